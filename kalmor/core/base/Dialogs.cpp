@@ -1,0 +1,362 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace tv {
+
+namespace {
+
+Dialogs*& installed()
+{
+    static Dialogs* d = nullptr;
+    return d;
+}
+
+QPointer<QWidget>& parentWidget()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+QWidget* dialogParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return parentWidget().data();
+}
+
+QString crToBreak(QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    return s;
+}
+
+QString kindName(ScriptedDialogs::Kind k)
+{
+    switch (k) {
+    case ScriptedDialogs::Kind::Message: return QStringLiteral("message box");
+    case ScriptedDialogs::Kind::Input: return QStringLiteral("input box");
+    case ScriptedDialogs::Kind::OpenFile: return QStringLiteral("open-file dialog");
+    case ScriptedDialogs::Kind::SaveFile: return QStringLiteral("save-file dialog");
+    case ScriptedDialogs::Kind::Folder: return QStringLiteral("folder dialog");
+    case ScriptedDialogs::Kind::Color: return QStringLiteral("colour dialog");
+    case ScriptedDialogs::Kind::Font: return QStringLiteral("font dialog");
+    case ScriptedDialogs::Kind::Printer: return QStringLiteral("printer dialog");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString defaultTitle() { return QStringLiteral("Brevan有线电视收费系统"); }
+
+Dialogs::~Dialogs() = default;
+
+Dialogs& Dialogs::instance()
+{
+    if (Dialogs* d = installed())
+        return *d;
+    static QtDialogs qt;
+    return qt;
+}
+
+void Dialogs::install(Dialogs* d) { installed() = d; }
+
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton)
+{
+    MessageRequest r;
+    r.text = crToBreak(text);
+    r.title = title.isEmpty() ? defaultTitle() : title;
+    r.buttons = buttons;
+    r.icon = icon;
+    r.defaultButton = defaultButton;
+    return Dialogs::instance().message(r);
+}
+
+std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return Dialogs::instance().input(crToBreak(prompt), title.isEmpty() ? defaultTitle() : title, defaultText);
+}
+
+void beep() { Dialogs::instance().beep(); }
+
+// ---- Qt implementation ----
+
+void QtDialogs::setParentWidget(QWidget* w) { parentWidget() = w; }
+
+Answer QtDialogs::message(const MessageRequest& r)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(r.title);
+    box.setText(r.text);
+    switch (r.icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    struct B { QString text; QMessageBox::ButtonRole role; Answer answer; };
+    std::vector<B> bs;
+    switch (r.buttons) {
+    case Buttons::OK: bs = {{QStringLiteral("确定"), QMessageBox::AcceptRole, Answer::OK}}; break;
+    case Buttons::OKCancel:
+        bs = {{QStringLiteral("确定"), QMessageBox::AcceptRole, Answer::OK},
+              {QStringLiteral("取消"), QMessageBox::RejectRole, Answer::Cancel}};
+        break;
+    case Buttons::AbortRetryIgnore:
+        bs = {{QStringLiteral("终止(&A)"), QMessageBox::RejectRole, Answer::Abort},
+              {QStringLiteral("重试(&R)"), QMessageBox::AcceptRole, Answer::Retry},
+              {QStringLiteral("忽略(&I)"), QMessageBox::AcceptRole, Answer::Ignore}};
+        break;
+    case Buttons::YesNoCancel:
+        bs = {{QStringLiteral("是(&Y)"), QMessageBox::YesRole, Answer::Yes},
+              {QStringLiteral("否(&N)"), QMessageBox::NoRole, Answer::No},
+              {QStringLiteral("取消"), QMessageBox::RejectRole, Answer::Cancel}};
+        break;
+    case Buttons::YesNo:
+        bs = {{QStringLiteral("是(&Y)"), QMessageBox::YesRole, Answer::Yes},
+              {QStringLiteral("否(&N)"), QMessageBox::NoRole, Answer::No}};
+        break;
+    case Buttons::RetryCancel:
+        bs = {{QStringLiteral("重试(&R)"), QMessageBox::AcceptRole, Answer::Retry},
+              {QStringLiteral("取消"), QMessageBox::RejectRole, Answer::Cancel}};
+        break;
+    }
+    std::vector<QPushButton*> pushes;
+    for (const B& b : bs)
+        pushes.push_back(box.addButton(b.text, b.role));
+    int def = std::clamp(r.defaultButton, 1, int(pushes.size())) - 1;
+    box.setDefaultButton(pushes[def]);
+    // Esc answers like the box's close: Cancel where there is one, else the only button or Abort.
+    for (size_t i = 0; i < bs.size(); ++i)
+        if (bs[i].answer == Answer::Cancel || (bs.size() == 1) || (r.buttons == Buttons::YesNo && bs[i].answer == Answer::No))
+            box.setEscapeButton(pushes[i]);
+    box.exec();
+    for (size_t i = 0; i < pushes.size(); ++i)
+        if (box.clickedButton() == pushes[i])
+            return bs[i].answer;
+    return r.buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
+}
+
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+QString QtDialogs::openFile(const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
+}
+
+QString QtDialogs::saveFile(const QString& title, const QString& proposed, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(dialogParent(), title, proposed, filter);
+}
+
+QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(dialogParent(), title, folder);
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
+{
+    QColor c = QColorDialog::getColor(initial, dialogParent());
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> QtDialogs::chooseFont(const QFont& initial)
+{
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, initial, dialogParent());
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+bool QtDialogs::printerSetup(QPrinter& printer)
+{
+    QPrintDialog dlg(&printer, dialogParent());
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::beep() { QApplication::beep(); }
+
+// ---- scripted test double ----
+
+ScriptedDialogs::ScriptedDialogs() = default;
+ScriptedDialogs::~ScriptedDialogs() = default;
+
+ScriptedDialogs& ScriptedDialogs::answer(Answer a)
+{
+    Reply r{Kind::Message};
+    r.answer = a;
+    replies_.push_back(r);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::type(const QString& text)
+{
+    Reply r{Kind::Input};
+    r.text = text;
+    replies_.push_back(r);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::cancelInput()
+{
+    replies_.push_back(Reply{Kind::Input});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::file(const QString& path)
+{
+    Reply r{Kind::OpenFile};
+    r.text = path;
+    replies_.push_back(r);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::folder(const QString& path)
+{
+    Reply r{Kind::Folder};
+    r.text = path;
+    replies_.push_back(r);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::color(std::optional<QColor> c)
+{
+    Reply r{Kind::Color};
+    r.color = c;
+    replies_.push_back(r);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::font(std::optional<QFont> f)
+{
+    Reply r{Kind::Font};
+    r.font = f;
+    replies_.push_back(r);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::printer(bool accept, std::function<void(QPrinter&)> configure)
+{
+    Reply r{Kind::Printer};
+    r.accept = accept;
+    r.configurePrinter = std::move(configure);
+    replies_.push_back(r);
+    return *this;
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList out;
+    for (const Shown& s : shown_)
+        if (s.kind == Kind::Message)
+            out << s.text;
+    return out;
+}
+
+std::optional<ScriptedDialogs::Reply> ScriptedDialogs::take(Kind kind, const QString& what)
+{
+    // Open and save file answers are interchangeable: both are "a path".
+    auto matches = [&](Kind queued) {
+        return queued == kind || ((queued == Kind::OpenFile || queued == Kind::SaveFile) &&
+                                  (kind == Kind::OpenFile || kind == Kind::SaveFile));
+    };
+    if (replies_.empty() || !matches(replies_.front().kind)) {
+        QString why = QStringLiteral("unexpected %1: %2").arg(kindName(kind), what);
+        if (!replies_.empty())
+            why += QStringLiteral(" (the next queued answer is for a %1)").arg(kindName(replies_.front().kind));
+        if (onUnexpected)
+            onUnexpected(why);
+        return std::nullopt;
+    }
+    Reply r = replies_.front();
+    replies_.pop_front();
+    return r;
+}
+
+Answer ScriptedDialogs::message(const MessageRequest& request)
+{
+    shown_.push_back({Kind::Message, request.text, request.title, request.buttons, request.icon});
+    auto r = take(Kind::Message, request.text);
+    if (!r)
+        return request.buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
+    return r->answer;
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString&)
+{
+    shown_.push_back({Kind::Input, prompt, title});
+    auto r = take(Kind::Input, prompt);
+    if (!r)
+        return std::nullopt;
+    return r->text;
+}
+
+QString ScriptedDialogs::openFile(const QString& title, const QString&, const QString&)
+{
+    shown_.push_back({Kind::OpenFile, title, title});
+    auto r = take(Kind::OpenFile, title);
+    return r ? r->text.value_or(QString()) : QString();
+}
+
+QString ScriptedDialogs::saveFile(const QString& title, const QString&, const QString&)
+{
+    shown_.push_back({Kind::SaveFile, title, title});
+    auto r = take(Kind::SaveFile, title);
+    return r ? r->text.value_or(QString()) : QString();
+}
+
+QString ScriptedDialogs::chooseFolder(const QString& title, const QString&)
+{
+    shown_.push_back({Kind::Folder, title, title});
+    auto r = take(Kind::Folder, title);
+    return r ? r->text.value_or(QString()) : QString();
+}
+
+std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&)
+{
+    shown_.push_back({Kind::Color, QString(), QString()});
+    auto r = take(Kind::Color, QStringLiteral("colour"));
+    return r ? r->color : std::nullopt;
+}
+
+std::optional<QFont> ScriptedDialogs::chooseFont(const QFont&)
+{
+    shown_.push_back({Kind::Font, QString(), QString()});
+    auto r = take(Kind::Font, QStringLiteral("font"));
+    return r ? r->font : std::nullopt;
+}
+
+bool ScriptedDialogs::printerSetup(QPrinter& printer)
+{
+    shown_.push_back({Kind::Printer, QString(), QString()});
+    auto r = take(Kind::Printer, QStringLiteral("printer"));
+    if (!r)
+        return false;
+    if (r->configurePrinter)
+        r->configurePrinter(printer);
+    return r->accept;
+}
+
+} // namespace tv

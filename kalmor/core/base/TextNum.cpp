@@ -1,0 +1,157 @@
+#include "TextNum.h"
+
+#include <QVariant>
+#include <climits>
+#include <cmath>
+
+namespace tv {
+
+QString leadingNumber(const QString& text)
+{
+    QString s;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto ch = [&](qsizetype k) -> QChar {
+        QChar c = text[k];
+        return c == QChar(0x3002) ? QChar(u'.') : c; // full-width full stop
+    };
+    auto isDigit = [&](qsizetype k) { return k < n && ch(k).unicode() >= u'0' && ch(k).unicode() <= u'9'; };
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i < n && (ch(i) == u'+' || ch(i) == u'-')) {
+        s += ch(i);
+        ++i;
+    }
+    bool digits = false;
+    while (isDigit(i)) {
+        s += ch(i++);
+        digits = true;
+    }
+    if (i < n && ch(i) == u'.') {
+        QString frac;
+        qsizetype j = i + 1;
+        while (isDigit(j))
+            frac += ch(j++);
+        if (digits || !frac.isEmpty()) {
+            s += u'.' + frac;
+            digits = digits || !frac.isEmpty();
+            i = j;
+        }
+    }
+    if (!digits)
+        return QString();
+    if (i < n && (ch(i) == u'e' || ch(i) == u'E')) {
+        qsizetype j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < n && (ch(j) == u'+' || ch(j) == u'-'))
+            exp += ch(j++);
+        if (isDigit(j)) {
+            while (isDigit(j))
+                exp += ch(j++);
+            s += exp;
+        }
+    }
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s;
+}
+
+double val(const QString& text)
+{
+    QString s = leadingNumber(text);
+    if (s.isEmpty() || s == u"+" || s == u"-")
+        return 0.0;
+    bool ok = false;
+    double d = s.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
+}
+
+int valInt(const QString& text)
+{
+    double d = std::trunc(val(text));
+    if (d > INT_MAX)
+        return INT_MAX;
+    if (d < INT_MIN)
+        return INT_MIN;
+    return int(d);
+}
+
+QString formatGeneral(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    if (value == 0.0)
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(u'e')) {
+        double a = std::fabs(value);
+        if (a >= 1e-5 && a < 1e15) {
+            s = QString::number(value, 'f', 15);
+            if (s.contains(u'.')) {
+                while (s.endsWith(u'0'))
+                    s.chop(1);
+                if (s.endsWith(u'.'))
+                    s.chop(1);
+            }
+        }
+    }
+    return s;
+}
+
+QDate dateSerial(int year, int month, int day)
+{
+    // Normalise the month first, then count days from the first of that month.
+    int m0 = month - 1;
+    year += m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
+    m0 = ((m0 % 12) + 12) % 12;
+    QDate first(year, m0 + 1, 1);
+    return first.addDays(day - 1);
+}
+
+QDate addMonths(const QDate& d, int months) { return d.addMonths(months); }
+
+int monthsInclusive(const QDate& from, const QDate& to)
+{
+    return (to.year() - from.year()) * 12 + to.month() - from.month() + 1;
+}
+
+QString isoDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+QString isoDateTime(const QDateTime& dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QDate dateFromSql(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QDate();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QDateTime dateTimeFromSql(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    QString s = v.toString().trimmed();
+    s.replace(u'T', u' ');
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) {
+        QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+} // namespace tv

@@ -1,0 +1,26 @@
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+using tv::Settings;
+
+TEST(Settings, SectionsCompareWithoutCase)
+{
+    Settings::save(QStringLiteral("Kalmor"), QStringLiteral("system"), QStringLiteral("Server"), QStringLiteral("db1:5433"));
+    EXPECT_EQ(Settings::get(QStringLiteral("Kalmor"), QStringLiteral("System"), QStringLiteral("Server")),
+              QStringLiteral("db1:5433"));
+    Settings::save(QStringLiteral("Kalmor"), QStringLiteral("SYSTEM"), QStringLiteral("LinkData"), QStringLiteral("True"));
+    EXPECT_TRUE(Settings::getBool(QStringLiteral("Kalmor"), QStringLiteral("system"), QStringLiteral("LinkData"), false));
+}
+
+TEST(Settings, ValuesAreKeptAsText)
+{
+    Settings::save(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00001"));
+    EXPECT_EQ(Settings::get(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart")), QStringLiteral("00001"));
+    EXPECT_EQ(Settings::get(tv::kAppName, QStringLiteral("System"), QStringLiteral("Missing"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), false);
+    EXPECT_EQ(Settings::get(tv::kAppName, QStringLiteral("System"), QStringLiteral("UseDate")), QStringLiteral("False"));
+    Settings::remove(tv::kAppName, QStringLiteral("System"), QStringLiteral("UseDate"));
+    EXPECT_TRUE(Settings::getBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), true));
+}

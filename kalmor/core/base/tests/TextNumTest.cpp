@@ -1,0 +1,51 @@
+#include "TextNum.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextNum, ValReadsTheLeadingNumber)
+{
+    struct Case { const char* in; double v; };
+    const Case cases[] = {
+        {"12.5元", 12.5}, {"", 0}, {"abc", 0}, {"  -3", -3}, {"1e3x", 1000}, {"1e", 1},
+        {".5", 0.5}, {"5.", 5}, {"3。25", 3.25}, {"+7", 7}, {"1,000", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(tv::val(QString::fromUtf8(c.in)), c.v) << c.in;
+    EXPECT_EQ(tv::valInt(QStringLiteral("12.9")), 12);
+    EXPECT_EQ(tv::valInt(QStringLiteral("-12.9")), -12);
+}
+
+TEST(TextNum, GeneralNumberForm)
+{
+    EXPECT_EQ(tv::formatGeneral(12.5), QStringLiteral("12.5"));
+    EXPECT_EQ(tv::formatGeneral(3.0), QStringLiteral("3"));
+    EXPECT_EQ(tv::formatGeneral(-0.25), QStringLiteral("-0.25"));
+    EXPECT_EQ(tv::formatGeneral(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(tv::formatGeneral(123456789012.0), QStringLiteral("123456789012"));
+}
+
+TEST(TextNum, DatesFromPartsOverflowLikeTheClerksExpect)
+{
+    struct Case { int y, m, d; QDate want; };
+    const Case cases[] = {
+        {2003, 14, 1, QDate(2004, 2, 1)},
+        {2003, 0, 15, QDate(2002, 12, 15)},
+        {2003, 3, 0, QDate(2003, 2, 28)},
+        {2004, 3, 0, QDate(2004, 2, 29)},
+        {2003, 1, 32, QDate(2003, 2, 1)},
+        {2003, -1, 1, QDate(2002, 11, 1)},
+        {2003, 25, 1, QDate(2005, 1, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tv::dateSerial(c.y, c.m, c.d), c.want) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ(tv::monthsInclusive(QDate(2003, 11, 5), QDate(2004, 10, 1)), 12);
+}
+
+TEST(TextNum, StoredDateTexts)
+{
+    QDateTime dt(QDate(2026, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(tv::isoDateTime(dt), QStringLiteral("2026-01-02 03:04:05"));
+    EXPECT_EQ(tv::dateTimeFromSql(QStringLiteral("2026-01-02T03:04:05")), dt);
+    EXPECT_EQ(tv::dateFromSql(QStringLiteral("2026-01-02 00:00:00")), QDate(2026, 1, 2));
+    EXPECT_FALSE(tv::dateFromSql(QVariant()).isValid());
+}
