@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-bin=build/bin
+bin=${TV_BUILD_DIR:-build}/bin
 if [ ! -f "$bin/Tv.mdb" ]; then
   "$bin/tvdb" create-local "$bin"
 fi

@@ -15,4 +15,4 @@ bash scripts/pgcluster.sh start "$pgdir" "$port"
 export TV_TEST_PG="127.0.0.1:$port"
 export PGUSER=postgres
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE benchmark "$@"
+ctest --test-dir "${TV_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" -LE benchmark "$@"
