@@ -1,0 +1,141 @@
+#pragma once
+// One open database: the local SQLite file (Tv.mdb, print.dat) or the server database "tv" on
+// PostgreSQL. Every statement goes through exec()/scalar() with bound values; database failures
+// come out as tv::AppError with the numbers the error box knows (3022, 3421, 3017, 3021).
+
+#include "TvDataExport.h"
+
+#include "Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+class QSqlError;
+
+namespace tv {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// The declared kind of a column, one vocabulary for both backends (the schema declares it).
+enum class FieldKind {
+    Unknown,
+    Boolean,
+    TinyInt,
+    SmallInt,
+    Integer,
+    Currency,
+    Single,
+    Double,
+    Date,
+    DateTime,
+    Text, // TEXT(n): size() gives n
+    Memo,
+};
+
+struct ColumnInfo {
+    QString name;
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;         // characters for Text, else 0
+    bool nullable = true;
+};
+
+TVDATA_EXPORT QString fieldKindName(FieldKind kind); // "BOOLEAN", "TEXT", ...
+TVDATA_EXPORT bool isNumericKind(FieldKind kind);    // TinyInt .. Double
+
+// Identifier quoting, the same on both backends: "name" with inner quotes doubled.
+// Use it for every table and column name put into SQL text ("SysUser", "System", "Month", 用户资料).
+TVDATA_EXPORT QString qid(const QString& identifier);
+
+class TVDATA_EXPORT Db {
+public:
+    // Opens an existing SQLite file. A missing file is an error (SQLite would silently create one).
+    // Rollback-journal mode, busy timeout, write transactions begin IMMEDIATE.
+    static std::unique_ptr<Db> openLocal(const QString& path);
+    // Creates a new, empty SQLite file; refuses when it exists. Used by the database tool only.
+    static std::unique_ptr<Db> createLocal(const QString& path);
+    // Opens database `database` on the PostgreSQL server "host" or "host:port" (handed to
+    // setHostName/setPort, never spliced into a connection string). Authentication is libpq's own
+    // (login user, PGUSER, ~/.pgpass, service file); no password is ever passed or stored.
+    static std::unique_ptr<Db> openServer(const QString& hostPort, const QString& database = QStringLiteral("tv"));
+
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    Backend backend() const { return backend_; }
+    bool isLocal() const { return backend_ == Backend::SQLite; }
+    // File path (SQLite) or "host[:port]/database" (PostgreSQL), for messages.
+    QString location() const { return location_; }
+    // The underlying named connection, for what this class does not wrap (e.g. QSqlQueryModel).
+    QSqlDatabase sqlDatabase() const;
+    QString connectionName() const { return connectionName_; }
+    void close();
+
+    // Prepares `sql` (placeholders "?"), binds `binds` in order and executes it. Returns the
+    // executed query, positioned before its first row. Throws AppError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // Executes a statement and returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& binds = {});
+    // Runs a script of statements separated by ";" at line ends (schema scripts). "--" comments
+    // are skipped. Throws on the first failing statement.
+    void execScript(const QString& script);
+
+    // Values to bind, in the form each backend stores. A null/invalid input binds SQL NULL.
+    //  date:     "yyyy-MM-dd" (text on SQLite; PostgreSQL casts it to date)
+    //  dateTime: "yyyy-MM-dd HH:mm:ss" with a blank (never Qt's "T"); timestamp on PostgreSQL
+    //  boolean:  0/1 on SQLite, true/false on PostgreSQL
+    //  money:    exact decimal text (Money::toSql); CURRENCY on SQLite, NUMERIC(19,4) on PostgreSQL
+    QVariant bindDate(const QDate& d) const;
+    QVariant bindDateTime(const QDateTime& dt) const;
+    QVariant bindBool(bool b) const;
+    static QVariant bindMoney(Money m) { return m.toSql(); }
+
+    // Reading back, the same on both backends (null gives an invalid date / false / 0).
+    static QDate readDate(const QVariant& v);
+    static QDateTime readDateTime(const QVariant& v); // local wall-clock time as stored
+    static bool readBool(const QVariant& v);
+    static Money readMoney(const QVariant& v);
+
+    // The columns of a table in declared order with their kinds (read from the database's own
+    // catalogue, cached). Throws AppError when the table does not exist.
+    const std::vector<ColumnInfo>& columns(const QString& table);
+    // Kind of one column; Unknown when the table has no such column.
+    FieldKind columnKind(const QString& table, const QString& column);
+    // Primary-key column of a table (first one), or empty.
+    QString primaryKey(const QString& table);
+    bool tableExists(const QString& table);
+    QStringList tables();
+
+    // The statement that starts a write transaction ("BEGIN IMMEDIATE" on SQLite, "BEGIN").
+    QString beginStatement() const;
+    bool inTransaction() const { return txDepth_ > 0; }
+
+    // Maps a driver error onto an AppError number: 3022 duplicate key, 3017 value too long,
+    // 3421 conversion/type error, otherwise ErrNo::Generic. Exposed for code that runs its own
+    // QSqlQuery.
+    int errorNumber(const QSqlError& e) const;
+    [[noreturn]] void raise(const QSqlError& e, const QString& sql = {}) const;
+
+private:
+    Db(Backend b, QString connectionName, QString location);
+    friend class Transaction;
+    friend class Savepoint;
+    Backend backend_;
+    QString connectionName_;
+    QString location_;
+    int txDepth_ = 0;
+    int savepointSeq_ = 0;
+    QHash<QString, std::vector<ColumnInfo>> columnCache_;
+};
+
+} // namespace tv

@@ -1,0 +1,32 @@
+#pragma once
+// The operators' password rule. SysUser."Id" holds a salted Argon2id hash of the password
+// (libsodium's crypto_pwhash_str text, "$argon2id$..."). A value that is not such a hash was stored
+// as plain text by an older database: it still matches a typed password equal to it character for
+// character (compared in constant time), and is replaced by a hash the next time that operator's
+// password is set. An empty or Null Id matches nothing, not even the empty password.
+
+#include "TvDataExport.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace tv {
+
+class Db;
+
+namespace password {
+
+// The text to store in Id for a password. Throws AppError when hashing fails (out of memory).
+TVDATA_EXPORT QString hash(const QString& plain);
+// True when `storedId` (as read from SysUser."Id", Null allowed) accepts the typed password.
+TVDATA_EXPORT bool matches(const QVariant& storedId, const QString& typed);
+// True when the stored value is a hash of ours (as opposed to an older plain value).
+TVDATA_EXPORT bool isHash(const QString& storedId);
+
+// Stores the hash of `plain` in the Id of operator `name`; returns false when no such operator.
+TVDATA_EXPORT bool setForOperator(Db& db, const QString& name, const QString& plain);
+// Checks a typed password against the stored Id of operator `name` (false when no such operator).
+TVDATA_EXPORT bool checkOperator(Db& db, const QString& name, const QString& typed);
+
+} // namespace password
+} // namespace tv

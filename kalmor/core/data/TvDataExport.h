@@ -1,0 +1,7 @@
+#pragma once
+#include <QtCore/qglobal.h>
+#if defined(TVDATA_LIBRARY)
+#define TVDATA_EXPORT Q_DECL_EXPORT
+#else
+#define TVDATA_EXPORT Q_DECL_IMPORT
+#endif

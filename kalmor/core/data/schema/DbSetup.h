@@ -1,0 +1,38 @@
+#pragma once
+// Creating the delivered databases: the schema scripts (embedded), the one System row and the
+// operator "管理员". Used by the tvdb tool and by the test databases; no program creates tables.
+
+#include "Db.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tv::setup {
+
+enum class Target {
+    Main,  // Tv.mdb / the server database "tv": every table of the server edition
+    Print, // print.dat: PrintSetup
+};
+
+// The embedded schema script for a backend.
+QString script(Backend backend, Target target);
+// Applies the schema script to an empty database (in one transaction).
+void applySchema(Db& db, Target target);
+// Inserts the one System row and the operator "管理员" with every right and the password stored
+// by the password rule. Refuses an empty password (AppError).
+void seed(Db& db, const QString& adminPassword);
+// The rights columns of SysUser, in table order.
+QStringList rightColumns();
+
+// tvdb create-local: DIR/Tv.mdb and DIR/print.dat. Refuses an existing file, an empty password
+// and a folder that is missing or not writable (AppError with a clear description); a half-made
+// file is removed again.
+void createLocal(const QString& dir, const QString& adminPassword);
+// tvdb create-server: CREATE DATABASE on "host[:port]" (through the maintenance database
+// "postgres"), then schema and seed. Refuses an existing database; a half-made one is dropped.
+void createServer(const QString& hostPort, const QString& adminPassword,
+                  const QString& database = QStringLiteral("tv"));
+// Drops a server database (tests' throwaway databases).
+void dropServer(const QString& hostPort, const QString& database);
+
+} // namespace tv::setup
