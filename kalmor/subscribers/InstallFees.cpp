@@ -1,0 +1,66 @@
+#include "InstallFees.h"
+
+#include "TextNum.h"
+
+namespace tv {
+
+int maintenanceMonths(const QDate& installed, const QDate& end, int calcDate)
+{
+    if (!installed.isValid() || !end.isValid())
+        return 0;
+    int m = (end.year() - installed.year()) * 12 + end.month() - installed.month();
+    if (installed.day() <= calcDate)
+        ++m;
+    return m < 0 ? 0 : m;
+}
+
+Money times(Money rate, Money quantity)
+{
+    const __int128 p = static_cast<__int128>(rate.units()) * quantity.units();
+    __int128 q = p / Money::kScale;
+    const __int128 r = p % Money::kScale;
+    if (r >= Money::kScale / 2)
+        ++q;
+    else if (r <= -Money::kScale / 2)
+        --q;
+    return Money::fromUnits(static_cast<std::int64_t>(q));
+}
+
+FeeResult calcFees(const std::optional<Tariff>& tariff, const QString& mainSets, const QString& extSets,
+                   const QDate& installed, const QDate& end, int calcDate)
+{
+    FeeResult r;
+    const Money z = Money::fromText(mainSets);
+    const Money f = Money::fromText(extSets);
+    r.months = maintenanceMonths(installed, end, calcDate);
+    if (!tariff)
+        return r;
+    auto put = [&](FeeBox box, const std::optional<Money>& rate, Money qty) {
+        if (rate)
+            r.boxes[box] = times(*rate, qty);
+    };
+    put(ZhuJiCZF, tariff->zhuJiCZF, z);
+    put(FenJiCZF, tariff->fenJiCZF, f);
+    put(ZhuJiCLF, tariff->zhuJiCLF, z);
+    put(FenJiCLF, tariff->fenJiCLF, f);
+    put(ZhuJiWHF, tariff->zhuJiWHF, times(z, Money::yuan(r.months)));
+    put(FenJiWHF, tariff->fenJiWHF, times(f, Money::yuan(r.months)));
+    return r;
+}
+
+Money sumFeeTexts(const std::array<QString, FeeBoxCount>& texts)
+{
+    Money sum;
+    for (const QString& t : texts)
+        sum += Money::fromText(t);
+    return sum;
+}
+
+QDate openingPeriodStart(const QDate& installed, int calcDate)
+{
+    if (installed.day() > calcDate)
+        return dateSerial(installed.year(), installed.month() + 1, 1);
+    return installed;
+}
+
+} // namespace tv
