@@ -1,0 +1,318 @@
+#include "FeeStore.h"
+
+#include "AppError.h"
+#include "Db.h"
+#include "TextNum.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tv::fees {
+
+namespace {
+
+const QString kUsers = QStringLiteral("用户资料");
+const QString kCharges = QStringLiteral("收费资料");
+
+QString q(const QString& id) { return qid(id); }
+
+QString cellText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::QDate)
+        return isoDate(v.toDate());
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return formatGeneral(v.toDouble());
+    return v.toString();
+}
+
+// Set counts are stored as numbers; shown as their plain text ("1", not "1.0").
+QString countText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    return formatGeneral(val(v.toString()));
+}
+
+Subscriber readSubscriber(const QSqlQuery& qr)
+{
+    QSqlRecord r = qr.record();
+    auto f = [&](const QString& name) { return r.indexOf(name) >= 0 ? qr.value(name) : QVariant(); };
+    Subscriber s;
+    s.huHao = cellText(f(QStringLiteral("户号")));
+    s.name = cellText(f(QStringLiteral("名称")));
+    s.region = cellText(f(QStringLiteral("区域")));
+    s.plate = cellText(f(QStringLiteral("有线牌号")));
+    s.address = cellText(f(QStringLiteral("地址")));
+    s.phone = cellText(f(QStringLiteral("电话")));
+    s.type = cellText(f(QStringLiteral("用户类型")));
+    s.remark = cellText(f(QStringLiteral("备注")));
+    s.installed = Db::readDate(f(QStringLiteral("报装日期")));
+    s.endDate = Db::readDate(f(QStringLiteral("终止日期")));
+    QVariant c = f(QStringLiteral("接通状态"));
+    s.connected = c.isNull() ? QVariant() : c;
+    s.mainSets = countText(f(QStringLiteral("主机数")));
+    s.extSets = countText(f(QStringLiteral("分机数")));
+    s.lateFee = Db::readMoney(f(QStringLiteral("滞纳金")));
+    return s;
+}
+
+ChargeRow readCharge(const QSqlQuery& qr)
+{
+    ChargeRow c;
+    c.receiptNo = cellText(qr.value(QStringLiteral("收费编号")));
+    c.huHao = cellText(qr.value(QStringLiteral("户号")));
+    c.day = Db::readDate(qr.value(QStringLiteral("续费日期")));
+    c.period = cellText(qr.value(QStringLiteral("维护费起止日期")));
+    c.mainFee = Db::readMoney(qr.value(QStringLiteral("主机费")));
+    c.extFee = Db::readMoney(qr.value(QStringLiteral("分机费")));
+    c.lateFee = Db::readMoney(qr.value(QStringLiteral("滞纳金")));
+    c.total = Db::readMoney(qr.value(QStringLiteral("合计")));
+    c.collector = cellText(qr.value(QStringLiteral("收费员")));
+    c.remark = cellText(qr.value(QStringLiteral("备注")));
+    return c;
+}
+
+} // namespace
+
+bool Subscriber::isConnected() const
+{
+    return !connected.isNull() && Db::readBool(connected);
+}
+
+bool SearchFields::any() const
+{
+    return !huHao.isEmpty() || !name.isEmpty() || !region.isEmpty() || !plate.isEmpty() || !address.isEmpty()
+        || !phone.isEmpty();
+}
+
+QString containsPattern(const QString& typed)
+{
+    QString e;
+    e.reserve(typed.size() + 2);
+    e += u'%';
+    for (QChar c : typed) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            e += u'\\';
+        e += c;
+    }
+    e += u'%';
+    return e;
+}
+
+FeeStore::FeeStore(Db& db) : db_(db) {}
+
+std::optional<Subscriber> FeeStore::subscriber(const QString& huHao) const
+{
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kUsers), q(QStringLiteral("户号"))),
+                           {huHao});
+    if (!r.next())
+        return std::nullopt;
+    return readSubscriber(r);
+}
+
+std::optional<Subscriber> FeeStore::subscriberByPlate(const QString& plate) const
+{
+    QSqlQuery r = db_.exec(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kUsers), q(QStringLiteral("有线牌号"))), {plate});
+    if (!r.next())
+        return std::nullopt;
+    return readSubscriber(r);
+}
+
+QList<ChargeRow> FeeStore::history(const QString& huHao, int limit) const
+{
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3 DESC, %4 DESC, %5 DESC")
+                      .arg(q(kCharges), q(QStringLiteral("户号")), q(QStringLiteral("续费日期")),
+                           q(QStringLiteral("维护费起止日期")), q(QStringLiteral("收费编号")));
+    QVariantList binds{huHao};
+    if (limit >= 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        binds << limit;
+    }
+    QSqlQuery r = db_.exec(sql, binds);
+    QList<ChargeRow> rows;
+    while (r.next())
+        rows << readCharge(r);
+    return rows;
+}
+
+std::optional<Rates> FeeStore::rates(const QString& typeName) const
+{
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                               .arg(q(QStringLiteral("主机维护费")), q(QStringLiteral("分机维护费")),
+                                    q(QStringLiteral("用户类型")), q(QStringLiteral("类型名称"))),
+                           {typeName});
+    if (!r.next())
+        return std::nullopt;
+    return Rates{Db::readMoney(r.value(0)), Db::readMoney(r.value(1))};
+}
+
+QList<QPair<QString, Money>> FeeStore::chargeTypes() const
+{
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                               .arg(q(QStringLiteral("类型名称")), q(QStringLiteral("收费金额")),
+                                    q(QStringLiteral("收费类型"))));
+    QList<QPair<QString, Money>> out;
+    while (r.next()) {
+        if (!r.value(0).isNull())
+            out.append({r.value(0).toString(), Db::readMoney(r.value(1))});
+    }
+    return out;
+}
+
+QStringList FeeStore::regions() const
+{
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT %1 FROM %2").arg(q(QStringLiteral("名称")), q(QStringLiteral("区域"))));
+    QStringList out;
+    while (r.next()) {
+        if (!r.value(0).isNull())
+            out << r.value(0).toString();
+    }
+    return out;
+}
+
+SearchResult FeeStore::search(const SearchFields& f, int cap) const
+{
+    SearchResult result;
+    if (!f.any())
+        return result;
+    const QString type = q(QStringLiteral("用户类型"));
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IS NOT NULL AND %2 <> ''").arg(q(kUsers), type);
+    QVariantList binds;
+    auto contains = [&](const QString& column, const QString& typed) {
+        if (typed.isEmpty())
+            return;
+        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(q(column));
+        binds << containsPattern(typed);
+    };
+    contains(QStringLiteral("户号"), f.huHao);
+    contains(QStringLiteral("名称"), f.name);
+    contains(QStringLiteral("有线牌号"), f.plate);
+    if (!f.region.isEmpty()) {
+        sql += QStringLiteral(" AND %1 = ?").arg(q(QStringLiteral("区域")));
+        binds << f.region;
+    }
+    contains(QStringLiteral("地址"), f.address);
+    contains(QStringLiteral("电话"), f.phone);
+    sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(q(QStringLiteral("户号")));
+    binds << cap + 1;
+    QSqlQuery r = db_.exec(sql, binds);
+    while (r.next()) {
+        if (result.rows.size() == cap) {
+            result.capped = true;
+            break;
+        }
+        result.rows << readSubscriber(r);
+    }
+    return result;
+}
+
+void FeeStore::setConnectedWhereNull(const QString& huHao)
+{
+    const QString col = QStringLiteral("接通状态");
+    QVariant one = db_.columnKind(kUsers, col) == FieldKind::Boolean ? db_.bindBool(true) : QVariant(1);
+    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %2 IS NULL").arg(q(kUsers), q(col), q(QStringLiteral("户号"))),
+                {one, huHao});
+}
+
+void FeeStore::setEndDateWhereNull(const QString& huHao, const QDate& end)
+{
+    const QString col = QStringLiteral("终止日期");
+    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %2 IS NULL").arg(q(kUsers), q(col), q(QStringLiteral("户号"))),
+                {db_.bindDate(end), huHao});
+}
+
+ChargeResult FeeStore::charge(const ChargeRequest& req)
+{
+    ChargeResult result;
+    const QString huHaoCol = q(QStringLiteral("户号"));
+    const QString endCol = q(QStringLiteral("终止日期"));
+    const QString lateCol = q(QStringLiteral("滞纳金"));
+
+    Transaction tx(db_);
+
+    // The end date moves only when it still is the one the clerk saw; the row lock this update
+    // takes makes a second workstation charging the same subscriber wait and then find it moved.
+    QString update = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ? AND ").arg(q(kUsers), endCol, lateCol, huHaoCol);
+    QVariantList binds{db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.huHao};
+    if (req.shownEnd.isValid()) {
+        update += endCol + QStringLiteral(" = ?");
+        binds << db_.bindDate(req.shownEnd);
+    } else {
+        update += endCol + QStringLiteral(" IS NULL");
+    }
+    if (db_.execute(update, binds) != 1) {
+        bool exists = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kUsers), huHaoCol), {req.huHao}).isValid();
+        result.status = exists ? ChargeStatus::EndDateChanged : ChargeStatus::SubscriberGone;
+        return result; // the guard rolls back
+    }
+    if (stepHook)
+        stepHook(QStringLiteral("subscriber"));
+
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(q(kCharges), q(QStringLiteral("收费编号")), huHaoCol, q(QStringLiteral("续费日期")),
+                                    q(QStringLiteral("维护费起止日期")), q(QStringLiteral("主机费")), q(QStringLiteral("分机费")),
+                                    lateCol, q(QStringLiteral("合计")), q(QStringLiteral("收费员")))
+                               .arg(q(QStringLiteral("备注")));
+    qint64 counter = req.counter;
+    for (int attempt = 0;; ++attempt) {
+        QString number = receiptNumber(req.day, counter);
+        Savepoint sp(db_);
+        try {
+            db_.exec(insert, {number, req.huHao, db_.bindDate(req.day), req.period, Db::bindMoney(req.mainFee),
+                              Db::bindMoney(req.extFee), Db::bindMoney(req.lateFee), Db::bindMoney(req.total),
+                              req.collector, req.remark});
+            sp.release();
+            result.counter = counter;
+            result.receiptNo = number;
+            break;
+        } catch (const AppError& e) {
+            if (e.number() != ErrNo::DuplicateKey)
+                throw;
+            sp.rollback();
+            // Only a taken receipt number is drawn again; any other duplicate is a real failure.
+            bool taken = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(QStringLiteral("收费编号"))),
+                                    {number})
+                             .isValid();
+            if (!taken || attempt + 1 >= kMaxReceiptTries)
+                throw;
+            ++counter;
+        }
+    }
+    if (stepHook)
+        stepHook(QStringLiteral("row"));
+
+    if (!req.secondHuHao.isEmpty()) {
+        int n = db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(q(kUsers), endCol, lateCol, huHaoCol),
+                            {db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.secondHuHao});
+        result.secondRenewed = n > 0;
+        if (stepHook)
+            stepHook(QStringLiteral("second"));
+    }
+
+    tx.commit();
+    result.status = ChargeStatus::Stored;
+    return result;
+}
+
+void FeeStore::undoCharge(const ChargeRow& row, const QDate& restoredEnd)
+{
+    const QString huHaoCol = q(QStringLiteral("户号"));
+    Transaction tx(db_);
+    int deleted = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kCharges), q(QStringLiteral("收费编号")), huHaoCol),
+                              {row.receiptNo, row.huHao});
+    if (deleted != 1)
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("charge row not found"));
+    const QString late = q(QStringLiteral("滞纳金"));
+    int updated = db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + ? WHERE %4 = ?")
+                                  .arg(q(kUsers), q(QStringLiteral("终止日期")), late, huHaoCol),
+                              {db_.bindDate(restoredEnd), Db::bindMoney(row.lateFee), row.huHao});
+    if (updated != 1)
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("subscriber not found"));
+    tx.commit();
+}
+
+} // namespace tv::fees

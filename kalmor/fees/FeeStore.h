@@ -1,0 +1,121 @@
+#pragma once
+// What the counter reads and writes in the database: subscribers, their charges, the tariffs, the
+// search, the charge itself and its undo. Every typed value reaches SQL as a bound parameter.
+
+#include "FeeRules.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace tv {
+class Db;
+}
+
+namespace tv::fees {
+
+// One row of 用户资料 as the counter shows it.
+struct Subscriber {
+    QString huHao, name, region, plate, address, phone, type, remark;
+    QDate installed;          // invalid when Null
+    QDate endDate;            // invalid when Null
+    QVariant connected;       // Null, or the stored flag
+    QString mainSets, extSets; // as text, "" for Null
+    Money lateFee;
+    bool isConnected() const;
+    bool endDateNull() const { return !endDate.isValid(); }
+};
+
+// One row of 收费资料.
+struct ChargeRow {
+    QString receiptNo, huHao;
+    QDate day;
+    QString period;
+    Money mainFee, extFee, lateFee, total;
+    QString collector, remark;
+};
+
+struct SearchFields {
+    QString huHao, name, region, plate, address, phone;
+    bool any() const;
+};
+
+struct SearchResult {
+    QList<Subscriber> rows;
+    bool capped = false; // more rows matched than the cap allowed
+};
+
+struct ChargeRequest {
+    QString huHao;
+    QDate shownEnd;  // the end date the clerk saw (invalid: it was Null)
+    QDate newEnd;
+    QDate day;       // the charge date
+    QString period;  // "yyyy.mm-yyyy.mm"
+    Money mainFee, extFee, lateFee, total;
+    QString collector, remark;
+    QString secondHuHao; // a second account renewed with the same charge, or ""
+    qint64 counter = 1;  // receipt counter to try first
+};
+
+enum class ChargeStatus {
+    Stored,
+    EndDateChanged, // another workstation moved the end date since it was shown; nothing stored
+    SubscriberGone, // the subscriber's row is no longer there; nothing stored
+};
+
+struct ChargeResult {
+    ChargeStatus status = ChargeStatus::Stored;
+    qint64 counter = 0;   // the counter of the number finally stored
+    QString receiptNo;
+    bool secondRenewed = false;
+};
+
+class FeeStore {
+public:
+    explicit FeeStore(Db& db);
+    Db& db() const { return db_; }
+
+    std::optional<Subscriber> subscriber(const QString& huHao) const;
+    std::optional<Subscriber> subscriberByPlate(const QString& plate) const;
+    // The subscriber's charges, newest first; limit < 0: all of them.
+    QList<ChargeRow> history(const QString& huHao, int limit = -1) const;
+    // Monthly rates of a subscriber type; nullopt when the type is not in 用户类型.
+    std::optional<Rates> rates(const QString& typeName) const;
+    // Charge types in table order with their amounts.
+    QList<QPair<QString, Money>> chargeTypes() const;
+    QStringList regions() const;
+
+    // Subscribers with a type, one contains-condition per filled field (the region compared
+    // exactly), in number order; at most `cap` rows.
+    SearchResult search(const SearchFields& fields, int cap) const;
+
+    // The search's repairs of empty fields, each stored by itself.
+    void setConnectedWhereNull(const QString& huHao);
+    void setEndDateWhereNull(const QString& huHao, const QDate& end);
+
+    // Stores a charge in one transaction: the subscriber's end date moves (only when it still is
+    // the one shown) and his late fee is cleared, the charge row is added under the first free
+    // receipt number from `counter` on, and the second account, if any, is renewed too.
+    ChargeResult charge(const ChargeRequest& request);
+    static constexpr int kMaxReceiptTries = 100;
+
+    // Undoes a charge in one transaction: deletes the row, sets the end date back and gives back
+    // the late fee the charge had cleared. Throws AppError when either write finds no row.
+    void undoCharge(const ChargeRow& row, const QDate& restoredEnd);
+
+    // Tests only: called after each step of a charge ("subscriber", "row", "second").
+    std::function<void(const QString& step)> stepHook;
+
+private:
+    Db& db_;
+};
+
+// Escapes a typed text for LIKE ... ESCAPE '\' and wraps it in "%".
+QString containsPattern(const QString& typed);
+
+} // namespace tv::fees

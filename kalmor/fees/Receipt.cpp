@@ -1,0 +1,66 @@
+#include "Receipt.h"
+
+#include "CMoney.h"
+#include "FeeRules.h"
+#include "TextNum.h"
+
+namespace tv::fees {
+
+QString format00(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return text;
+    std::optional<Money> m = Money::parse(t);
+    if (!m) {
+        bool ok = false;
+        double d = t.toDouble(&ok);
+        if (!ok)
+            return text;
+        m = Money::fromDouble(d);
+        if (!m)
+            return text;
+    }
+    return m->toString();
+}
+
+QVariantList receiptValues(const ReceiptInput& in)
+{
+    QVariantList v;
+    v << in.sequence;
+    v << QStringLiteral("NO.") + in.receiptNo;
+    v << in.region + in.plate;
+    v << in.name;
+    v << in.mainSets;
+    v << in.huHao;
+    v << in.address;
+    v << in.extSets;
+    v << CMoney::ToCapital(in.total);
+    v << in.total.toString();
+    v << in.remark;
+    v << in.issuer;
+
+    auto pair = [&](const QString& item, const QString& amount) { v << item << amount; };
+    if (!Money::fromText(in.mainFee).isZero())
+        pair(QStringLiteral("有线电视维护费(") + monthText(in.start) + QStringLiteral(" - ") + monthText(in.end) + u')',
+             format00(in.mainFee));
+    if (!Money::fromText(in.extFee).isZero())
+        pair(QStringLiteral("分机维护费"), format00(in.extFee));
+    if (!Money::fromText(in.lateFee).isZero())
+        pair(QStringLiteral("滞纳金"), format00(in.lateFee));
+    if (in.chargeType != kOnlyMonthly && !in.opening)
+        pair(in.chargeType, format00(in.businessFee));
+    if (!Money::fromText(in.discount).isZero())
+        pair(QStringLiteral("优惠金额"), format00(in.discount));
+    if (in.opening) {
+        Money install = Money::fromText(in.openInstallMain) + Money::fromText(in.openInstallExt);
+        if (!install.isZero())
+            pair(QStringLiteral("主分机初装费"), install.toString());
+        Money material = Money::fromText(in.openMaterialMain) + Money::fromText(in.openMaterialExt);
+        if (!material.isZero())
+            pair(QStringLiteral("主分机材料费"), material.toString());
+    }
+    return v;
+}
+
+} // namespace tv::fees
