@@ -128,6 +128,7 @@ public:
 
 private:
     Db(Backend b, QString connectionName, QString location);
+    static std::unique_ptr<Db> openSqlite(const QString& path, bool create);
     friend class Transaction;
     friend class Savepoint;
     Backend backend_;

@@ -21,6 +21,8 @@ void applySchema(Db& db, Target target);
 // Inserts the one System row and the operator "管理员" with every right and the password stored
 // by the password rule. Refuses an empty password (AppError).
 void seed(Db& db, const QString& adminPassword);
+// The same with the value to store in "Id" already made (tests reuse one hash).
+void seedStored(Db& db, const QString& adminId);
 // The rights columns of SysUser, in table order.
 QStringList rightColumns();
 

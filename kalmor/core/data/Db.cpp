@@ -1,0 +1,492 @@
+#include "Db.h"
+
+#include "AppError.h"
+#include "TextNum.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace tv {
+
+namespace {
+
+QString newConnectionName()
+{
+    return QStringLiteral("tvdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// "host", "host:port", "[v6addr]" or "[v6addr]:port".
+void splitHostPort(const QString& hostPort, QString& host, int& port)
+{
+    QString s = hostPort.trimmed();
+    QString portText;
+    if (s.startsWith(u'[')) {
+        int end = s.indexOf(u']');
+        if (end < 0)
+            throw AppError(ErrNo::Generic, QStringLiteral("服务器名称“%1”无效。").arg(hostPort));
+        host = s.mid(1, end - 1);
+        QString rest = s.mid(end + 1);
+        if (rest.startsWith(u':'))
+            portText = rest.mid(1);
+        else if (!rest.isEmpty())
+            throw AppError(ErrNo::Generic, QStringLiteral("服务器名称“%1”无效。").arg(hostPort));
+    } else if (s.count(u':') == 1) {
+        host = s.section(u':', 0, 0);
+        portText = s.section(u':', 1);
+    } else {
+        host = s;
+    }
+    port = -1;
+    if (!portText.isEmpty()) {
+        bool ok = false;
+        int p = portText.toInt(&ok);
+        if (!ok || p < 1 || p > 65535)
+            throw AppError(ErrNo::Generic, QStringLiteral("服务器名称“%1”中的端口无效。").arg(hostPort));
+        port = p;
+    }
+}
+
+ColumnInfo parseDeclared(const QString& name, const QString& declared, bool notNull)
+{
+    ColumnInfo c;
+    c.name = name;
+    c.nullable = !notNull;
+    QString t = declared.trimmed().toUpper();
+    static const QRegularExpression textRe(QStringLiteral("^TEXT\\s*\\(\\s*(\\d+)\\s*\\)"));
+    auto m = textRe.match(t);
+    if (m.hasMatch()) {
+        c.kind = FieldKind::Text;
+        c.size = m.captured(1).toInt();
+        return c;
+    }
+    QString word = t.section(u' ', 0, 0).section(u'(', 0, 0);
+    static const QHash<QString, FieldKind> kinds = {
+        {QStringLiteral("BOOLEAN"), FieldKind::Boolean},   {QStringLiteral("TINYINT"), FieldKind::TinyInt},
+        {QStringLiteral("SMALLINT"), FieldKind::SmallInt}, {QStringLiteral("INTEGER"), FieldKind::Integer},
+        {QStringLiteral("CURRENCY"), FieldKind::Currency}, {QStringLiteral("SINGLE"), FieldKind::Single},
+        {QStringLiteral("DOUBLE"), FieldKind::Double},     {QStringLiteral("DATE"), FieldKind::Date},
+        {QStringLiteral("DATETIME"), FieldKind::DateTime}, {QStringLiteral("MEMO"), FieldKind::Memo},
+        {QStringLiteral("TEXT"), FieldKind::Memo},
+    };
+    c.kind = kinds.value(word, FieldKind::Unknown);
+    return c;
+}
+
+FieldKind pgKind(const QString& dataType, const QString& domain)
+{
+    static const QHash<QString, FieldKind> domains = {
+        {QStringLiteral("tinyint"), FieldKind::TinyInt},   {QStringLiteral("currency"), FieldKind::Currency},
+        {QStringLiteral("single"), FieldKind::Single},     {QStringLiteral("double"), FieldKind::Double},
+        {QStringLiteral("datetime"), FieldKind::DateTime}, {QStringLiteral("memo"), FieldKind::Memo},
+    };
+    if (!domain.isEmpty() && domains.contains(domain))
+        return domains.value(domain);
+    static const QHash<QString, FieldKind> types = {
+        {QStringLiteral("boolean"), FieldKind::Boolean},
+        {QStringLiteral("smallint"), FieldKind::SmallInt},
+        {QStringLiteral("integer"), FieldKind::Integer},
+        {QStringLiteral("bigint"), FieldKind::Integer},
+        {QStringLiteral("numeric"), FieldKind::Currency},
+        {QStringLiteral("real"), FieldKind::Single},
+        {QStringLiteral("double precision"), FieldKind::Double},
+        {QStringLiteral("date"), FieldKind::Date},
+        {QStringLiteral("timestamp without time zone"), FieldKind::DateTime},
+        {QStringLiteral("timestamp with time zone"), FieldKind::DateTime},
+        {QStringLiteral("character varying"), FieldKind::Text},
+        {QStringLiteral("character"), FieldKind::Text},
+        {QStringLiteral("text"), FieldKind::Memo},
+    };
+    return types.value(dataType, FieldKind::Unknown);
+}
+
+} // namespace
+
+QString fieldKindName(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Boolean: return QStringLiteral("BOOLEAN");
+    case FieldKind::TinyInt: return QStringLiteral("TINYINT");
+    case FieldKind::SmallInt: return QStringLiteral("SMALLINT");
+    case FieldKind::Integer: return QStringLiteral("INTEGER");
+    case FieldKind::Currency: return QStringLiteral("CURRENCY");
+    case FieldKind::Single: return QStringLiteral("SINGLE");
+    case FieldKind::Double: return QStringLiteral("DOUBLE");
+    case FieldKind::Date: return QStringLiteral("DATE");
+    case FieldKind::DateTime: return QStringLiteral("DATETIME");
+    case FieldKind::Text: return QStringLiteral("TEXT");
+    case FieldKind::Memo: return QStringLiteral("MEMO");
+    case FieldKind::Unknown: break;
+    }
+    return QStringLiteral("UNKNOWN");
+}
+
+bool isNumericKind(FieldKind k)
+{
+    switch (k) {
+    case FieldKind::TinyInt:
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::Currency:
+    case FieldKind::Single:
+    case FieldKind::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString qid(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+Db::Db(Backend b, QString connectionName, QString location)
+    : backend_(b), connectionName_(std::move(connectionName)), location_(std::move(location))
+{
+}
+
+Db::~Db() { close(); }
+
+void Db::close()
+{
+    if (connectionName_.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+    connectionName_.clear();
+}
+
+QSqlDatabase Db::sqlDatabase() const { return QSqlDatabase::database(connectionName_, false); }
+
+std::unique_ptr<Db> Db::openLocal(const QString& path)
+{
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw AppError(ErrNo::Generic, QStringLiteral("找不到文件“%1”。").arg(path));
+    return Db::openSqlite(path, false);
+}
+
+std::unique_ptr<Db> Db::createLocal(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw AppError(ErrNo::Generic, QStringLiteral("文件“%1”已经存在。").arg(path));
+    return Db::openSqlite(path, true);
+}
+
+std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create)
+{
+    const QString name = newConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        // The data file may lie on a share: rollback journal, and wait for other copies' locks.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw AppError(ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2").arg(path, text));
+        }
+    }
+    std::unique_ptr<Db> result(new Db(Backend::SQLite, name, path));
+    try {
+        result->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        result->exec(QStringLiteral("PRAGMA busy_timeout=10000"));
+        // Touches the file, so that something that is not an SQLite database fails here.
+        result->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const AppError& e) {
+        throw AppError(ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2").arg(path, e.description()));
+    }
+    return result;
+}
+
+std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& database)
+{
+    QString host;
+    int port = -1;
+    splitHostPort(hostPort, host, port);
+    const QString name = newConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw AppError(ErrNo::Generic, QStringLiteral("没有 PostgreSQL 数据库驱动。"));
+        }
+        db.setHostName(host);
+        if (port > 0)
+            db.setPort(port);
+        db.setDatabaseName(database);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // NUMERIC comes back as exact text, never through a double.
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db.open()) {
+            QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw AppError(ErrNo::Generic,
+                           QStringLiteral("不能连接服务器“%1”上的数据库“%2”：%3").arg(hostPort, database, text));
+        }
+    }
+    QString where = hostPort + u'/' + database;
+    std::unique_ptr<Db> result(new Db(Backend::PostgreSQL, name, where));
+    result->exec(QStringLiteral("SET client_min_messages TO warning"));
+    result->exec(QStringLiteral("SET DateStyle TO 'ISO, YMD'"));
+    return result;
+}
+
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlDatabase db = sqlDatabase();
+    if (!db.isOpen())
+        throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (backend_ == Backend::PostgreSQL)
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (binds.isEmpty()) {
+        if (!q.exec(sql))
+            raise(q.lastError(), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        raise(q.lastError(), sql);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        raise(q.lastError(), sql);
+    return q;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    q.finish();
+    return v;
+}
+
+int Db::execute(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = exec(sql, binds);
+    int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+void Db::execScript(const QString& script)
+{
+    QString statement;
+    const QStringList lines = script.split(u'\n');
+    for (const QString& rawLine : lines) {
+        QString line = rawLine;
+        if (line.trimmed().startsWith(QStringLiteral("--")))
+            continue;
+        statement += line + u'\n';
+        if (line.trimmed().endsWith(u';')) {
+            QString s = statement.trimmed();
+            s.chop(1);
+            if (!s.trimmed().isEmpty())
+                execute(s);
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        execute(statement.trimmed());
+}
+
+QVariant Db::bindDate(const QDate& d) const
+{
+    if (!d.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return isoDate(d);
+}
+
+QVariant Db::bindDateTime(const QDateTime& dt) const
+{
+    if (!dt.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return isoDateTime(dt);
+}
+
+QVariant Db::bindBool(bool b) const
+{
+    if (backend_ == Backend::SQLite)
+        return QVariant(b ? 1 : 0);
+    return QVariant(b);
+}
+
+QDate Db::readDate(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return readDateTime(v).date();
+    return dateFromSql(v);
+}
+
+QDateTime Db::readDateTime(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime) {
+        QDateTime dt = v.toDateTime();
+        // The PostgreSQL driver hands a timestamp without zone back marked as UTC; what was stored
+        // is the workstation's wall-clock time, so keep date and time as they are.
+        if (dt.timeSpec() != Qt::LocalTime)
+            return QDateTime(dt.date(), dt.time());
+        return dt;
+    }
+    return dateTimeFromSql(v);
+}
+
+bool Db::readBool(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString: {
+        QString s = v.toString().trimmed().toLower();
+        if (s == u"true" || s == u"t" || s == u"yes")
+            return true;
+        bool ok = false;
+        double d = s.toDouble(&ok);
+        return ok && d != 0;
+    }
+    default:
+        return v.toDouble() != 0;
+    }
+}
+
+Money Db::readMoney(const QVariant& v) { return Money::fromSql(v); }
+
+bool Db::tableExists(const QString& table)
+{
+    if (backend_ == Backend::SQLite)
+        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).toInt() > 0;
+    return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND table_name = ?"),
+                  {table})
+               .toInt() > 0;
+}
+
+QStringList Db::tables()
+{
+    QStringList out;
+    QSqlQuery q = backend_ == Backend::SQLite
+                      ? exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"))
+                      : exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                                            "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+const std::vector<ColumnInfo>& Db::columns(const QString& table)
+{
+    auto it = columnCache_.find(table);
+    if (it != columnCache_.end())
+        return *it;
+    std::vector<ColumnInfo> cols;
+    if (backend_ == Backend::SQLite) {
+        QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)));
+        while (q.next())
+            cols.push_back(parseDeclared(q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0));
+    } else {
+        QSqlQuery q = exec(QStringLiteral("SELECT column_name, data_type, character_maximum_length, domain_name, is_nullable "
+                                          "FROM information_schema.columns WHERE table_schema = current_schema() "
+                                          "AND table_name = ? ORDER BY ordinal_position"),
+                           {table});
+        while (q.next()) {
+            ColumnInfo c;
+            c.name = q.value(0).toString();
+            c.kind = pgKind(q.value(1).toString(), q.value(3).toString());
+            if (c.kind == FieldKind::Text)
+                c.size = q.value(2).toInt();
+            c.nullable = q.value(4).toString() == u"YES";
+            cols.push_back(c);
+        }
+    }
+    if (cols.empty())
+        throw AppError(ErrNo::Generic, QStringLiteral("找不到表“%1”。").arg(table));
+    return *columnCache_.insert(table, std::move(cols));
+}
+
+FieldKind Db::columnKind(const QString& table, const QString& column)
+{
+    for (const ColumnInfo& c : columns(table))
+        if (c.name == column)
+            return c.kind;
+    return FieldKind::Unknown;
+}
+
+QString Db::primaryKey(const QString& table)
+{
+    if (backend_ == Backend::SQLite) {
+        QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)));
+        while (q.next())
+            if (q.value(5).toInt() == 1)
+                return q.value(1).toString();
+        return {};
+    }
+    return scalar(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                 "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
+                                 "ORDER BY a.attnum LIMIT 1"),
+                  {qid(table)})
+        .toString();
+}
+
+QString Db::beginStatement() const
+{
+    return backend_ == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+}
+
+int Db::errorNumber(const QSqlError& e) const
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.databaseText() + u' ' + e.driverText();
+    if (backend_ == Backend::PostgreSQL) {
+        if (code == u"23505")
+            return ErrNo::DuplicateKey;
+        if (code == u"22001")
+            return ErrNo::ValueTooLong;
+        static const QStringList conversion = {
+            QStringLiteral("22P02"), QStringLiteral("22007"), QStringLiteral("22008"), QStringLiteral("22003"),
+            QStringLiteral("42804"), QStringLiteral("23514"), QStringLiteral("22018"), QStringLiteral("22P03"),
+        };
+        if (conversion.contains(code))
+            return ErrNo::Conversion;
+        return ErrNo::Generic;
+    }
+    // SQLite: the schema names its CHECK constraints "len:..." (too long) and "kind:..." (wrong kind).
+    if (text.contains(QStringLiteral("UNIQUE constraint failed")) || text.contains(QStringLiteral("is not unique"))
+        || text.contains(QStringLiteral("PRIMARY KEY must be unique")))
+        return ErrNo::DuplicateKey;
+    if (text.contains(QStringLiteral("CHECK constraint failed: len:")))
+        return ErrNo::ValueTooLong;
+    if (text.contains(QStringLiteral("CHECK constraint failed: kind:")) || text.contains(QStringLiteral("datatype mismatch")))
+        return ErrNo::Conversion;
+    return ErrNo::Generic;
+}
+
+void Db::raise(const QSqlError& e, const QString& sql) const
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    Q_UNUSED(sql);
+    throw AppError(errorNumber(e), text);
+}
+
+} // namespace tv

@@ -1,0 +1,541 @@
+#include "RecordSet.h"
+
+#include "AppError.h"
+#include "TextNum.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace tv {
+
+namespace {
+
+[[noreturn]] void noCurrent()
+{
+    throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录。"));
+}
+
+bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// A stored value in the form a recordset hands out, whatever the backend returned.
+QVariant normalize(const QVariant& v, FieldKind kind)
+{
+    if (isNullValue(v))
+        return QVariant();
+    switch (kind) {
+    case FieldKind::Date: {
+        QDate d = Db::readDate(v);
+        return d.isValid() ? QVariant(d) : v;
+    }
+    case FieldKind::DateTime: {
+        QDateTime dt = Db::readDateTime(v);
+        return dt.isValid() ? QVariant(dt) : v;
+    }
+    case FieldKind::Boolean:
+        if (v.typeId() == QMetaType::QString) {
+            QString s = v.toString().trimmed().toLower();
+            if (s != u"0" && s != u"1" && s != u"true" && s != u"false" && s != u"t" && s != u"f")
+                return v; // not a boolean: left for the database to refuse
+        }
+        return QVariant(Db::readBool(v));
+    case FieldKind::Currency: {
+        if (v.typeId() == QMetaType::QString) {
+            auto m = Money::parse(v.toString());
+            return m ? QVariant(m->toGeneralString()) : v;
+        }
+        if (v.canConvert<Money>() && v.typeId() == qMetaTypeId<Money>())
+            return QVariant(v.value<Money>().toGeneralString());
+        return QVariant(Money::fromSql(v).toGeneralString());
+    }
+    case FieldKind::TinyInt:
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+        if (v.typeId() == QMetaType::Int)
+            return v;
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
+            return QVariant(v.toInt());
+        return v;
+    case FieldKind::Single:
+    case FieldKind::Double:
+        if (v.typeId() == QMetaType::QString)
+            return v;
+        return QVariant(v.toDouble());
+    default:
+        if (v.typeId() == QMetaType::QDateTime)
+            return QVariant(Db::readDateTime(v));
+        return v;
+    }
+}
+
+// The value to bind for a column of `kind`. A value that does not convert is bound as it is, so
+// the database refuses it with a conversion error rather than storing something else.
+QVariant toBind(const Db& db, const QVariant& v, FieldKind kind)
+{
+    if (isNullValue(v))
+        return QVariant(QMetaType::fromType<QString>());
+    switch (kind) {
+    case FieldKind::Date:
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            return db.bindDate(Db::readDate(v));
+        if (Db::readDate(v).isValid() && v.toString().trimmed().size() == 10)
+            return db.bindDate(Db::readDate(v));
+        return v;
+    case FieldKind::DateTime: {
+        if (v.typeId() == QMetaType::QDate)
+            return db.bindDateTime(v.toDate().startOfDay());
+        QDateTime dt = Db::readDateTime(v);
+        return dt.isValid() ? db.bindDateTime(dt) : v;
+    }
+    case FieldKind::Boolean:
+        if (v.typeId() == QMetaType::QString) {
+            QVariant n = normalize(v, kind);
+            if (n.typeId() != QMetaType::Bool)
+                return v;
+            return db.bindBool(n.toBool());
+        }
+        return db.bindBool(Db::readBool(v));
+    case FieldKind::Currency:
+        if (v.typeId() == qMetaTypeId<Money>())
+            return v.value<Money>().toSql();
+        if (v.typeId() == QMetaType::QString) {
+            auto m = Money::parse(v.toString());
+            return m ? m->toSql() : v;
+        }
+        return Money::fromSql(v).toSql();
+    default:
+        if (v.typeId() == QMetaType::Bool && db.backend() == Backend::SQLite)
+            return QVariant(v.toBool() ? 1 : 0);
+        return v;
+    }
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool an = isNullValue(a), bn = isNullValue(b);
+    if (an || bn)
+        return an && bn;
+    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
+        return Db::readDate(a) == Db::readDate(b) && Db::readDate(a).isValid();
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
+        return Db::readDateTime(a) == Db::readDateTime(b) && Db::readDateTime(a).isValid();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    bool ok1 = false, ok2 = false;
+    double x = a.toDouble(&ok1), y = b.toDouble(&ok2);
+    if (ok1 && ok2 && (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString))
+        return x == y;
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+struct RecordSet::Impl {
+    Db* db = nullptr;
+    QString sql;
+    QVariantList binds;
+    QString table;
+    QString key;
+    QStringList fields;
+    QHash<QString, int> index;
+    QVector<FieldKind> kinds;
+    QVector<QVector<QVariant>> rows;
+    int pos = 0; // -1: BOF; rows.size(): EOF
+    int keyIndex = -1;
+    EditMode mode = EditMode::None;
+    QVector<QVariant> pending;
+    QVector<bool> changed;
+    int posBeforeAdd = -1;
+
+    int n() const { return int(rows.size()); }
+    bool bof() const { return rows.isEmpty() || pos < 0; }
+    bool eof() const { return rows.isEmpty() || pos >= n(); }
+    bool onRow() const { return !bof() && !eof(); }
+
+    int fieldIdx(const QString& name) const
+    {
+        int i = index.value(name, -1);
+        if (i < 0)
+            throw AppError(ErrNo::Generic, QStringLiteral("在集合中找不到项目“%1”。").arg(name));
+        return i;
+    }
+
+    void fetch()
+    {
+        QSqlQuery q = db->exec(sql, binds);
+        QSqlRecord rec = q.record();
+        fields.clear();
+        index.clear();
+        kinds.clear();
+        for (int i = 0; i < rec.count(); ++i) {
+            fields << rec.fieldName(i);
+            index.insert(rec.fieldName(i), i);
+            FieldKind k = FieldKind::Unknown;
+            if (!table.isEmpty())
+                k = db->columnKind(table, rec.fieldName(i));
+            kinds << k;
+        }
+        rows.clear();
+        const int cols = int(fields.size());
+        while (q.next()) {
+            QVector<QVariant> row(cols);
+            for (int i = 0; i < cols; ++i)
+                row[i] = normalize(q.value(i), kinds[i]);
+            rows.push_back(std::move(row));
+        }
+        q.finish();
+        keyIndex = key.isEmpty() ? -1 : index.value(key, -1);
+        pos = 0;
+        mode = EditMode::None;
+        pending.clear();
+        changed.clear();
+    }
+
+    const QVector<QVariant>& currentValues() const
+    {
+        if (mode != EditMode::None)
+            return pending;
+        if (!onRow())
+            noCurrent();
+        return rows[pos];
+    }
+
+    void needTable() const
+    {
+        if (table.isEmpty())
+            throw AppError(ErrNo::Generic, QStringLiteral("记录集是只读的。"));
+    }
+
+    // WHERE clause that finds the stored row `row`: by key, or by all its original values.
+    QString whereFor(const QVector<QVariant>& row, QVariantList& binds) const
+    {
+        if (keyIndex >= 0) {
+            binds << toBind(*db, row[keyIndex], kinds[keyIndex]);
+            return qid(key) + QStringLiteral(" = ?");
+        }
+        QStringList parts;
+        const QString same = db->backend() == Backend::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?");
+        for (int i = 0; i < fields.size(); ++i) {
+            if (isNullValue(row[i])) {
+                parts << qid(fields[i]) + QStringLiteral(" IS NULL");
+            } else {
+                parts << qid(fields[i]) + same;
+                binds << toBind(*db, row[i], kinds[i]);
+            }
+        }
+        return parts.join(QStringLiteral(" AND "));
+    }
+
+    // WHERE clause for an UPDATE or DELETE of exactly that stored row.
+    QString targetWhere(const QVector<QVariant>& row, QVariantList& binds) const
+    {
+        QString where = whereFor(row, binds);
+        if (keyIndex >= 0)
+            return where;
+        // Without a key two rows may hold the same values; change only one of them.
+        const QString rowId = db->backend() == Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+        return QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowId, qid(table), where);
+    }
+};
+
+RecordSet::RecordSet(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+RecordSet::RecordSet(Db& db, const QString& sql, const QVariantList& binds, const QString& table, const QString& keyColumn)
+    : d(std::make_unique<Impl>())
+{
+    d->db = &db;
+    d->sql = sql;
+    d->binds = binds;
+    d->table = table;
+    d->key = keyColumn;
+    if (!table.isEmpty() && keyColumn.isEmpty())
+        d->key = db.primaryKey(table);
+    d->fetch();
+}
+
+RecordSet RecordSet::openTable(Db& db, const QString& table)
+{
+    return RecordSet(db, QStringLiteral("SELECT * FROM ") + qid(table), {}, table);
+}
+
+RecordSet::RecordSet(RecordSet&&) noexcept = default;
+RecordSet& RecordSet::operator=(RecordSet&&) noexcept = default;
+RecordSet::~RecordSet() = default;
+
+void RecordSet::requery() { d->fetch(); }
+
+Db& RecordSet::db() const { return *d->db; }
+QString RecordSet::sql() const { return d->sql; }
+QString RecordSet::table() const { return d->table; }
+QString RecordSet::keyColumn() const { return d->key; }
+
+int RecordSet::fieldCount() const { return int(d->fields.size()); }
+QString RecordSet::fieldName(int i) const { return d->fields.value(i); }
+QStringList RecordSet::fieldNames() const { return d->fields; }
+int RecordSet::fieldIndex(const QString& name) const { return d->index.value(name, -1); }
+FieldKind RecordSet::fieldKind(const QString& name) const
+{
+    int i = fieldIndex(name);
+    return i < 0 ? FieldKind::Unknown : d->kinds[i];
+}
+
+int RecordSet::recordCount() const { return d->n(); }
+bool RecordSet::bof() const { return d->bof(); }
+bool RecordSet::eof() const { return d->eof(); }
+int RecordSet::absolutePosition() const { return d->onRow() ? d->pos : -1; }
+
+void RecordSet::setAbsolutePosition(int pos)
+{
+    if (pos < 0 || pos >= d->n())
+        noCurrent();
+    d->pos = pos;
+}
+
+void RecordSet::moveFirst() { d->pos = 0; }
+void RecordSet::moveLast() { d->pos = d->n() - 1; if (d->rows.isEmpty()) d->pos = 0; }
+
+void RecordSet::moveNext()
+{
+    if (d->eof())
+        noCurrent();
+    ++d->pos;
+}
+
+void RecordSet::movePrevious()
+{
+    if (d->bof())
+        noCurrent();
+    --d->pos;
+}
+
+QVariant RecordSet::value(const QString& field) const { return value(d->fieldIdx(field)); }
+
+QVariant RecordSet::value(int index) const
+{
+    const QVector<QVariant>& row = d->currentValues();
+    if (index < 0 || index >= row.size())
+        throw AppError(ErrNo::Generic, QStringLiteral("在集合中找不到项目。"));
+    return row[index];
+}
+
+bool RecordSet::isNull(const QString& field) const { return isNullValue(value(field)); }
+
+QString RecordSet::text(const QString& field) const
+{
+    QVariant v = value(field);
+    if (isNullValue(v))
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return isoDate(v.toDate());
+    case QMetaType::QDateTime:
+        return isoDateTime(v.toDateTime());
+    case QMetaType::Double:
+        return formatGeneral(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+Money RecordSet::money(const QString& field) const { return Money::fromSql(value(field)); }
+QDate RecordSet::date(const QString& field) const { return Db::readDate(value(field)); }
+QDateTime RecordSet::dateTime(const QString& field) const { return Db::readDateTime(value(field)); }
+bool RecordSet::flag(const QString& field) const { return Db::readBool(value(field)); }
+qlonglong RecordSet::integer(const QString& field) const { return value(field).toLongLong(); }
+double RecordSet::number(const QString& field) const
+{
+    QVariant v = value(field);
+    if (v.typeId() == QMetaType::QString)
+        return val(v.toString());
+    return v.toDouble();
+}
+
+bool RecordSet::findFirst(const Predicate& pred)
+{
+    d->pos = -1;
+    return findNext(pred);
+}
+
+bool RecordSet::findNext(const Predicate& pred)
+{
+    int start = d->pos < 0 ? 0 : d->pos + 1;
+    for (int i = start; i < d->n(); ++i) {
+        const QVector<QVariant>& row = d->rows[i];
+        Row r = [&](const QString& f) { return row[d->fieldIdx(f)]; };
+        if (pred(r)) {
+            d->pos = i;
+            return true;
+        }
+    }
+    d->pos = d->n();
+    return false;
+}
+
+bool RecordSet::findPrevious(const Predicate& pred)
+{
+    int start = d->pos >= d->n() ? d->n() - 1 : d->pos - 1;
+    for (int i = start; i >= 0; --i) {
+        const QVector<QVariant>& row = d->rows[i];
+        Row r = [&](const QString& f) { return row[d->fieldIdx(f)]; };
+        if (pred(r)) {
+            d->pos = i;
+            return true;
+        }
+    }
+    d->pos = -1;
+    return false;
+}
+
+bool RecordSet::findFirst(const QString& field, const QVariant& value)
+{
+    const int i = d->fieldIdx(field);
+    QVariant want = normalize(value, d->kinds[i]);
+    return findFirst([&](const Row& r) { return sameValue(r(field), want); });
+}
+
+bool RecordSet::findNext(const QString& field, const QVariant& value)
+{
+    const int i = d->fieldIdx(field);
+    QVariant want = normalize(value, d->kinds[i]);
+    return findNext([&](const Row& r) { return sameValue(r(field), want); });
+}
+
+QVariant RecordSet::bookmark() const
+{
+    if (!d->onRow())
+        noCurrent();
+    if (d->keyIndex >= 0)
+        return d->rows[d->pos][d->keyIndex];
+    return QVariant(d->pos);
+}
+
+bool RecordSet::moveToBookmark(const QVariant& bookmark)
+{
+    if (d->keyIndex < 0) {
+        bool ok = false;
+        int p = bookmark.toInt(&ok);
+        if (!ok || p < 0 || p >= d->n())
+            return false;
+        d->pos = p;
+        return true;
+    }
+    for (int i = 0; i < d->n(); ++i) {
+        if (sameValue(d->rows[i][d->keyIndex], bookmark)) {
+            d->pos = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+EditMode RecordSet::editMode() const { return d->mode; }
+
+void RecordSet::addNew()
+{
+    d->needTable();
+    if (d->mode == EditMode::Adding)
+        return; // the pending new row goes on
+    if (d->mode == EditMode::Editing)
+        cancelUpdate();
+    d->posBeforeAdd = d->pos;
+    d->pending = QVector<QVariant>(d->fields.size());
+    d->changed = QVector<bool>(d->fields.size(), false);
+    d->mode = EditMode::Adding;
+}
+
+void RecordSet::edit()
+{
+    d->needTable();
+    if (d->mode != EditMode::None)
+        return;
+    if (!d->onRow())
+        noCurrent();
+    d->pending = d->rows[d->pos];
+    d->changed = QVector<bool>(d->fields.size(), false);
+    d->mode = EditMode::Editing;
+}
+
+void RecordSet::setValue(const QString& field, const QVariant& value)
+{
+    const int i = d->fieldIdx(field);
+    if (d->mode == EditMode::None)
+        edit();
+    d->pending[i] = normalize(value, d->kinds[i]);
+    d->changed[i] = true;
+}
+
+void RecordSet::update()
+{
+    if (d->mode == EditMode::None)
+        return;
+    d->needTable();
+    Db& db = *d->db;
+    QStringList cols;
+    QVariantList binds;
+    for (int i = 0; i < d->fields.size(); ++i) {
+        if (!d->changed[i])
+            continue;
+        cols << qid(d->fields[i]);
+        binds << toBind(db, d->pending[i], d->kinds[i]);
+    }
+    if (d->mode == EditMode::Adding) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qid(d->table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(qid(d->table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        db.execute(sql, binds);
+        d->rows.push_back(d->pending);
+        d->pos = d->n() - 1;
+    } else {
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols)
+                sets << c + QStringLiteral(" = ?");
+            QString where = d->targetWhere(d->rows[d->pos], binds);
+            int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(qid(d->table), sets.join(QStringLiteral(", ")), where),
+                               binds);
+            if (n == 0)
+                throw AppError(ErrNo::Generic, QStringLiteral("找不到要更新的行，它已被其他用户修改或删除。"));
+        }
+        d->rows[d->pos] = d->pending;
+    }
+    d->mode = EditMode::None;
+    d->pending.clear();
+    d->changed.clear();
+}
+
+void RecordSet::cancelUpdate()
+{
+    if (d->mode == EditMode::Adding)
+        d->pos = d->posBeforeAdd;
+    d->mode = EditMode::None;
+    d->pending.clear();
+    d->changed.clear();
+}
+
+void RecordSet::remove()
+{
+    d->needTable();
+    if (d->mode == EditMode::Adding) {
+        cancelUpdate();
+        return;
+    }
+    if (d->mode == EditMode::Editing)
+        cancelUpdate();
+    if (!d->onRow())
+        noCurrent();
+    QVariantList binds;
+    QString where = d->targetWhere(d->rows[d->pos], binds);
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(qid(d->table), where);
+    int n = d->db->execute(sql, binds);
+    if (n == 0)
+        throw AppError(ErrNo::Generic, QStringLiteral("找不到要删除的行，它已被其他用户修改或删除。"));
+    d->rows.removeAt(d->pos);
+}
+
+} // namespace tv

@@ -1,0 +1,100 @@
+#include "Transaction.h"
+
+#include "AppError.h"
+#include "Db.h"
+
+namespace tv {
+
+Transaction::Transaction(Db& db) : db_(db)
+{
+    if (db_.txDepth_ > 0) {
+        savepoint_ = QStringLiteral("tx_%1").arg(++db_.savepointSeq_);
+        db_.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
+    } else {
+        db_.execute(db_.beginStatement());
+    }
+    ++db_.txDepth_;
+    active_ = true;
+}
+
+Transaction::~Transaction()
+{
+    if (active_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!active_)
+        throw AppError(ErrNo::Generic, QStringLiteral("事务已经结束。"));
+    try {
+        if (savepoint_.isEmpty())
+            db_.execute(QStringLiteral("COMMIT"));
+        else
+            db_.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    active_ = false;
+    --db_.txDepth_;
+}
+
+void Transaction::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    --db_.txDepth_;
+    if (savepoint_.isEmpty()) {
+        db_.execute(QStringLiteral("ROLLBACK"));
+    } else {
+        db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+        db_.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    }
+}
+
+Savepoint::Savepoint(Db& db) : db_(db)
+{
+    if (db_.txDepth_ <= 0)
+        throw AppError(ErrNo::Generic, QStringLiteral("保存点只能在事务之内。"));
+    name_ = QStringLiteral("sp_%1").arg(++db_.savepointSeq_);
+    db_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    active_ = true;
+}
+
+Savepoint::~Savepoint()
+{
+    if (active_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Savepoint::release()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    db_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+}
+
+void Savepoint::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+    db_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+}
+
+} // namespace tv

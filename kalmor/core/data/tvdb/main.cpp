@@ -1,0 +1,162 @@
+// tvdb: creates the delivered databases.
+//   tvdb create-local DIR            Tv.mdb and print.dat in DIR
+//   tvdb create-server HOST[:PORT]   the database "tv" on a PostgreSQL server
+// The administrator's first password comes from --admin-password-file FILE, the environment
+// variable TVDB_ADMIN_PASSWORD, or a prompt; there is no built-in one.
+
+#include "AppError.h"
+#include "DbSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char* kUsage =
+    "用法 (usage):\n"
+    "  tvdb create-local DIR [--admin-password-file FILE]\n"
+    "  tvdb create-server HOST[:PORT] [--admin-password-file FILE]\n"
+    "管理员 的初始密码来自 --admin-password-file、环境变量 TVDB_ADMIN_PASSWORD，或在终端输入。\n";
+
+void err(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+// One line without its line end; blanks inside and around count, as in every password.
+QString stripLineEnd(QByteArray line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+QString readPrompted(const char* prompt)
+{
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    const bool tty = isatty(STDIN_FILENO);
+    termios old{};
+    if (tty) {
+        tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fputc('\n', stderr);
+    }
+    return stripLineEnd(QByteArray::fromStdString(line));
+}
+
+bool adminPassword(const QString& file, QString& out)
+{
+    if (!file.isEmpty()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            err(QStringLiteral("不能读取密码文件“%1”：%2").arg(file, f.errorString()));
+            return false;
+        }
+        out = stripLineEnd(f.readLine());
+        return true;
+    }
+    const QByteArray env = qgetenv("TVDB_ADMIN_PASSWORD");
+    if (!env.isEmpty()) {
+        out = QString::fromUtf8(env);
+        return true;
+    }
+    out = readPrompted("管理员 的初始密码: ");
+    if (out.isEmpty())
+        return true;
+    if (isatty(STDIN_FILENO)) {
+        QString again = readPrompted("再输入一次: ");
+        if (again != out) {
+            err(QStringLiteral("两次输入的密码不一样。"));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString passwordFile;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--admin-password-file") {
+            if (i + 1 >= args.size()) {
+                err(QString::fromUtf8(kUsage));
+                return 2;
+            }
+            passwordFile = args[++i];
+        } else if (a.startsWith(QStringLiteral("--admin-password-file="))) {
+            passwordFile = a.section(u'=', 1);
+        } else if (a == u"-h" || a == u"--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() != 2 || (positional[0] != u"create-local" && positional[0] != u"create-server")) {
+        err(QString::fromUtf8(kUsage));
+        return 2;
+    }
+    const QString command = positional[0];
+    const QString target = positional[1];
+
+    try {
+        if (command == u"create-local") {
+            // Refuse before asking for a password when there is nothing to do.
+            for (const char* name : {"Tv.mdb", "print.dat"}) {
+                QString p = QDir(target).filePath(QString::fromLatin1(name));
+                if (QFileInfo::exists(p)) {
+                    err(QStringLiteral("“%1”已经存在，不会覆盖它。").arg(p));
+                    return 1;
+                }
+            }
+        }
+        QString password;
+        if (!adminPassword(passwordFile, password))
+            return 1;
+        if (password.isEmpty()) {
+            err(QStringLiteral("管理员的密码不能为空。"));
+            return 1;
+        }
+        if (command == u"create-local") {
+            tv::setup::createLocal(target, password);
+            std::printf("%s\n", QStringLiteral("已建立 %1 和 %2。")
+                                    .arg(QDir(target).filePath(QStringLiteral("Tv.mdb")),
+                                         QDir(target).filePath(QStringLiteral("print.dat")))
+                                    .toLocal8Bit()
+                                    .constData());
+        } else {
+            tv::setup::createServer(target, password);
+            std::printf("%s\n", QStringLiteral("已在服务器 %1 上建立数据库 tv。").arg(target).toLocal8Bit().constData());
+        }
+    } catch (const tv::AppError& e) {
+        err(e.description());
+        return 1;
+    }
+    return 0;
+}
