@@ -1,0 +1,58 @@
+#include "FeeContext.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+
+namespace tv::fees {
+
+FeeContext& context()
+{
+    static FeeContext c;
+    return c;
+}
+
+Db* contextDb()
+{
+    return context().db ? context().db() : nullptr;
+}
+
+QString operatorName()
+{
+    return context().operatorName ? context().operatorName() : QString();
+}
+
+bool checkRight(const QString& right)
+{
+    if (context().checkRight)
+        return context().checkRight(right);
+    tv::beep();
+    msgBox(QStringLiteral("对不起，您无'") + right + QStringLiteral("'权限!请通过管理员为您设置该权限!"), Buttons::OK,
+           Icon::Critical);
+    return false;
+}
+
+void showError(const std::exception& e)
+{
+    if (context().showError) {
+        context().showError(e);
+        return;
+    }
+    const auto* app = dynamic_cast<const AppError*>(&e);
+    QString text = app ? app->description() : QString::fromUtf8(e.what());
+    if (app && app->number() == ErrNo::Silent)
+        return;
+    msgBox(text + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK, Icon::Exclamation);
+}
+
+void setStatus(const QString& text)
+{
+    if (context().status)
+        context().status(text);
+}
+
+QWidget* mainWindow()
+{
+    return context().mainWindow ? context().mainWindow() : nullptr;
+}
+
+} // namespace tv::fees

@@ -1,0 +1,58 @@
+#pragma once
+// What the fee windows use of the rest of the program: the connection, the logged-in operator,
+// the rights check, the error box, the status panel, the list viewer, the receipt printer, the
+// main window and the work-order window. The program fills it in at start-up (registerFees);
+// tests fill it with their own doubles, so the windows never link against the main window.
+
+#include <QString>
+#include <QVariantList>
+#include <exception>
+#include <functional>
+
+class QTreeWidget;
+class QWidget;
+
+namespace tv {
+class Db;
+}
+
+namespace tv::fees {
+
+// A new work order for the subscriber on view (the window's "派工 &G").
+struct WorkOrderStart {
+    QString plate, name, phone, type, address;
+};
+
+struct FeeContext {
+    std::function<Db*()> db;
+    std::function<QString()> operatorName;
+    // True when the operator holds the right; otherwise it has beeped and said so.
+    std::function<bool(const QString& right)> checkRight;
+    std::function<void(const std::exception& e)> showError;
+    std::function<void(const QString& text)> status;
+    // The shared list viewer showing a query's rows under a title.
+    std::function<void(const QString& sql, const QVariantList& binds, const QString& title)> showQuery;
+    // A print job of the receipt layout with these values: preview-and-adjust window or printer.
+    std::function<void(const QVariantList& values, bool preview)> printReceipt;
+    std::function<void(const WorkOrderStart& start)> startWorkOrder;
+    // The list printer: the list under a title, printed at once or previewed.
+    std::function<void(QTreeWidget* list, const QString& title, bool preview)> printList;
+    // The main window's shared list popup menu over a list.
+    std::function<void(QTreeWidget* list)> listPopup;
+    // The owner of modal windows.
+    std::function<QWidget*()> mainWindow;
+};
+
+// The one context of the process. Until the program fills it: no connection, rights refused
+// with the usual message, errors shown by number.
+FeeContext& context();
+
+// Shortcuts that fall back to safe defaults when a member is empty.
+Db* contextDb();
+QString operatorName();
+bool checkRight(const QString& right);
+void showError(const std::exception& e);
+void setStatus(const QString& text);
+QWidget* mainWindow();
+
+} // namespace tv::fees

@@ -1,0 +1,1025 @@
+#include "fPay.h"
+
+#include "AppError.h"
+#include "Clock.h"
+#include "Db.h"
+#include "Dialogs.h"
+#include "FeeContext.h"
+#include "Receipt.h"
+#include "Settings.h"
+#include "TextNum.h"
+#include "fPayFind.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tv::fees {
+
+namespace {
+
+fPay*& theInstance()
+{
+    static fPay* p = nullptr;
+    return p;
+}
+
+const QString kSystem = QStringLiteral("System");
+const int kSearchCap = 10000;
+
+QString tagOf(const QObject* o) { return o->property("Tag").toString(); }
+void setTag(QObject* o, const QString& t) { o->setProperty("Tag", t); }
+
+// The prompt-once default: an empty, unmarked box is filled once, selected, focused and marked.
+bool setDefaultText(QWidget* w, const QString& text)
+{
+    if (!tagOf(w).isEmpty())
+        return false;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (!e->text().isEmpty())
+            return false;
+        e->setText(text);
+        e->selectAll();
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (!c->currentText().isEmpty())
+            return false;
+        if (c->isEditable())
+            c->setEditText(text);
+    } else {
+        return false;
+    }
+    w->setFocus();
+    setTag(w, QStringLiteral("T"));
+    return true;
+}
+
+void setBack(QWidget* w, bool white)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, white ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+    w->setPalette(p);
+}
+
+void setFore(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+// A date typed by the clerk: "2003-12-31", "2003/12/31", "2003.12.31" or "20031231".
+QDate parseTypedDate(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?\\s*$"));
+    QRegularExpressionMatch m = re.match(text);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QString t = text.trimmed();
+    if (t.size() == 8 && t.toInt() > 0)
+        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    return QDate();
+}
+
+QString shortDate(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-M-d"));
+}
+
+QLabel* valueLabel(const QString& name)
+{
+    auto* l = new QLabel;
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(80);
+    return l;
+}
+
+QLineEdit* edit(const QString& name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+QPushButton* button(const QString& name, const QString& text, const QString& tip = QString())
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+fPay* fPay::instance()
+{
+    if (!theInstance())
+        theInstance() = new fPay(mainWindow());
+    return theInstance();
+}
+
+void fPay::destroyInstance()
+{
+    delete theInstance();
+    theInstance() = nullptr;
+}
+
+fPay::fPay(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPay"));
+    setWindowTitle(QStringLiteral("用户交费--回车确认 F5 清空 ESC 退出"));
+    buildUi();
+    loadWindow();
+}
+
+fPay::~fPay()
+{
+    if (theInstance() == this)
+        theInstance() = nullptr;
+}
+
+void fPay::buildUi()
+{
+    auto* root = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral(" 收 费 "));
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont tf = title->font();
+    tf.setPointSize(tf.pointSize() + 6);
+    tf.setBold(true);
+    title->setFont(tf);
+    root->addWidget(title);
+    auto* hint = new QLabel(QStringLiteral("  输入户号名称或其它资料后回车或按选择以查找用户. "));
+    hint->setObjectName(QStringLiteral("lblHint"));
+    root->addWidget(hint);
+
+    // The subscriber; the first six are the search fields.
+    auto* userBox = new QGroupBox(QStringLiteral("用户资料"));
+    auto* ug = new QGridLayout(userBox);
+    txtHuHao = edit(QStringLiteral("txtHuHao"));
+    txtName = edit(QStringLiteral("txtName"));
+    cboQiYi = new QComboBox;
+    cboQiYi->setObjectName(QStringLiteral("cboQiYi"));
+    cboQiYi->setEditable(true);
+    cboQiYi->setInsertPolicy(QComboBox::NoInsert);
+    txtYouXian = edit(QStringLiteral("txtYouXian"));
+    txtDiZhi = edit(QStringLiteral("txtDiZhi"));
+    txtDianHua = edit(QStringLiteral("txtDianHua"));
+    lblAzRiQi = valueLabel(QStringLiteral("lblAzRiQi"));
+    lblLeiXing = valueLabel(QStringLiteral("lblLeiXing"));
+    lblZT = valueLabel(QStringLiteral("lblZT"));
+    lblZhuJi = valueLabel(QStringLiteral("lblZhuJi"));
+    lblFenJi = valueLabel(QStringLiteral("lblFenJi"));
+    cmdSel = button(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)"));
+    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)"));
+    int r = 0;
+    auto pairAt = [&](int row, int col, const QString& caption, QWidget* w) {
+        ug->addWidget(new QLabel(caption), row, col);
+        ug->addWidget(w, row, col + 1);
+    };
+    pairAt(r, 0, QStringLiteral("户 号:"), txtHuHao);
+    pairAt(r, 2, QStringLiteral("名 称:"), txtName);
+    pairAt(r++, 4, QStringLiteral("区 域:"), cboQiYi);
+    pairAt(r, 0, QStringLiteral("有线牌号:"), txtYouXian);
+    pairAt(r, 2, QStringLiteral("地 址:"), txtDiZhi);
+    pairAt(r++, 4, QStringLiteral("电 话："), txtDianHua);
+    pairAt(r, 0, QStringLiteral("报装日期:"), lblAzRiQi);
+    pairAt(r, 2, QStringLiteral("类 型:"), lblLeiXing);
+    pairAt(r++, 4, QStringLiteral("接通(是否报停):"), lblZT);
+    pairAt(r, 0, QStringLiteral("使用中主机："), lblZhuJi);
+    pairAt(r, 2, QStringLiteral("分 机："), lblFenJi);
+    auto* selRow = new QHBoxLayout;
+    selRow->addWidget(cmdSel);
+    selRow->addWidget(cmdClear);
+    ug->addLayout(selRow, r, 4, 1, 2);
+    root->addWidget(userBox);
+
+    // The payment.
+    auto* payBox = new QGroupBox(QStringLiteral("交费资料"));
+    auto* pg = new QGridLayout(payBox);
+    dtpStart = new QDateEdit;
+    dtpStart->setObjectName(QStringLiteral("dtpStart"));
+    DtpEnd = new QDateEdit;
+    DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
+    for (QDateEdit* d : {dtpStart, DtpEnd}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    txtMonth = edit(QStringLiteral("txtMonth"));
+    cboLei = new QComboBox;
+    cboLei->setObjectName(QStringLiteral("cboLei"));
+    lblYeWufei = valueLabel(QStringLiteral("lblYeWufei"));
+    txtZhuJiFei = edit(QStringLiteral("txtZhuJiFei"));
+    txtFenJiFei = edit(QStringLiteral("txtFenJiFei"));
+    txtXNJ = edit(QStringLiteral("txtXNJ"));
+    txtYouHui = edit(QStringLiteral("txtYouHui"));
+    lblYouHui = valueLabel(QStringLiteral("lblYouHui"));
+    txtBeiZhu = edit(QStringLiteral("txtBeiZhu"));
+    lblPayNum = valueLabel(QStringLiteral("lblPayNum"));
+    lblYingJiao = valueLabel(QStringLiteral("lblYingJiao"));
+    txtJiaoLai = edit(QStringLiteral("txtJiaoLai"));
+    lblZhaoShu = valueLabel(QStringLiteral("lblZhaoShu"));
+    QFont big = lblYingJiao->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblYingJiao, txtJiaoLai, lblZhaoShu})
+        w->setFont(big);
+    r = 0;
+    auto payAt = [&](int row, int col, const QString& caption, QWidget* w) {
+        pg->addWidget(new QLabel(caption), row, col);
+        pg->addWidget(w, row, col + 1);
+    };
+    payAt(r, 0, QStringLiteral("起:"), dtpStart);
+    payAt(r, 2, QStringLiteral("至:"), DtpEnd);
+    payAt(r++, 4, QStringLiteral("缴费月数:"), txtMonth);
+    payAt(r, 0, QStringLiteral("收费类型:"), cboLei);
+    payAt(r, 2, QStringLiteral("业务费:"), lblYeWufei);
+    payAt(r++, 4, QStringLiteral("收费编号:"), lblPayNum);
+    payAt(r, 0, QStringLiteral("主机费:"), txtZhuJiFei);
+    payAt(r, 2, QStringLiteral("分机费:"), txtFenJiFei);
+    payAt(r++, 4, QStringLiteral("滞纳金："), txtXNJ);
+    payAt(r, 0, QStringLiteral("优惠金额:"), txtYouHui);
+    payAt(r, 2, QStringLiteral("优惠公式:"), lblYouHui);
+    payAt(r++, 4, QStringLiteral("备 注:"), txtBeiZhu);
+    payAt(r, 0, QStringLiteral("实 收"), lblYingJiao);
+    payAt(r, 2, QStringLiteral("交 来"), txtJiaoLai);
+    payAt(r++, 4, QStringLiteral("找 赎"), lblZhaoShu);
+    root->addWidget(payBox);
+
+    Lvw = new QTreeWidget;
+    Lvw->setObjectName(QStringLiteral("Lvw"));
+    Lvw->setRootIsDecorated(false);
+    Lvw->setHeaderLabels({QStringLiteral("续费日期"), QStringLiteral("维护费起止日期"), QStringLiteral("主机费"),
+                          QStringLiteral("分机费"), QStringLiteral("滞纳金"), QStringLiteral("合计"), QStringLiteral("备 注")});
+    Lvw->setMaximumHeight(110);
+    root->addWidget(Lvw);
+
+    cmdPay = button(QStringLiteral("cmdPay"), QStringLiteral("收费 &O"));
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("删除 &D"), QStringLiteral("删除最近的历史收费记录记录"));
+    cmdDangAn = button(QStringLiteral("cmdDangAn"), QStringLiteral("档案 &D"), QStringLiteral("用户的历史缴费档案。"));
+    cmdPaiGong = button(QStringLiteral("cmdPaiGong"), QStringLiteral("派工 &G"), QStringLiteral("增加该用户的业务记录。"));
+    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("打印 &P"), QStringLiteral("打印收费记录"));
+    cmdPrintSetup = button(QStringLiteral("cmdPrintSetup"), QStringLiteral("设置 &S"), QStringLiteral("打印设置收费记录"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdPay, cmdDelete, cmdDangAn, cmdPaiGong, cmdPrint, cmdPrintSetup})
+        buttons->addWidget(b);
+    root->addLayout(buttons);
+    auto* help1 = new QLabel(QStringLiteral("  要批量收费,可以在查询用户界面中以一定条件查找用户，找到用户后点击‘增加收费’按扭将用户增加到批量收费窗口。要删除最近的收费记录，点删除按扭即可。"));
+    auto* help2 = new QLabel(QStringLiteral("  可以设定用户的优惠额及滞纳金计算方式，也可以手动输入用户的优惠额及滞纳金，请在选项中设置参数。"));
+    for (QLabel* h : {help1, help2}) {
+        h->setWordWrap(true);
+        root->addWidget(h);
+    }
+
+    // Display-only boxes: only the program writes them.
+    for (QLineEdit* e : {txtMonth, txtZhuJiFei, txtFenJiFei}) {
+        e->setEnabled(false);
+        setBack(e, false);
+    }
+
+    connect(cmdSel, &QPushButton::clicked, this, &fPay::cmdSel_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &fPay::ClearText);
+    connect(cmdPay, &QPushButton::clicked, this, &fPay::cmdPay_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &fPay::cmdDelete_Click);
+    connect(cmdDangAn, &QPushButton::clicked, this, &fPay::cmdDangAn_Click);
+    connect(cmdPaiGong, &QPushButton::clicked, this, &fPay::cmdPaiGong_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintPay(false); });
+    connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { PrintPay(true); });
+    connect(dtpStart, &QDateEdit::dateChanged, this, [this] { recomputeFromPickers(); });
+    connect(DtpEnd, &QDateEdit::dateChanged, this, [this] { recomputeFromPickers(); });
+    connect(txtMonth, &QLineEdit::textChanged, this, [this] { txtMonth_Change(); });
+    connect(cboLei, &QComboBox::currentTextChanged, this, [this] { cboLei_Change(); });
+    for (QLineEdit* e : {txtXNJ, txtYouHui}) {
+        connect(e, &QLineEdit::textChanged, this, [this, e] {
+            setFore(e, Money::fromText(e->text()) < Money() ? QColor(Qt::red) : QColor(Qt::black));
+            if (!clearing_ && bIsFind)
+                CalcFeiYong();
+        });
+    }
+    connect(txtJiaoLai, &QLineEdit::textChanged, this, [this] { txtJiaoLai_Change(); });
+    connect(txtBeiZhu, &QLineEdit::selectionChanged, this, [] {});
+    connect(lblZT, &QLabel::objectNameChanged, this, [] {});
+
+    // The window sees each key before the focused control.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void fPay::loadWindow()
+{
+    setStatus(QStringLiteral("正在加载数据,请稍候...."));
+    try {
+        if (auto s = store()) {
+            chargeTypes_ = s->chargeTypes();
+            cboQiYi->addItems(s->regions());
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    {
+        const QSignalBlocker block(cboLei);
+        cboLei->addItem(kOnlyMonthly);
+        for (const auto& t : chargeTypes_)
+            cboLei->addItem(t.first);
+    }
+    cboQiYi->setCurrentIndex(-1);
+    cboQiYi->setEditText(QString());
+    sBeiZhu = Settings::get(kAppName, kSystem, QStringLiteral("BeiZhu"), QString());
+    bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
+    bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), false);
+    sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("00001"));
+    lPayNum = counterAfterStored(sPayNum);
+    ClearText();
+    setStatus(QStringLiteral("就绪"));
+}
+
+std::unique_ptr<FeeStore> fPay::store() const
+{
+    Db* db = contextDb();
+    if (!db)
+        return nullptr;
+    return std::make_unique<FeeStore>(*db);
+}
+
+fPayFind* fPay::payFind()
+{
+    if (!find_)
+        find_ = new fPayFind(mainWindow());
+    return find_;
+}
+
+// ---- keys ----
+
+bool fPay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (handleKey(watched, ke->key()))
+            return true;
+        if (watched == txtJiaoLai && !ke->text().isEmpty()) {
+            QChar c = ke->text().at(0);
+            if (c == u'。') {
+                txtJiaoLai->insert(QStringLiteral("."));
+                return true;
+            }
+            if (c.isPrint() && !QStringLiteral("0123456789.-").contains(c))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool fPay::handleKey(QObject* watched, int key)
+{
+    if (key == Qt::Key_Escape) {
+        ClearText();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    // Enter on another button presses that button.
+    if (auto* b = qobject_cast<QPushButton*>(watched); b && b != cmdPay) {
+        if (b->isEnabled())
+            b->click();
+        return true;
+    }
+    // The default button takes Enter while it is enabled.
+    if (cmdPay->isEnabled()) {
+        cmdPay->click();
+        return true;
+    }
+    if (!bIsFind) {
+        for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua}) {
+            if (setDefaultText(w, QString()))
+                break;
+        }
+        QWidget* target = qobject_cast<QWidget*>(watched);
+        if (target && target->parentWidget() == cboQiYi)
+            target = cboQiYi;
+        if (target == txtHuHao || target == txtName || target == cboQiYi || target == txtYouXian || target == txtDiZhi
+            || target == txtDianHua)
+            cmdSel_Click();
+        return true;
+    }
+    if (txtMonth->text().isEmpty() && tagOf(txtMonth).isEmpty()) {
+        txtMonth->setText(QStringLiteral("12"));
+        setTag(txtMonth, QStringLiteral("T"));
+    } else {
+        CalcFeiYong();
+    }
+    return true;
+}
+
+void fPay::closeEvent(QCloseEvent* event)
+{
+    // The close box only hides the window; its content stays for the next showing.
+    event->ignore();
+    if (parentWidget() && parentWidget()->inherits("QMdiSubWindow"))
+        parentWidget()->hide();
+    else
+        hide();
+}
+
+// ---- the search ----
+
+void fPay::cmdSel_Click()
+{
+    if (bIsFind)
+        return;
+    auto s = store();
+    if (!s)
+        return;
+    setTag(txtMonth, QString());
+    setTag(cboLei, QString());
+    QString hu = txtHuHao->text();
+    std::optional<Subscriber> found;
+    try {
+        if (!hu.isEmpty())
+            found = s->subscriber(hu);
+    } catch (const std::exception&) {
+    }
+    if (!found) {
+        SearchFields f{hu, txtName->text(), cboQiYi->currentText(), txtYouXian->text(), txtDiZhi->text(), txtDianHua->text()};
+        if (!f.any())
+            return;
+        SearchResult result;
+        try {
+            result = s->search(f, kSearchCap);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (!result.rows.isEmpty()) {
+            QString chosen;
+            if (!chooseFromList(result, *s, &chosen))
+                return;
+            txtHuHao->setText(chosen);
+            try {
+                found = s->subscriber(chosen);
+            } catch (const std::exception&) {
+            }
+        } else {
+            if (hu.isEmpty())
+                return;
+            try {
+                if (!txtYouXian->text().isEmpty())
+                    found = s->subscriberByPlate(txtYouXian->text());
+            } catch (const std::exception&) {
+            }
+        }
+        if (!found) {
+            ClearText();
+            return;
+        }
+    }
+    loadFound(found->huHao);
+}
+
+bool fPay::chooseFromList(const SearchResult& result, FeeStore& s, QString* chosen)
+{
+    fPayFind* list = payFind();
+    QList<Subscriber> rows;
+    for (Subscriber sub : result.rows) {
+        try {
+            if (sub.connected.isNull()) {
+                s.setConnectedWhereNull(sub.huHao);
+                sub.connected = 1;
+            }
+            if (sub.endDateNull()) {
+                SetText(sub.huHao);
+                QDate entered;
+                while (!entered.isValid()) {
+                    std::optional<QString> a = inputBox(
+                        QStringLiteral("由于无法确认用户终止日期，请输入原来的（未交费前的服务终止日期）："), QString(),
+                        shortDate(QDate(Clock::today().year(), 12, 31)));
+                    if (!a)
+                        break; // cancelled: this subscriber is left out and stays unchargeable
+                    entered = parseTypedDate(*a);
+                }
+                if (!entered.isValid())
+                    continue;
+                s.setEndDateWhereNull(sub.huHao, entered);
+                sub.endDate = entered;
+            }
+        } catch (const std::exception&) {
+        }
+        rows << sub;
+    }
+    if (rows.isEmpty())
+        return false;
+    list->fill(rows, true, result.capped);
+    list->rUser = rows;
+    list->bTagPaiGong = false;
+    list->setPayWindow(this);
+    list->lblCount->setText(QStringLiteral("共找到 ") + QString::number(rows.size()) + QStringLiteral(" 位用户。"));
+    list->showModal();
+    *chosen = list->sName;
+    if (chosen->isEmpty())
+        return false;
+    list->close();
+    return true;
+}
+
+void fPay::loadFound(const QString& huHao)
+{
+    if (!SetText(huHao))
+        return;
+    cmdDangAn->setEnabled(true);
+    cmdPay->setEnabled(true);
+    cmdPay->setFocus();
+    if (loaded_->endDateNull())
+        DtpEnd->setDate(Clock::today());
+    else
+        SetDateStartEnd();
+    txtMonth->setText(QStringLiteral("12"));
+    CalcFeiYong();
+    bIsFind = true;
+}
+
+void fPay::loadFromList(const QString& huHao)
+{
+    bIsFind = false;
+    if (!SetText(huHao))
+        return;
+    if (loaded_->endDateNull())
+        DtpEnd->setDate(Clock::today());
+    else
+        SetDateStartEnd();
+    txtMonth->setText(QStringLiteral("12"));
+    CalcFeiYong();
+}
+
+bool fPay::SetText(const QString& huHao)
+{
+    bIsFind = true;
+    sSameYongH.clear();
+    bIsKaiHu = false;
+    txtHuHao->setText(huHao);
+    auto s = store();
+    std::optional<Subscriber> sub;
+    try {
+        if (s)
+            sub = s->subscriber(huHao);
+    } catch (const std::exception&) {
+    }
+    if (!sub) {
+        msgBox(QStringLiteral("没有找到'") + huHao + u'\'', Buttons::OK, Icon::Critical);
+        bIsFind = false;
+        ClearText();
+        return false;
+    }
+    loaded_ = sub;
+    txtName->setText(sub->name);
+    lblAzRiQi->setText(sub->installed.isValid() ? isoDate(sub->installed) : QString());
+    txtYouXian->setText(sub->plate);
+    lblLeiXing->setText(sub->type);
+    txtXNJ->setText(sub->lateFee.toGeneralString());
+    lblZT->setText(sub->isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停"));
+    setFore(lblZT, lblZT->text() == QStringLiteral("接通中") ? QColor(Qt::black) : QColor(Qt::red));
+    txtDiZhi->setText(sub->address);
+    cboQiYi->setEditText(sub->region);
+    txtDianHua->setText(sub->phone);
+    lblZhuJi->setText(sub->mainSets);
+    lblFenJi->setText(sub->extSets);
+    // What the clerk typed for the one before does not carry over.
+    txtYouHui->clear();
+    txtJiaoLai->clear();
+    lblZhaoShu->clear();
+    cboLei->setCurrentIndex(0);
+    cboLei_Change();
+
+    try {
+        history_ = s->history(huHao);
+    } catch (const std::exception&) {
+        history_.clear();
+    }
+    showHistory(history_);
+
+    std::optional<Rates> r;
+    try {
+        if (!sub->type.isEmpty())
+            r = s->rates(sub->type);
+    } catch (const std::exception&) {
+    }
+    if (!r) {
+        lblYouHui->clear();
+        msgBox(QStringLiteral("找不到该用户的用户类型: ") + sub->type + QStringLiteral("，无法计算费用！请设定此类型收费标准！"),
+               Buttons::OK, Icon::Exclamation);
+        bIsFind = false;
+    } else {
+        rates_ = *r;
+    }
+    setTag(txtJiaoLai, QString());
+    sPayNum = receiptNumber(Clock::today(), lPayNum);
+    lblPayNum->setText(sPayNum);
+    SetEdit(true);
+    return bIsFind;
+}
+
+void fPay::showHistory(const QList<ChargeRow>& rows)
+{
+    Lvw->clear();
+    for (int i = 0; i < rows.size() && i < 3; ++i) {
+        const ChargeRow& c = rows[i];
+        auto* it = new QTreeWidgetItem(Lvw);
+        it->setText(0, c.day.isValid() ? isoDate(c.day) : QString());
+        it->setText(1, c.period);
+        it->setText(2, c.mainFee.toGeneralString());
+        it->setText(3, c.extFee.toGeneralString());
+        it->setText(4, c.lateFee.toGeneralString());
+        it->setText(5, c.total.toGeneralString());
+        it->setText(6, c.remark);
+    }
+}
+
+void fPay::ClearText()
+{
+    clearing_ = true;
+    bIsFind = false;
+    for (QLineEdit* e : {txtYouXian, txtName, txtDianHua, txtDiZhi, txtHuHao, txtMonth, txtJiaoLai})
+        e->clear();
+    cboQiYi->setEditText(QString());
+    for (QLabel* l : {lblAzRiQi, lblLeiXing, lblZhuJi, lblFenJi, lblZT, lblPayNum, lblYouHui, lblYingJiao, lblZhaoShu})
+        l->clear();
+    Lvw->clear();
+    int next = Clock::today().year() + 1;
+    dtpStart->setDate(QDate(next, 1, 1));
+    DtpEnd->setDate(QDate(next, 12, 31));
+    for (QLineEdit* e : {txtZhuJiFei, txtFenJiFei, txtYouHui, txtXNJ})
+        e->clear();
+    lblYeWufei->clear();
+    loaded_.reset();
+    history_.clear();
+    ClearTag();
+    SetEdit(false);
+    clearing_ = false;
+}
+
+void fPay::ClearTag()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua})
+        setTag(w, QString());
+}
+
+void fPay::SetEdit(bool bEdit)
+{
+    if (bEdit) {
+        setBack(txtBeiZhu, true);
+        txtBeiZhu->setEnabled(true);
+        txtBeiZhu->setText(sBeiZhu);
+        if (!bMoneyEdit) {
+            for (QLineEdit* e : {txtXNJ, txtYouHui}) {
+                e->setEnabled(true);
+                setBack(e, true);
+            }
+        }
+    } else {
+        for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui}) {
+            e->setEnabled(false);
+            setBack(e, false);
+        }
+        cmdPay->setEnabled(false);
+        bIsFind = false;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdDangAn, cmdPrint, cmdPrintSetup, cmdPaiGong, DtpEnd, dtpStart, cmdPay, cmdDelete})
+        w->setEnabled(bIsFind);
+}
+
+// ---- span, months, amounts ----
+
+void fPay::SetDateStartEnd()
+{
+    if (!loaded_ || loaded_->endDateNull())
+        return;
+    Span s = proposeSpan(loaded_->endDate, Clock::today());
+    const QSignalBlocker b1(dtpStart), b2(DtpEnd);
+    dtpStart->setDate(s.start);
+    DtpEnd->setDate(s.end);
+    recomputeFromPickers();
+}
+
+void fPay::recomputeFromPickers()
+{
+    if (clearing_)
+        return;
+    dtpStart_Click();
+}
+
+void fPay::dtpStart_Click()
+{
+    deriving_ = true;
+    txtMonth->setText(QString::number(monthsOf(dtpStart->date(), DtpEnd->date())));
+    deriving_ = false;
+    CalcFeiYong();
+}
+
+void fPay::txtMonth_Change()
+{
+    // Whatever is put into the month box, it ends up with the count the two pickers give.
+    if (clearing_ || deriving_)
+        return;
+    dtpStart_Click();
+}
+
+void fPay::CalcFeiYong()
+{
+    int m = valInt(txtMonth->text());
+    int z = valInt(lblZhuJi->text());
+    int f = valInt(lblFenJi->text());
+    Amounts a = computeAmounts(rates_, z, f, m, Money::fromText(txtYouHui->text()), Money::fromText(txtXNJ->text()),
+                               Money::fromText(lblYeWufei->text()));
+    txtZhuJiFei->setText(a.mainFee.toGeneralString());
+    txtFenJiFei->setText(a.extFee.toGeneralString());
+    lblYingJiao->setText(a.due.toGeneralString());
+    txtJiaoLai_Change();
+}
+
+void fPay::cboLei_Change()
+{
+    if (bIsKaiHu || clearing_)
+        return;
+    if (valInt(txtMonth->text()) == 0 && bIsFind)
+        txtMonth->setText(QStringLiteral("12"));
+    QString t = cboLei->currentText();
+    if (t == kOnlyMonthly || t.isEmpty()) {
+        lblYeWufei->clear();
+    } else {
+        bool found = false;
+        for (const auto& ct : chargeTypes_) {
+            if (ct.first == t) {
+                lblYeWufei->setText(ct.second.toGeneralString());
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            msgBox(QStringLiteral("不能找到业务收费类型'") + t + QStringLiteral("'不能交业务费用!"), Buttons::OK, Icon::Exclamation);
+            cboLei->setCurrentIndex(0);
+            return;
+        }
+    }
+    txtJiaoLai->clear();
+    CalcFeiYong();
+}
+
+void fPay::setChargeType(const QString& text)
+{
+    int i = cboLei->findText(text);
+    if (i < 0) {
+        const QSignalBlocker b(cboLei);
+        cboLei->addItem(text);
+        i = cboLei->count() - 1;
+    }
+    cboLei->setCurrentIndex(i);
+}
+
+void fPay::txtJiaoLai_Change()
+{
+    if (clearing_)
+        return;
+    if (txtJiaoLai->text().isEmpty() && lblYingJiao->text().isEmpty()) {
+        lblZhaoShu->clear();
+        return;
+    }
+    Money change = Money::fromText(txtJiaoLai->text()) - Money::fromText(lblYingJiao->text());
+    lblZhaoShu->setText(change.toString());
+}
+
+// ---- the charge ----
+
+void fPay::cmdPay_Click()
+{
+    if (!loaded_ || loaded_->huHao != txtHuHao->text()) {
+        bIsFind = false;
+        cmdSel_Click();
+        return;
+    }
+    if (cboLei->currentText() == kOnlyMonthly)
+        CalcFeiYong();
+    if (tagOf(cboLei).isEmpty()) {
+        setTag(cboLei, QStringLiteral("T"));
+        cboLei->setFocus();
+        return;
+    }
+    if (setDefaultText(txtMonth, QStringLiteral("12")))
+        return;
+    if (setDefaultText(txtJiaoLai, lblYingJiao->text()))
+        return;
+    if (!checkRight(QStringLiteral("收费管理")))
+        return;
+
+    // What is stored is computed afresh from the pickers and the boxes, never left over.
+    dtpStart_Click();
+    int months = monthsOf(dtpStart->date(), DtpEnd->date());
+    if (months <= 0) {
+        msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
+        return;
+    }
+    if (!loaded_->endDateNull() && DtpEnd->date() < loaded_->endDate) {
+        msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
+                   + QStringLiteral(")，不能收费!"),
+               Buttons::OK, Icon::Exclamation);
+        return;
+    }
+    if (bReReadMony) {
+        Answer a = msgBox(QStringLiteral("请确认您输入的收费金额:\r") + txtJiaoLai->text() + QStringLiteral(" 应交金额：")
+                              + lblYingJiao->text(),
+                          Buttons::YesNo, Icon::Exclamation, QString(), 2);
+        if (a != Answer::Yes)
+            return;
+    }
+    auto s = store();
+    if (!s)
+        return;
+    ChargeRequest req;
+    req.huHao = loaded_->huHao;
+    req.shownEnd = loaded_->endDate;
+    req.newEnd = DtpEnd->date();
+    req.day = Clock::today();
+    req.period = periodText(dtpStart->date(), DtpEnd->date());
+    req.mainFee = Money::fromText(txtZhuJiFei->text());
+    req.extFee = Money::fromText(txtFenJiFei->text());
+    req.lateFee = Money::fromText(txtXNJ->text());
+    req.total = Money::fromText(lblYingJiao->text());
+    req.collector = operatorName();
+    req.remark = chargeRemark(txtBeiZhu->text(), cboLei->currentText(), lblYeWufei->text());
+    req.secondHuHao = sSameYongH;
+    req.counter = lPayNum;
+    ChargeResult res;
+    try {
+        res = s->charge(req);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    if (res.status == ChargeStatus::EndDateChanged) {
+        msgBox(QStringLiteral("已有另外的用户更改了'") + txtHuHao->text() + QStringLiteral("'的终止日期! "), Buttons::OK,
+               Icon::Exclamation);
+        // Show him as he now is; the span is proposed again from the new end date.
+        loadFound(req.huHao);
+        return;
+    }
+    if (res.status == ChargeStatus::SubscriberGone) {
+        msgBox(QStringLiteral("没有找到'") + req.huHao + u'\'', Buttons::OK, Icon::Critical);
+        ClearText();
+        return;
+    }
+    sPayNum = res.receiptNo;
+    lblPayNum->setText(sPayNum);
+    lPayNum = res.counter + 1;
+    Settings::save(kAppName, kSystem, QStringLiteral("PayNumStart"), QString::number(lPayNum));
+    loaded_->endDate = req.newEnd;
+    loaded_->lateFee = Money();
+    if (res.secondRenewed)
+        msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sSameYongH, Buttons::OK,
+               Icon::Information);
+    if (msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
+        == Answer::Yes)
+        PrintPay(false);
+    cmdPay->setEnabled(false);
+    SetEdit(false);
+    setTag(txtMonth, QString());
+    setTag(cboLei, QString());
+}
+
+void fPay::cmdDelete_Click()
+{
+    auto s = store();
+    QList<ChargeRow> rows;
+    try {
+        if (s && loaded_)
+            rows = s->history(loaded_->huHao, 1);
+    } catch (const std::exception&) {
+    }
+    if (rows.isEmpty()) {
+        msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
+        return;
+    }
+    const ChargeRow newest = rows.first();
+    QDate e = endBeforePeriod(newest.period);
+    if (!e.isValid()) {
+        msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
+        return;
+    }
+    if (msgBox(QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至") + shortDate(e),
+               Buttons::YesNo, Icon::Exclamation, QString(), 1)
+        != Answer::Yes)
+        return;
+    try {
+        s->undoCharge(newest, e);
+    } catch (const std::exception&) {
+        msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
+        return;
+    }
+    if (Lvw->topLevelItemCount() > 0)
+        delete Lvw->takeTopLevelItem(0);
+    if (!history_.isEmpty())
+        history_.removeFirst();
+    loaded_->endDate = e;
+    loaded_->lateFee = loaded_->lateFee + newest.lateFee;
+    Span sp = spanAfterUndo(e, Clock::today());
+    {
+        const QSignalBlocker b1(dtpStart), b2(DtpEnd);
+        dtpStart->setDate(sp.start);
+        DtpEnd->setDate(sp.end);
+    }
+    dtpStart_Click();
+    bool left = false;
+    try {
+        left = !s->history(loaded_->huHao, 1).isEmpty();
+    } catch (const std::exception&) {
+    }
+    if (!left)
+        cmdDelete->setEnabled(false);
+    msgBox(QStringLiteral("成功删除上一次收费!"), Buttons::OK, Icon::Information);
+}
+
+void fPay::cmdDangAn_Click()
+{
+    if (!context().showQuery)
+        return;
+    try {
+        context().showQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qid(QStringLiteral("收费资料")), qid(QStringLiteral("户号"))),
+                            {txtHuHao->text()}, txtHuHao->text() + QStringLiteral(" 缴费档案"));
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void fPay::cmdPaiGong_Click()
+{
+    if (!context().startWorkOrder)
+        return;
+    try {
+        WorkOrderStart w;
+        w.plate = txtYouXian->text();
+        w.name = txtName->text();
+        if (loaded_) {
+            w.phone = loaded_->phone;
+            w.type = loaded_->type;
+            w.address = loaded_->address;
+        }
+        context().startWorkOrder(w);
+    } catch (...) {
+    }
+}
+
+// ---- the receipt ----
+
+void fPay::PrintPay(bool bShowSetup)
+{
+    if (!checkRight(QStringLiteral("打印权限")))
+        return;
+    try {
+        if (bIsFind)
+            dtpStart_Click(); // the receipt shows what is due now, never a stale figure
+        ReceiptInput in;
+        in.sequence = XiHao;
+        in.receiptNo = lblPayNum->text();
+        in.region = cboQiYi->currentText();
+        in.plate = txtYouXian->text();
+        in.name = txtName->text();
+        in.mainSets = lblZhuJi->text();
+        in.huHao = txtHuHao->text();
+        in.address = txtDiZhi->text();
+        in.extSets = lblFenJi->text();
+        in.total = Money::fromText(lblYingJiao->text());
+        in.remark = txtBeiZhu->text();
+        in.issuer = operatorName();
+        in.start = dtpStart->date();
+        in.end = DtpEnd->date();
+        in.mainFee = txtZhuJiFei->text();
+        in.extFee = txtFenJiFei->text();
+        in.lateFee = txtXNJ->text();
+        in.discount = txtYouHui->text();
+        in.chargeType = cboLei->currentText();
+        in.businessFee = lblYeWufei->text();
+        in.opening = bIsKaiHu;
+        in.openInstallMain = openInstallMain.toGeneralString();
+        in.openInstallExt = openInstallExt.toGeneralString();
+        in.openMaterialMain = openMaterialMain.toGeneralString();
+        in.openMaterialExt = openMaterialExt.toGeneralString();
+        QVariantList values = receiptValues(in);
+        if (!context().printReceipt)
+            throw AppError(ErrNo::Generic, QStringLiteral("没有可用的打印程序。"));
+        context().printReceipt(values, bShowSetup);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+} // namespace tv::fees

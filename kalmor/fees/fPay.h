@@ -1,0 +1,117 @@
+#pragma once
+// The payment window "用户交费": find a subscriber, propose the span, compute the fee, take the
+// money, store the charge, print the receipt, undo the newest charge. One instance per process.
+
+#include "FeeRules.h"
+#include "FeeStore.h"
+#include "Money.h"
+
+#include <QDateEdit>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace tv::fees {
+
+class fPayFind;
+
+class fPay : public QWidget {
+    Q_OBJECT
+public:
+    explicit fPay(QWidget* parent = nullptr);
+    ~fPay() override;
+
+    // The process-wide instance, made on first use.
+    static fPay* instance();
+    static void destroyInstance();
+
+    // Public members the other windows set.
+    qint64 lPayNum = 0;
+    bool bIsFind = false;
+    double XiHao = 0;
+    QString sSameYongH;
+    bool bIsKaiHu = false;
+    // The opening fees of the account being opened, printed while bIsKaiHu.
+    Money openInstallMain, openInstallExt, openMaterialMain, openMaterialExt;
+
+    void SetEdit(bool bEdit);
+    void PrintPay(bool bShowSetup);
+    void SetDateStartEnd();
+    void dtpStart_Click();
+    void CalcFeiYong();
+    void ClearText();
+    void ClearTag();
+    // Loads the subscriber with this number (false: gone, or his type is missing).
+    bool SetText(const QString& huHao);
+    // Loads a subscriber the found-subscribers list was clicked on: his data, the span, the fee.
+    void loadFromList(const QString& huHao);
+    // The charge type's text; a text not in the list (an account opening's) is added to it.
+    void setChargeType(const QString& text);
+
+    // Controls, named as the clerks' documentation names them.
+    QLineEdit *txtHuHao, *txtName, *txtYouXian, *txtDiZhi, *txtDianHua;
+    QComboBox* cboQiYi;
+    QLabel *lblAzRiQi, *lblLeiXing, *lblZT, *lblZhuJi, *lblFenJi;
+    QPushButton *cmdSel, *cmdClear;
+    QDateEdit *dtpStart, *DtpEnd;
+    QLineEdit* txtMonth;
+    QComboBox* cboLei;
+    QLabel* lblYeWufei;
+    QLineEdit *txtZhuJiFei, *txtFenJiFei, *txtXNJ, *txtYouHui;
+    QLabel* lblYouHui;
+    QLineEdit* txtBeiZhu;
+    QLabel *lblPayNum, *lblYingJiao;
+    QLineEdit* txtJiaoLai;
+    QLabel* lblZhaoShu;
+    QTreeWidget* Lvw;
+    QPushButton *cmdPay, *cmdDelete, *cmdDangAn, *cmdPaiGong, *cmdPrint, *cmdPrintSetup;
+
+    // The subscriber on view (as read when he was loaded).
+    const std::optional<Subscriber>& loaded() const { return loaded_; }
+    // The found-subscribers list this window's search shows (made on first use).
+    fPayFind* payFind();
+
+public slots:
+    void cmdSel_Click();
+    void cmdPay_Click();
+    void cmdDelete_Click();
+    void cmdDangAn_Click();
+    void cmdPaiGong_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    void loadWindow();
+    std::unique_ptr<FeeStore> store() const;
+    void showHistory(const QList<ChargeRow>& rows);
+    void loadFound(const QString& huHao);
+    bool chooseFromList(const SearchResult& result, FeeStore& store, QString* chosen);
+    void cboLei_Change();
+    void txtMonth_Change();
+    void txtJiaoLai_Change();
+    bool handleKey(QObject* watched, int key);
+    void recomputeFromPickers();
+
+    std::optional<Subscriber> loaded_;
+    QList<ChargeRow> history_;
+    QList<QPair<QString, Money>> chargeTypes_;
+    QString sBeiZhu;
+    bool bReReadMony = true;
+    bool bMoneyEdit = false;
+    QString sPayNum;
+    Rates rates_;
+    bool clearing_ = false;
+    bool deriving_ = false;
+    fPayFind* find_ = nullptr;
+};
+
+} // namespace tv::fees

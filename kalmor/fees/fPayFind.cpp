@@ -1,0 +1,337 @@
+#include "fPayFind.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "FeeContext.h"
+#include "TextNum.h"
+#include "fPay.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tv::fees {
+
+namespace {
+
+const int kTwip = 15; // twips per pixel at the usual 96 dpi
+
+QIcon stateIcon(int picture)
+{
+    static QIcon icons[5];
+    if (icons[picture].isNull()) {
+        static const QColor colors[5] = {Qt::transparent, QColor(128, 128, 128), QColor(220, 40, 40), QColor(40, 160, 60),
+                                         QColor(230, 180, 0)};
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(colors[picture]);
+        p.setPen(colors[picture].darker());
+        p.drawEllipse(2, 2, 12, 12);
+        icons[picture] = QIcon(pm);
+    }
+    return icons[picture];
+}
+
+QPushButton* button(const QString& name, const QString& text, const QString& tip = QString())
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
+
+fPayFind::fPayFind(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fPayFind"));
+    setWindowTitle(QStringLiteral("查找到的用户"));
+    resize(900, 520);
+    auto* root = new QVBoxLayout(this);
+
+    lst = new QTreeWidget;
+    lst->setObjectName(QStringLiteral("lst"));
+    lst->setRootIsDecorated(false);
+    lst->setAllColumnsShowFocus(true);
+    const QStringList heads{QStringLiteral("序号"), QStringLiteral("户号"), QStringLiteral("名称"), QStringLiteral("区 域"),
+                            QStringLiteral("有线牌号"), QStringLiteral("地  址"), QStringLiteral("电 话"),
+                            QStringLiteral("主机数"), QStringLiteral("有效日期"), QStringLiteral("备 注")};
+    const int widths[] = {800, 1200, 1200, 1000, 1200, 2800, 1000, 800, 1440, 1440};
+    lst->setHeaderLabels(heads);
+    for (int i = 0; i < heads.size(); ++i)
+        lst->setColumnWidth(i, widths[i] / kTwip);
+    lst->header()->setSectionsClickable(true);
+    lst->viewport()->installEventFilter(this);
+    root->addWidget(lst, 1);
+
+    auto* row = new QHBoxLayout;
+    lblCount = new QLabel(QStringLiteral("已找到用户"));
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    Label1 = new QLabel(QStringLiteral("更多操作在列表中点右键。"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    OKButton = button(QStringLiteral("OKButton"), QStringLiteral("选中用户"));
+    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"));
+    cmdAdd = button(QStringLiteral("cmdAdd"), QStringLiteral("增加用户(&A)"), QStringLiteral("向当前列表增加用户"));
+    cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("移除用户(&R)"), QStringLiteral("移除当前选中的用户"));
+    cmdRemove->setEnabled(false);
+    row->addWidget(lblCount);
+    row->addWidget(Label1, 1);
+    for (QPushButton* b : {OKButton, cmdPrint, cmdAdd, cmdRemove})
+        row->addWidget(b);
+    root->addLayout(row);
+
+    // The batch panel; its charge and receipt runs belong to the batch functions.
+    Frame1 = new QFrame;
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    auto* fr = new QHBoxLayout(Frame1);
+    Label3 = new QLabel(QStringLiteral("对列表用户执行收费:(每位缴纳)"));
+    Label2 = new QLabel(QStringLiteral("缴费月数"));
+    txtMonth = new QLineEdit;
+    txtMonth->setObjectName(QStringLiteral("txtMonth"));
+    lbl = new QLabel(QStringLiteral("滞纳金"));
+    txtXNJ = new QLineEdit;
+    txtXNJ->setObjectName(QStringLiteral("txtXNJ"));
+    cmdShouFei = button(QStringLiteral("cmdShouFei"), QStringLiteral("收费(&O)"), QStringLiteral("对列表用户执行收费操作"));
+    cmdPrintSf = button(QStringLiteral("cmdPrintSf"), QStringLiteral("打单(&V)"), QStringLiteral("打印所有列表中的用户"));
+    printSel = button(QStringLiteral("printSel"), QStringLiteral("选打(&S)"), QStringLiteral("仅仅打印选择的列表用户"));
+    for (QPushButton* b : {cmdShouFei, cmdPrintSf, printSel})
+        b->setEnabled(false);
+    fr->addWidget(Label3);
+    fr->addWidget(Label2);
+    fr->addWidget(txtMonth);
+    fr->addWidget(lbl);
+    fr->addWidget(txtXNJ);
+    fr->addWidget(cmdShouFei);
+    fr->addWidget(cmdPrintSf);
+    fr->addWidget(printSel);
+    root->addWidget(Frame1);
+
+    connect(lst, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { lst_ItemClick(it); });
+    connect(lst, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (OKButton->isEnabled())
+            OKButton_Click();
+    });
+    connect(lst->header(), &QHeaderView::sectionClicked, this, &fPayFind::lst_ColumnClick);
+    connect(lst, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int column) {
+        if (column != 0)
+            return;
+        bool ticked = it->checkState(0) == Qt::Checked;
+        QBrush brush = ticked ? QBrush(QColor(0, 0, 255)) : palette().brush(QPalette::Text);
+        const QSignalBlocker b(lst);
+        for (int c = 0; c < 4; ++c)
+            it->setForeground(c, brush);
+    });
+    connect(OKButton, &QPushButton::clicked, this, &fPayFind::OKButton_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &fPayFind::cmdAdd_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &fPayFind::cmdRemove_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &fPayFind::cmdPrint_Click);
+}
+
+int fPayFind::statePicture(const Subscriber& s, const QDate& today)
+{
+    if (!s.isConnected())
+        return 1;
+    if (s.endDate > today)
+        return 3;
+    if (s.endDate == today)
+        return 4;
+    return 2;
+}
+
+QTreeWidgetItem* fPayFind::addRow(const Subscriber& s, int picture)
+{
+    auto* it = new QTreeWidgetItem;
+    it->setText(0, QString::number(lst->topLevelItemCount() + 1));
+    const QStringList cells{s.huHao, s.name, s.region, s.plate, s.address, s.phone, s.mainSets,
+                            s.endDate.isValid() ? isoDate(s.endDate) : QString()};
+    for (int i = 0; i < cells.size(); ++i)
+        it->setText(i + 1, cells[i]);
+    it->setData(0, Qt::UserRole, s.huHao); // Tag
+    if (!s.plate.isEmpty())
+        it->setToolTip(0, s.plate);
+    if (picture > 0)
+        it->setIcon(0, stateIcon(picture));
+    it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+    it->setCheckState(0, Qt::Unchecked);
+    lst->addTopLevelItem(it);
+    return it;
+}
+
+void fPayFind::fill(const QList<Subscriber>& rows, bool pictures, bool capped)
+{
+    const QSignalBlocker b(lst);
+    lst->clear();
+    QDate today = Clock::today();
+    for (const Subscriber& s : rows)
+        addRow(s, pictures ? statePicture(s, today) : 0);
+    if (capped)
+        msgBox(QStringLiteral("查找到的用户数量太多！已列出一部分！"), Buttons::OK, Icon::Exclamation);
+    if (lst->topLevelItemCount() > 0)
+        lst->setCurrentItem(lst->topLevelItem(0));
+}
+
+void fPayFind::showModal()
+{
+    if (QWidget* owner = mainWindow(); owner && parentWidget() != owner)
+        setParent(owner, windowFlags());
+    setWindowModality(Qt::ApplicationModal);
+    exec();
+}
+
+void fPayFind::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Every activation: the panel belongs to payment mode; the months box is asked anew.
+    Frame1->setVisible(!bTagPaiGong);
+    txtMonth->clear();
+    txtMonth->setProperty("Tag", QString());
+}
+
+void fPayFind::closeEvent(QCloseEvent* e)
+{
+    sName.clear();
+    QDialog::closeEvent(e);
+}
+
+const Subscriber* fPayFind::findRow(const QString& huHao, const QString& plate) const
+{
+    for (const Subscriber& s : rUser) {
+        if (s.huHao == huHao)
+            return &s;
+    }
+    if (plate.isEmpty())
+        return nullptr;
+    for (const Subscriber& s : rUser) {
+        if (s.plate == plate)
+            return &s;
+    }
+    return nullptr;
+}
+
+void fPayFind::lst_ItemClick(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const Subscriber* s = findRow(item->data(0, Qt::UserRole).toString(), item->toolTip(0));
+    if (!s) {
+        sName.clear();
+        cmdRemove->setEnabled(false);
+        OKButton->setEnabled(false);
+    } else {
+        QTreeWidgetItem* sel = lst->currentItem() ? lst->currentItem() : item;
+        sName = sel->data(0, Qt::UserRole).toString();
+        if (!bTagPaiGong && pay_) {
+            try {
+                pay_->loadFromList(s->huHao);
+            } catch (...) {
+            }
+            activateWindow();
+        }
+        cmdRemove->setEnabled(true);
+        OKButton->setEnabled(true);
+    }
+    lblCount->setText(QStringLiteral("共找到 ") + QString::number(lst->topLevelItemCount()) + QStringLiteral("位用户。"));
+}
+
+void fPayFind::OKButton_Click()
+{
+    if (!sName.isEmpty()) {
+        hide();
+        if (isModal())
+            done(QDialog::Accepted);
+        return;
+    }
+    if (QTreeWidgetItem* first = lst->topLevelItem(0)) {
+        lst->setCurrentItem(first);
+        lst_ItemClick(first);
+    }
+    lst->setFocus();
+}
+
+void fPayFind::cmdAdd_Click()
+{
+    std::optional<QString> a = inputBox(QStringLiteral("请输入要增加的户号或有线牌号:"));
+    if (!a || a->isEmpty())
+        return;
+    const Subscriber* s = findRow(*a, *a);
+    if (!s)
+        return;
+    for (int i = 0; i < lst->topLevelItemCount(); ++i) {
+        if (lst->topLevelItem(i)->data(0, Qt::UserRole).toString() == s->huHao) {
+            msgBox(QStringLiteral("该用户已在列表中！"), Buttons::OK, Icon::Exclamation);
+            return;
+        }
+    }
+    const QSignalBlocker b(lst);
+    addRow(*s, 0);
+}
+
+void fPayFind::cmdRemove_Click()
+{
+    QTreeWidgetItem* cur = lst->currentItem();
+    if (!cur)
+        return;
+    int pos = lst->indexOfTopLevelItem(cur);
+    {
+        const QSignalBlocker b(lst);
+        delete lst->takeTopLevelItem(pos);
+        renumber();
+    }
+    if (QTreeWidgetItem* next = lst->topLevelItem(pos)) {
+        lst->setCurrentItem(next);
+        cmdRemove->setEnabled(true);
+        lst->setFocus();
+    }
+}
+
+void fPayFind::cmdPrint_Click()
+{
+    if (context().printList)
+        context().printList(lst, QStringLiteral("用 户 列 表"), false);
+}
+
+void fPayFind::lst_ColumnClick(int column)
+{
+    ascending_ = sorted_ ? !ascending_ : true;
+    sorted_ = true;
+    lst->sortItems(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const QSignalBlocker b(lst);
+    renumber();
+}
+
+void fPayFind::renumber()
+{
+    for (int i = 0; i < lst->topLevelItemCount(); ++i)
+        lst->topLevelItem(i)->setText(0, QString::number(i + 1));
+}
+
+bool fPayFind::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lst->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            lst->setProperty("Tag", QStringLiteral("收费用户"));
+            if (context().listPopup)
+                context().listPopup(lst);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tv::fees

@@ -1,0 +1,74 @@
+#pragma once
+// The found-subscribers list "查找到的用户": the hits of a search, one row each, from which the
+// clerk picks one (for the payment window, or in pick mode for a work order), adds or removes
+// rows by hand and prints the list. One process-wide window that keeps its rows between uses.
+
+#include "FeeStore.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tv::fees {
+
+class fPay;
+
+class fPayFind : public QDialog {
+    Q_OBJECT
+public:
+    explicit fPayFind(QWidget* parent = nullptr);
+
+    // Public members the callers set and read.
+    QString sName;           // 户号 of the subscriber chosen; "" when none
+    QList<Subscriber> rUser; // the rows behind the list
+    bool bTagPaiGong = false; // pick mode (work orders)
+
+    // Empties the list and adds one row per subscriber (with state pictures when asked), then
+    // selects the first row. `capped`: the search found more than it listed, which is said.
+    void fill(const QList<Subscriber>& rows, bool pictures, bool capped);
+    // The payment window a click loads the subscriber into (payment mode).
+    void setPayWindow(fPay* pay) { pay_ = pay; }
+    // Shows the window modally, owned by the main window; returns when it is hidden or closed.
+    void showModal();
+
+    // The state picture of a subscriber: 1 suspended, 2 in arrears, 3 paid ahead, 4 due today.
+    static int statePicture(const Subscriber& s, const QDate& today);
+
+    QTreeWidget* lst;
+    QLabel *lblCount, *Label1;
+    QPushButton *OKButton, *cmdPrint, *cmdAdd, *cmdRemove;
+    QFrame* Frame1;
+    QLabel *Label3, *Label2, *lbl;
+    QLineEdit *txtMonth, *txtXNJ;
+    QPushButton *cmdShouFei, *cmdPrintSf, *printSel;
+
+public slots:
+    void lst_ItemClick(QTreeWidgetItem* item);
+    void OKButton_Click();
+    void cmdAdd_Click();
+    void cmdRemove_Click();
+    void cmdPrint_Click();
+    void lst_ColumnClick(int column);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidgetItem* addRow(const Subscriber& s, int picture);
+    void renumber();
+    const Subscriber* findRow(const QString& huHao, const QString& plate) const;
+    QPointer<fPay> pay_;
+    bool ascending_ = false;
+    bool sorted_ = false;
+};
+
+} // namespace tv::fees
