@@ -1,0 +1,30 @@
+#pragma once
+// The system printer of the program: one printer for the whole run, its page collected on a
+// surface and sent when the document ends. A page that is thrown away (KillDoc) never reaches
+// the printer, so a failed print leaves nothing behind for the next one.
+//
+// With no printer installed the printer writes PDF files; the file is asked for when a document
+// ends, unless one was chosen in the printer dialog.
+
+#include "PrintSurface.h"
+
+class QPrinter;
+
+namespace tv {
+
+class SystemPrinter {
+public:
+    static QPrinter& printer();
+    // The page being drawn; layouts draw on it, EndDoc sends it.
+    static DeviceSurface& surface();
+    // Sends the page drawn so far. Throws AppError when the printer cannot be opened (the page
+    // is dropped) or ErrNo::Silent when the clerk declined to name a PDF file.
+    static void EndDoc();
+    // Drops the page drawn so far.
+    static void KillDoc();
+    // The paper of the current printer, in whole twips.
+    static int pageWidthTwips();
+    static int pageHeightTwips();
+};
+
+} // namespace tv

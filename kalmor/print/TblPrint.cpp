@@ -1,0 +1,42 @@
+#include "TblPrint.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "Effects.h"
+#include "SystemPrinter.h"
+#include "fPrint.h"
+
+namespace tv {
+
+void TblPrint::SetInfo()
+{
+    using namespace basPrintTv;
+    InitEffects();
+    cPrintContent = cContent;
+    iPrintMode = iPrintTvMode;
+    bTaoDa = blnTaoDa;
+    pPrintOut = bWithPrinter ? &SystemPrinter::surface() : pObj;
+    LoadPrintSettings();
+    sngScale = sngBi;
+}
+
+void TblPrint::doPrint(int)
+{
+    try {
+        SetInfo();
+        if (bWithPrinter)
+            SystemPrinter::KillDoc(); // start on a clean page
+        basPrintTv::DrawLayout(iPrintTvMode);
+        if (bWithPrinter)
+            SystemPrinter::EndDoc();
+    } catch (const AppError& e) {
+        if (bWithPrinter)
+            SystemPrinter::KillDoc();
+        if (e.number() != ErrNo::Silent)
+            msgBox(e.description(), Buttons::OK, Icon::Critical);
+    }
+}
+
+void TblPrint::doSetup() { fPrint::doSetup(); }
+
+} // namespace tv
