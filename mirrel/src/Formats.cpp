@@ -13,7 +13,8 @@ const QString kAllFiles = QStringLiteral("|所有文件 *.* |*.*");
 
 const QVector<Format>& formats()
 {
-    // Access databases have no writer on this platform and are not offered.
+    // Not offered, for want of a writer on this platform: Access databases, Lotus WK3 and WK4
+    // worksheets and Paradox 3.x tables.
     static const QStringList txt{QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("tab"),
                                  QStringLiteral("asc")};
     static const QStringList dbf{QStringLiteral("dbf")};
@@ -34,7 +35,6 @@ const QVector<Format>& formats()
         {QStringLiteral("FoxPro 2.6;"), kDbf, WriterKind::Dbf, Dbf::FoxPro2, dbf},
         {QStringLiteral("FoxPro 3.0;"), kDbf, WriterKind::Dbf, Dbf::VisualFoxPro, dbf},
         {QStringLiteral("Lotus WK1;"), kWk1, WriterKind::Lotus, 0, wk1},
-        {QStringLiteral("Paradox 3.x;"), kParadox, WriterKind::Paradox, 3, db},
         {QStringLiteral("Paradox 4.x;"), kParadox, WriterKind::Paradox, 4, db},
         {QStringLiteral("Paradox 5.x;"), kParadox, WriterKind::Paradox, 5, db},
     };

@@ -1,5 +1,6 @@
-// Paradox tables (.db) through pxlib. Paradox 3.x and 4.x know alpha, short, number, currency and
-// date fields; 5.x adds long integer, logical and timestamp fields. Texts and names are GBK and the
+// Paradox tables (.db) through pxlib, which writes the table layout of Paradox 7 (read by Paradox 7
+// and later and the database engines that read Paradox). The 4.x entry keeps to the field types of
+// Paradox 4 (alpha, short, number, currency, date); 5.x adds long integer, logical and timestamp. Texts and names are GBK and the
 // header names code page 936.
 
 #include "TableWriter.h"
@@ -68,7 +69,6 @@ public:
         if (PX_create_file(px, pxf, int(fields.size()), file.constData(), pxfFileTypNonIndexDB) < 0)
             fail(QStringLiteral("不能创建文件 %1").arg(path));
         PX_set_value(px, "codepage", 936);
-        PX_set_value(px, "fileversion", version_ == 3 ? 3.0f : version_ == 4 ? 4.0f : 5.0f);
         QByteArray table = toGbk(tableName).left(79);
         PX_set_parameter(px, "tablename", table.constData());
 
