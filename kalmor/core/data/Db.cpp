@@ -250,8 +250,12 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     if (!db.isOpen())
         throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (backend_ == Backend::PostgreSQL)
+    // On SQLite a forward-only statement steps through the file as rows are read. On PostgreSQL
+    // the whole result is fetched at once (like a client-side cursor): a forward-only query there
+    // streams rows and loses them as soon as another statement runs on the connection.
+    if (backend_ == Backend::SQLite)
+        q.setForwardOnly(true);
+    else
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (binds.isEmpty()) {
         if (!q.exec(sql))

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -18,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-class QSqlError;
+
 
 namespace tv {
 

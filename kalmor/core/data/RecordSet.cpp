@@ -161,6 +161,8 @@ struct RecordSet::Impl {
 
     void fetch()
     {
+        // Column kinds are read before the query runs: no second statement while rows stream in.
+        const std::vector<ColumnInfo>* tableColumns = table.isEmpty() ? nullptr : &db->columns(table);
         QSqlQuery q = db->exec(sql, binds);
         QSqlRecord rec = q.record();
         fields.clear();
@@ -170,8 +172,10 @@ struct RecordSet::Impl {
             fields << rec.fieldName(i);
             index.insert(rec.fieldName(i), i);
             FieldKind k = FieldKind::Unknown;
-            if (!table.isEmpty())
-                k = db->columnKind(table, rec.fieldName(i));
+            if (tableColumns)
+                for (const ColumnInfo& c : *tableColumns)
+                    if (c.name == rec.fieldName(i))
+                        k = c.kind;
             kinds << k;
         }
         rows.clear();

@@ -19,14 +19,14 @@ CREATE TABLE "SysUser" (
 CREATE TABLE "System" (
   "liushuihao" INTEGER CONSTRAINT "kind:liushuihao" CHECK ("liushuihao" IS NULL OR (typeof("liushuihao") = 'integer' AND "liushuihao" BETWEEN -2147483648 AND 2147483647)),
   "Month" INTEGER CONSTRAINT "kind:Month" CHECK ("Month" IS NULL OR (typeof("Month") = 'integer' AND "Month" BETWEEN -2147483648 AND 2147483647)),
-  "Date" DATE CONSTRAINT "kind:Date" CHECK ("Date" IS NULL OR (date("Date") IS "Date"))
+  "Date" DATE CONSTRAINT "kind:Date" CHECK ("Date" IS NULL OR (date("Date", '+0 days') IS "Date"))
 );
 
 CREATE TABLE "上机日志" (
   "操作员" TEXT(50) CONSTRAINT "len:操作员" CHECK ("操作员" IS NULL OR (length("操作员") <= 50)),
   "操作" TEXT(255) CONSTRAINT "len:操作" CHECK ("操作" IS NULL OR (length("操作") <= 255)),
   "是否完成" BOOLEAN CONSTRAINT "kind:是否完成" CHECK ("是否完成" IS NULL OR ("是否完成" IN (0, 1))),
-  "时间" DATETIME CONSTRAINT "kind:时间" CHECK ("时间" IS NULL OR (datetime("时间") IS "时间"))
+  "时间" DATETIME CONSTRAINT "kind:时间" CHECK ("时间" IS NULL OR (datetime("时间", '+0 days') IS "时间"))
 );
 CREATE INDEX "ix_上机日志_时间" ON "上机日志" ("时间");
 
@@ -42,7 +42,7 @@ CREATE TABLE "用户资料" (
   "放大器号" TEXT(50) CONSTRAINT "len:放大器号" CHECK ("放大器号" IS NULL OR (length("放大器号") <= 50)),
   "用户类型" TEXT(50) CONSTRAINT "len:用户类型" CHECK ("用户类型" IS NULL OR (length("用户类型") <= 50)),
   "安装人员" TEXT(50) CONSTRAINT "len:安装人员" CHECK ("安装人员" IS NULL OR (length("安装人员") <= 50)),
-  "报装日期" DATE CONSTRAINT "kind:报装日期" CHECK ("报装日期" IS NULL OR (date("报装日期") IS "报装日期")),
+  "报装日期" DATE CONSTRAINT "kind:报装日期" CHECK ("报装日期" IS NULL OR (date("报装日期", '+0 days') IS "报装日期")),
   "主机数" INTEGER CONSTRAINT "kind:主机数" CHECK ("主机数" IS NULL OR (typeof("主机数") = 'integer' AND "主机数" BETWEEN -2147483648 AND 2147483647)),
   "分机数" INTEGER CONSTRAINT "kind:分机数" CHECK ("分机数" IS NULL OR (typeof("分机数") = 'integer' AND "分机数" BETWEEN -2147483648 AND 2147483647)),
   "主机初装费" CURRENCY CONSTRAINT "kind:主机初装费" CHECK ("主机初装费" IS NULL OR (typeof("主机初装费") IN ('integer', 'real'))),
@@ -51,7 +51,7 @@ CREATE TABLE "用户资料" (
   "分机材料费" CURRENCY CONSTRAINT "kind:分机材料费" CHECK ("分机材料费" IS NULL OR (typeof("分机材料费") IN ('integer', 'real'))),
   "主机维护费" CURRENCY CONSTRAINT "kind:主机维护费" CHECK ("主机维护费" IS NULL OR (typeof("主机维护费") IN ('integer', 'real'))),
   "分机维护费" CURRENCY CONSTRAINT "kind:分机维护费" CHECK ("分机维护费" IS NULL OR (typeof("分机维护费") IN ('integer', 'real'))),
-  "终止日期" DATE CONSTRAINT "kind:终止日期" CHECK ("终止日期" IS NULL OR (date("终止日期") IS "终止日期")),
+  "终止日期" DATE CONSTRAINT "kind:终止日期" CHECK ("终止日期" IS NULL OR (date("终止日期", '+0 days') IS "终止日期")),
   "接通状态" TINYINT CONSTRAINT "kind:接通状态" CHECK ("接通状态" IS NULL OR (typeof("接通状态") = 'integer' AND "接通状态" BETWEEN 0 AND 255)),
   "滞纳金" CURRENCY CONSTRAINT "kind:滞纳金" CHECK ("滞纳金" IS NULL OR (typeof("滞纳金") IN ('integer', 'real'))),
   "备注" TEXT(255) CONSTRAINT "len:备注" CHECK ("备注" IS NULL OR (length("备注") <= 255))
@@ -68,7 +68,7 @@ CREATE INDEX "ix_用户资料_报装日期" ON "用户资料" ("报装日期");
 CREATE TABLE "收费资料" (
   "收费编号" TEXT(30) NOT NULL PRIMARY KEY CONSTRAINT "len:收费编号" CHECK (length("收费编号") <= 30),
   "户号" TEXT(20) CONSTRAINT "len:户号" CHECK ("户号" IS NULL OR (length("户号") <= 20)),
-  "续费日期" DATE CONSTRAINT "kind:续费日期" CHECK ("续费日期" IS NULL OR (date("续费日期") IS "续费日期")),
+  "续费日期" DATE CONSTRAINT "kind:续费日期" CHECK ("续费日期" IS NULL OR (date("续费日期", '+0 days') IS "续费日期")),
   "维护费起止日期" TEXT(20) CONSTRAINT "len:维护费起止日期" CHECK ("维护费起止日期" IS NULL OR (length("维护费起止日期") <= 20)),
   "主机费" CURRENCY CONSTRAINT "kind:主机费" CHECK ("主机费" IS NULL OR (typeof("主机费") IN ('integer', 'real'))),
   "分机费" CURRENCY CONSTRAINT "kind:分机费" CHECK ("分机费" IS NULL OR (typeof("分机费") IN ('integer', 'real'))),
@@ -98,7 +98,7 @@ CREATE TABLE "用户类型" (
   "分机材料费" CURRENCY CONSTRAINT "kind:分机材料费" CHECK ("分机材料费" IS NULL OR (typeof("分机材料费") IN ('integer', 'real'))),
   "滞纳金计算方式" TEXT(255) CONSTRAINT "len:滞纳金计算方式" CHECK ("滞纳金计算方式" IS NULL OR (length("滞纳金计算方式") <= 255)),
   "优惠额计算方式" TEXT(255) CONSTRAINT "len:优惠额计算方式" CHECK ("优惠额计算方式" IS NULL OR (length("优惠额计算方式") <= 255)),
-  "执行日期" DATE CONSTRAINT "kind:执行日期" CHECK ("执行日期" IS NULL OR (date("执行日期") IS "执行日期"))
+  "执行日期" DATE CONSTRAINT "kind:执行日期" CHECK ("执行日期" IS NULL OR (date("执行日期", '+0 days') IS "执行日期"))
 );
 
 CREATE TABLE "工程申请" (
@@ -116,8 +116,8 @@ CREATE TABLE "工程申请" (
   "新地址" TEXT(200) CONSTRAINT "len:新地址" CHECK ("新地址" IS NULL OR (length("新地址") <= 200)),
   "新有线牌号" TEXT(50) CONSTRAINT "len:新有线牌号" CHECK ("新有线牌号" IS NULL OR (length("新有线牌号") <= 50)),
   "新电话" TEXT(50) CONSTRAINT "len:新电话" CHECK ("新电话" IS NULL OR (length("新电话") <= 50)),
-  "受理时间" DATETIME CONSTRAINT "kind:受理时间" CHECK ("受理时间" IS NULL OR (datetime("受理时间") IS "受理时间")),
-  "预约时间" DATETIME CONSTRAINT "kind:预约时间" CHECK ("预约时间" IS NULL OR (datetime("预约时间") IS "预约时间")),
+  "受理时间" DATETIME CONSTRAINT "kind:受理时间" CHECK ("受理时间" IS NULL OR (datetime("受理时间", '+0 days') IS "受理时间")),
+  "预约时间" DATETIME CONSTRAINT "kind:预约时间" CHECK ("预约时间" IS NULL OR (datetime("预约时间", '+0 days') IS "预约时间")),
   "备注" TEXT(255) CONSTRAINT "len:备注" CHECK ("备注" IS NULL OR (length("备注") <= 255))
 );
 CREATE INDEX "ix_工程申请_户号" ON "工程申请" ("户号");

@@ -1,0 +1,100 @@
+#include "TestDb.h"
+
+#include "AppError.h"
+#include "DbSetup.h"
+#include "Password.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUuid>
+#include <atomic>
+
+namespace tvtest {
+
+namespace {
+
+// One hash for every test database of the process: hashing is deliberately slow.
+const QString& adminId()
+{
+    static const QString id = tv::password::hash(kTestAdminPassword);
+    return id;
+}
+
+} // namespace
+
+QString testServer() { return QString::fromLocal8Bit(qgetenv("TV_TEST_PG")).trimmed(); }
+
+const char* backendName(tv::Backend b) { return b == tv::Backend::SQLite ? "SQLite" : "PostgreSQL"; }
+
+std::string backendParamName(const ::testing::TestParamInfo<tv::Backend>& info) { return backendName(info.param); }
+
+std::unique_ptr<TempDb> TempDb::create(tv::Backend backend, QString* skipReason, bool seeded)
+{
+    std::unique_ptr<TempDb> t(new TempDb);
+    t->backend_ = backend;
+    if (backend == tv::Backend::SQLite) {
+        t->dir_ = std::make_unique<QTemporaryDir>();
+        t->name_ = QDir(t->dir_->path()).filePath(QStringLiteral("Tv.mdb"));
+        t->db_ = tv::Db::createLocal(t->name_);
+    } else {
+        const QString server = testServer();
+        if (server.isEmpty()) {
+            if (skipReason)
+                *skipReason = QStringLiteral("TV_TEST_PG is not set");
+            return nullptr;
+        }
+        static std::atomic<int> seq{0};
+        t->name_ = QStringLiteral("tvtest_%1_%2_%3")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(++seq)
+                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        auto admin = tv::Db::openServer(server, QStringLiteral("postgres"));
+        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(tv::qid(t->name_)));
+        t->db_ = tv::Db::openServer(server, t->name_);
+    }
+    tv::setup::applySchema(*t->db_, tv::setup::Target::Main);
+    if (seeded)
+        tv::setup::seedStored(*t->db_, adminId());
+    return t;
+}
+
+TempDb::~TempDb()
+{
+    if (db_)
+        db_->close();
+    db_.reset();
+    if (backend_ == tv::Backend::PostgreSQL && !name_.isEmpty()) {
+        try {
+            tv::setup::dropServer(testServer(), name_);
+        } catch (...) {
+        }
+    }
+}
+
+std::unique_ptr<tv::Db> TempDb::openAnother() const
+{
+    if (backend_ == tv::Backend::SQLite)
+        return tv::Db::openLocal(name_);
+    return tv::Db::openServer(testServer(), name_);
+}
+
+void DbTest::SetUp()
+{
+    DialogTest::SetUp();
+    QString reason;
+    try {
+        temp_ = TempDb::create(GetParam(), &reason);
+    } catch (const tv::AppError& e) {
+        FAIL() << "cannot make the test database: " << e.description().toStdString();
+    }
+    if (!temp_)
+        GTEST_SKIP() << reason.toStdString();
+}
+
+void DbTest::TearDown()
+{
+    temp_.reset();
+    DialogTest::TearDown();
+}
+
+} // namespace tvtest

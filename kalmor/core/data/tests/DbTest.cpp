@@ -1,0 +1,260 @@
+// The connection on both backends: errors mapped from the databases' own refusals, values that
+// come back as they went in, column kinds read from the schema, and transactions.
+
+#include "AppError.h"
+#include "Db.h"
+#include "TestDb.h"
+#include "Transaction.h"
+
+#include <functional>
+
+using tv::AppError;
+using tv::Db;
+using tv::FieldKind;
+using tv::Money;
+namespace ErrNo = tv::ErrNo;
+
+namespace {
+
+class DbBackendTest : public tvtest::DbTest {
+protected:
+    void insertCharge(const QString& number, const QVariant& total = QStringLiteral("10.0000"))
+    {
+        db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"合计\") VALUES (?, ?, ?, ?)"),
+                     {number, QStringLiteral("000001"), db().bindDate(QDate(2003, 5, 14)), total});
+    }
+    int count(const QString& table) { return db().scalar(QStringLiteral("SELECT count(*) FROM ") + tv::qid(table)).toInt(); }
+    int errorOf(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const AppError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+};
+
+TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox)
+{
+    insertCharge(QStringLiteral("2003051400017"));
+    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\") VALUES (?, ?)"),
+                 {QStringLiteral("000001"), QStringLiteral("A100")});
+
+    struct Case {
+        const char* what;
+        QString sql;
+        QVariantList binds;
+        int expected;
+    };
+    const QString insUser = QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\", \"名称\", \"主机数\", \"报装日期\", \"主机初装费\", \"接通状态\") "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const QVariant noDate = db().bindDate(QDate());
+    const QVariant null;
+    const QVector<Case> cases = {
+        {"duplicate receipt number", QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\") VALUES (?)"),
+         {QStringLiteral("2003051400017")}, ErrNo::DuplicateKey},
+        {"duplicate plate number", insUser,
+         {QStringLiteral("000002"), QStringLiteral("A100"), null, 1, noDate, null, 1}, ErrNo::DuplicateKey},
+        {"name longer than its column", insUser,
+         {QStringLiteral("000003"), null, QString(101, u'名'), 1, noDate, null, 1}, ErrNo::ValueTooLong},
+        {"text into a whole-number column", insUser,
+         {QStringLiteral("000004"), null, null, QStringLiteral("abc"), noDate, null, 1}, ErrNo::Conversion},
+        {"impossible date", insUser,
+         {QStringLiteral("000005"), null, null, 1, QStringLiteral("2003-02-30"), null, 1}, ErrNo::Conversion},
+        {"text into a money column", insUser,
+         {QStringLiteral("000006"), null, null, 1, noDate, QStringLiteral("12元"), 1}, ErrNo::Conversion},
+        {"connection state out of range", insUser,
+         {QStringLiteral("000007"), null, null, 1, noDate, null, 300}, ErrNo::Conversion},
+        {"syntax error is no mapped number", QStringLiteral("SELEC 1"), {}, ErrNo::Generic},
+    };
+    for (const Case& c : cases) {
+        tv::Transaction tx(db());
+        EXPECT_EQ(errorOf([&] { db().execute(c.sql, c.binds); }), c.expected) << c.what;
+    }
+    EXPECT_EQ(count(QStringLiteral("用户资料")), 1);
+}
+
+TEST_P(DbBackendTest, SqliteRefusesQtsDefaultDateTimeText)
+{
+    if (!isLocal())
+        GTEST_SKIP() << "the server parses both forms";
+    // Qt's SQLite driver would bind a QDateTime as "2003-05-14T10:00:00", which no comparison with
+    // stored "yyyy-MM-dd HH:mm:ss" text would ever match.
+    const QString sql = QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"时间\") VALUES (?, ?)");
+    EXPECT_EQ(errorOf([&] { db().execute(sql, {QStringLiteral("a"), QDateTime(QDate(2003, 5, 14), QTime(10, 0))}); }),
+              ErrNo::Conversion);
+    db().execute(sql, {QStringLiteral("a"), db().bindDateTime(QDateTime(QDate(2003, 5, 14), QTime(10, 0)))});
+    EXPECT_EQ(count(QStringLiteral("上机日志")), 1);
+}
+
+TEST_P(DbBackendTest, ValuesComeBackAsTheyWentIn)
+{
+    const QDateTime when(QDate(2003, 11, 13), QTime(23, 59, 58));
+    const Money big = Money::fromUnits(1234567890123456LL); // 123456789012.3456 yuan
+    db().execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") VALUES (?, ?, ?, ?)"),
+                 {QStringLiteral("管理员"), QStringLiteral("系统设置"), db().bindBool(true), db().bindDateTime(when)});
+    insertCharge(QStringLiteral("1"), Db::bindMoney(big));
+    insertCharge(QStringLiteral("2"), Db::bindMoney(Money::fromUnits(1))); // 0.0001 yuan
+
+    QSqlQuery q = db().exec(QStringLiteral("SELECT \"是否完成\", \"时间\" FROM \"上机日志\" WHERE \"时间\" >= ? AND \"是否完成\" = ?"),
+                            {db().bindDate(QDate(2003, 11, 13)), db().bindBool(true)});
+    ASSERT_TRUE(q.next()) << "a date bound against a date-time column finds the day's rows";
+    EXPECT_TRUE(Db::readBool(q.value(0)));
+    EXPECT_EQ(Db::readDateTime(q.value(1)), when);
+
+    EXPECT_EQ(Db::readDate(db().scalar(QStringLiteral("SELECT \"续费日期\" FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("1")})),
+              QDate(2003, 5, 14));
+    EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT \"合计\" FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("2")})),
+              Money::fromUnits(1));
+    if (!isLocal()) { // SQLite keeps CURRENCY in a double: exact to 15 significant digits only
+        EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT \"合计\" FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("1")})),
+                  big);
+    }
+    // The table and column whose names differ only in case from SQL words keep their names.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"liushuihao\" FROM \"System\" WHERE \"Month\" IS NULL")).toInt(), 1);
+    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT \"Month\" FROM \"System\" WHERE \"liushuihao\" = 99")).isValid());
+}
+
+TEST_P(DbBackendTest, ColumnKindsComeFromTheSchema)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+        FieldKind kind;
+        int size;
+    };
+    const Case cases[] = {
+        {"SysUser", "Name", FieldKind::Text, 50},       {"SysUser", "用户管理", FieldKind::Boolean, 0},
+        {"System", "Month", FieldKind::Integer, 0},     {"System", "Date", FieldKind::Date, 0},
+        {"上机日志", "时间", FieldKind::DateTime, 0},   {"用户资料", "接通状态", FieldKind::TinyInt, 0},
+        {"用户资料", "主机初装费", FieldKind::Currency, 0}, {"收费资料", "维护费起止日期", FieldKind::Text, 20},
+    };
+    for (const Case& c : cases) {
+        const auto& cols = db().columns(QString::fromUtf8(c.table));
+        auto it = std::find_if(cols.begin(), cols.end(), [&](const tv::ColumnInfo& i) { return i.name == QString::fromUtf8(c.column); });
+        ASSERT_NE(it, cols.end()) << c.table << "." << c.column;
+        EXPECT_EQ(it->kind, c.kind) << c.table << "." << c.column;
+        EXPECT_EQ(it->size, c.size) << c.table << "." << c.column;
+    }
+    EXPECT_EQ(db().columnKind(QStringLiteral("用户资料"), QStringLiteral("没有")), FieldKind::Unknown);
+    EXPECT_EQ(db().primaryKey(QStringLiteral("收费资料")), QStringLiteral("收费编号"));
+    EXPECT_EQ(db().primaryKey(QStringLiteral("System")), QString());
+    EXPECT_THROW(db().columns(QStringLiteral("没有这个表")), AppError);
+}
+
+TEST_P(DbBackendTest, TransactionFailingHalfWayLeavesNothing)
+{
+    insertCharge(QStringLiteral("A"));
+    try {
+        tv::Transaction tx(db());
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QStringLiteral("000009")});
+        insertCharge(QStringLiteral("B"));
+        insertCharge(QStringLiteral("A")); // duplicate: the unit fails here
+        tx.commit();
+        FAIL() << "the duplicate went through";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::DuplicateKey);
+    }
+    EXPECT_EQ(count(QStringLiteral("用户资料")), 0);
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 1);
+    EXPECT_FALSE(db().inTransaction());
+
+    // A guard that is never committed rolls back too.
+    {
+        tv::Transaction tx(db());
+        insertCharge(QStringLiteral("C"));
+    }
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 1);
+}
+
+TEST_P(DbBackendTest, DuplicateNumberRetriedInsideOneTransaction)
+{
+    insertCharge(QStringLiteral("0001"));
+    tv::Transaction tx(db());
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"滞纳金\" = 0"));
+    int counter = 1;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        tv::Savepoint sp(db());
+        try {
+            insertCharge(QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0')));
+            sp.release();
+            break;
+        } catch (const AppError& e) {
+            ASSERT_EQ(e.number(), ErrNo::DuplicateKey);
+            ++counter;
+        }
+    }
+    // On PostgreSQL this statement would fail if the failed insert had aborted the transaction.
+    db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QStringLiteral("城区")});
+    tx.commit();
+    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 2);
+    EXPECT_EQ(count(QStringLiteral("区域")), 1);
+}
+
+TEST_P(DbBackendTest, NestedGuardUndoesOnlyItsOwnPart)
+{
+    tv::Transaction outer(db());
+    insertCharge(QStringLiteral("X"));
+    {
+        tv::Transaction inner(db());
+        insertCharge(QStringLiteral("Y"));
+    } // not committed
+    insertCharge(QStringLiteral("Z"));
+    outer.commit();
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 2);
+}
+
+TEST_P(DbBackendTest, SecondWorkstationSeesOnlyCommittedRows)
+{
+    auto other = temp().openAnother();
+    {
+        tv::Transaction tx(db());
+        insertCharge(QStringLiteral("P"));
+        // Readers on the other connection see the state before the transaction.
+        EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), 0);
+        tx.commit();
+    }
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), 1);
+}
+
+TV_INSTANTIATE_DB_TEST(DbBackendTest);
+
+TEST(DbOpenTest, MissingOrForeignLocalFileIsRefused)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(Db::openLocal(dir.filePath(QStringLiteral("Tv.mdb"))), AppError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Tv.mdb")))) << "opening must not create the file";
+    QFile f(dir.filePath(QStringLiteral("junk.mdb")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_THROW(Db::openLocal(f.fileName()), AppError);
+}
+
+TEST(DbOpenTest, ServerNameForms)
+{
+    struct Case {
+        const char* hostPort;
+        bool valid;
+    };
+    // An unreachable loopback port: the name parses, the connection fails with a message.
+    for (const Case& c : {Case{"127.0.0.1:1", true}, Case{"[::1]:1", true}, Case{"127.0.0.1:x", false},
+                          Case{"127.0.0.1:70000", false}}) {
+        try {
+            Db::openServer(QString::fromUtf8(c.hostPort), QStringLiteral("tv"));
+            FAIL() << c.hostPort << " connected";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description().contains(QStringLiteral("端口无效")), !c.valid) << c.hostPort << ": " << e.description();
+        }
+    }
+}
+
+TEST(DbQuoteTest, IdentifiersAreDoubleQuoted)
+{
+    EXPECT_EQ(tv::qid(QStringLiteral("System")), QStringLiteral("\"System\""));
+    EXPECT_EQ(tv::qid(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The client-side recordset on both backends: cursor, find, bookmarks and written-through edits.
+
+#include "AppError.h"
+#include "RecordSet.h"
+#include "TestDb.h"
+
+using tv::AppError;
+using tv::EditMode;
+using tv::RecordSet;
+namespace ErrNo = tv::ErrNo;
+
+namespace {
+
+class RecordSetTest : public tvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Three regions and three subscribers; the second subscriber has no name.
+        for (const char* r : {"城区", "东乡", "西乡"})
+            db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QString::fromUtf8(r)});
+        addUser(QStringLiteral("000001"), QStringLiteral("张三"), QStringLiteral("城区"), QDate(2003, 12, 31), 1);
+        addUser(QStringLiteral("000002"), QVariant(), QStringLiteral("东乡"), QDate(2004, 6, 30), 0);
+        addUser(QStringLiteral("000003"), QStringLiteral("李四"), QStringLiteral("城区"), QDate(), 1);
+    }
+    void addUser(const QString& no, const QVariant& name, const QString& area, const QDate& end, int state)
+    {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"终止日期\", \"接通状态\", \"主机维护费\") "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                     {no, name, area, db().bindDate(end), state, QStringLiteral("12.5")});
+    }
+    RecordSet users() { return RecordSet(db(), QStringLiteral("SELECT * FROM \"用户资料\" ORDER BY \"户号\""), {}, QStringLiteral("用户资料")); }
+    int count(const QString& table) { return db().scalar(QStringLiteral("SELECT count(*) FROM ") + tv::qid(table)).toInt(); }
+};
+
+TEST_P(RecordSetTest, CursorMovesLikeARecordset)
+{
+    RecordSet rs = users();
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.absolutePosition(), 0);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000001"));
+
+    rs.moveLast();
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000003"));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.absolutePosition(), -1);
+    try {
+        rs.value(QStringLiteral("户号"));
+        FAIL() << "read at EOF";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::NoCurrentRecord);
+    }
+    EXPECT_THROW(rs.moveNext(), AppError);
+    rs.movePrevious();
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_THROW(rs.movePrevious(), AppError);
+
+    rs.setAbsolutePosition(1);
+    EXPECT_EQ(rs.text(QStringLiteral("区域")), QStringLiteral("东乡"));
+    EXPECT_THROW(rs.setAbsolutePosition(3), AppError);
+    EXPECT_EQ(rs.absolutePosition(), 1) << "a bad position leaves the row";
+    EXPECT_THROW(rs.value(QStringLiteral("没有这个字段")), AppError);
+
+    RecordSet none(db(), QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {QStringLiteral("x")});
+    EXPECT_EQ(none.recordCount(), 0);
+    EXPECT_TRUE(none.bof());
+    EXPECT_TRUE(none.eof());
+    none.moveFirst();
+    EXPECT_TRUE(none.eof());
+}
+
+TEST_P(RecordSetTest, ValuesReadTheSameOnBothBackends)
+{
+    RecordSet rs = users();
+    EXPECT_EQ(rs.value(QStringLiteral("终止日期")), QVariant(QDate(2003, 12, 31)));
+    EXPECT_EQ(rs.money(QStringLiteral("主机维护费")), tv::Money::fen(1250));
+    EXPECT_EQ(rs.text(QStringLiteral("主机维护费")), QStringLiteral("12.5"));
+    EXPECT_EQ(rs.value(QStringLiteral("接通状态")), QVariant(1));
+    EXPECT_EQ(rs.fieldKind(QStringLiteral("终止日期")), tv::FieldKind::Date);
+    EXPECT_EQ(rs.fieldNames().first(), QStringLiteral("户号"));
+    rs.moveNext();
+    EXPECT_TRUE(rs.isNull(QStringLiteral("名称")));
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QString());
+    rs.moveNext();
+    EXPECT_TRUE(rs.isNull(QStringLiteral("终止日期")));
+    EXPECT_FALSE(rs.date(QStringLiteral("终止日期")).isValid());
+
+    RecordSet sys = RecordSet::openTable(db(), QStringLiteral("SysUser"));
+    EXPECT_TRUE(sys.flag(QStringLiteral("用户管理")));
+    EXPECT_EQ(sys.value(QStringLiteral("安全控制")), QVariant(true));
+}
+
+TEST_P(RecordSetTest, FindAndBookmarks)
+{
+    RecordSet rs = users();
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("区域"), QStringLiteral("城区")));
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000001"));
+    EXPECT_TRUE(rs.findNext(QStringLiteral("区域"), QStringLiteral("城区")));
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000003"));
+    EXPECT_FALSE(rs.findNext(QStringLiteral("区域"), QStringLiteral("城区")));
+    EXPECT_TRUE(rs.eof());
+
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("终止日期"), QStringLiteral("2004-06-30"))) << "a date found by its text";
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("接通状态"), 0));
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    EXPECT_FALSE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("00000"))) << "texts match exactly";
+
+    EXPECT_TRUE(rs.findFirst([](const RecordSet::Row& r) { return r(QStringLiteral("名称")).toString().contains(u'四'); }));
+    const QVariant mark = rs.bookmark();
+    EXPECT_EQ(mark, QVariant(QStringLiteral("000003")));
+    rs.moveFirst();
+    EXPECT_TRUE(rs.moveToBookmark(mark));
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QStringLiteral("李四"));
+    EXPECT_FALSE(rs.moveToBookmark(QStringLiteral("999999")));
+    EXPECT_EQ(rs.absolutePosition(), 2) << "an unknown bookmark leaves the row";
+
+    rs.moveLast();
+    EXPECT_TRUE(rs.findPrevious([](const RecordSet::Row& r) { return r(QStringLiteral("区域")).toString() == u"东乡"; }));
+    EXPECT_EQ(rs.absolutePosition(), 1);
+}
+
+TEST_P(RecordSetTest, AddEditDeleteAreWrittenThrough)
+{
+    RecordSet rs = users();
+    rs.setAbsolutePosition(1);
+    rs.addNew();
+    EXPECT_EQ(rs.editMode(), EditMode::Adding);
+    rs.setValue(QStringLiteral("户号"), QStringLiteral("000004"));
+    rs.setValue(QStringLiteral("名称"), QStringLiteral("王五"));
+    rs.setValue(QStringLiteral("报装日期"), QDate(2003, 11, 13));
+    rs.setValue(QStringLiteral("主机初装费"), QVariant::fromValue(tv::Money::fen(1234567)));
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+    EXPECT_EQ(rs.absolutePosition(), 1) << "cancel returns to the row it left";
+    EXPECT_EQ(rs.recordCount(), 3);
+
+    rs.addNew();
+    rs.setValue(QStringLiteral("户号"), QStringLiteral("000004"));
+    rs.setValue(QStringLiteral("名称"), QStringLiteral("王五"));
+    rs.setValue(QStringLiteral("报装日期"), QDate(2003, 11, 13));
+    rs.setValue(QStringLiteral("主机初装费"), QVariant::fromValue(tv::Money::fen(1234567)));
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QStringLiteral("王五"));
+
+    ASSERT_TRUE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("000001")));
+    rs.edit();
+    rs.setValue(QStringLiteral("终止日期"), QDate(2004, 12, 31));
+    rs.setValue(QStringLiteral("名称"), QVariant());
+    EXPECT_EQ(rs.value(QStringLiteral("终止日期")), QVariant(QDate(2004, 12, 31))) << "pending value is read back";
+    rs.update();
+
+    rs.setAbsolutePosition(1);
+    rs.remove();
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000003")) << "stands on the row that followed";
+    rs.moveLast();
+    rs.remove();
+    EXPECT_TRUE(rs.eof());
+
+    RecordSet again = users();
+    ASSERT_EQ(again.recordCount(), 2);
+    EXPECT_TRUE(again.isNull(QStringLiteral("名称")));
+    EXPECT_EQ(again.date(QStringLiteral("终止日期")), QDate(2004, 12, 31));
+    EXPECT_EQ(again.text(QStringLiteral("区域")), QStringLiteral("城区")) << "unchanged fields untouched";
+    again.moveNext();
+    EXPECT_EQ(again.text(QStringLiteral("户号")), QStringLiteral("000003"));
+}
+
+TEST_P(RecordSetTest, FailedUpdateKeepsThePendingRow)
+{
+    RecordSet rs = users();
+    rs.addNew();
+    rs.setValue(QStringLiteral("户号"), QStringLiteral("000001")); // taken
+    try {
+        rs.update();
+        FAIL() << "duplicate stored";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::DuplicateKey);
+    }
+    EXPECT_EQ(rs.editMode(), EditMode::Adding);
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.setValue(QStringLiteral("户号"), QStringLiteral("000005"));
+    rs.update();
+    EXPECT_EQ(count(QStringLiteral("用户资料")), 4);
+
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("主机数"), QStringLiteral("两台"));
+    try {
+        rs.update();
+        FAIL() << "text stored in a number column";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::Conversion);
+    }
+    EXPECT_EQ(rs.editMode(), EditMode::Editing);
+}
+
+TEST_P(RecordSetTest, TablesWithoutKeyChangeOneRowAtATime)
+{
+    RecordSet sys = RecordSet::openTable(db(), QStringLiteral("System"));
+    ASSERT_EQ(sys.recordCount(), 1);
+    sys.setValue(QStringLiteral("liushuihao"), 38);
+    sys.setValue(QStringLiteral("Month"), 311);
+    sys.setValue(QStringLiteral("Date"), QDate(2003, 11, 13));
+    sys.update();
+    sys.requery();
+    EXPECT_EQ(sys.integer(QStringLiteral("liushuihao")), 38);
+    EXPECT_EQ(sys.date(QStringLiteral("Date")), QDate(2003, 11, 13));
+
+    // Two identical log rows: deleting one leaves the other.
+    RecordSet log = RecordSet::openTable(db(), QStringLiteral("上机日志"));
+    for (int i = 0; i < 2; ++i) {
+        log.addNew();
+        log.setValue(QStringLiteral("操作员"), QStringLiteral("管理员"));
+        log.setValue(QStringLiteral("操作"), QStringLiteral("交接班"));
+        log.setValue(QStringLiteral("是否完成"), true);
+        log.setValue(QStringLiteral("时间"), QDateTime(QDate(2003, 11, 13), QTime(8, 30)));
+        log.update();
+    }
+    log.moveFirst();
+    log.remove();
+    EXPECT_EQ(count(QStringLiteral("上机日志")), 1);
+    log.requery();
+    EXPECT_EQ(log.dateTime(QStringLiteral("时间")), QDateTime(QDate(2003, 11, 13), QTime(8, 30)));
+    EXPECT_TRUE(log.flag(QStringLiteral("是否完成")));
+}
+
+TEST_P(RecordSetTest, RequeryShowsOtherWorkstationsRows)
+{
+    RecordSet rs = users();
+    auto other = temp().openAnother();
+    other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QStringLiteral("000009")});
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.requery();
+    EXPECT_EQ(rs.recordCount(), 4);
+
+    RecordSet readOnly(db(), QStringLiteral("SELECT \"户号\" FROM \"用户资料\""));
+    EXPECT_THROW(readOnly.addNew(), AppError);
+}
+
+TV_INSTANTIATE_DB_TEST(RecordSetTest);
+
+} // namespace
