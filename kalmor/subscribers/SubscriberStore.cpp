@@ -1,0 +1,147 @@
+#include "SubscriberStore.h"
+
+#include "AppError.h"
+#include "Db.h"
+#include "RecordSet.h"
+#include "SubscriberNumber.h"
+#include "Transaction.h"
+
+namespace tv {
+
+qint64 readCounter(Db& db)
+{
+    QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM %2").arg(qid("liushuihao"), qid("System")));
+    if (!v.isValid())
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("System"));
+    return v.toLongLong();
+}
+
+QVariant plateValue(const QString& typed)
+{
+    return typed.isEmpty() ? QVariant() : QVariant(typed);
+}
+
+DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
+                           const std::function<void(const DrawnNumber&)>& onDrawn)
+{
+    Transaction tx(db);
+    // One statement both reads and advances: the row lock (server) or the write lock (file) keeps
+    // a second workstation from drawing the same value until this transaction ends.
+    const int changed = db.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1")
+                                       .arg(qid("System"), qid("liushuihao")));
+    if (changed == 0)
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("System"));
+    DrawnNumber drawn;
+    drawn.counter = readCounter(db) - 1;
+    drawn.huHao = makeHuHao(drawn.counter, useDate, datePrefix);
+    if (onDrawn)
+        onDrawn(drawn);
+
+    users.setValue(col::HuHao, drawn.huHao);
+    users.setValue(col::ZhiNaJin, Db::bindMoney(Money()));
+    users.setValue(col::JieTongZhuangTai, 1);
+    {
+        Savepoint sp(db);
+        try {
+            users.update();
+            sp.release();
+        } catch (...) {
+            sp.rollback();
+            tx.commit(); // the number stays used up
+            throw;
+        }
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        // The row the recordset appended never reached the database.
+        try {
+            users.requery();
+        } catch (...) {
+        }
+        throw;
+    }
+    return drawn;
+}
+
+std::optional<Tariff> tariffOfCurrentRow(const RecordSet& types)
+{
+    if (!types.hasCurrent())
+        return std::nullopt;
+    auto rate = [&](const QString& field) -> std::optional<Money> {
+        if (!types.hasField(field) || types.isNull(field))
+            return std::nullopt;
+        return types.money(field);
+    };
+    Tariff t;
+    t.name = types.text(col::LeiXingMingCheng);
+    t.zhuJiCZF = rate(col::ZhuJiCZF);
+    t.fenJiCZF = rate(col::FenJiCZF);
+    t.zhuJiCLF = rate(col::ZhuJiCLF);
+    t.fenJiCLF = rate(col::FenJiCLF);
+    t.zhuJiWHF = rate(col::ZhuJiWHF);
+    t.fenJiWHF = rate(col::FenJiWHF);
+    return t;
+}
+
+bool findType(RecordSet& types, const QString& name)
+{
+    if (types.recordCount() == 0)
+        return false;
+    return types.findFirst(col::LeiXingMingCheng, name);
+}
+
+void deleteCurrentSubscriber(RecordSet& users)
+{
+    users.remove();
+    if (users.recordCount() > 0 && users.eof())
+        users.moveFirst();
+}
+
+NameList::NameList(Db& db, const QString& table, const QString& column)
+    : column_(column), rs_(std::make_unique<RecordSet>(RecordSet::openTable(db, table)))
+{
+}
+
+NameList::~NameList() = default;
+
+RecordSet& NameList::recordset() { return *rs_; }
+
+QStringList NameList::names() const
+{
+    QStringList out;
+    if (rs_->recordCount() == 0)
+        return out;
+    const QVariant keep = rs_->hasCurrent() ? rs_->bookmark() : QVariant();
+    for (rs_->moveFirst(); !rs_->eof(); rs_->moveNext())
+        if (!rs_->isNull(column_))
+            out << rs_->text(column_);
+    if (keep.isValid())
+        rs_->moveToBookmark(keep);
+    return out;
+}
+
+void NameList::add(const QString& name)
+{
+    try {
+        rs_->addNew();
+        rs_->setValue(column_, name);
+        rs_->update();
+    } catch (...) {
+        if (rs_->editMode() == EditMode::Adding)
+            rs_->cancelUpdate();
+        throw;
+    }
+}
+
+bool NameList::remove(const QString& name)
+{
+    if (rs_->recordCount() == 0)
+        return false;
+    if (!rs_->findFirst(column_, name))
+        return false;
+    rs_->remove();
+    return true;
+}
+
+} // namespace tv

@@ -1,0 +1,202 @@
+#include "AppError.h"
+#include "Db.h"
+#include "RecordSet.h"
+#include "SubscriberStore.h"
+#include "TestDb.h"
+
+#include <QSet>
+#include <atomic>
+#include <thread>
+
+using namespace tv;
+
+namespace {
+
+const QString kEmptyUsers = QStringLiteral("SELECT * FROM \"用户资料\" WHERE 1 = 0");
+
+void setCounter(Db& db, qint64 n)
+{
+    db.execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = ?"), {n});
+}
+
+// A pending new account as the window leaves it before the save.
+void fillNew(RecordSet& rs, const QString& name, const QVariant& plate)
+{
+    rs.addNew();
+    rs.setValue(col::MingCheng, name);
+    rs.setValue(col::QuYu, QStringLiteral("城区"));
+    rs.setValue(col::PaiHao, plate);
+    rs.setValue(col::DiZhi, QStringLiteral("新街1号"));
+    rs.setValue(col::ZhuJiShu, 1);
+}
+
+qint64 countRows(Db& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qid(table))).toLongLong();
+}
+
+} // namespace
+
+class SubscriberStoreTest : public tvtest::DbTest {};
+
+TEST_P(SubscriberStoreTest, SaveTakesTheCounterAsStoredNow)
+{
+    // The window showed a number made from 41, but another workstation has stored 42 since.
+    setCounter(db(), 42);
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    fillNew(users, QStringLiteral("张三"), QStringLiteral("A100"));
+    QString shown;
+    const DrawnNumber d =
+        saveNewAccount(db(), users, false, QString(), [&](const DrawnNumber& n) { shown = n.huHao; });
+    EXPECT_EQ(d.huHao, "000042");
+    EXPECT_EQ(shown, "000042");
+    EXPECT_EQ(readCounter(db()), 43);
+
+    RecordSet stored(db(), QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {d.huHao});
+    ASSERT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(stored.text(col::MingCheng), "张三");
+    EXPECT_EQ(stored.integer(col::JieTongZhuangTai), 1);
+    EXPECT_EQ(stored.money(col::ZhiNaJin), Money());
+    EXPECT_FALSE(stored.isNull(col::ZhiNaJin));
+    // The recordset stands on the saved row, so the window can remember it.
+    EXPECT_EQ(users.bookmark().toString(), d.huHao);
+}
+
+TEST_P(SubscriberStoreTest, DateRuleUsesThePrefix)
+{
+    setCounter(db(), 37);
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    fillNew(users, QStringLiteral("李四"), QVariant());
+    EXPECT_EQ(saveNewAccount(db(), users, true, QStringLiteral("031205")).huHao, "03120500037");
+}
+
+TEST_P(SubscriberStoreTest, RepeatedPlateIsRefusedAndUsesTheNumberUp)
+{
+    setCounter(db(), 10);
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    fillNew(users, QStringLiteral("甲"), QStringLiteral("B7"));
+    saveNewAccount(db(), users, false, QString());
+
+    fillNew(users, QStringLiteral("乙"), QStringLiteral("B7"));
+    try {
+        saveNewAccount(db(), users, false, QString());
+        FAIL() << "a repeated plate was stored";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::DuplicateKey);
+    }
+    users.cancelUpdate();
+    EXPECT_EQ(countRows(db(), kUsersTable), 1);
+    // The refused entry drew 000011; the next one gets 000012.
+    EXPECT_EQ(readCounter(db()), 12);
+    fillNew(users, QStringLiteral("丙"), QStringLiteral("B8"));
+    EXPECT_EQ(saveNewAccount(db(), users, false, QString()).huHao, "000012");
+}
+
+TEST_P(SubscriberStoreTest, SubscribersWithoutPlateAreNotDuplicates)
+{
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    for (const QString& name : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
+        fillNew(users, name, plateValue(QString()));
+        EXPECT_NO_THROW(saveNewAccount(db(), users, false, QString()));
+    }
+    EXPECT_EQ(countRows(db(), kUsersTable), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"有线牌号\" IS NULL")).toInt(), 3);
+}
+
+TEST_P(SubscriberStoreTest, TwoWorkstationsNeverDrawTheSameNumber)
+{
+    const int perStation = 15;
+    const QString server = tvtest::testServer();
+    const QString name = temp().name();
+    const bool local = isLocal();
+    std::atomic<int> failures{0};
+    QStringList numbers[2];
+    auto station = [&](int k) {
+        try {
+            std::unique_ptr<Db> own = local ? Db::openLocal(name) : Db::openServer(server, name);
+            RecordSet users(*own, kEmptyUsers, {}, kUsersTable);
+            for (int i = 0; i < perStation; ++i) {
+                fillNew(users, QStringLiteral("站%1-%2").arg(k).arg(i), QVariant());
+                numbers[k] << saveNewAccount(*own, users, false, QString()).huHao;
+            }
+        } catch (const std::exception& e) {
+            ++failures;
+            ADD_FAILURE() << "station " << k << ": " << e.what();
+        }
+    };
+    std::thread a(station, 0), b(station, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures.load(), 0);
+    QSet<QString> all;
+    for (const QStringList& l : numbers)
+        for (const QString& n : l)
+            all.insert(n);
+    EXPECT_EQ(all.size(), 2 * perStation);
+    EXPECT_EQ(countRows(db(), kUsersTable), 2 * perStation);
+    EXPECT_EQ(readCounter(db()), 1 + 2 * perStation);
+}
+
+TEST_P(SubscriberStoreTest, DeleteKeepsChargesAndWorkOrdersAndWrapsToTheFirstRow)
+{
+    for (const char* h : {"000001", "000002"}) {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\") VALUES (?, ?)"),
+                     {QString::fromLatin1(h), QStringLiteral("用户")});
+        db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
+                     {QStringLiteral("R") + QString::fromLatin1(h), QString::fromLatin1(h)});
+        db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\") VALUES (?, ?)"),
+                     {QStringLiteral("W") + QString::fromLatin1(h), QString::fromLatin1(h)});
+    }
+    RecordSet users(db(), QStringLiteral("SELECT * FROM \"用户资料\" ORDER BY \"户号\""), {}, kUsersTable);
+    users.moveLast();
+    deleteCurrentSubscriber(users);
+    ASSERT_TRUE(users.hasCurrent());
+    EXPECT_EQ(users.text(col::HuHao), "000001");
+    EXPECT_EQ(countRows(db(), kUsersTable), 1);
+    EXPECT_EQ(countRows(db(), QStringLiteral("收费资料")), 2);
+    EXPECT_EQ(countRows(db(), QStringLiteral("工程申请")), 2);
+
+    deleteCurrentSubscriber(users);
+    EXPECT_EQ(users.recordCount(), 0);
+    EXPECT_FALSE(users.hasCurrent());
+}
+
+TEST_P(SubscriberStoreTest, TariffOfTheChosenType)
+{
+    db().execute(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机初装费\", \"分机初装费\", \"主机维护费\", "
+                                "\"分机维护费\", \"主机材料费\", \"分机材料费\") VALUES (?, ?, ?, ?, ?, ?, NULL)"),
+                 {QStringLiteral("普通"), Money::yuan(300).toSql(), Money::yuan(100).toSql(),
+                  Money::parse("15.5")->toSql(), Money::yuan(5).toSql(), Money::yuan(50).toSql()});
+    RecordSet types = RecordSet::openTable(db(), kUserTypeTable);
+    EXPECT_FALSE(findType(types, QStringLiteral("没有")));
+    ASSERT_TRUE(findType(types, QStringLiteral("普通")));
+    auto t = tariffOfCurrentRow(types);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->zhuJiCZF, Money::yuan(300));
+    EXPECT_EQ(t->zhuJiWHF, Money::parse("15.5"));
+    EXPECT_FALSE(t->fenJiCLF.has_value()); // a Null rate stays empty: its box is left alone
+}
+
+TEST_P(SubscriberStoreTest, NameListAddsAndDeletesExactly)
+{
+    NameList list(db(), kInstallerTable, QStringLiteral("Name"));
+    list.add(QStringLiteral("王师傅"));
+    list.add(QStringLiteral("O'Brien"));
+    EXPECT_EQ(list.names(), (QStringList{QStringLiteral("王师傅"), QStringLiteral("O'Brien")}));
+
+    // A repeated name is refused by the table's key; the list stays as it was.
+    EXPECT_THROW(list.add(QStringLiteral("王师傅")), AppError);
+    EXPECT_EQ(list.names().size(), 2);
+    EXPECT_EQ(list.recordset().editMode(), EditMode::None);
+
+    EXPECT_FALSE(list.remove(QStringLiteral("没有此人")));
+    EXPECT_TRUE(list.remove(QStringLiteral("O'Brien")));
+    EXPECT_EQ(list.names(), QStringList{QStringLiteral("王师傅")});
+    EXPECT_EQ(countRows(db(), kInstallerTable), 1);
+
+    // Another workstation's list reads what was stored.
+    NameList other(db(), kInstallerTable, QStringLiteral("Name"));
+    EXPECT_EQ(other.names(), QStringList{QStringLiteral("王师傅")});
+}
+
+TV_INSTANTIATE_DB_TEST(SubscriberStoreTest);
