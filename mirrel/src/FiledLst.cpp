@@ -194,6 +194,13 @@ void FiledLst::CmdOK_Click()
 
 void FiledLst::CmdCanCel_Click() { reject(); }
 
+void FiledLst::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The list would pick its first entry on taking the focus; the editor opens with none chosen.
+    CmdOK->setFocus();
+}
+
 bool FiledLst::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TxtLong && event->type() == QEvent::KeyPress) {

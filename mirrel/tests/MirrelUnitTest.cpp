@@ -303,7 +303,11 @@ protected:
 TEST_F(FiledLstTest, OpensWithTextTypeChosenAndNothingSelected)
 {
     EXPECT_EQ(ed->windowTitle(), QStringLiteral("编辑字段名称"));
+    ed->show();
+    ed->activateWindow();
+    QApplication::processEvents();
     EXPECT_EQ(ed->Lst->currentRow(), -1);
+    EXPECT_TRUE(ed->txtField->text().isEmpty());
     EXPECT_TRUE(ed->Opt[0]->isChecked());
     EXPECT_EQ(ed->TxtLong->text(), QStringLiteral("50"));
     EXPECT_EQ(ed->LblTip->text(), FiledLst::tipOf(0).mid(1));
