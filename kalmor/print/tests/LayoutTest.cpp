@@ -187,8 +187,9 @@ TEST_F(LayoutTest, AnchorsFramedAndOverprintAtTwoScales)
                     continue;
                 }
                 ASSERT_NE(op, nullptr);
-                if (a.points > 0)
+                if (a.points > 0) {
                     EXPECT_NEAR(op->fontSize, a.points * S, kEps);
+                }
             }
         }
     }
@@ -315,8 +316,9 @@ TEST_F(LayoutTest, MoveRecordWithFourValuesLeavesTheThirdRowEmpty)
     EXPECT_NE(rec.findText(QStringLiteral("三次移机")), nullptr);
     const double thirdRow = 10 * mm + 600 + 5 * mm + 2041;
     for (const PrintOp* t : rec.all(PrintOp::Kind::Text))
-        if (std::abs(t->y1 - thirdRow) < kEps)
+        if (std::abs(t->y1 - thirdRow) < kEps) {
             EXPECT_EQ(t->text, QStringLiteral("三次移机"));
+        }
 }
 
 TEST_F(LayoutTest, MoveRecordReadsTheAddressWhenDrawnAndSurvivesItsWindow)
@@ -415,8 +417,9 @@ TEST_F(LayoutTest, LayoutsLeaveTheTargetAtTenPointsPlain)
         drawOn(rec, {mode, valuesFor(mode), false, 2});
         EXPECT_NEAR(rec.fontSize(), 20, kEps) << mode;
         EXPECT_FALSE(rec.fontUnderline()) << mode;
-        if (mode >= 3)
+        if (mode >= 3) {
             EXPECT_FALSE(rec.fontBold()) << mode;
+        }
     }
 }
 
