@@ -745,7 +745,11 @@ void fPay::CalcFeiYong()
     txtZhuJiFei->setText(a.mainFee.toGeneralString());
     txtFenJiFei->setText(a.extFee.toGeneralString());
     lblYingJiao->setText(a.due.toGeneralString());
-    txtJiaoLai_Change();
+    // The change follows the amount due once money has been tendered.
+    if (txtJiaoLai->text().isEmpty())
+        lblZhaoShu->clear();
+    else
+        txtJiaoLai_Change();
 }
 
 void fPay::cboLei_Change()
@@ -791,10 +795,6 @@ void fPay::txtJiaoLai_Change()
 {
     if (clearing_)
         return;
-    if (txtJiaoLai->text().isEmpty() && lblYingJiao->text().isEmpty()) {
-        lblZhaoShu->clear();
-        return;
-    }
     Money change = Money::fromText(txtJiaoLai->text()) - Money::fromText(lblYingJiao->text());
     lblZhaoShu->setText(change.toString());
 }
