@@ -1,0 +1,214 @@
+#include "ListMenu.h"
+
+#include "AppError.h"
+#include "ListHost.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "fMain.h"
+#include "modPrintOut.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
+
+namespace tv {
+
+namespace {
+
+const char* const kViewProperty = "View";
+
+// The export of the popup and of the export button: its failure is shown, the program goes on.
+void exportList(QTreeWidget* l, const QString& name)
+{
+    try {
+        ExportListView(l, name);
+    } catch (const AppError& e) {
+        ShowError(e);
+    }
+}
+
+void connectHover(fMain& m, QMenu* menu)
+{
+    QObject::connect(menu, &QMenu::hovered, &m, [](QAction* a) { setListStatus(hoverText(a)); });
+    QObject::connect(menu, &QMenu::aboutToHide, &m, [] { setListStatus(QStringLiteral("就绪")); });
+}
+
+} // namespace
+
+const QStringList& iconKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("备份"), QStringLiteral("预览"), QStringLiteral("查看"), QStringLiteral("权限"),
+        QStringLiteral("统计"), QStringLiteral("已交"), QStringLiteral("整行"), QStringLiteral("区域"),
+        QStringLiteral("类型"), QStringLiteral("打印"), QStringLiteral("列表"), QStringLiteral("小图"),
+        QStringLiteral("大图"), QStringLiteral("记录"), QStringLiteral("退出"), QStringLiteral("帮助"),
+        QStringLiteral("开户"), QStringLiteral("缴费"), QStringLiteral("派工"), QStringLiteral("设置")};
+    return keys;
+}
+
+int ImageIndexOfKey(const QString& key)
+{
+    const int i = int(iconKeys().indexOf(key));
+    if (i < 0)
+        throw AppError(35601, QStringLiteral("找不到元素"));
+    return i;
+}
+
+QIcon iconOfKey(const QString& key)
+{
+    const int i = ImageIndexOfKey(key);
+    // A coloured tile with the key's first character.
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor::fromHsv((i * 37) % 360, 150, 190));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, key.left(1));
+    return QIcon(pm);
+}
+
+void SetMenuIcon(fMain& m, const QString& key, const QString& itemName)
+{
+    const QIcon icon = iconOfKey(key);
+    if (QAction* a = m.action(itemName))
+        a->setIcon(icon);
+}
+
+QString hoverText(const QAction* a)
+{
+    if (!a || a->isSeparator())
+        return QString();
+    QString text = a->statusTip();
+    if (text.isEmpty()) {
+        text = a->text();
+        text.remove(QLatin1Char('&'));
+    }
+    return a->isEnabled() ? text : text + QStringLiteral(" (无效)");
+}
+
+int listView(const QTreeWidget* l)
+{
+    const QVariant v = l->property(kViewProperty);
+    return v.isValid() ? v.toInt() : 3;
+}
+
+void setListView(QTreeWidget* l, int mode)
+{
+    l->setProperty(kViewProperty, mode);
+    // Report mode shows every column under its header; the other modes show the items' first
+    // column alone, without the header.
+    const bool report = mode == 3;
+    l->header()->setVisible(report);
+    for (int c = 1; c < l->columnCount(); ++c)
+        l->setColumnHidden(c, !report);
+    const int px = mode == 0 ? 32 : 16;
+    l->setIconSize(QSize(px, px));
+}
+
+void SetupMenuExtras(fMain& m)
+{
+    struct Extra {
+        const char* item;
+        const char* help;
+        const char* icon;
+        bool iconFirst;
+    };
+    static const Extra extras[] = {
+        {"mnuChangId", "设置各操作人员的登录密码及登录密码修改", nullptr, false},
+        {"mnuCZY", "设定操作人员对本系统的操作权限", "权限", false},
+        {"mnuSysOption", "设置系统运行参数", "设置", true},
+        {"mnuExit", nullptr, "退出", false},
+        {"mnuQiYi", "对不同的用户群实行分区以方便管理", "区域", true},
+        {"mnuJiBue", " 对不同级别的电视用户执行不同的月租费收费标准", nullptr, false},
+        {"mnuLeiXing", " 设置开户、报停、迁移等各项业务的收费标准", "类型", false},
+        {"mnuNewUser", "电视用户入网开户并设置电视资料,缴交主机初装费", "开户", false},
+        {"mnuUserY", nullptr, "已交", false},
+        {"mnuPaiGongDan", nullptr, "派工", false},
+        {"mnuSFLR", nullptr, "缴费", false},
+        {"mnuViewSF", nullptr, "记录", false},
+        {"mnuJieZhang", nullptr, "统计", false},
+        {"mnuTopic", nullptr, "帮助", false},
+        {"mnuPopGrid", nullptr, "列表", false},
+        {"mnuPreview", nullptr, "预览", false},
+        {"mnuPopIcon", nullptr, "大图", false},
+        {"mnuPopSmallIcon", nullptr, "小图", false},
+        {"mnuPopReport", nullptr, "列表", false},
+        {"mnuPrint", nullptr, "打印", false},
+        {"mnuPopFullRow", nullptr, "整行", false},
+    };
+    for (const Extra& e : extras) {
+        const QString item = QString::fromLatin1(e.item);
+        auto help = [&] {
+            if (e.help)
+                if (QAction* a = m.action(item))
+                    a->setStatusTip(QString::fromUtf8(e.help));
+        };
+        auto icon = [&] {
+            if (e.icon)
+                SetMenuIcon(m, QString::fromUtf8(e.icon), item);
+        };
+        if (e.iconFirst) {
+            icon();
+            help();
+        } else {
+            help();
+            icon();
+        }
+    }
+    for (QAction* top : m.menuBar()->actions())
+        if (QMenu* sub = top->menu())
+            connectHover(m, sub);
+    if (m.mnuPopMenu)
+        connectHover(m, m.mnuPopMenu);
+}
+
+void installListCommands(fMain& m)
+{
+    auto onActive = [](auto f) {
+        return [f] {
+            if (QTreeWidget* l = lvwActive())
+                f(l);
+        };
+    };
+    m.registerCommand(QStringLiteral("mnuPopList"), onActive([](QTreeWidget* l) { setListView(l, 2); }));
+    m.registerCommand(QStringLiteral("mnuPopIcon"), onActive([](QTreeWidget* l) { setListView(l, 0); }));
+    m.registerCommand(QStringLiteral("mnuPopSmallIcon"), onActive([](QTreeWidget* l) { setListView(l, 1); }));
+    m.registerCommand(QStringLiteral("mnuPopReport"), onActive([](QTreeWidget* l) { setListView(l, 3); }));
+
+    // The toggles: the menu has already flipped the mark; the list takes the new mark.
+    fMain* mp = &m;
+    m.registerCommand(QStringLiteral("mnuPopGrid"),
+                      onActive([mp](QTreeWidget* l) { setListGridLines(l, mp->mnuPopGrid->isChecked()); }));
+    m.registerCommand(QStringLiteral("mnuPopSel"),
+                      onActive([mp](QTreeWidget* l) { setListHoverSelect(l, mp->mnuPopSel->isChecked()); }));
+    m.registerCommand(QStringLiteral("mnuPopFullRow"),
+                      onActive([mp](QTreeWidget* l) { setListFullRowSelect(l, mp->mnuPopFullRow->isChecked()); }));
+    m.registerCommand(QStringLiteral("mnuMulicSel"),
+                      onActive([mp](QTreeWidget* l) { setListMultiSelect(l, mp->mnuMulicSel->isChecked()); }));
+
+    m.registerCommand(QStringLiteral("mnuPrint"), [] {
+        try {
+            PrintListView(false, lvwActive(), listTag(lvwActive()));
+        } catch (...) {
+        }
+    });
+    m.registerCommand(QStringLiteral("mnuPreview"), [] { PrintListView(true, lvwActive(), listTag(lvwActive())); });
+    m.registerCommand(QStringLiteral("mnuOut"),
+                      onActive([](QTreeWidget* l) { exportList(l, QStringLiteral("输出资料")); }));
+
+    listExporter() = [](QTreeWidget* l, const QString& name) { exportList(l, name); };
+
+    SetupMenuExtras(m);
+}
+
+} // namespace tv

@@ -1,0 +1,196 @@
+#include "ListTable.h"
+
+#include "Money.h"
+#include "RecordSet.h"
+#include "TextNum.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tv {
+
+QStringList ListTable::fieldNames() const
+{
+    QStringList names;
+    for (const ListField& f : fields)
+        names << f.name;
+    return names;
+}
+
+int ListTable::indexOf(const QString& fieldName) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name == fieldName)
+            return i;
+    return -1;
+}
+
+namespace {
+
+FieldKind kindFromType(QMetaType t)
+{
+    switch (t.id()) {
+    case QMetaType::Bool: return FieldKind::Boolean;
+    case QMetaType::Short:
+    case QMetaType::UShort: return FieldKind::SmallInt;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return FieldKind::Integer;
+    case QMetaType::Float: return FieldKind::Single;
+    case QMetaType::Double: return FieldKind::Double;
+    case QMetaType::QDate: return FieldKind::Date;
+    case QMetaType::QDateTime: return FieldKind::DateTime;
+    case QMetaType::QString: return FieldKind::Text;
+    default: return FieldKind::Unknown;
+    }
+}
+
+} // namespace
+
+ListTable ListTable::fromQuery(QSqlQuery& query,
+                               const std::function<FieldKind(const QString&, const QString&)>& kindOf)
+{
+    ListTable t;
+    const QSqlRecord rec = query.record();
+    const int n = rec.count();
+    t.fields.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = rec.field(i);
+        ListField lf{f.name(), FieldKind::Unknown};
+        if (kindOf && !f.tableName().isEmpty())
+            lf.kind = kindOf(f.tableName(), f.name());
+        if (lf.kind == FieldKind::Unknown)
+            lf.kind = kindFromType(f.metaType());
+        t.fields << lf;
+    }
+    while (query.next()) {
+        QList<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << query.value(i);
+        t.rows << std::move(row);
+    }
+    return t;
+}
+
+ListTable ListTable::select(Db& db, const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q = db.exec(sql, binds);
+    return fromQuery(q, [&db](const QString& table, const QString& column) {
+        try {
+            return db.columnKind(table, column);
+        } catch (...) {
+            return FieldKind::Unknown;
+        }
+    });
+}
+
+ListTable ListTable::fromRecordSet(RecordSet& r)
+{
+    ListTable t;
+    const int n = r.fieldCount();
+    for (int i = 0; i < n; ++i) {
+        const QString name = r.fieldName(i);
+        t.fields << ListField{name, r.fieldKind(name)};
+    }
+    // A copy positioned on its own, so the caller's position stays where it was.
+    const int count = r.recordCount();
+    t.rows.reserve(count);
+    const bool had = r.hasCurrent();
+    const int keep = had ? r.absolutePosition() : -1;
+    const bool atEof = !had && r.eof();
+    for (int p = 0; p < count; ++p) {
+        r.setAbsolutePosition(p);
+        QList<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << r.value(i);
+        t.rows << std::move(row);
+    }
+    if (had)
+        r.setAbsolutePosition(keep);
+    else if (count > 0) {
+        if (atEof) {
+            r.moveLast();
+            r.moveNext();
+        } else {
+            r.moveFirst();
+            r.movePrevious();
+        }
+    }
+    return t;
+}
+
+QString defaultText(const QVariant& value, FieldKind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (kind) {
+    case FieldKind::Currency:
+        return Money::fromSql(value).toGeneralString();
+    case FieldKind::Date: {
+        const QDate d = dateFromSql(value);
+        return d.isValid() ? isoDate(d) : value.toString();
+    }
+    case FieldKind::DateTime: {
+        const QDateTime dt = dateTimeFromSql(value);
+        if (!dt.isValid())
+            return value.toString();
+        return dt.time() == QTime(0, 0) ? isoDate(dt.date()) : isoDateTime(dt);
+    }
+    default:
+        break;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatGeneral(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return isoDate(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? isoDate(dt.date()) : isoDateTime(dt);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+namespace {
+// A yes/no value as stored: 0/1 on the local file, a boolean on the server, "true"/"false" text.
+bool truthOf(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == u"true" || s == u"t")
+            return true;
+        if (s == u"false" || s == u"f" || s.isEmpty())
+            return false;
+        return val(s) != 0.0;
+    }
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool();
+    return v.toDouble() != 0.0;
+}
+} // namespace
+
+QString cellText(const QVariant& value, const ListField& field, bool genderRule)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (genderRule && field.name == u"性别")
+        return truthOf(value) ? QStringLiteral("女") : QStringLiteral("男");
+    if (field.name == u"接通状态")
+        return truthOf(value) ? QStringLiteral("接通中") : QStringLiteral("已报停");
+    if (field.kind == FieldKind::Boolean || value.metaType().id() == QMetaType::Bool)
+        return truthOf(value) ? QStringLiteral("是") : QStringLiteral("否");
+    return defaultText(value, field.kind);
+}
+
+} // namespace tv

@@ -1,0 +1,56 @@
+#pragma once
+// The rows a list window shows, copied once from a query or a recordset. The list viewer keeps
+// its own copy, so a caller that later re-runs or moves its own result does not change the rows
+// (and count) shown under the viewer's title.
+
+#include "Db.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QSqlQuery;
+
+namespace tv {
+
+class RecordSet;
+
+struct ListField {
+    QString name;
+    FieldKind kind = FieldKind::Unknown;
+};
+
+class ListTable {
+public:
+    QList<ListField> fields;
+    QList<QList<QVariant>> rows;
+
+    int fieldCount() const { return int(fields.size()); }
+    int rowCount() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    QStringList fieldNames() const;
+    int indexOf(const QString& fieldName) const; // -1 when absent
+
+    // Reads every row of an executed query. Kinds come from `kindOf` when given (the schema's
+    // declared kinds, so a 0/1 yes/no column of the local file still reads as yes/no), else from
+    // the values the driver returns.
+    static ListTable fromQuery(QSqlQuery& query, const std::function<FieldKind(const QString& table,
+                                                                            const QString& column)>& kindOf = {});
+    // Copies every row of a recordset (its position is put back where it was), with its fields' kinds.
+    static ListTable fromRecordSet(RecordSet& rs);
+    // Runs a SELECT on a database and reads its result, with the kinds the schema declares.
+    static ListTable select(Db& db, const QString& sql, const QVariantList& binds = {});
+};
+
+// The text a list shows for a value in its default form: numbers in the general form, money
+// without trailing zeros, dates as yyyy-MM-dd (a date-time at midnight as its date alone),
+// Null as "".
+QString defaultText(const QVariant& value, FieldKind kind = FieldKind::Unknown);
+
+// The display text of a cell after the first column. `genderRule` adds the 性别 rule of the
+// plain list filling (the viewer does not apply it).
+QString cellText(const QVariant& value, const ListField& field, bool genderRule);
+
+} // namespace tv

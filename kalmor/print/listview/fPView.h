@@ -1,0 +1,102 @@
+#pragma once
+// The list viewer: one window per process, inside the main window, that shows any result as a
+// paged list with totals, printing, preview, export and a column chooser. Closing it only hides
+// it; it keeps its list, title and page size for the next one.
+
+#include "ListPager.h"
+#include "ListTable.h"
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QMdiSubWindow;
+
+namespace tv {
+
+class RecordSet;
+
+class fPView : public QWidget {
+    Q_OBJECT
+public:
+    // The one viewer, created on first use.
+    static fPView& instance();
+    static bool exists();
+    ~fPView() override;
+
+    // The rows shown: the viewer's own copy of what it was given.
+    ListTable rFill;
+    // Query text shown when doFill is called with bR false (on the shared connection).
+    QString rName;
+    // A leading row-number column "序号".
+    bool bXuHao = false;
+
+    void setStitle(const QString& NewTitle);
+    void doListFill();
+    void doFill(bool bR, RecordSet& R);
+    void doFill(bool bR, const ListTable& R);
+    void DoSelPrint(bool bShow);
+    void cmdPrV_Click();
+    void CmdToOut_Click();
+    void TongJi();
+
+    void cmdPrint_Click();
+    void cmdSet_Click();
+    void cmdNext_Click();
+    void cmdPre_Click();
+    void cmdAll_Click();
+    void cmdListCount_Click();
+    void cmdListCol_Click();
+    void Lvw_ColumnClick(int column);
+    void Lvw_DblClick();
+
+    // The title last set, the paging state, and whether a page is being filled.
+    const QString& title() const { return sViewTitle; }
+    const ListPager& pager() const { return pager_; }
+    bool isFilling() const { return filling_; }
+    // Shows the window inside the main window (or alone without one) and brings it forward.
+    void showViewer();
+    // The frame around the viewer inside the main window, when it has one.
+    QMdiSubWindow* subWindow() const { return sub_; }
+
+    std::array<QLabel*, 3> LblTitle{};
+    std::array<QLabel*, 2> lblNUM{};
+    QLabel* Label1 = nullptr;
+    QWidget* LblBackColor = nullptr;
+    QTreeWidget* Lvw = nullptr;
+    QPushButton* cmdPrV = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdSet = nullptr;
+    QPushButton* CmdToOut = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdPre = nullptr;
+    QPushButton* cmdAll = nullptr;
+    QPushButton* cmdListCount = nullptr;
+    QPushButton* cmdListCol = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    explicit fPView(QWidget* parent = nullptr);
+    void DoAddColumns();
+    void renderPage(const ListPager::Page& page);
+    void nextPage();
+    void syncButtons();
+    void setCountText(const QString& text);
+    void activated();
+    QTreeWidgetItem* makeItem(int row, int place) const;
+
+    QString sViewTitle;
+    ListPager pager_;
+    Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
+    bool filling_ = false;
+    int fillGeneration_ = 0;
+    QMdiSubWindow* sub_ = nullptr;
+};
+
+} // namespace tv
