@@ -1,0 +1,142 @@
+#include "OpenData.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "Modal.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "fLinkData.h"
+#include "fMain.h"
+#include "fSplash.h"
+
+#include <QDir>
+
+namespace tv {
+
+namespace {
+
+QString& databaseName()
+{
+    static QString n = QStringLiteral("tv");
+    return n;
+}
+
+QString inFolder(const QString& name)
+{
+    QString f = QDir::fromNativeSeparators(programFolder());
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return f + name;
+}
+
+void connect(bool server, const QString& serverName)
+{
+    if (server) {
+        Shared::cnn = Db::openServer(serverName, databaseName());
+        Shared::sConnString = serverName;
+    } else {
+        Shared::sConnString = localDataPath();
+        Shared::cnn = Db::openLocal(Shared::sConnString);
+    }
+}
+
+void openRecordsets()
+{
+    Db& db = *Shared::cnn;
+    auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
+    Shared::rsSysUser = table(QStringLiteral("SysUser"));
+    Shared::rsUserType = table(QStringLiteral("用户类型"));
+    // The log is only appended to; its rows are not fetched.
+    Shared::rsLog = std::make_unique<RecordSet>(
+        db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(qid(QStringLiteral("上机日志"))), QVariantList{},
+        QStringLiteral("上机日志"));
+    Shared::rsSystem = table(QStringLiteral("System"));
+    Shared::rsUsers = table(QStringLiteral("用户资料"));
+    Shared::rsProjects = table(QStringLiteral("工程申请"));
+    Shared::rsAreas = table(QStringLiteral("区域"));
+}
+
+void closeShared()
+{
+    Shared::closeData();
+    Shared::bLocalDb = false;
+}
+
+} // namespace
+
+QString localDataPath() { return inFolder(QStringLiteral("Tv.mdb")); }
+QString printDataPath() { return inFolder(QStringLiteral("print.dat")); }
+QString serverDatabaseName() { return databaseName(); }
+void setServerDatabaseName(const QString& name) { databaseName() = name; }
+
+bool OpenData()
+{
+    // A second call (another server name, or the login window's double-click) starts afresh.
+    closeShared();
+
+    Shared::printDb = Db::openLocal(printDataPath());
+    Shared::rsPrintSetup = std::make_unique<RecordSet>(RecordSet::openTable(*Shared::printDb, QStringLiteral("PrintSetup")));
+
+    fSplash::closeSplash();
+    {
+        fLinkData choice(fMain::instance());
+        execModal(choice);
+    }
+    // Cancel in the data choice ends the program: nothing more is opened or asked.
+    if (fMain::instance() && fMain::instance()->bUnload)
+        return false;
+
+    const QString server = Settings::get(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"));
+    bool useServer = fLinkData::bLinkSql;
+    if (useServer) {
+        setStatus(QStringLiteral("正在连接SqlServer数据,请稍候...."));
+        Shared::bLocalDb = false;
+    } else {
+        setStatus(QStringLiteral("正在连接本地数据,请稍候...."));
+        Shared::bLocalDb = true;
+    }
+
+    try {
+        connect(useServer, server);
+    } catch (const std::exception&) {
+        Shared::cnn.reset();
+        fSplash::closeSplash();
+        const Answer a = msgBox(QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按忽略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)"),
+                                Buttons::AbortRetryIgnore, Icon::Exclamation);
+        if (a == Answer::Retry) {
+            setStatus(QStringLiteral("正在连接Sqlserver数据,请稍候...."));
+            useServer = true;
+            Shared::bLocalDb = false;
+        } else if (a == Answer::Ignore) {
+            useServer = false;
+            Shared::bLocalDb = true;
+        } else {
+            return false;
+        }
+        // The one further attempt: failures go to the caller.
+        try {
+            connect(useServer, server);
+            openRecordsets();
+        } catch (...) {
+            closeShared();
+            throw;
+        }
+        setStatus(QStringLiteral("就绪"));
+        return true;
+    }
+
+    try {
+        openRecordsets();
+    } catch (const std::exception& e) {
+        setStatus(QStringLiteral("打开数据时出错！"));
+        fSplash::closeSplash();
+        ShowError(e);
+        closeShared();
+        return false;
+    }
+    setStatus(QStringLiteral("就绪"));
+    return true;
+}
+
+} // namespace tv

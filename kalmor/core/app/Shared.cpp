@@ -1,0 +1,120 @@
+#include "Shared.h"
+
+#include "GridPrinter.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPrinter>
+
+namespace tv {
+
+std::unique_ptr<Db> Shared::cnn;
+QString Shared::sConnString;
+bool Shared::bLocalDb = false;
+std::unique_ptr<RecordSet> Shared::rsSysUser;
+std::unique_ptr<RecordSet> Shared::rsUserType;
+std::unique_ptr<RecordSet> Shared::rsLog;
+std::unique_ptr<RecordSet> Shared::rsSystem;
+std::unique_ptr<RecordSet> Shared::rsUsers;
+std::unique_ptr<RecordSet> Shared::rsProjects;
+std::unique_ptr<RecordSet> Shared::rsAreas;
+std::unique_ptr<Db> Shared::printDb;
+std::unique_ptr<RecordSet> Shared::rsPrintSetup;
+QString Shared::sCZYName;
+int Shared::iOpenForms = 0;
+std::vector<bool> Shared::bFieldHide;
+double Shared::sngPrbStep = 0;
+bool Shared::bOutOption = false;
+QString Shared::sToListFrom;
+std::unique_ptr<GridPrinter> Shared::PrintHelper;
+
+void Shared::closeData()
+{
+    // Recordsets first: they refer to their connection.
+    rsSysUser.reset();
+    rsUserType.reset();
+    rsLog.reset();
+    rsSystem.reset();
+    rsUsers.reset();
+    rsProjects.reset();
+    rsAreas.reset();
+    rsPrintSetup.reset();
+    try {
+        if (cnn)
+            cnn->close();
+    } catch (...) {
+    }
+    cnn.reset();
+    try {
+        if (printDb)
+            printDb->close();
+    } catch (...) {
+    }
+    printDb.reset();
+}
+
+bool CurrentOperator::hasRight(const QString& right)
+{
+    try {
+        if (!Shared::cnn || right.isEmpty())
+            return false;
+        const QVariant v = Shared::cnn->scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(qid(right), qid(QStringLiteral("SysUser")), qid(QStringLiteral("Name"))),
+            {Shared::sCZYName});
+        if (!v.isValid() || v.isNull())
+            return false;
+        return Db::readBool(v);
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+QPointer<QLabel>& statusLabel()
+{
+    static QPointer<QLabel> l;
+    return l;
+}
+QString& folderOverride()
+{
+    static QString f;
+    return f;
+}
+} // namespace
+
+QLabel* pnlStatus() { return statusLabel().data(); }
+void setPnlStatus(QLabel* label) { statusLabel() = label; }
+void setStatus(const QString& text)
+{
+    if (QLabel* l = pnlStatus())
+        l->setText(text);
+}
+
+QString programFolder()
+{
+    return folderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : folderOverride();
+}
+void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+
+QPrinter* sharedPrinter()
+{
+    static QPrinter* p = new QPrinter(QPrinter::HighResolution);
+    return p;
+}
+
+ListExporter& listExporter()
+{
+    static ListExporter e;
+    return e;
+}
+
+void closeConnection()
+{
+    try {
+        Shared::closeData();
+    } catch (...) {
+    }
+}
+
+} // namespace tv

@@ -1,0 +1,129 @@
+#include "TestSupport.h"
+
+#include "AppError.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "fMain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace tvtest;
+
+namespace {
+
+class MainWindow : public DialogTest {
+protected:
+    tv::fMain m;
+};
+
+QStringList captions(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    return out;
+}
+
+TEST_F(MainWindow, MenuBarLayout)
+{
+    QStringList top;
+    for (QAction* a : m.menuBar()->actions())
+        top << a->text();
+    EXPECT_EQ(top, QStringList({"系统(&S)", "资料(&Z)", "用户(&U)", "收费(&P)", "工具(&T)", "窗口(&W)", "帮助(&H)"}));
+    EXPECT_EQ(captions(m.mnuSystem),
+              QStringList({"导入原用户资料(&I)", "—", "操作员(&U)", "—", "更换口令", "更换操作员 (&R)", "—", "系统设置 (&O)",
+                           "打印设置 (&S)", "—", "上机日志 (&L)", "—", "退出系统 (&E)"}));
+    EXPECT_EQ(captions(m.mnuZiLiao), QStringList({"安装人员 (&A)", "用户区域 (&Q)", "—", "类型与月租(&J)", "业务费用  (&X)"}));
+    EXPECT_EQ(captions(m.mnuSF), QStringList({"收费录入(收月租费,业务费) (&P)", "—", "查看每日收费记录 (&V)", "统计收费记录 (&J)"}));
+    EXPECT_FALSE(m.mnuDataIn->isEnabled());
+    EXPECT_TRUE(m.mnuToolbar->isChecked());
+    EXPECT_TRUE(m.mnuStatus->isChecked());
+    EXPECT_EQ(m.action("mnuSFLR")->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(m.action("mnuJieZhang")->shortcut(), QKeySequence(Qt::Key_F11));
+
+    QStringList tips;
+    for (QAction* a : m.tbr->actions())
+        tips << a->text() + u'/' + a->toolTip();
+    ASSERT_EQ(tips.size(), 12);
+    EXPECT_EQ(tips[2], QStringLiteral("导出/将列表数据转为其它格式的数据"));
+    EXPECT_EQ(tips[11], QStringLiteral("记录/查看收费记录"));
+
+    QStringList panels;
+    for (int i = 1; i <= 3; ++i)
+        panels << m.panel(i)->text();
+    EXPECT_EQ(panels, QStringList({"就绪", "当前操作员:", ""}));
+}
+
+TEST_F(MainWindow, RegisteredCommandsRunFromMenuAndToolbar)
+{
+    QStringList ran;
+    m.registerCommand(QStringLiteral("mnuSFLR"), [&] { ran << QStringLiteral("fee"); });
+    m.registerCommand(QStringLiteral("mnuCZY"), [&] { ran << QStringLiteral("operators"); });
+    m.action(QStringLiteral("mnuSFLR"))->trigger();
+    m.tbrButtonClick(11);
+    m.action(QStringLiteral("mnuViewUser"))->trigger(); // not registered: nothing happens
+    m.mnuCZY->setEnabled(false);
+    m.tbrButtonClick(1); // the operators button only works while the menu item is enabled
+    m.mnuCZY->setEnabled(true);
+    m.tbrButtonClick(1);
+    EXPECT_EQ(ran, QStringList({"fee", "fee", "operators"}));
+
+    m.registerCommand(QStringLiteral("mnuQiYi"), [] { throw tv::AppError(3022, QString()); });
+    dialogs().answer(tv::Answer::OK);
+    m.action(QStringLiteral("mnuQiYi"))->trigger(); // a failing command reports and goes on
+    EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("重复的记录,请检查原因!")}));
+}
+
+TEST_F(MainWindow, ExportButtonNeedsAnActiveList)
+{
+    dialogs().answer(tv::Answer::OK);
+    m.tbrButtonClick(3);
+    EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("未指定要导出的资料!")}));
+    EXPECT_EQ(dialogs().shown()[0].icon, tv::Icon::Exclamation);
+
+    QTreeWidget list;
+    tv::setLvwActive(&list);
+    QString proposed;
+    tv::listExporter() = [&](QTreeWidget* l, const QString& name) {
+        EXPECT_EQ(l, &list);
+        proposed = name;
+        throw std::runtime_error("export library missing"); // ignored by the button
+    };
+    m.tbrButtonClick(3);
+    EXPECT_EQ(proposed, QStringLiteral("未命名"));
+    tv::listExporter() = {};
+    tv::setLvwActive(nullptr);
+}
+
+TEST_F(MainWindow, ToolbarAndStatusToggles)
+{
+    m.show();
+    m.mnuStatus->trigger();
+    EXPECT_FALSE(m.mnuStatus->isChecked());
+    EXPECT_FALSE(m.Pic->isVisible()); // status bar and progress bar go together
+    m.mnuStatus->trigger();
+    EXPECT_TRUE(m.Pic->isVisible());
+    m.mnuToolbar->trigger();
+    EXPECT_FALSE(m.tbr->isVisible());
+}
+
+TEST_F(MainWindow, ExitQuestion)
+{
+    m.show();
+    dialogs().answer(tv::Answer::No);
+    m.mnuExit->trigger();
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_FALSE(m.ended());
+    dialogs().answer(tv::Answer::Yes);
+    m.mnuExit->trigger();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_TRUE(m.ended());
+    EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("退出系统吗?"), QStringLiteral("退出系统吗?")}));
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "CoreFixture.h"
+
+#include "Clock.h"
+#include "DbSetup.h"
+#include "OpenData.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "fLinkData.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "Routines.h"
+#include <QFile>
+#include <QUuid>
+
+using namespace tvtest;
+using tv::Answer;
+
+namespace {
+
+const QString kServerPrompt =
+    QStringLiteral("终止系统运行吗? 提示:此系统的数据库名称必须为TV,如果要继续，请输入SQLServer2000数据库服务器的名称！");
+const QString kConnectQuestion =
+    QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按忽略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)");
+
+class Startup : public CoreTest {
+protected:
+    bool start() { return mainWindow->Form_Load(*loginWindow); }
+    QVariant systemValue(const char* column)
+    {
+        return openLocal()->scalar(QStringLiteral("SELECT \"%1\" FROM \"System\"").arg(QString::fromLatin1(column)));
+    }
+    void useServer(const QString& hostPort)
+    {
+        tv::Settings::save(tv::kProgramApp, QStringLiteral("system"), QStringLiteral("Server"), hostPort);
+    }
+};
+
+TEST_F(Startup, LocalFileFirstStartLoginAndMonth)
+{
+    tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
+    chooseData(false);
+    login(tv::kAdminName, {QStringLiteral("kai-men 12"), kAdminPassword}); // letter case counts
+    dialogs().answer(Answer::OK).answer(Answer::Yes);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(dialogs().messages(),
+              QStringList({QStringLiteral("密码错误!"),
+                           QStringLiteral("请确认今天日期是：2003年11月13日 如果不是，请设置正确的时间！(如果录入了用户资料，将不可人为非法更改时间！ )")}));
+    EXPECT_FALSE(mainWindow->ended());
+    EXPECT_TRUE(tv::Shared::bLocalDb);
+    EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
+    EXPECT_EQ(mainWindow->panel(3)->text(), tv::kAdminName);
+    EXPECT_TRUE(mainWindow->mnuCZY->isEnabled());
+    EXPECT_EQ(mainWindow->panel(1)->text(), QStringLiteral("就绪"));
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("有线电视收费管理系统"));
+    EXPECT_EQ(systemValue("Month").toInt(), 311);
+    EXPECT_EQ(tv::Db::readDate(systemValue("Date")), QDate(2003, 11, 13));
+    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData")), QStringLiteral("False"));
+}
+
+TEST_F(Startup, OtherOperatorHasNoOperatorsMenuAndEmptyIdNeverMatches)
+{
+    addOperator(QStringLiteral("小王"), QStringLiteral("wang"), true);
+    openLocal()->execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\") VALUES ('无口令', NULL)"));
+    addSubscriber(QStringLiteral("0001"));
+    tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
+    setMonth(311);
+    chooseData(false);
+    onModal([](QDialog& d) {
+        auto* e = qobject_cast<tv::fEnter*>(&d);
+        ASSERT_NE(e, nullptr);
+        e->cboCZY->setCurrentIndex(e->cboCZY->findText(QStringLiteral("无口令")));
+        e->txtId->clear();
+        e->cmdOk->click(); // empty password: only the focus moves
+        e->txtId->setText(QStringLiteral("x"));
+        e->cmdOk->click();
+        e->cboCZY->setCurrentIndex(e->cboCZY->findText(QStringLiteral("小王")));
+        e->txtId->setText(QStringLiteral("wang"));
+        e->cmdOk->click();
+    });
+    dialogs().answer(Answer::OK);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("密码错误!")}));
+    EXPECT_EQ(tv::Shared::sCZYName, QStringLiteral("小王"));
+    EXPECT_FALSE(mainWindow->mnuCZY->isEnabled());
+}
+
+TEST_F(Startup, CancelInDataChoiceEndsBeforeLogin)
+{
+    chooseData(true, false); // the selection was changed, then cancelled
+    ASSERT_FALSE(start());
+    EXPECT_TRUE(mainWindow->ended());
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData")), QStringLiteral("True"));
+    EXPECT_TRUE(systemValue("Month").isNull());
+    EXPECT_FALSE(tv::fLinkData::bLinkSql);
+}
+
+TEST_F(Startup, CancelAtLoginEnds)
+{
+    chooseData(false);
+    onModal([](QDialog& d) { qobject_cast<tv::fEnter*>(&d)->cmdCancel->click(); });
+    ASSERT_FALSE(start());
+    EXPECT_TRUE(mainWindow->ended());
+    EXPECT_TRUE(systemValue("Month").isNull());
+}
+
+TEST_F(Startup, FirstStartAnsweredNoWritesNothing)
+{
+    chooseData(false);
+    login(tv::kAdminName, {kAdminPassword});
+    dialogs().answer(Answer::No);
+    ASSERT_FALSE(start());
+    EXPECT_TRUE(mainWindow->ended());
+    EXPECT_TRUE(systemValue("Month").isNull());
+    EXPECT_TRUE(systemValue("Date").isNull());
+}
+
+TEST_F(Startup, MissingSystemRowEnds)
+{
+    openLocal()->execute(QStringLiteral("DELETE FROM \"System\""));
+    chooseData(false);
+    login(tv::kAdminName, {kAdminPassword});
+    dialogs().answer(Answer::OK);
+    ASSERT_FALSE(start());
+    EXPECT_EQ(dialogs().messages(),
+              QStringList({QStringLiteral("表'System'中没有系统数据，无法启动系统，请打开表'system'添加一条系统记录！ ")}));
+    EXPECT_TRUE(mainWindow->ended());
+}
+
+TEST_F(Startup, MonthChecksOnARegisterWithSubscribers)
+{
+    struct Case {
+        int recorded;
+        QDate today;
+        bool starts;
+        int monthAfter;
+    };
+    const Case cases[] = {
+        {311, QDate(2003, 12, 2), true, 312},
+        {312, QDate(2004, 1, 2), true, 401},
+        {311, QDate(2003, 11, 20), true, 311},
+        {311, QDate(2004, 2, 2), false, 311},
+        {312, QDate(2003, 11, 2), false, 312},
+    };
+    addSubscriber(QStringLiteral("0001"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        setMonth(c.recorded);
+        tv::Clock::setNow(QDateTime(c.today, QTime(8, 0)));
+        loginWindow.reset(); // a child of the main window: goes first
+        mainWindow = std::make_unique<tv::fMain>();
+        loginWindow = std::make_unique<tv::fEnter>(mainWindow.get());
+        dialogs().clearShown();
+        chooseData(false);
+        login(tv::kAdminName, {kAdminPassword});
+        if (!c.starts)
+            dialogs().answer(Answer::OK);
+        EXPECT_EQ(start(), c.starts);
+        EXPECT_EQ(systemValue("Month").toInt(), c.monthAfter);
+        if (!c.starts) {
+            ASSERT_EQ(dialogs().shown().size(), 1u);
+            EXPECT_EQ(dialogs().shown()[0].title, QStringLiteral("时间错误警告"));
+            EXPECT_EQ(dialogs().shown()[0].icon, tv::Icon::Critical);
+        }
+        tv::Shared::closeData();
+    }
+}
+
+TEST_F(Startup, UnreachableServerEachAnswer)
+{
+    useServer(QStringLiteral("127.0.0.1:1")); // nothing listens there
+    // Ignore runs on the local file.
+    chooseData(true);
+    login(tv::kAdminName, {kAdminPassword});
+    dialogs().answer(Answer::Ignore).answer(Answer::Yes);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(tv::Shared::bLocalDb);
+    EXPECT_EQ(dialogs().messages().value(0), kConnectQuestion);
+    EXPECT_EQ(dialogs().shown()[0].buttons, tv::Buttons::AbortRetryIgnore);
+}
+
+TEST_F(Startup, UnreachableServerAbortThenPromptSavesServerAndTriesAgain)
+{
+    useServer(QStringLiteral("127.0.0.1:1"));
+    chooseData(true);
+    dialogs().answer(Answer::Abort);
+    dialogs().type(QStringLiteral("127.0.0.1:2")); // another server, also unreachable
+    chooseData(true);
+    dialogs().answer(Answer::Abort);
+    dialogs().cancelInput(); // give up
+    ASSERT_FALSE(start());
+    EXPECT_TRUE(mainWindow->ended());
+    ASSERT_GE(dialogs().shown().size(), 4u);
+    EXPECT_EQ(dialogs().shown()[1].kind, tv::ScriptedDialogs::Kind::Input);
+    EXPECT_EQ(dialogs().shown()[1].text, kServerPrompt); // no error text after Abort
+    EXPECT_EQ(dialogs().shown()[1].title, QStringLiteral("数据源设置"));
+    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("Server")), QStringLiteral("127.0.0.1:2"));
+}
+
+TEST_F(Startup, UnreachableServerRetryFailsOnceMoreAndPromptsWithTheError)
+{
+    useServer(QStringLiteral("127.0.0.1:1"));
+    chooseData(true);
+    dialogs().answer(Answer::Retry);
+    dialogs().cancelInput();
+    ASSERT_FALSE(start());
+    ASSERT_EQ(dialogs().shown().size(), 2u); // one question only, then the prompt
+    EXPECT_EQ(dialogs().shown()[1].kind, tv::ScriptedDialogs::Kind::Input);
+    EXPECT_TRUE(dialogs().shown()[1].text.endsWith(kServerPrompt));
+    EXPECT_GT(dialogs().shown()[1].text.size(), kServerPrompt.size()); // the error's description first
+}
+
+TEST_F(Startup, MissingLocalFileAbortThenPrompt)
+{
+    QFile::remove(dir.filePath(QStringLiteral("Tv.mdb")));
+    chooseData(false);
+    dialogs().answer(Answer::Abort).cancelInput();
+    ASSERT_FALSE(start());
+    EXPECT_EQ(dialogs().messages().value(0), kConnectQuestion);
+    EXPECT_EQ(dialogs().shown()[1].text, kServerPrompt);
+}
+
+TEST_F(Startup, OpenDataAgainClosesWhatWasOpen)
+{
+    chooseData(false);
+    ASSERT_TRUE(tv::OpenData());
+    tv::Db* first = tv::Shared::cnn.get();
+    ASSERT_NE(first, nullptr);
+    chooseData(false);
+    ASSERT_TRUE(tv::OpenData());
+    EXPECT_NE(tv::Shared::rsSysUser, nullptr);
+    EXPECT_GE(tv::Shared::rsSysUser->recordCount(), 1);
+}
+
+TEST_F(Startup, MissingTableReportsAndReturnsFalse)
+{
+    openLocal()->execute(QStringLiteral("DROP TABLE \"工程申请\""));
+    chooseData(false);
+    dialogs().answer(Answer::OK);
+    EXPECT_FALSE(tv::OpenData());
+    EXPECT_EQ(mainWindow->panel(1)->text(), QStringLiteral("打开数据时出错！"));
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_TRUE(dialogs().shown()[0].text.endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
+}
+
+TEST_F(Startup, ServerDatabase)
+{
+    if (pgServer().isEmpty())
+        GTEST_SKIP() << "TV_TEST_PG not set";
+    const QString name = QStringLiteral("tv_start_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    tv::setup::createServer(pgServer(), kAdminPassword, name);
+    tv::setServerDatabaseName(name);
+    useServer(pgServer());
+    tv::Clock::setNow(QDateTime(QDate(2010, 1, 2), QTime(9, 0)));
+    chooseData(true);
+    login(tv::kAdminName, {kAdminPassword});
+    dialogs().answer(Answer::Yes);
+    const bool started = start();
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(tv::Shared::bLocalDb);
+    EXPECT_TRUE(mainWindow->mnuCZY->isEnabled());
+    if (started) {
+        EXPECT_EQ(tv::Shared::cnn->scalar(QStringLiteral("SELECT \"Month\" FROM \"System\"")).toInt(), 1001);
+        EXPECT_TRUE(tv::WriteLog(QStringLiteral("系统设置"), true));
+        EXPECT_EQ(tv::Shared::cnn->scalar(QStringLiteral("SELECT COUNT(*) FROM \"上机日志\"")).toInt(), 1);
+    }
+    tv::Shared::closeData();
+    tv::setup::dropServer(pgServer(), name);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// The server edition: the splash window starts everything from its timer.
+
+#include "Dialogs.h"
+#include "GridPrinter.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "fEnter.h"
+#include "fMain.h"
+#include "fSplash.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QTimer>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kalmor"));
+    // Chinese texts need a CJK face wherever the desktop's default lacks one.
+    QFont f = QApplication::font();
+    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(f);
+
+    std::unique_ptr<tv::fMain> main;
+    std::unique_ptr<tv::fEnter> login;
+
+    auto* splash = new tv::fSplash;
+    splash->show();
+    splash->Form_Load();
+    QObject::connect(splash, &tv::fSplash::startUp, &app, [&] {
+        try {
+            login = std::make_unique<tv::fEnter>();
+        } catch (const std::exception& e) {
+            tv::ShowError(e);
+        }
+        try {
+            main = std::make_unique<tv::fMain>();
+            tv::QtDialogs::setParentWidget(main.get());
+            if (login)
+                login->setParent(main.get(), login->windowFlags());
+            if (!main->Form_Load(*login)) {
+                QCoreApplication::exit(0);
+                return;
+            }
+        } catch (const std::exception& e) {
+            tv::ShowError(e);
+        }
+        try {
+            tv::Shared::PrintHelper = std::make_unique<tv::GridPrinter>();
+            tv::Shared::PrintHelper->setPrinter(tv::sharedPrinter());
+        } catch (const std::exception& e) {
+            tv::ShowError(e);
+        }
+    });
+    if (tv::fSplash::current())
+        tv::fSplash::current()->Timer1->start();
+    else
+        emit splash->startUp();
+    const int rc = app.exec();
+    tv::closeConnection();
+    tv::Shared::PrintHelper.reset();
+    login.reset();
+    main.reset();
+    return rc;
+}

@@ -1,0 +1,480 @@
+#include "GridPrinter.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "RecordSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace tv {
+
+namespace {
+
+GridPrinter::PreviewHandler& previewHandler()
+{
+    static GridPrinter::PreviewHandler h;
+    return h;
+}
+
+const QString kDefaultFace = QStringLiteral("Noto Serif CJK SC");
+
+QPageSize::PageSizeId paperFromKey(const QString& key)
+{
+    for (int i = 0; i <= int(QPageSize::LastPageSize); ++i) {
+        const auto id = QPageSize::PageSizeId(i);
+        if (QPageSize::key(id).compare(key, Qt::CaseInsensitive) == 0)
+            return id;
+    }
+    return QPageSize::A4;
+}
+
+// Lays text into a cell: elided when the column is too narrow.
+void drawCell(QPainter& p, const QRectF& r, const QString& text, Qt::Alignment align)
+{
+    const QFontMetricsF fm(p.font(), p.device());
+    const qreal pad = fm.averageCharWidth() * 0.4;
+    const QRectF inner = r.adjusted(pad, 0, -pad, 0);
+    p.drawText(inner, int(align | Qt::AlignVCenter), fm.elidedText(text, Qt::ElideRight, inner.width()));
+}
+
+void drawThreePart(QPainter& p, const QRectF& line, const QStringList& parts)
+{
+    if (parts.isEmpty())
+        return;
+    if (parts.size() == 1) {
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, parts[0]);
+        return;
+    }
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, parts.value(0));
+    p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, parts.value(1));
+    p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, parts.value(2));
+}
+
+bool anyText(const QStringList& l)
+{
+    for (const QString& s : l)
+        if (!s.isEmpty())
+            return true;
+    return false;
+}
+
+struct Metrics {
+    QFont body, title, small;
+    qreal rowH = 0, titleH = 0, smallH = 0;
+    qreal top = 0;    // height of everything above the grid
+    qreal bottom = 0; // height of everything below it
+};
+
+} // namespace
+
+GridPrinter::GridPrinter(QObject* parent) : QObject(parent) {}
+
+GridPrinter::~GridPrinter() { delete ownPrinter_; }
+
+void GridPrinter::setPreviewHandler(PreviewHandler handler) { previewHandler() = std::move(handler); }
+
+QString GridPrinter::cellText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    default: return v.toString();
+    }
+}
+
+void GridPrinter::SetHeadFoot(const QVariantList& head, const QVariantList& foot, int, int)
+{
+    head_.clear();
+    foot_.clear();
+    for (const QVariant& v : head)
+        head_ << cellText(v);
+    for (const QVariant& v : foot)
+        foot_ << cellText(v);
+}
+
+bool GridPrinter::MakeFromCollections(int, const QStringList& names, const QVariantList& cells, int, const QPixmap*,
+                                      int, int)
+{
+    grid_ = Grid();
+    if (names.isEmpty())
+        return false;
+    if (GridKind == 0) {
+        // One record: a line per field, its name and its value.
+        for (int i = 0; i < names.size(); ++i)
+            grid_.rows.append({names[i], cellText(cells.value(i))});
+    } else {
+        grid_.heads = names;
+        const int n = int(names.size());
+        for (int start = 0; start < cells.size(); start += n) {
+            QStringList row;
+            for (int c = 0; c < n; ++c)
+                row << cellText(cells.value(start + c));
+            grid_.rows.append(row);
+        }
+    }
+    schedulePreview();
+    return true;
+}
+
+bool GridPrinter::MakeFromList(int, int, const QPixmap*, int, int)
+{
+    grid_ = Grid();
+    if (!source_)
+        throw AppError(91, QStringLiteral("没有设置要打印的列表"));
+    QTreeWidget* l = source_;
+    QList<int> cols;
+    const QHeaderView* h = l->header();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (!l->isColumnHidden(logical))
+            cols << logical;
+    }
+    if (cols.isEmpty())
+        return false;
+    for (int c : cols)
+        grid_.heads << l->headerItem()->text(c);
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = l->topLevelItem(i);
+        if (it->isHidden())
+            continue;
+        QStringList row;
+        for (int c : cols)
+            row << it->text(c);
+        grid_.rows.append(row);
+    }
+    schedulePreview();
+    return true;
+}
+
+bool GridPrinter::LoadSetup(bool mayStore, RecordSet* printSetup, const QString& title)
+{
+    setup_ = PageSetup();
+    setupSource_ = printSetup;
+    setupTitle_ = title;
+    mayStore_ = mayStore;
+    if (!printSetup || printSetup->recordCount() == 0)
+        return false;
+    if (!printSetup->findFirst(QStringLiteral("Title"), title))
+        return false;
+    RecordSet& rs = *printSetup;
+    if (!rs.isNull(QStringLiteral("PaperSize")))
+        setup_.paper = paperFromKey(rs.text(QStringLiteral("PaperSize")));
+    setup_.landscape = rs.integer(QStringLiteral("Orientation")) == 2;
+    auto margin = [&](const char* field, qreal def) {
+        const QString f = QString::fromLatin1(field);
+        return rs.isNull(f) ? def : rs.number(f);
+    };
+    setup_.marginsMm = QMarginsF(margin("MarginLeft", 15), margin("MarginTop", 15), margin("MarginRight", 15),
+                                 margin("MarginBottom", 15));
+    setup_.fontName = rs.text(QStringLiteral("FontName"));
+    if (!rs.isNull(QStringLiteral("FontSize")) && rs.number(QStringLiteral("FontSize")) > 0)
+        setup_.fontSize = rs.number(QStringLiteral("FontSize"));
+    setup_.fontBold = rs.flag(QStringLiteral("FontBold"));
+    setup_.fontItalic = rs.flag(QStringLiteral("FontItalic"));
+    auto lines = [&](const char* field) {
+        const QString t = rs.text(QString::fromLatin1(field));
+        return t.isEmpty() ? QStringList() : t.split(u'\n');
+    };
+    setup_.headerLines = lines("HeaderLines");
+    setup_.footerLines = lines("FooterLines");
+    return true;
+}
+
+void GridPrinter::storeSetup(const PageSetup& s)
+{
+    setup_ = s;
+    if (!mayStore_ || !AdminMode || !setupSource_ || setupTitle_.isEmpty())
+        return;
+    RecordSet& rs = *setupSource_;
+    if (rs.recordCount() > 0 && rs.findFirst(QStringLiteral("Title"), setupTitle_)) {
+        rs.edit();
+    } else {
+        rs.addNew();
+        rs.setValue(QStringLiteral("Title"), setupTitle_);
+    }
+    rs.setValue(QStringLiteral("PaperSize"), QPageSize::key(s.paper));
+    rs.setValue(QStringLiteral("Orientation"), s.landscape ? 2 : 1);
+    rs.setValue(QStringLiteral("MarginLeft"), s.marginsMm.left());
+    rs.setValue(QStringLiteral("MarginTop"), s.marginsMm.top());
+    rs.setValue(QStringLiteral("MarginRight"), s.marginsMm.right());
+    rs.setValue(QStringLiteral("MarginBottom"), s.marginsMm.bottom());
+    rs.setValue(QStringLiteral("FontName"), s.fontName.isEmpty() ? QVariant() : QVariant(s.fontName));
+    rs.setValue(QStringLiteral("FontSize"), s.fontSize);
+    rs.setValue(QStringLiteral("FontBold"), s.fontBold);
+    rs.setValue(QStringLiteral("FontItalic"), s.fontItalic);
+    rs.setValue(QStringLiteral("HeaderLines"), s.headerLines.isEmpty() ? QVariant() : QVariant(s.headerLines.join(u'\n')));
+    rs.setValue(QStringLiteral("FooterLines"), s.footerLines.isEmpty() ? QVariant() : QVariant(s.footerLines.join(u'\n')));
+    try {
+        rs.update();
+    } catch (...) {
+        rs.cancelUpdate();
+        throw;
+    }
+}
+
+QPrinter* GridPrinter::printer()
+{
+    if (printer_)
+        return printer_;
+    if (!ownPrinter_)
+        ownPrinter_ = new QPrinter(QPrinter::HighResolution);
+    return ownPrinter_;
+}
+
+void GridPrinter::applySetup(QPrinter& printer) const
+{
+    QPageLayout layout(QPageSize(setup_.paper), setup_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       setup_.marginsMm, QPageLayout::Millimeter);
+    printer.setPageLayout(layout);
+    printer.setDocName(ReportTitle);
+}
+
+GridPrinter::PageSetup GridPrinter::setupFrom(QPrinter& printer) const
+{
+    PageSetup s = setup_;
+    const QPageLayout l = printer.pageLayout();
+    s.paper = l.pageSize().id();
+    s.landscape = l.orientation() == QPageLayout::Landscape;
+    s.marginsMm = l.margins(QPageLayout::Millimeter);
+    return s;
+}
+
+QFont GridPrinter::gridFont(QPainter&) const
+{
+    QFont f(setup_.fontName.isEmpty() ? kDefaultFace : setup_.fontName);
+    f.setPointSizeF(setup_.fontSize);
+    f.setBold(setup_.fontBold);
+    f.setItalic(setup_.fontItalic);
+    return f;
+}
+
+namespace {
+
+Metrics metricsFor(QPainter& p, const QFont& body, const QString& subTitle, const QStringList& headLines,
+                   const QStringList& head, const QStringList& footLines, const QStringList& foot)
+{
+    Metrics m;
+    m.body = body;
+    m.title = body;
+    m.title.setPointSizeF(body.pointSizeF() * 1.6);
+    m.title.setBold(true);
+    m.small = body;
+    m.small.setPointSizeF(body.pointSizeF() * 0.9);
+    m.small.setBold(false);
+    m.small.setItalic(false);
+    m.rowH = QFontMetricsF(m.body, p.device()).height() * 1.5;
+    m.titleH = QFontMetricsF(m.title, p.device()).height() * 1.4;
+    m.smallH = QFontMetricsF(m.small, p.device()).height() * 1.3;
+    m.top = m.titleH;
+    if (!subTitle.isEmpty())
+        m.top += m.smallH;
+    m.top += m.smallH * headLines.size();
+    if (anyText(head))
+        m.top += m.smallH;
+    m.top += m.smallH * 0.5;
+    m.bottom = m.smallH * (footLines.size() + 1); // footer lines and the page number
+    if (anyText(foot))
+        m.bottom += m.smallH;
+    return m;
+}
+
+} // namespace
+
+int GridPrinter::rowsPerPage(QPrinter& printer)
+{
+    // Measured at the printer's resolution without starting a document on it.
+    const int res = printer.resolution();
+    const QRectF area = printer.pageLayout().paintRectPixels(res);
+    QImage probe(8, 8, QImage::Format_Mono);
+    probe.setDotsPerMeterX(qRound(res / 0.0254));
+    probe.setDotsPerMeterY(qRound(res / 0.0254));
+    QPainter p(&probe);
+    const Metrics m = metricsFor(p, gridFont(p), SubTitle, setup_.headerLines, head_, setup_.footerLines, foot_);
+    p.end();
+    const qreal avail = area.height() - m.top - m.bottom - (grid_.heads.isEmpty() ? 0 : m.rowH);
+    return std::max(1, int(std::floor(avail / m.rowH)));
+}
+
+int GridPrinter::renderTo(QPrinter& printer)
+{
+    const int perPage = rowsPerPage(printer);
+    const int rows = int(grid_.rows.size());
+    const int pages = std::max(1, (rows + perPage - 1) / perPage);
+
+    QPainter p;
+    if (!p.begin(&printer))
+        throw AppError(482, QStringLiteral("打印机错误"));
+    const qreal res = printer.resolution();
+    const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(int(res)).size());
+    const Metrics m = metricsFor(p, gridFont(p), SubTitle, setup_.headerLines, head_, setup_.footerLines, foot_);
+
+    // Column widths: the natural width of each column, shrunk together when the page is narrower.
+    int cols = int(grid_.heads.size());
+    for (const QStringList& r : grid_.rows)
+        cols = std::max(cols, int(r.size()));
+    QVector<qreal> widths(cols, 0);
+    {
+        const QFontMetricsF fm(m.body, p.device());
+        const qreal pad = fm.averageCharWidth() * 1.2;
+        for (int c = 0; c < cols; ++c) {
+            qreal w = fm.horizontalAdvance(grid_.heads.value(c));
+            for (const QStringList& r : grid_.rows)
+                w = std::max(w, fm.horizontalAdvance(r.value(c)));
+            widths[c] = w + pad;
+        }
+        qreal total = 0;
+        for (qreal w : widths)
+            total += w;
+        if (total > area.width() && total > 0)
+            for (qreal& w : widths)
+                w *= area.width() / total;
+    }
+    qreal tableW = 0;
+    for (qreal w : widths)
+        tableW += w;
+    const qreal left = std::max<qreal>(0, (area.width() - tableW) / 2);
+
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        qreal y = 0;
+        p.setPen(Qt::black);
+        p.setFont(m.title);
+        p.drawText(QRectF(0, y, area.width(), m.titleH), Qt::AlignCenter, ReportTitle);
+        y += m.titleH;
+        p.setFont(m.small);
+        if (!SubTitle.isEmpty()) {
+            p.drawText(QRectF(0, y, area.width(), m.smallH), Qt::AlignCenter, SubTitle);
+            y += m.smallH;
+        }
+        for (const QString& line : setup_.headerLines) {
+            p.drawText(QRectF(0, y, area.width(), m.smallH), Qt::AlignCenter, line);
+            y += m.smallH;
+        }
+        if (anyText(head_)) {
+            drawThreePart(p, QRectF(left, y, tableW, m.smallH), head_);
+            y += m.smallH;
+        }
+        y += m.smallH * 0.5;
+
+        p.setFont(m.body);
+        const qreal gridTop = y;
+        auto drawRow = [&](const QStringList& cells, bool isHead) {
+            qreal x = left;
+            for (int c = 0; c < cols; ++c) {
+                const QRectF r(x, y, widths[c], m.rowH);
+                if (isHead)
+                    p.fillRect(r, QColor(0xe8, 0xe8, 0xe8));
+                drawCell(p, r, cells.value(c), isHead ? Qt::AlignHCenter : Qt::AlignLeft);
+                x += widths[c];
+            }
+            y += m.rowH;
+        };
+        if (!grid_.heads.isEmpty()) {
+            QFont bold = m.body;
+            bold.setBold(true);
+            p.setFont(bold);
+            drawRow(grid_.heads, true);
+            p.setFont(m.body);
+        }
+        const int first = page * perPage;
+        const int last = std::min(rows, first + perPage);
+        for (int r = first; r < last; ++r)
+            drawRow(grid_.rows[r], false);
+
+        // Grid lines.
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max<qreal>(1.0, res / 150.0));
+        p.setPen(pen);
+        for (qreal ly = gridTop; ly <= y + 0.5; ly += m.rowH)
+            p.drawLine(QPointF(left, ly), QPointF(left + tableW, ly));
+        qreal x = left;
+        p.drawLine(QPointF(x, gridTop), QPointF(x, y));
+        for (int c = 0; c < cols; ++c) {
+            x += widths[c];
+            p.drawLine(QPointF(x, gridTop), QPointF(x, y));
+        }
+
+        // Foot of the page.
+        p.setFont(m.small);
+        qreal fy = area.height() - m.bottom;
+        for (const QString& line : setup_.footerLines) {
+            p.drawText(QRectF(0, fy, area.width(), m.smallH), Qt::AlignCenter, line);
+            fy += m.smallH;
+        }
+        if (anyText(foot_)) {
+            drawThreePart(p, QRectF(left, fy, tableW, m.smallH), foot_);
+            fy += m.smallH;
+        }
+        p.drawText(QRectF(0, fy, area.width(), m.smallH), Qt::AlignCenter,
+                   QStringLiteral("第 %1 页  共 %2 页").arg(page + 1).arg(pages));
+    }
+    p.end();
+    return pages;
+}
+
+void GridPrinter::PrintGrid(int copies)
+{
+    QPrinter* pr = printer();
+    applySetup(*pr);
+    pr->setCopyCount(std::max(1, copies));
+    renderTo(*pr);
+}
+
+void GridPrinter::schedulePreview()
+{
+    if (!PreviewMode || previewPending_)
+        return;
+    previewPending_ = true;
+    QTimer::singleShot(0, this, [this] { flushPreview(); });
+}
+
+void GridPrinter::flushPreview()
+{
+    if (!previewPending_)
+        return;
+    previewPending_ = false;
+    showPreview();
+}
+
+void GridPrinter::showPreview()
+{
+    if (previewHandler()) {
+        previewHandler()(*this);
+        return;
+    }
+    QPrinter* pr = printer();
+    applySetup(*pr);
+    QPrintPreviewDialog dlg(pr);
+    dlg.setWindowTitle(ReportTitle);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* target) {
+        try {
+            renderTo(*target);
+        } catch (const std::exception&) {
+        }
+    });
+    dlg.setWindowState(Qt::WindowMaximized);
+    dlg.exec();
+    try {
+        const PageSetup changed = setupFrom(*pr);
+        if (!(changed == setup_))
+            storeSetup(changed);
+    } catch (const AppError& e) {
+        msgBox(e.description() + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK, Icon::Exclamation);
+    }
+}
+
+} // namespace tv
