@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libmuparser-dev libxlsxwriter-dev libshp-dev pxlib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth x11-apps
+  fonts-noto-cjk xvfb xauth x11-apps xdotool
   postgresql postgresql-client sqlite3
   poppler-utils imagemagick
   python3 python3-dbfread libreoffice-calc-nogui

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
+#include "TblPrint.h"
 
 namespace tv::fees {
 
@@ -53,6 +54,28 @@ void setStatus(const QString& text)
 QWidget* mainWindow()
 {
     return context().mainWindow ? context().mainWindow() : nullptr;
+}
+
+} // namespace tv::fees
+
+namespace tv::fees {
+
+void printReceipt(const QVariantList& values, bool preview)
+{
+    if (context().printReceipt) {
+        context().printReceipt(values, preview);
+        return;
+    }
+    TblPrint job;
+    *job.cContent = values;
+    job.iPrintTvMode = 3;
+    job.SetInfo();
+    if (preview) {
+        job.doSetup();
+    } else {
+        job.bWithPrinter = true;
+        job.doPrint(0);
+    }
 }
 
 } // namespace tv::fees

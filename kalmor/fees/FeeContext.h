@@ -54,5 +54,7 @@ bool checkRight(const QString& right);
 void showError(const std::exception& e);
 void setStatus(const QString& text);
 QWidget* mainWindow();
+// A print job of the receipt layout (layout 3) with these values.
+void printReceipt(const QVariantList& values, bool preview);
 
 } // namespace tv::fees

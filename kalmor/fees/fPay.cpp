@@ -1014,9 +1014,7 @@ void fPay::PrintPay(bool bShowSetup)
         in.openMaterialMain = openMaterialMain.toGeneralString();
         in.openMaterialExt = openMaterialExt.toGeneralString();
         QVariantList values = receiptValues(in);
-        if (!context().printReceipt)
-            throw AppError(ErrNo::Generic, QStringLiteral("没有可用的打印程序。"));
-        context().printReceipt(values, bShowSetup);
+        printReceipt(values, bShowSetup);
     } catch (const std::exception& e) {
         showError(e);
     }
