@@ -1,0 +1,295 @@
+#include "PickListWindows.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "SubscriberEnv.h"
+#include "SubscriberStore.h"
+#include "fNewUser.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace tv {
+
+namespace {
+constexpr double kTwipsPerPixel = 15.0;
+
+std::unique_ptr<NameList>& installerList()
+{
+    static std::unique_ptr<NameList> l;
+    return l;
+}
+} // namespace
+
+PickListWindow::PickListWindow(const Texts& texts, QWidget* parent) : QWidget(parent), texts_(texts)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(texts.caption);
+    setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+
+    // Left: title (drawn twice, the second a little offset, for the engraved look), what the
+    // list is for, how to use the window, and an icon.
+    auto* left = new QWidget(this);
+    left->setFixedWidth(150);
+    lbltitle = new QLabel(texts.title, left);
+    lbltitle->setObjectName("lbltitle");
+    lbltitleShadow = new QLabel(texts.title, left);
+    lbltitleShadow->setObjectName("lbltitle");
+    QFont tf = lbltitle->font();
+    tf.setPointSize(14);
+    tf.setBold(true);
+    lbltitle->setFont(tf);
+    lbltitleShadow->setFont(tf);
+    lbltitleShadow->setStyleSheet("color: #808080;");
+    lbltitle->setStyleSheet("color: #000080;");
+    lbltitleShadow->move(9, 9);
+    lbltitle->move(8, 8);
+    lbltitle->raise();
+    Label13 = new QLabel(texts.purpose, left);
+    Label13->setObjectName("Label13");
+    Label13->setWordWrap(true);
+    Label13->setGeometry(4, 44, 142, 80);
+    Label1 = new QLabel(texts.usage, left);
+    Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    Label1->setGeometry(4, 126, 142, 80);
+    auto* icon = new QLabel(left);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    icon->setGeometry(8, 210, 32, 32);
+
+    Lst = new QListWidget(this);
+    Lst->setObjectName("Lst");
+
+    cmdAdd = new QPushButton(QStringLiteral("增加 &A"), this);
+    cmdAdd->setObjectName("cmdAdd");
+    cmdAdd->setDefault(true);
+    cmdDelete = new QPushButton(QStringLiteral("删除 &D"), this);
+    cmdDelete->setObjectName("cmdDelete");
+    cmdDelete->setEnabled(false);
+    cmdClose = new QPushButton(QStringLiteral("关闭 &C"), this);
+    cmdClose->setObjectName("cmdClose");
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdClose);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(left);
+    row->addWidget(Lst, 1);
+    row->addLayout(buttons);
+
+    resize(int(texts.widthTwips / kTwipsPerPixel), int(texts.heightTwips / kTwipsPerPixel));
+
+    connect(Lst, &QListWidget::itemSelectionChanged, this,
+            [this] { cmdDelete->setEnabled(!Lst->selectedItems().isEmpty()); });
+    connect(cmdAdd, &QPushButton::clicked, this, &PickListWindow::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &PickListWindow::cmdDelete_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &PickListWindow::cmdClose_Click);
+
+    envOpenForms(+1);
+    counted_ = true;
+}
+
+PickListWindow::~PickListWindow()
+{
+    if (counted_)
+        envOpenForms(-1);
+}
+
+void PickListWindow::fill()
+{
+    Lst->clear();
+    Lst->addItems(names().names());
+    cmdDelete->setEnabled(false);
+}
+
+void PickListWindow::cmdAdd_Click()
+{
+    const std::optional<QString> answer = inputBox(texts_.prompt, defaultTitle(), QString());
+    if (!answer || answer->isEmpty())
+        return;
+    try {
+        names().add(*answer);
+    } catch (const AppError& e) {
+        ShowError(e);
+        return;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
+    }
+    Lst->addItem(*answer);
+    afterChange();
+}
+
+void PickListWindow::cmdDelete_Click()
+{
+    QListWidgetItem* item = Lst->currentItem();
+    if (!item || !item->isSelected()) {
+        cmdDelete->setEnabled(false);
+        return;
+    }
+    const QString name = item->text();
+    if (msgBox(texts_.deleteQuestion.arg(name), Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
+    bool removed = false;
+    try {
+        removed = names().remove(name);
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    // Only a row really deleted leaves the list; a name that is not found stays.
+    if (removed) {
+        delete Lst->takeItem(Lst->row(item));
+        afterChange();
+    }
+    Lst->clearSelection();
+    cmdDelete->setEnabled(false);
+}
+
+void PickListWindow::cmdClose_Click()
+{
+    close();
+}
+
+void PickListWindow::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+}
+
+void PickListWindow::keyPressEvent(QKeyEvent* e)
+{
+    // A child window has no dialog default button of its own: Enter adds.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        cmdAdd->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// ---- regions ----
+
+namespace {
+QPointer<fQiYi>& qiYiInstance()
+{
+    static QPointer<fQiYi> p;
+    return p;
+}
+QPointer<fAZRY>& azryInstance()
+{
+    static QPointer<fAZRY> p;
+    return p;
+}
+} // namespace
+
+fQiYi* fQiYi::instance(bool create)
+{
+    if (!qiYiInstance() && create)
+        qiYiInstance() = new fQiYi;
+    return qiYiInstance();
+}
+
+fQiYi::fQiYi(QWidget* parent)
+    : PickListWindow({QStringLiteral("用户区域"), QStringLiteral(" 区 域 "),
+                      QStringLiteral("   将用户按一定行政或自然区域划分以方便管理用户。"),
+                      QStringLiteral("   点击增加可以新增区域。选中要删除的区域可以删除冗余区域。"),
+                      QStringLiteral("请输入区域名称:"), QStringLiteral("真的删除区域 '%1'吗?"), col::MingCheng,
+                      5490, 4245},
+                     parent)
+{
+    setObjectName("fQiYi");
+    try {
+        if (!subscriberEnv().cnn)
+            throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
+        list_ = std::make_unique<NameList>(*subscriberEnv().cnn, kAreaTable, col::MingCheng);
+        fill();
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+fQiYi::~fQiYi() = default;
+
+NameList& fQiYi::names()
+{
+    if (!list_)
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("区域"));
+    return *list_;
+}
+
+void fQiYi::afterChange()
+{
+    // The other windows fill their region lists from the shared recordset when they load.
+    if (RecordSet* rs = subscriberEnv().rsAreas) {
+        try {
+            rs->requery();
+        } catch (...) {
+        }
+    }
+}
+
+void fQiYi::closeEvent(QCloseEvent* e)
+{
+    // The account window's lists were filled from the old regions: it is loaded afresh next time.
+    // (An account window that is adding or editing refuses, with its own message, and stays.)
+    if (fNewUser* w = fNewUser::instance(false))
+        w->closeWindow();
+    PickListWindow::closeEvent(e);
+}
+
+// ---- installers ----
+
+fAZRY* fAZRY::instance(bool create)
+{
+    if (!azryInstance() && create)
+        azryInstance() = new fAZRY;
+    return azryInstance();
+}
+
+fAZRY::fAZRY(QWidget* parent)
+    : PickListWindow({QStringLiteral("安装人员"), QStringLiteral(" 安装人员 "),
+                      QStringLiteral("   可以设定安装人员，以在发生业务时备选。"),
+                      QStringLiteral("   点击增加可以新增人员。选中列表人员可以删除冗余人员。"),
+                      QStringLiteral("请输入安装人员:"), QStringLiteral("真的删除人员 '%1'吗?"), QStringLiteral("Name"),
+                      5610, 4275},
+                     parent)
+{
+    setObjectName("fAZRY");
+    try {
+        if (!installerList()) {
+            if (!subscriberEnv().cnn)
+                throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
+            installerList() = std::make_unique<NameList>(*subscriberEnv().cnn, kInstallerTable, QStringLiteral("Name"));
+        }
+        fill();
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+fAZRY::~fAZRY() = default;
+
+void fAZRY::resetList() { installerList().reset(); }
+
+NameList& fAZRY::names()
+{
+    if (!installerList())
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("安装人员"));
+    return *installerList();
+}
+
+} // namespace tv

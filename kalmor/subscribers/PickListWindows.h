@@ -1,0 +1,82 @@
+#pragma once
+// The two small pick-list windows: regions ("用户区域", table 区域) and installers ("安装人员",
+// table 安装人员). They only add and delete names.
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tv {
+
+class NameList;
+
+class PickListWindow : public QWidget {
+    Q_OBJECT
+public:
+    QListWidget* Lst = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QLabel* lbltitle = nullptr;
+    QLabel* lbltitleShadow = nullptr; // the second title label, offset and in another colour
+    QLabel* Label13 = nullptr;
+    QLabel* Label1 = nullptr;
+
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+
+protected:
+    struct Texts {
+        QString caption, title, purpose, usage, prompt, deleteQuestion, column;
+        int widthTwips, heightTwips;
+    };
+    PickListWindow(const Texts& texts, QWidget* parent);
+    ~PickListWindow() override;
+    // The list behind the window; opened by the subclass.
+    virtual NameList& names() = 0;
+    virtual void afterChange() {}
+    void fill();
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    Texts texts_;
+    bool counted_ = false;
+};
+
+class fQiYi : public PickListWindow {
+    Q_OBJECT
+public:
+    // The one instance; created (and its list read) when first asked for.
+    static fQiYi* instance(bool create = true);
+    explicit fQiYi(QWidget* parent = nullptr);
+    ~fQiYi() override;
+
+protected:
+    NameList& names() override;
+    void afterChange() override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    std::unique_ptr<NameList> list_;
+};
+
+class fAZRY : public PickListWindow {
+    Q_OBJECT
+public:
+    static fAZRY* instance(bool create = true);
+    explicit fAZRY(QWidget* parent = nullptr);
+    ~fAZRY() override;
+    // The installer list is read at the first opening and kept for the rest of the run.
+    static void resetList();
+
+protected:
+    NameList& names() override;
+};
+
+} // namespace tv

@@ -1,0 +1,535 @@
+#include "AccountPrinting.h"
+#include "AppError.h"
+#include "Clock.h"
+#include "Db.h"
+#include "Handoffs.h"
+#include "PickListWindows.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "SubscriberEnv.h"
+#include "SubscriberStore.h"
+#include "TestDb.h"
+#include "fNewUser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tv;
+using tvtest::dialogs;
+
+namespace {
+
+struct FakePayment : PaymentHandoff {
+    std::vector<OpeningFeeRequest> requests;
+    void collectOpeningFees(const OpeningFeeRequest& r) override { requests.push_back(r); }
+};
+
+struct FakeWorkOrder : WorkOrderHandoff {
+    QStringList started;
+    void startWorkOrder(const QString& huHao) override { started << huHao; }
+};
+
+struct PrintedJob {
+    int layout;
+    QVariantList values;
+    bool setup;
+};
+
+} // namespace
+
+class AccountWindowTest : public tvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DbTest::SetUp();
+        Clock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("25"));
+        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), QStringLiteral("0"));
+        db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 41"));
+        db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QStringLiteral("城区")});
+        db().execute(QStringLiteral("INSERT INTO \"安装人员\" (\"Name\") VALUES (?)"), {QStringLiteral("王师傅")});
+        db().execute(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机初装费\", \"分机初装费\", \"主机维护费\", "
+                                    "\"分机维护费\", \"主机材料费\", \"分机材料费\") VALUES (?, 300, 100, 15, 5, 50, 20)"),
+                     {QStringLiteral("普通")});
+        openShared();
+        payment = std::make_unique<FakePayment>();
+        workOrder = std::make_unique<FakeWorkOrder>();
+        setPaymentHandoff([this] { return payment.get(); });
+        setWorkOrderHandoff([this] { return workOrder.get(); });
+        setAccountPrintHook([this](int layout, const QVariantList& v, bool setup) { jobs.push_back({layout, v, setup}); });
+    }
+
+    void TearDown() override
+    {
+        if (fNewUser* w = fNewUser::instance(false)) {
+            if (w->editing())
+                w->cmdCancel_Click();
+            delete w;
+        }
+        delete fQiYi::instance(false);
+        delete fAZRY::instance(false);
+        fAZRY::resetList();
+        setPaymentHandoff({});
+        setWorkOrderHandoff({});
+        setAccountPrintHook({});
+        subscriberEnv() = SubscriberEnv();
+        users.reset();
+        areas.reset();
+        system.reset();
+        tvtest::DbTest::TearDown();
+    }
+
+    void openShared()
+    {
+        users = std::make_unique<RecordSet>(RecordSet::openTable(db(), kUsersTable));
+        areas = std::make_unique<RecordSet>(RecordSet::openTable(db(), kAreaTable));
+        system = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("System")));
+        SubscriberEnv& e = subscriberEnv();
+        e.cnn = &db();
+        e.rsUsers = users.get();
+        e.rsAreas = areas.get();
+        e.rsSystem = system.get();
+        e.checkRight = [this](const QString& right) {
+            asked << right;
+            return granted;
+        };
+    }
+
+    void addSubscriber(const QString& huHao, const QString& plate, const QDate& end)
+    {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"有线牌号\", \"地址\", \"主机数\", "
+                                    "\"分机数\", \"终止日期\", \"接通状态\") VALUES (?, ?, ?, ?, ?, 1, 0, ?, 1)"),
+                     {huHao, QStringLiteral("用户") + huHao, QStringLiteral("城区"), plateValue(plate),
+                      QStringLiteral("路") + huHao, db().bindDate(end)});
+    }
+
+    fNewUser* open()
+    {
+        users->requery();
+        fNewUser* w = fNewUser::instance();
+        w->show();
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+    // Fills what the clerk must type; the type is picked from its list (which computes the fees).
+    void fillRequired(fNewUser* w, const QString& plate = {})
+    {
+        w->txtName->setText(QStringLiteral("张三"));
+        w->cboQiYi->setCurrentIndex(w->cboQiYi->findText(QStringLiteral("城区")));
+        w->txtAddress->setText(QStringLiteral("新街1号"));
+        w->txtBanHao->setText(plate);
+        w->cboAZRY->setCurrentIndex(w->cboAZRY->findText(QStringLiteral("王师傅")));
+        const int i = w->cboLX->findText(QStringLiteral("普通"));
+        w->cboLX->setCurrentIndex(i);
+        emit w->cboLX->activated(i);
+    }
+
+    qint64 count(const QString& table)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qid(table))).toLongLong();
+    }
+
+    std::unique_ptr<RecordSet> users, areas, system;
+    std::unique_ptr<FakePayment> payment;
+    std::unique_ptr<FakeWorkOrder> workOrder;
+    std::vector<PrintedJob> jobs;
+    QStringList asked;
+    bool granted = true;
+};
+
+TEST_P(AccountWindowTest, EmptyRegisterOffersOnlyANewAccount)
+{
+    fNewUser* w = open();
+    EXPECT_TRUE(w->cmdNew->isEnabled());
+    for (QPushButton* b : {w->cmdEdit, w->cmdCancel, w->cmdDelet, w->cmdFind2, w->cmdFeiYong, w->cmdPrint,
+                           w->cmdPrintDJ, w->cmdSetup, w->cmdYJ})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName();
+    EXPECT_EQ(w->dtaUser->caption(), "登记用户共:0  第:0");
+    EXPECT_FALSE(w->txtName->isEnabled());
+}
+
+TEST_P(AccountWindowTest, ValidationWalkThenSaveAndHandOffToPayment)
+{
+    fNewUser* w = open();
+    w->cmdNew->click();
+    EXPECT_EQ(w->cmdNew->text(), "确定新增 &O");
+    EXPECT_EQ(w->dtaUser->caption(), "正在增加用户...");
+    EXPECT_EQ(w->txtHuHao->text(), "000041");
+    EXPECT_EQ(w->dtpAZ->date(), QDate(2026, 3, 10));
+    EXPECT_EQ(w->DtpEnd->date(), QDate(2026, 12, 31));
+    EXPECT_TRUE(w->cekAutoCalc->isChecked());
+    fillRequired(w);
+    EXPECT_EQ(w->txtZhuJiCZF->text(), "0"); // no sets typed yet
+
+    // Each confirm stops once at the next field it offers a value for.
+    const std::vector<QWidget*> stops = {w->txtBanHao, w->txtDH, w->txtShengFenZheng, w->txtGuangJiHao,
+                                         w->txtFangDaQiHao, w->dtpAZ, w->txtZhuJi, w->txtFenJi, w->txtBeiZhu};
+    for (QWidget* expected : stops) {
+        w->cmdNew->click();
+        EXPECT_EQ(tagOf(expected), "T") << expected->objectName();
+        EXPECT_TRUE(w->editing());
+        EXPECT_EQ(count(kUsersTable), 0);
+        if (expected == w->txtZhuJi) {
+            // One main set offered, fees computed for it: 10 months from 10 March.
+            EXPECT_EQ(w->txtZhuJi->text(), "1");
+            EXPECT_EQ(w->txtZhuJiCZF->text(), "300");
+            EXPECT_EQ(w->txtZhuJiWHF->text(), "150");
+            EXPECT_EQ(w->lblSUM->text(), "500");
+        }
+    }
+    EXPECT_EQ(w->txtFenJi->text(), "0");
+
+    // Another workstation opened an account meanwhile: the save takes the number stored now.
+    db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 42"));
+    dialogs().answer(Answer::No);
+    w->cmdNew->click();
+    ASSERT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("成功保存用户资料!立即填写派工单吗？ 直接回车转到收取开户相关费用界面！ ")});
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(w->txtHuHao->text(), "000042");
+    EXPECT_EQ(readCounter(db()), 43);
+    EXPECT_EQ(w->dtaUser->caption(), "登记用户共:1  第:1");
+
+    RecordSet saved(db(), QStringLiteral("SELECT * FROM \"用户资料\""));
+    ASSERT_EQ(saved.recordCount(), 1);
+    EXPECT_EQ(saved.text(col::HuHao), "000042");
+    EXPECT_TRUE(saved.isNull(col::PaiHao));
+    EXPECT_EQ(saved.integer(col::ZhuJiShu), 1);
+    EXPECT_EQ(saved.integer(col::FenJiShu), 0);
+    EXPECT_EQ(saved.money(col::ZhuJiWHF), Money::yuan(150));
+    EXPECT_EQ(saved.date(col::ZhongZhiRiQi), QDate(2026, 12, 31));
+    EXPECT_EQ(saved.integer(col::JieTongZhuangTai), 1);
+
+    // No (Enter) goes to the payment window with the opening fees.
+    ASSERT_EQ(payment->requests.size(), 1u);
+    const OpeningFeeRequest& r = payment->requests[0];
+    EXPECT_EQ(r.huHao, "000042");
+    EXPECT_EQ(r.chargeType, "开户费用");
+    EXPECT_EQ(r.businessFee, Money::yuan(350));
+    EXPECT_EQ(r.periodStart, QDate(2026, 3, 10));
+    EXPECT_EQ(r.periodEnd, QDate(2026, 12, 31));
+    EXPECT_TRUE(workOrder->started.isEmpty());
+}
+
+TEST_P(AccountWindowTest, YesStartsAWorkOrderAndAMissingWindowIsReported)
+{
+    fNewUser* w = open();
+    w->cmdNew->click();
+    fillRequired(w);
+    for (int i = 0; i < 9; ++i)
+        w->cmdNew->click();
+    dialogs().answer(Answer::Yes);
+    w->cmdNew->click();
+    EXPECT_EQ(workOrder->started, QStringList{QStringLiteral("000041")});
+    EXPECT_TRUE(payment->requests.empty());
+
+    // Without a payment window the hand-off says so plainly.
+    setPaymentHandoff({});
+    dialogs().answer(Answer::OK);
+    w->cmdFeiYong->click();
+    EXPECT_EQ(dialogs().messages().last(), paymentWindowMissingText());
+}
+
+TEST_P(AccountWindowTest, OpeningFeesOfTheWorkedExample)
+{
+    Clock::setNow(QDateTime(QDate(2026, 3, 28), QTime(9, 0)));
+    fNewUser* w = open();
+    w->cmdNew->click();
+    fillRequired(w);
+    QTest::keyClicks(w->txtZhuJi, "1");
+    QTest::keyClicks(w->txtFenJi, "1");
+    EXPECT_EQ(w->lblSUM->text(), "650"); // 28 March: nine months
+    w->dtpAZ->setDate(QDate(2026, 3, 10));
+    EXPECT_EQ(w->lblSUM->text(), "670");
+    EXPECT_EQ(w->txtZhuJiWHF->text(), "150");
+    EXPECT_EQ(w->txtFenJiWHF->text(), "50");
+    // A typed amount changes the total at once.
+    w->txtZhuJiCZF->setText("80");
+    EXPECT_EQ(w->lblSUM->text(), "450");
+    w->txtZhuJiCZF->setText("300");
+
+    w->cmdFeiYong->click();
+    ASSERT_EQ(payment->requests.size(), 1u);
+    EXPECT_EQ(payment->requests[0].businessFee, Money::yuan(470));
+    EXPECT_EQ(payment->requests[0].periodStart, QDate(2026, 3, 10));
+    EXPECT_EQ(payment->requests[0].zhuJiCLF, Money::yuan(50));
+
+    // Installed after the cut-off day, the period starts with the next month.
+    w->dtpAZ->setDate(QDate(2026, 3, 28));
+    w->cmdFeiYong->click();
+    EXPECT_EQ(payment->requests[1].periodStart, QDate(2026, 4, 1));
+    EXPECT_EQ(payment->requests[1].businessFee, Money::yuan(470));
+}
+
+TEST_P(AccountWindowTest, RequiredFieldsStopEveryTimeAndListsAreCheckedLast)
+{
+    fNewUser* w = open();
+    w->cmdNew->click();
+    for (int i = 0; i < 3; ++i)
+        w->cmdNew->click(); // no name: stops at once, however often
+    EXPECT_TRUE(w->editing());
+    EXPECT_EQ(tagOf(w->txtBanHao), "");
+
+    struct Case {
+        QComboBox* fNewUser::*combo;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&fNewUser::cboAZRY, "李师傅", "安装人员不在资料库中"},
+        {&fNewUser::cboQiYi, "郊区", "区域不在资料库中"},
+        {&fNewUser::cboLX, "特殊", "没有登记该类型!"},
+    };
+    for (const Case& c : cases) {
+        w->cmdCancel_Click();
+        w->cmdNew->click();
+        fillRequired(w);
+        (w->*c.combo)->setEditText(QString::fromUtf8(c.text));
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        for (int i = 0; i < 20 && dialogs().messages().isEmpty(); ++i)
+            w->cmdNew->click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(w->editing());
+        EXPECT_EQ(count(kUsersTable), 0);
+    }
+    // The refused type keeps the focus; leaving the list looks the type up once more.
+    ASSERT_EQ(QApplication::focusWidget(), w->cboLX);
+    dialogs().answer(Answer::OK);
+    w->cmdCancel_Click();
+    EXPECT_EQ(dialogs().messages().last(), "无类型 '特殊'");
+    EXPECT_EQ(dialogs().beeps(), 1);
+}
+
+TEST_P(AccountWindowTest, RepeatedPlateIsReportedAndNothingStored)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    w->cmdNew->click();
+    fillRequired(w, QStringLiteral("A1"));
+    for (int i = 0; i < 8; ++i)
+        w->cmdNew->click();
+    dialogs().answer(Answer::OK).answer(Answer::OK);
+    w->cmdNew->click();
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("重复的号码!"), QStringLiteral("重复的记录,请检查原因!")}));
+    EXPECT_EQ(count(kUsersTable), 1);
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(w->cmdNew->text(), "新增用户 &N");
+    EXPECT_EQ(w->txtHuHao->text(), "000001"); // back on the remembered subscriber
+    EXPECT_EQ(readCounter(db()), 42);          // the refused entry used its number up
+}
+
+TEST_P(AccountWindowTest, FindByNumber)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    addSubscriber("000002", "A2", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    EXPECT_TRUE(w->FindUser("000002"));
+    EXPECT_EQ(w->txtName->text(), "用户000002");
+    EXPECT_FALSE(w->FindUser("999999"));
+    EXPECT_EQ(w->txtHuHao->text(), "000002");
+
+    dialogs().cancelInput();
+    EXPECT_FALSE(w->FindUser(QString()));
+    dialogs().type("000001");
+    w->cmdFind2->click();
+    EXPECT_EQ(w->txtHuHao->text(), "000001");
+    EXPECT_EQ(w->dtaUser->caption(), "登记用户共:2  第:1");
+}
+
+TEST_P(AccountWindowTest, EditNeedsTheRightAndStoresClearedCountsAsZero)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    granted = false;
+    w->cmdEdit->click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("修改数据")});
+
+    granted = true;
+    w->cmdEdit->click();
+    EXPECT_TRUE(w->editing());
+    EXPECT_EQ(w->cmdEdit->text(), "确定修改 &O");
+    EXPECT_FALSE(w->cekAutoCalc->isEnabled());
+    EXPECT_FALSE(w->cmdNew->isEnabled());
+    w->txtZhuJi->clear();
+    w->txtAddress->setText(QStringLiteral("新地址"));
+    w->txtBanHao->clear();
+    w->cmdEdit->click();
+    EXPECT_FALSE(w->editing());
+    RecordSet saved(db(), QStringLiteral("SELECT * FROM \"用户资料\""));
+    EXPECT_EQ(saved.integer(col::ZhuJiShu), 0);
+    EXPECT_FALSE(saved.isNull(col::ZhuJiShu));
+    EXPECT_EQ(saved.text(col::DiZhi), "新地址");
+    EXPECT_TRUE(saved.isNull(col::PaiHao));
+}
+
+TEST_P(AccountWindowTest, ClosingWhileEditingIsRefusedUntilCancelled)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    w->cmdEdit->click();
+    dialogs().answer(Answer::OK);
+    EXPECT_FALSE(w->closeWindow());
+    EXPECT_EQ(dialogs().messages().last(),
+              "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
+    w->cmdCancel->click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_TRUE(w->closeWindow());
+    QApplication::processEvents();
+}
+
+TEST_P(AccountWindowTest, DeleteAsksAndKeepsChargesAndWorkOrders)
+{
+    struct Case {
+        QDate end;
+        std::vector<Answer> answers;
+        int questions;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 31), {Answer::Yes, Answer::Yes}, 2, true},  // paid ahead: both questions
+        {QDate(2026, 12, 31), {Answer::No}, 1, false},               // No to the first ends it
+        {QDate(2026, 12, 31), {Answer::Yes, Answer::No}, 2, false},
+        {QDate(2026, 3, 10), {Answer::Yes}, 1, true},                // due today: only the second
+        {QDate(), {Answer::Yes}, 1, true},
+    };
+    for (const Case& c : cases) {
+        db().execute(QStringLiteral("DELETE FROM \"用户资料\""));
+        addSubscriber("000007", "A7", c.end);
+        db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, '000007')"),
+                     {QStringLiteral("R%1").arg(count(QStringLiteral("收费资料")))});
+        fNewUser* w = open();
+        dialogs().clearShown();
+        for (Answer a : c.answers)
+            dialogs().answer(a);
+        EXPECT_EQ(w->DelRecordset(), c.deleted);
+        QStringList expected;
+        if (c.end > Clock::today())
+            expected << QStringLiteral("用户:'000007',服务未到期或欠费,真的要删除吗？");
+        expected << QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '000007'");
+        EXPECT_EQ(dialogs().messages(), expected.mid(0, c.questions));
+        EXPECT_EQ(count(kUsersTable), c.deleted ? 0 : 1);
+        if (c.deleted) {
+            EXPECT_FALSE(w->cmdDelet->isEnabled());
+            EXPECT_EQ(w->dtaUser->caption(), "登记用户共:0  第:0");
+        }
+        delete w;
+    }
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 5);
+
+    // Without the right nothing is asked and nothing deleted.
+    addSubscriber("000008", "A8", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    granted = false;
+    dialogs().clearShown();
+    EXPECT_FALSE(w->DelRecordset());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(count(kUsersTable), 1);
+}
+
+TEST_P(AccountWindowTest, RegistrationFormAndMoveRecordTakeTheShownValues)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31)); // the print buttons need a register with rows
+    fNewUser* w = open();
+    w->cmdNew->click();
+    fillRequired(w);
+    w->txtZhuJiCZF->setText("300");
+    w->txtFenJiCZF->setText("100");
+    w->txtZhuJiWHF->setText("150");
+    w->txtFenJiWHF->setText("50.5");
+    w->cmdSetup->click();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].layout, 1);
+    EXPECT_TRUE(jobs[0].setup);
+    const QVariantList& v = jobs[0].values;
+    ASSERT_EQ(v.size(), 11);
+    EXPECT_EQ(v[0].toString(), "000041"); // the number shown, before the save
+    EXPECT_EQ(v[1].toString(), "张三");
+    EXPECT_EQ(v[4].toString(), "普通");
+    EXPECT_EQ(v[5].toDate(), QDate(2026, 3, 10));
+    EXPECT_EQ(v[7].toString(), "主机数:分机数:");
+    EXPECT_DOUBLE_EQ(v[8].toDouble(), 400.0);
+    EXPECT_DOUBLE_EQ(v[9].toDouble(), 200.5);
+    EXPECT_EQ(v[10].toDate(), QDate(2026, 12, 31));
+
+    w->YJprint(2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].layout, 2);
+    EXPECT_TRUE(jobs[1].setup);
+    const QVariantList& m = jobs[1].values;
+    ASSERT_EQ(m.size(), 6);
+    EXPECT_EQ(m[0].toString(), "");
+    EXPECT_EQ(m[2].toDate(), QDate(2026, 3, 10));
+    EXPECT_EQ(m[4].toString(), "");
+}
+
+TEST_P(AccountWindowTest, RegionAndInstallerWindowsAddAndDelete)
+{
+    for (bool regions : {true, false}) {
+        PickListWindow* w = regions ? static_cast<PickListWindow*>(fQiYi::instance())
+                                    : static_cast<PickListWindow*>(fAZRY::instance());
+        const QString first = regions ? QStringLiteral("城区") : QStringLiteral("王师傅");
+        ASSERT_EQ(w->Lst->count(), 1);
+        EXPECT_FALSE(w->cmdDelete->isEnabled());
+
+        dialogs().cancelInput();
+        w->cmdAdd->click();
+        dialogs().type(QString());
+        w->cmdAdd->click();
+        EXPECT_EQ(w->Lst->count(), 1);
+
+        dialogs().type(QStringLiteral("O'Neil"));
+        w->cmdAdd->click();
+        ASSERT_EQ(w->Lst->count(), 2);
+
+        // A name already there is refused by the table: reported, list unchanged.
+        dialogs().type(first).answer(Answer::OK);
+        w->cmdAdd->click();
+        EXPECT_EQ(dialogs().messages().last(), "重复的记录,请检查原因!");
+        EXPECT_EQ(w->Lst->count(), 2);
+
+        w->Lst->setCurrentRow(1);
+        EXPECT_TRUE(w->cmdDelete->isEnabled());
+        dialogs().clearShown();
+        dialogs().answer(Answer::No);
+        w->cmdDelete->click();
+        EXPECT_EQ(dialogs().messages(),
+                  QStringList{(regions ? QStringLiteral("真的删除区域 '%1'吗?") : QStringLiteral("真的删除人员 '%1'吗?"))
+                                  .arg(QStringLiteral("O'Neil"))});
+        EXPECT_EQ(w->Lst->count(), 2);
+
+        w->Lst->setCurrentRow(1);
+        dialogs().answer(Answer::Yes);
+        w->cmdDelete->click();
+        EXPECT_EQ(w->Lst->count(), 1);
+        EXPECT_FALSE(w->cmdDelete->isEnabled());
+        EXPECT_EQ(count(regions ? kAreaTable : kInstallerTable), 1);
+    }
+}
+
+TEST_P(AccountWindowTest, ClosingTheRegionWindowClosesTheAccountWindow)
+{
+    QPointer<fNewUser> account = open();
+    QPointer<fAZRY> installers = fAZRY::instance();
+    installers->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(account.isNull());
+    QPointer<fQiYi> regions = fQiYi::instance();
+    regions->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(account.isNull());
+    EXPECT_TRUE(regions.isNull());
+}
+
+TV_INSTANTIATE_DB_TEST(AccountWindowTest);
