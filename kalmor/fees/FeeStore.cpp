@@ -36,27 +36,55 @@ QString countText(const QVariant& v)
     return formatGeneral(val(v.toString()));
 }
 
+// Column positions of a subscriber query, looked up once per query rather than once per row.
+struct SubscriberColumns {
+    int huHao, name, region, plate, address, phone, type, remark, installed, endDate, connected, mainSets, extSets, lateFee;
+    explicit SubscriberColumns(const QSqlQuery& qr)
+    {
+        QSqlRecord r = qr.record();
+        auto at = [&](const char* n) { return r.indexOf(QString::fromUtf8(n)); };
+        huHao = at("户号");
+        name = at("名称");
+        region = at("区域");
+        plate = at("有线牌号");
+        address = at("地址");
+        phone = at("电话");
+        type = at("用户类型");
+        remark = at("备注");
+        installed = at("报装日期");
+        endDate = at("终止日期");
+        connected = at("接通状态");
+        mainSets = at("主机数");
+        extSets = at("分机数");
+        lateFee = at("滞纳金");
+    }
+};
+
+Subscriber readSubscriber(const QSqlQuery& qr, const SubscriberColumns& c)
+{
+    auto f = [&](int i) { return i >= 0 ? qr.value(i) : QVariant(); };
+    Subscriber s;
+    s.huHao = cellText(f(c.huHao));
+    s.name = cellText(f(c.name));
+    s.region = cellText(f(c.region));
+    s.plate = cellText(f(c.plate));
+    s.address = cellText(f(c.address));
+    s.phone = cellText(f(c.phone));
+    s.type = cellText(f(c.type));
+    s.remark = cellText(f(c.remark));
+    s.installed = Db::readDate(f(c.installed));
+    s.endDate = Db::readDate(f(c.endDate));
+    QVariant conn = f(c.connected);
+    s.connected = conn.isNull() ? QVariant() : conn;
+    s.mainSets = countText(f(c.mainSets));
+    s.extSets = countText(f(c.extSets));
+    s.lateFee = Db::readMoney(f(c.lateFee));
+    return s;
+}
+
 Subscriber readSubscriber(const QSqlQuery& qr)
 {
-    QSqlRecord r = qr.record();
-    auto f = [&](const QString& name) { return r.indexOf(name) >= 0 ? qr.value(name) : QVariant(); };
-    Subscriber s;
-    s.huHao = cellText(f(QStringLiteral("户号")));
-    s.name = cellText(f(QStringLiteral("名称")));
-    s.region = cellText(f(QStringLiteral("区域")));
-    s.plate = cellText(f(QStringLiteral("有线牌号")));
-    s.address = cellText(f(QStringLiteral("地址")));
-    s.phone = cellText(f(QStringLiteral("电话")));
-    s.type = cellText(f(QStringLiteral("用户类型")));
-    s.remark = cellText(f(QStringLiteral("备注")));
-    s.installed = Db::readDate(f(QStringLiteral("报装日期")));
-    s.endDate = Db::readDate(f(QStringLiteral("终止日期")));
-    QVariant c = f(QStringLiteral("接通状态"));
-    s.connected = c.isNull() ? QVariant() : c;
-    s.mainSets = countText(f(QStringLiteral("主机数")));
-    s.extSets = countText(f(QStringLiteral("分机数")));
-    s.lateFee = Db::readMoney(f(QStringLiteral("滞纳金")));
-    return s;
+    return readSubscriber(qr, SubscriberColumns(qr));
 }
 
 ChargeRow readCharge(const QSqlQuery& qr)
@@ -200,12 +228,13 @@ SearchResult FeeStore::search(const SearchFields& f, int cap) const
     sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(q(QStringLiteral("户号")));
     binds << cap + 1;
     QSqlQuery r = db_.exec(sql, binds);
+    const SubscriberColumns columns(r);
     while (r.next()) {
         if (result.rows.size() == cap) {
             result.capped = true;
             break;
         }
-        result.rows << readSubscriber(r);
+        result.rows << readSubscriber(r, columns);
     }
     return result;
 }
