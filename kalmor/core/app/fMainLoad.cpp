@@ -14,6 +14,9 @@
 #include "fEnter.h"
 #include "fSplash.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace tv {
 
 namespace {
@@ -43,6 +46,9 @@ bool fMain::Form_Load(fEnter& login)
         Shared::bOutOption = true;
         setWindowTitle(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("Title"),
                                      QStringLiteral("有线电视收费管理系统")));
+        // Without a window manager "maximized" means nothing: take the screen's work area first.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         showMaximized();
         login.doLoadDATA();
         fSplash::closeSplash();

@@ -60,6 +60,8 @@ fSplash::fSplash(QWidget* parent)
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &fSplash::onTimer);
     resize(400, 300);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
 }
 
 fSplash::~fSplash()

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include "Routines.h"
 #include <QFile>
+#include <QTest>
 #include <QUuid>
 
 using namespace tvtest;
@@ -270,6 +271,26 @@ TEST_F(Startup, ServerDatabase)
     }
     tv::Shared::closeData();
     tv::setup::dropServer(pgServer(), name);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Startup, DoubleClickOnLoginClearsDataPathAndOpensTheDataAgain)
+{
+    tv::Settings::save(tv::kAppName, QStringLiteral("App"), QStringLiteral("DataPath"), QStringLiteral("/old/TV.Dat"));
+    chooseData(false);
+    loginWindow->doLoadDATA();
+    ASSERT_NE(tv::Shared::cnn, nullptr);
+    EXPECT_EQ(loginWindow->cboCZY->count(), 1);
+    EXPECT_FALSE(loginWindow->cmdOk->isEnabled());
+
+    chooseData(false);
+    QTest::mouseDClick(loginWindow.get(), Qt::LeftButton);
+    EXPECT_TRUE(tv::Settings::get(tv::kAppName, QStringLiteral("App"), QStringLiteral("DataPath")).isEmpty());
+    EXPECT_EQ(loginWindow->cboCZY->count(), 1); // filled again, not doubled
+    EXPECT_NE(tv::Shared::cnn, nullptr);
 }
 
 } // namespace
