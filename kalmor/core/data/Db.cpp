@@ -265,7 +265,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     if (!q.prepare(sql))
         raise(q.lastError(), sql);
     for (const QVariant& v : binds)
-        q.addBindValue(v);
+        q.addBindValue(bindable(v));
     if (!q.exec())
         raise(q.lastError(), sql);
     return q;
@@ -308,6 +308,24 @@ void Db::execScript(const QString& script)
     }
     if (!statement.trimmed().isEmpty())
         execute(statement.trimmed());
+}
+
+QVariant Db::bindable(const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return bindDate(v.toDate());
+    case QMetaType::QDateTime:
+        return bindDateTime(v.toDateTime());
+    case QMetaType::Bool:
+        return bindBool(v.toBool());
+    default:
+        if (v.typeId() == qMetaTypeId<Money>())
+            return v.value<Money>().toSql();
+        return v;
+    }
 }
 
 QVariant Db::bindDate(const QDate& d) const

@@ -82,6 +82,9 @@ public:
 
     // Prepares `sql` (placeholders "?"), binds `binds` in order and executes it. Returns the
     // executed query, positioned before its first row. Throws AppError on failure.
+    // QDate, QDateTime, bool and Money values are bound through bindable() (the forms below), so
+    // a QDateTime never reaches SQLite as Qt's "T" text.
+    // PostgreSQL fetches the whole result at once; on SQLite rows are read as the query advances.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
@@ -97,6 +100,7 @@ public:
     //  boolean:  0/1 on SQLite, true/false on PostgreSQL
     //  money:    exact decimal text (Money::toSql); CURRENCY on SQLite, NUMERIC(19,4) on PostgreSQL
     QVariant bindDate(const QDate& d) const;
+    QVariant bindable(const QVariant& v) const; // any value, converted as exec() does
     QVariant bindDateTime(const QDateTime& dt) const;
     QVariant bindBool(bool b) const;
     static QVariant bindMoney(Money m) { return m.toSql(); }

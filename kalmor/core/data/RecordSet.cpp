@@ -17,6 +17,53 @@ namespace {
 
 bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// Fast reading of the stored ISO texts "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" (whole tables of
+// them are read at start-up); anything else goes the general way.
+bool digits(const QChar* p, int n, int& out)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    out = v;
+    return true;
+}
+
+bool parseIsoDate(const QString& s, QDate& d)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return false;
+    int y, m, dd;
+    if (!digits(s.constData(), 4, y) || !digits(s.constData() + 5, 2, m) || !digits(s.constData() + 8, 2, dd))
+        return false;
+    d = QDate(y, m, dd);
+    return d.isValid();
+}
+
+bool parseIsoDateTime(const QString& s, QDateTime& dt)
+{
+    QDate d;
+    if (!parseIsoDate(s, d))
+        return false;
+    if (s.size() == 10) {
+        dt = d.startOfDay();
+        return true;
+    }
+    if (s.size() != 19 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':')
+        return false;
+    int h, mi, sec;
+    if (!digits(s.constData() + 11, 2, h) || !digits(s.constData() + 14, 2, mi) || !digits(s.constData() + 17, 2, sec))
+        return false;
+    QTime t(h, mi, sec);
+    if (!t.isValid())
+        return false;
+    dt = QDateTime(d, t);
+    return true;
+}
+
 // A stored value in the form a recordset hands out, whatever the backend returned.
 QVariant normalize(const QVariant& v, FieldKind kind)
 {
@@ -24,11 +71,17 @@ QVariant normalize(const QVariant& v, FieldKind kind)
         return QVariant();
     switch (kind) {
     case FieldKind::Date: {
-        QDate d = Db::readDate(v);
+        QDate d;
+        if (v.typeId() == QMetaType::QString && v.toString().size() == 10 && parseIsoDate(v.toString(), d))
+            return QVariant(d);
+        d = Db::readDate(v);
         return d.isValid() ? QVariant(d) : v;
     }
     case FieldKind::DateTime: {
-        QDateTime dt = Db::readDateTime(v);
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QString && parseIsoDateTime(v.toString(), dt))
+            return QVariant(dt);
+        dt = Db::readDateTime(v);
         return dt.isValid() ? QVariant(dt) : v;
     }
     case FieldKind::Boolean:

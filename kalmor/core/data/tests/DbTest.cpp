@@ -75,17 +75,19 @@ TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox)
     EXPECT_EQ(count(QStringLiteral("用户资料")), 1);
 }
 
-TEST_P(DbBackendTest, SqliteRefusesQtsDefaultDateTimeText)
+TEST_P(DbBackendTest, DateTimesAreStoredWithABlank)
 {
-    if (!isLocal())
-        GTEST_SKIP() << "the server parses both forms";
     // Qt's SQLite driver would bind a QDateTime as "2003-05-14T10:00:00", which no comparison with
-    // stored "yyyy-MM-dd HH:mm:ss" text would ever match.
+    // stored "yyyy-MM-dd HH:mm:ss" text would match. Bound values are formatted by us instead, and
+    // a text in the "T" form is refused.
     const QString sql = QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"时间\") VALUES (?, ?)");
-    EXPECT_EQ(errorOf([&] { db().execute(sql, {QStringLiteral("a"), QDateTime(QDate(2003, 5, 14), QTime(10, 0))}); }),
-              ErrNo::Conversion);
-    db().execute(sql, {QStringLiteral("a"), db().bindDateTime(QDateTime(QDate(2003, 5, 14), QTime(10, 0)))});
-    EXPECT_EQ(count(QStringLiteral("上机日志")), 1);
+    db().execute(sql, {QStringLiteral("a"), QDateTime(QDate(2003, 5, 14), QTime(10, 0))});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"时间\" = ?"),
+                          {db().bindDateTime(QDateTime(QDate(2003, 5, 14), QTime(10, 0)))}).toInt(), 1);
+    if (isLocal()) {
+        EXPECT_EQ(errorOf([&] { db().execute(sql, {QStringLiteral("b"), QStringLiteral("2003-05-14T10:00:00")}); }),
+                  ErrNo::Conversion);
+    }
 }
 
 TEST_P(DbBackendTest, ValuesComeBackAsTheyWentIn)
