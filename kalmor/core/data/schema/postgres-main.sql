@@ -40,7 +40,7 @@ CREATE TABLE "用户资料" (
   "户号" varchar(20) NOT NULL PRIMARY KEY,
   "名称" varchar(100),
   "区域" varchar(50),
-  "有线牌号" varchar(50) UNIQUE,
+  "有线牌号" varchar(50),
   "地址" varchar(200),
   "电话" varchar(50),
   "身份证号" varchar(30),
@@ -66,10 +66,13 @@ CREATE INDEX "ix_用户资料_名称" ON "用户资料" ("名称");
 CREATE INDEX "ix_用户资料_区域" ON "用户资料" ("区域");
 CREATE INDEX "ix_用户资料_地址" ON "用户资料" ("地址");
 CREATE INDEX "ix_用户资料_电话" ON "用户资料" ("电话");
+CREATE INDEX "ix_用户资料_有线牌号" ON "用户资料" ("有线牌号");
 CREATE INDEX "ix_用户资料_用户类型" ON "用户资料" ("用户类型");
 CREATE INDEX "ix_用户资料_安装人员" ON "用户资料" ("安装人员");
 CREATE INDEX "ix_用户资料_终止日期" ON "用户资料" ("终止日期");
 CREATE INDEX "ix_用户资料_报装日期" ON "用户资料" ("报装日期");
+-- Unique where given: any number of rows may leave it empty.
+CREATE UNIQUE INDEX "ux_用户资料_有线牌号" ON "用户资料" ("有线牌号") WHERE "有线牌号" <> '';
 
 CREATE TABLE "收费资料" (
   "收费编号" varchar(30) NOT NULL PRIMARY KEY,

@@ -34,7 +34,7 @@ CREATE TABLE "用户资料" (
   "户号" TEXT(20) NOT NULL PRIMARY KEY CONSTRAINT "len:户号" CHECK (length("户号") <= 20),
   "名称" TEXT(100) CONSTRAINT "len:名称" CHECK ("名称" IS NULL OR (length("名称") <= 100)),
   "区域" TEXT(50) CONSTRAINT "len:区域" CHECK ("区域" IS NULL OR (length("区域") <= 50)),
-  "有线牌号" TEXT(50) UNIQUE CONSTRAINT "len:有线牌号" CHECK ("有线牌号" IS NULL OR (length("有线牌号") <= 50)),
+  "有线牌号" TEXT(50) CONSTRAINT "len:有线牌号" CHECK ("有线牌号" IS NULL OR (length("有线牌号") <= 50)),
   "地址" TEXT(200) CONSTRAINT "len:地址" CHECK ("地址" IS NULL OR (length("地址") <= 200)),
   "电话" TEXT(50) CONSTRAINT "len:电话" CHECK ("电话" IS NULL OR (length("电话") <= 50)),
   "身份证号" TEXT(30) CONSTRAINT "len:身份证号" CHECK ("身份证号" IS NULL OR (length("身份证号") <= 30)),
@@ -60,10 +60,13 @@ CREATE INDEX "ix_用户资料_名称" ON "用户资料" ("名称");
 CREATE INDEX "ix_用户资料_区域" ON "用户资料" ("区域");
 CREATE INDEX "ix_用户资料_地址" ON "用户资料" ("地址");
 CREATE INDEX "ix_用户资料_电话" ON "用户资料" ("电话");
+CREATE INDEX "ix_用户资料_有线牌号" ON "用户资料" ("有线牌号");
 CREATE INDEX "ix_用户资料_用户类型" ON "用户资料" ("用户类型");
 CREATE INDEX "ix_用户资料_安装人员" ON "用户资料" ("安装人员");
 CREATE INDEX "ix_用户资料_终止日期" ON "用户资料" ("终止日期");
 CREATE INDEX "ix_用户资料_报装日期" ON "用户资料" ("报装日期");
+-- Unique where given: any number of rows may leave it empty.
+CREATE UNIQUE INDEX "ux_用户资料_有线牌号" ON "用户资料" ("有线牌号") WHERE "有线牌号" <> '';
 
 CREATE TABLE "收费资料" (
   "收费编号" TEXT(30) NOT NULL PRIMARY KEY CONSTRAINT "len:收费编号" CHECK (length("收费编号") <= 30),

@@ -2,6 +2,14 @@
 -- what the server refuses: "len:" a text longer than its column, "kind:" a value of the wrong kind
 -- (dates must be yyyy-MM-dd, date-times yyyy-MM-dd HH:mm:ss).
 
+-- PrintSetup: the page setup of each printed list, one row per list title.
+--   Title         the list's print title (key)
+--   PaperSize     paper name as QPageSize knows it ("A4", "B5", ...); empty: the printer's default
+--   Orientation   0 portrait, 1 landscape
+--   Margin*       page margins in millimetres
+--   FontName, FontSize (points), FontBold, FontItalic: the grid's font
+--   HeaderLines, FooterLines: extra header and footer lines, separated by line feeds
+
 CREATE TABLE "PrintSetup" (
   "Title" TEXT(100) NOT NULL PRIMARY KEY CONSTRAINT "len:Title" CHECK (length("Title") <= 100),
   "PaperSize" TEXT(20) CONSTRAINT "len:PaperSize" CHECK ("PaperSize" IS NULL OR (length("PaperSize") <= 20)),

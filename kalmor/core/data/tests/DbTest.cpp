@@ -38,8 +38,12 @@ protected:
 TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox)
 {
     insertCharge(QStringLiteral("2003051400017"));
-    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\") VALUES (?, ?)"),
-                 {QStringLiteral("000001"), QStringLiteral("A100")});
+    const QString addUser = QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\") VALUES (?, ?)");
+    db().execute(addUser, {QStringLiteral("000001"), QStringLiteral("A100")});
+    // The account window accepts an empty plate number: any number of subscribers may have none.
+    db().execute(addUser, {QStringLiteral("000010"), QStringLiteral("")});
+    db().execute(addUser, {QStringLiteral("000011"), QStringLiteral("")});
+    db().execute(addUser, {QStringLiteral("000012"), QVariant()});
 
     struct Case {
         const char* what;
@@ -72,7 +76,7 @@ TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox)
         tv::Transaction tx(db());
         EXPECT_EQ(errorOf([&] { db().execute(c.sql, c.binds); }), c.expected) << c.what;
     }
-    EXPECT_EQ(count(QStringLiteral("用户资料")), 1);
+    EXPECT_EQ(count(QStringLiteral("用户资料")), 4);
 }
 
 TEST_P(DbBackendTest, DateTimesAreStoredWithABlank)

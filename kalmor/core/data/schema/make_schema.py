@@ -1,0 +1,117 @@
+# Writes the schema scripts of this folder from one table list, so the SQLite and PostgreSQL
+# scripts cannot drift apart. Run: python3 make_schema.py . (the scripts are committed; the build
+# does not run this).
+T = lambda n: f"TEXT({n})"
+RIGHTS = ["用户管理","系统设置","收费管理","打印权限","账务辅助","修改数据","月扣余额","资料录入","安全控制"]
+main = [
+ ("SysUser", [("Name",T(50),"pk"),("Id",T(255),"")] + [(r,"BOOLEAN","") for r in RIGHTS], []),
+ ("System", [("liushuihao","INTEGER",""),("Month","INTEGER",""),("Date","DATE","")], []),
+ ("上机日志", [("操作员",T(50),""),("操作",T(255),""),("是否完成","BOOLEAN",""),("时间","DATETIME","")], [["时间"]]),
+ ("用户资料", [("户号",T(20),"pk"),("名称",T(100),""),("区域",T(50),""),("有线牌号",T(50),""),
+   ("地址",T(200),""),("电话",T(50),""),("身份证号",T(30),""),("光机号",T(50),""),("放大器号",T(50),""),
+   ("用户类型",T(50),""),("安装人员",T(50),""),("报装日期","DATE",""),("主机数","INTEGER",""),("分机数","INTEGER",""),
+   ("主机初装费","CURRENCY",""),("分机初装费","CURRENCY",""),("主机材料费","CURRENCY",""),("分机材料费","CURRENCY",""),
+   ("主机维护费","CURRENCY",""),("分机维护费","CURRENCY",""),("终止日期","DATE",""),("接通状态","TINYINT",""),
+   ("滞纳金","CURRENCY",""),("备注",T(255),"")],
+   [["名称"],["区域"],["地址"],["电话"],["有线牌号"],["用户类型"],["安装人员"],["终止日期"],["报装日期"]],
+   [("有线牌号", "\"有线牌号\" <> ''")]),
+ ("收费资料", [("收费编号",T(30),"pk"),("户号",T(20),""),("续费日期","DATE",""),("维护费起止日期",T(20),""),
+   ("主机费","CURRENCY",""),("分机费","CURRENCY",""),("滞纳金","CURRENCY",""),("合计","CURRENCY",""),
+   ("收费员",T(50),""),("备注",T(255),"")],
+   [["户号","续费日期"],["续费日期"],["收费员"]]),
+ ("收费类型", [("类型名称",T(50),"pk"),("收费金额","CURRENCY",""),("说明",T(255),""),("备注",T(255),"")], []),
+ ("用户类型", [("类型名称",T(50),"pk"),("主机初装费","CURRENCY",""),("分机初装费","CURRENCY",""),
+   ("主机维护费","CURRENCY",""),("分机维护费","CURRENCY",""),("主机材料费","CURRENCY",""),("分机材料费","CURRENCY",""),
+   ("滞纳金计算方式",T(255),""),("优惠额计算方式",T(255),""),("执行日期","DATE","")], []),
+ ("工程申请", [("工单编号",T(30),"pk"),("户号",T(20),""),("业务类型",T(20),""),("名称",T(100),""),("用户类型",T(50),""),
+   ("地址",T(200),""),("有线牌号",T(50),""),("电话",T(50),""),("联系人",T(50),""),("新名称",T(100),""),("新区域",T(50),""),
+   ("新地址",T(200),""),("新有线牌号",T(50),""),("新电话",T(50),""),("受理时间","DATETIME",""),("预约时间","DATETIME",""),
+   ("备注",T(255),"")],
+   [["户号"],["受理时间"],["业务类型"],["有线牌号"]]),
+ ("区域", [("名称",T(50),"pk")], []),
+ ("安装人员", [("Name",T(50),"pk")], []),
+]
+printdb = [
+ ("PrintSetup", [("Title",T(100),"pk"),("PaperSize",T(20),""),("Orientation","SMALLINT",""),
+   ("MarginLeft","DOUBLE",""),("MarginTop","DOUBLE",""),("MarginRight","DOUBLE",""),("MarginBottom","DOUBLE",""),
+   ("FontName",T(64),""),("FontSize","SINGLE",""),("FontBold","BOOLEAN",""),("FontItalic","BOOLEAN",""),
+   ("HeaderLines","MEMO",""),("FooterLines","MEMO","")], []),
+]
+q = lambda s: '"' + s.replace('"','""') + '"'
+
+def sqlite_col(c, k, flag):
+    out = f"  {q(c)} "
+    checks = []
+    if k.startswith("TEXT("):
+        n = k[5:-1]; out += k
+        checks.append((f"len:{c}", f"length({q(c)}) <= {n}"))
+    elif k == "MEMO": out += "MEMO TEXT"
+    else:
+        out += k
+        x = q(c)
+        rng = {"TINYINT":(0,255),"SMALLINT":(-32768,32767),"INTEGER":(-2147483648,2147483647)}
+        if k in rng:
+            lo,hi = rng[k]; checks.append((f"kind:{c}", f"typeof({x}) = 'integer' AND {x} BETWEEN {lo} AND {hi}"))
+        elif k == "BOOLEAN": checks.append((f"kind:{c}", f"{x} IN (0, 1)"))
+        elif k in ("CURRENCY","SINGLE","DOUBLE"): checks.append((f"kind:{c}", f"typeof({x}) IN ('integer', 'real')"))
+        elif k == "DATE": checks.append((f"kind:{c}", f"date({x}, '+0 days') IS {x}"))
+        elif k == "DATETIME": checks.append((f"kind:{c}", f"datetime({x}, '+0 days') IS {x}"))
+    if flag == "pk": out += " NOT NULL PRIMARY KEY"
+    if flag == "unique": out += " UNIQUE"
+    for name, expr in checks:
+        if flag == "pk":
+            out += f" CONSTRAINT {q(name)} CHECK ({expr})"
+        else:
+            out += f" CONSTRAINT {q(name)} CHECK ({q(c)} IS NULL OR ({expr}))"
+    return out
+
+PGK = {"BOOLEAN":"boolean","TINYINT":"tinyint","SMALLINT":"smallint","INTEGER":"integer","CURRENCY":"currency",
+       "SINGLE":"single","DOUBLE":"double","DATE":"date","DATETIME":"datetime","MEMO":"memo"}
+def pg_col(c, k, flag):
+    t = f"varchar({k[5:-1]})" if k.startswith("TEXT(") else q(PGK[k]) if PGK[k] in ("tinyint","currency","single","double","datetime","memo") else PGK[k]
+    out = f"  {q(c)} {t}"
+    if flag == "pk": out += " NOT NULL PRIMARY KEY"
+    if flag == "unique": out += " UNIQUE"
+    return out
+
+def script(tables, col, backend, header):
+    lines = [header]
+    if backend == "pg":
+        lines += ["-- Kinds that PostgreSQL has no name for are domains, so the catalogue tells a column's kind.",
+          'CREATE DOMAIN "tinyint" AS smallint CHECK (VALUE BETWEEN 0 AND 255);',
+          'CREATE DOMAIN "currency" AS numeric(19,4);',
+          'CREATE DOMAIN "single" AS real;',
+          'CREATE DOMAIN "double" AS double precision;',
+          'CREATE DOMAIN "datetime" AS timestamp(0) without time zone;',
+          'CREATE DOMAIN "memo" AS text;', ""]
+    for entry in tables:
+        name, cols, idx = entry[:3]
+        uniq = entry[3] if len(entry) > 3 else []
+        lines.append(f"CREATE TABLE {q(name)} (")
+        lines.append(",\n".join(col(c,k,f) for c,k,f in cols))
+        lines.append(");")
+        for i, ic in enumerate(idx):
+            iname = "ix_" + name + "_" + "_".join(ic)
+            lines.append(f"CREATE INDEX {q(iname)} ON {q(name)} ({', '.join(q(x) for x in ic)});")
+        for ucol, cond in uniq:
+            lines.append(f"-- Unique where given: any number of rows may leave it empty.")
+            lines.append(f"CREATE UNIQUE INDEX {q('ux_' + name + '_' + ucol)} ON {q(name)} ({q(ucol)}) WHERE {cond};")
+        lines.append("")
+    return "\n".join(lines)
+
+import sys
+d = sys.argv[1]
+hs = "-- SQLite schema. Declared types use the shared kind vocabulary; CHECK constraints make SQLite refuse\n-- what the server refuses: \"len:\" a text longer than its column, \"kind:\" a value of the wrong kind\n-- (dates must be yyyy-MM-dd, date-times yyyy-MM-dd HH:mm:ss).\n"
+hp = "-- PostgreSQL schema. Every identifier is double-quoted, so names keep their case.\n"
+open(f"{d}/sqlite-main.sql","w").write(script(main, sqlite_col, "sq", hs))
+hp2 = hs + """
+-- PrintSetup: the page setup of each printed list, one row per list title.
+--   Title         the list's print title (key)
+--   PaperSize     paper name as QPageSize knows it ("A4", "B5", ...); empty: the printer's default
+--   Orientation   0 portrait, 1 landscape
+--   Margin*       page margins in millimetres
+--   FontName, FontSize (points), FontBold, FontItalic: the grid's font
+--   HeaderLines, FooterLines: extra header and footer lines, separated by line feeds
+"""
+open(f"{d}/sqlite-print.sql","w").write(script(printdb, sqlite_col, "sq", hp2))
+open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp))
