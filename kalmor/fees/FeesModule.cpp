@@ -7,6 +7,9 @@
 #include "Shared.h"
 #include "fMain.h"
 #include "fPay.h"
+#include "ListFill.h"
+#include "ListHost.h"
+#include "modPrintOut.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +47,24 @@ void registerFees(fMain& main)
     c.showError = [](const std::exception& e) { ShowError(e); };
     c.status = [](const QString& text) { setStatus(text); };
     c.mainWindow = [] { return static_cast<QWidget*>(fMain::instance()); };
+    c.showQuery = [](const QString& sql, const QVariantList& binds, const QString& title) {
+        // The list viewer takes SQL text: the typed number goes in as a quoted literal.
+        QString text = sql;
+        for (const QVariant& b : binds) {
+            int at = text.indexOf(u'?');
+            if (at < 0)
+                break;
+            QString literal = b.toString();
+            literal.replace(QStringLiteral("'"), QStringLiteral("''"));
+            text.replace(at, 1, u'\'' + literal + u'\'');
+        }
+        ShowQueryResult(text, title);
+    };
+    c.printList = [](QTreeWidget* list, const QString& title, bool preview) { PrintListView(preview, list, title); };
+    c.listPopup = [](QTreeWidget* list) {
+        setActiveList(list);
+        popUpListMenu(list);
+    };
     fMain* m = &main;
     main.registerCommand(QStringLiteral("mnuSFLR"), [m] { runFeeEntry(*m); });
     registerOpeningFees();
