@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -530,6 +532,52 @@ TEST_P(AccountWindowTest, ClosingTheRegionWindowClosesTheAccountWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(account.isNull());
     EXPECT_TRUE(regions.isNull());
+}
+
+TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindowKeepsItsPlace)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    addSubscriber("000002", "A2", QDate(2026, 12, 31));
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    users->requery();
+    fNewUser* w = fNewUser::instance();
+    QMdiSubWindow* mine = area.addSubWindow(w);
+    mine->show();
+    auto* other = new QWidget;
+    QMdiSubWindow* theirs = area.addSubWindow(other);
+    theirs->show();
+    area.setActiveSubWindow(mine);
+    w->FindUser("000002");
+
+    // Another window moves the shared register; coming back restores the remembered row.
+    area.setActiveSubWindow(theirs);
+    users->moveFirst();
+    area.setActiveSubWindow(mine);
+    EXPECT_EQ(users->text(col::HuHao), "000002");
+    EXPECT_EQ(w->txtHuHao->text(), "000002");
+
+    w->cmdNew->click();
+    dialogs().answer(Answer::OK);
+    area.setActiveSubWindow(theirs);
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
+    EXPECT_EQ(area.activeSubWindow(), mine);
+    EXPECT_TRUE(w->editing());
+
+    // A second attempt is refused again; after cancelling the switch is free.
+    dialogs().answer(Answer::OK);
+    area.setActiveSubWindow(theirs);
+    EXPECT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(area.activeSubWindow(), mine);
+    w->cmdCancel->click();
+    area.setActiveSubWindow(theirs);
+    EXPECT_EQ(area.activeSubWindow(), theirs);
+    EXPECT_EQ(dialogs().messages().size(), 2);
+    area.removeSubWindow(w);
+    w->setParent(nullptr);
 }
 
 TV_INSTANTIATE_DB_TEST(AccountWindowTest);

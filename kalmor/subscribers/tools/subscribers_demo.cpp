@@ -1,0 +1,70 @@
+// Works the subscriber windows inside the main window on a local data folder, without the
+// start-up and login, so the account window can be driven by hand (or under Xvfb):
+//
+//     subscribers_demo DIR      (DIR holds Tv.mdb and print.dat made by `tvdb create-local DIR`)
+//
+// The operator is "管理员"; the account window opens at once.
+
+#include "Dialogs.h"
+#include "FeeContext.h"
+#include "FeesModule.h"
+#include "RegisterSubscribers.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "fMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: subscribers_demo DIR\n");
+        return 2;
+    }
+    QFont f = QApplication::font();
+    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(f);
+
+    using namespace tv;
+    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    setProgramFolder(dir);
+    try {
+        Shared::cnn = Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")));
+        Shared::bLocalDb = true;
+        Db& db = *Shared::cnn;
+        auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
+        Shared::rsSysUser = table(QStringLiteral("SysUser"));
+        Shared::rsUserType = table(QStringLiteral("用户类型"));
+        Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                                    QVariantList{}, QStringLiteral("上机日志"));
+        Shared::rsSystem = table(QStringLiteral("System"));
+        Shared::rsUsers = table(QStringLiteral("用户资料"));
+        Shared::rsProjects = table(QStringLiteral("工程申请"));
+        Shared::rsAreas = table(QStringLiteral("区域"));
+        Shared::sCZYName = kAdminName;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return 1;
+    }
+
+    fMain main;
+    QtDialogs::setParentWidget(&main);
+    main.setWindowTitle(kAppName);
+    registerSubscriberWindows(main);
+    fees::registerFees(main);
+    // The fee module's status hook names its own setStatus and so calls itself; point it at the
+    // status panel until that is mended there.
+    fees::context().status = [](const QString& text) { tv::setStatus(text); };
+    main.resize(1260, 880);
+    main.show();
+    QTimer::singleShot(200, &main, [&] { main.runCommand(QStringLiteral("mnuNewUser")); });
+    const int rc = app.exec();
+    Shared::closeData();
+    return rc;
+}
