@@ -124,4 +124,61 @@ TEST(DataBenchmark, OpenAndLoadSharedRecordsets)
     report("one day's charge total", step.restart());
 }
 
+// The same on the server database. Filled with set-based SQL (the row-by-row fill above would take
+// long over a connection); the loading is what is measured.
+TEST(DataBenchmark, ServerOpenAndLoadSharedRecordsets)
+{
+    QString reason;
+    auto temp = tvtest::TempDb::create(tv::Backend::PostgreSQL, &reason);
+    if (!temp)
+        GTEST_SKIP() << reason.toStdString();
+    tv::Db& fillDb = temp->db();
+    QElapsedTimer t;
+    t.start();
+    fillDb.execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") SELECT '区域' || g FROM generate_series(0, 19) g"));
+    fillDb.execute(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机维护费\", \"分机维护费\", \"执行日期\") "
+                                  "SELECT '类型' || g, 18, 6, DATE '2003-01-01' FROM generate_series(0, 4) g"));
+    fillDb.execute(QStringLiteral(
+        "INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"有线牌号\", \"地址\", \"电话\", \"用户类型\", \"安装人员\", "
+        "\"报装日期\", \"主机数\", \"分机数\", \"主机初装费\", \"主机维护费\", \"终止日期\", \"接通状态\", \"滞纳金\") "
+        "SELECT lpad(g::text, 6, '0'), '用户' || g, '区域' || (g % 20), 'P' || g, '幸福路' || (g / 100) || '号' || (g % 100) || '室', "
+        "'1390000' || lpad(g::text, 4, '0'), '类型' || (g % 5), '安装员', DATE '2003-01-01' + (g % 700), 1, g % 3, 300, 54, "
+        "DATE '2004-12-31', 1, 0 FROM generate_series(1, %1) g").arg(kSubscribers));
+    fillDb.execute(QStringLiteral(
+        "INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", \"主机费\", \"分机费\", \"滞纳金\", \"合计\", \"收费员\") "
+        "SELECT to_char(DATE '2003-01-01' + (g % 700), 'YYYYMMDD') || lpad(g::text, 7, '0'), lpad((g % %2 + 1)::text, 6, '0'), "
+        "DATE '2003-01-01' + (g % 700), '2004.01-2004.12', 216, 0, 0, 216, '收费员' FROM generate_series(1, %1) g")
+                       .arg(kCharges).arg(kSubscribers));
+    fillDb.execute(QStringLiteral("INSERT INTO \"上机日志\" SELECT '管理员', '收费录入', true, TIMESTAMP '2003-01-01 08:00' + g * INTERVAL '1 minute' "
+                                  "FROM generate_series(1, %1) g").arg(kLogRows));
+    fillDb.execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\", \"地址\", \"受理时间\", \"预约时间\") "
+                                  "SELECT lpad(g::text, 7, '0'), lpad(g::text, 6, '0'), '迁户', '用户' || g, '幸福路', "
+                                  "TIMESTAMP '2003-01-01 09:00' + g * INTERVAL '1 hour', TIMESTAMP '2003-01-02 09:00' + g * INTERVAL '1 hour' "
+                                  "FROM generate_series(1, %1) g").arg(kOrders));
+    fillDb.execute(QStringLiteral("ANALYZE"));
+    report("server: building the database", t.elapsed());
+
+    t.restart();
+    QElapsedTimer step;
+    step.start();
+    auto db = temp->openAnother();
+    report("server: connect", step.restart());
+    tv::RecordSet sysUser = tv::RecordSet::openTable(*db, QStringLiteral("SysUser"));
+    tv::RecordSet userType = tv::RecordSet::openTable(*db, QStringLiteral("用户类型"));
+    tv::RecordSet log(*db, QStringLiteral("SELECT * FROM \"上机日志\""), {}, QStringLiteral("上机日志"));
+    report("server: SysUser, 用户类型, 上机日志", step.restart());
+    tv::RecordSet system = tv::RecordSet::openTable(*db, QStringLiteral("System"));
+    tv::RecordSet users(*db, QStringLiteral("SELECT * FROM \"用户资料\""), {}, QStringLiteral("用户资料"));
+    report("server: System, 用户资料", step.restart());
+    tv::RecordSet projects = tv::RecordSet::openTable(*db, QStringLiteral("工程申请"));
+    tv::RecordSet areas = tv::RecordSet::openTable(*db, QStringLiteral("区域"));
+    report("server: 工程申请, 区域", step.restart());
+    report("server: total, connect and all shared recordsets", t.elapsed());
+    EXPECT_EQ(users.recordCount(), kSubscribers);
+    tv::RecordSet history(*db, QStringLiteral("SELECT * FROM \"收费资料\" WHERE \"户号\" = ? ORDER BY \"续费日期\" DESC, \"维护费起止日期\" DESC"),
+                          {QStringLiteral("012345")}, QStringLiteral("收费资料"));
+    EXPECT_EQ(history.recordCount(), kCharges / kSubscribers);
+    report("server: one subscriber's charge history", step.restart());
+}
+
 } // namespace
