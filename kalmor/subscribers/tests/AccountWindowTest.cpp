@@ -520,6 +520,33 @@ TEST_P(AccountWindowTest, RegionAndInstallerWindowsAddAndDelete)
     }
 }
 
+TEST_P(AccountWindowTest, ANameGoneFromTheTableStaysListedAndTheFailureIsReported)
+{
+    fAZRY* w = fAZRY::instance();
+    ASSERT_EQ(w->Lst->count(), 1);
+    // Another workstation deleted the installer after this list was read.
+    db().execute(QStringLiteral("DELETE FROM \"安装人员\""));
+    w->Lst->setCurrentRow(0);
+    dialogs().answer(Answer::Yes).answer(Answer::OK);
+    w->cmdDelete->click();
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_TRUE(dialogs().messages().last().endsWith(kCallDeveloper));
+    EXPECT_EQ(w->Lst->count(), 1);
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+TEST_P(AccountWindowTest, ListsTakeNoTyping)
+{
+    fNewUser* w = open();
+    w->cmdNew->click();
+    for (QComboBox* c : {w->cboQiYi, w->cboAZRY, w->cboLX}) {
+        c->setFocus();
+        QTest::keyClicks(c, "abc");
+        QTest::keyClick(c, Qt::Key_Backspace);
+        EXPECT_EQ(c->currentText(), "") << c->objectName();
+    }
+}
+
 TEST_P(AccountWindowTest, ClosingTheRegionWindowClosesTheAccountWindow)
 {
     QPointer<fNewUser> account = open();
