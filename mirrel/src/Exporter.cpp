@@ -48,7 +48,7 @@ std::unique_ptr<TableWriter> writerFor(const Format& f)
     case WriterKind::Excel: return makeExcelWriter();
     case WriterKind::Dbf: return makeDbfWriter(f.version);
     case WriterKind::Paradox: return makeParadoxWriter(f.version);
-    case WriterKind::Lotus: return makeLotusWriter();
+    case WriterKind::Lotus: return makeLotusWriter(f.version);
     }
     return makeTextWriter();
 }

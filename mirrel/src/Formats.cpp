@@ -7,19 +7,22 @@ const QString kText = QStringLiteral("文本文件 *.txt|*.txt");
 const QString kDbf = QStringLiteral("*.dbf|*.dbf");
 const QString kExcel = QStringLiteral("Excel 文件 *.xlsx|*.xlsx");
 const QString kWk1 = QStringLiteral("Lotus WK1|*.WK1");
+const QString kWk3 = QStringLiteral("Lotus WK3|*.WK3");
+const QString kWk4 = QStringLiteral("Lotus WK4|*.WK4");
 const QString kParadox = QStringLiteral("Paradox *.DB|*.db");
 const QString kAllFiles = QStringLiteral("|所有文件 *.* |*.*");
 } // namespace
 
 const QVector<Format>& formats()
 {
-    // Not offered, for want of a writer on this platform: Access databases, Lotus WK3 and WK4
-    // worksheets and Paradox 3.x tables.
+    // Not offered, for want of a writer on this platform: Access databases and Paradox 3.x tables.
     static const QStringList txt{QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("tab"),
                                  QStringLiteral("asc")};
     static const QStringList dbf{QStringLiteral("dbf")};
     static const QStringList xlsx{QStringLiteral("xlsx")};
     static const QStringList wk1{QStringLiteral("wk1")};
+    static const QStringList wk3{QStringLiteral("wk3")};
+    static const QStringList wk4{QStringLiteral("wk4")};
     static const QStringList db{QStringLiteral("db")};
     static const QVector<Format> list{
         {QStringLiteral("Text;"), kText, WriterKind::Text, 0, txt},
@@ -34,7 +37,9 @@ const QVector<Format>& formats()
         {QStringLiteral("FoxPro 2.5;"), kDbf, WriterKind::Dbf, Dbf::FoxPro2, dbf},
         {QStringLiteral("FoxPro 2.6;"), kDbf, WriterKind::Dbf, Dbf::FoxPro2, dbf},
         {QStringLiteral("FoxPro 3.0;"), kDbf, WriterKind::Dbf, Dbf::VisualFoxPro, dbf},
-        {QStringLiteral("Lotus WK1;"), kWk1, WriterKind::Lotus, 0, wk1},
+        {QStringLiteral("Lotus WK1;"), kWk1, WriterKind::Lotus, 2, wk1},
+        {QStringLiteral("Lotus WK3;"), kWk3, WriterKind::Lotus, 3, wk3},
+        {QStringLiteral("Lotus WK4;"), kWk4, WriterKind::Lotus, 4, wk4},
         {QStringLiteral("Paradox 4.x;"), kParadox, WriterKind::Paradox, 4, db},
         {QStringLiteral("Paradox 5.x;"), kParadox, WriterKind::Paradox, 5, db},
     };

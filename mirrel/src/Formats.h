@@ -13,7 +13,7 @@ struct Format {
     QString entry;         // the text in the format list
     QString filter;        // save-dialog filter, "description|pattern"
     WriterKind writer;
-    int version;           // DBF flavour or Paradox version, by writer
+    int version;           // DBF flavour, Lotus release or Paradox version, by writer
     QStringList extensions; // lower case; the first is added when the chosen name has none of them
 };
 

@@ -1,6 +1,11 @@
-// Lotus 1-2-3 worksheet (.wk1): a stream of records (type, length, data; little-endian) starting
-// with BOF 0x0406 and ending with EOF. The field names are labels in the first row; texts are
-// left-aligned labels in GBK, numbers IEEE doubles, dates day numbers shown in a date format.
+// Lotus 1-2-3 worksheets: a stream of records (type, length, data; little-endian) from BOF to EOF.
+// The field names are labels in the first row; texts are left-aligned labels in GBK.
+// - .wk1 (Release 2): BOF 0x0406, a range record, numbers as IEEE doubles with a cell format byte
+//   (dates shown in a date format).
+// - .wk3 / .wk4 (Release 3 / 4): one BOF of 26 bytes carrying the file-format code and the active
+//   range, column widths, and cells addressed by row, sheet and column; numbers are 10-byte
+//   extended reals. These releases keep number formats apart from the cells, so dates are written
+//   as day numbers alone.
 
 #include "TableWriter.h"
 
@@ -10,6 +15,8 @@
 #include <QDate>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 
 namespace tv::mirrel {
 
@@ -24,6 +31,8 @@ constexpr quint16 kLabel = 0x000F;
 constexpr char kGeneral = 0x71;
 constexpr char kDateFormat = 0x79;   // long international date
 constexpr char kLabelFormat = 0x75;  // text
+
+double lotusSerial(const QDateTime& dt);
 
 class LotusWriter : public TableWriter {
 public:
@@ -58,14 +67,7 @@ public:
                     number(c, r + 1, QString::number(double(v.toFloat()), 'g', 7).toDouble(), kGeneral);
                     break;
                 case FieldType::Double: number(c, r + 1, v.toDouble(), kGeneral); break;
-                case FieldType::Date: {
-                    // Day 1 is 1 January 1900, and the worksheet counts 29 February 1900.
-                    const QDateTime dt = v.toDateTime();
-                    double serial = double(QDate(1899, 12, 30).daysTo(dt.date()));
-                    serial += dt.time().msecsSinceStartOfDay() / 86400000.0;
-                    number(c, r + 1, serial, kDateFormat);
-                    break;
-                }
+                case FieldType::Date: number(c, r + 1, lotusSerial(v.toDateTime()), kDateFormat); break;
                 default:
                     if (!v.toString().isEmpty())
                         label(c, r + 1, v.toString());
@@ -118,8 +120,148 @@ private:
     QByteArray out_;
 };
 
+// Day number of a date and time: day 1 is 1 January 1900, and the worksheet counts 29 February 1900.
+double lotusSerial(const QDateTime& dt)
+{
+    return double(QDate(1899, 12, 30).daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// A double as the 80-bit extended real of the x87 (64-bit mantissa with its explicit leading bit,
+// 15-bit exponent biased by 16383, sign), little-endian; built by hand so the file does not
+// depend on the compiler's long double.
+QByteArray extendedReal(double value)
+{
+    QByteArray out(10, '\0');
+    quint16 signExp = std::signbit(value) ? 0x8000 : 0;
+    quint64 mantissa = 0;
+    if (std::isnan(value)) {
+        signExp |= 0x7FFF;
+        mantissa = 0xC000000000000000ULL;
+    } else if (std::isinf(value)) {
+        signExp |= 0x7FFF;
+        mantissa = 0x8000000000000000ULL;
+    } else if (value != 0) {
+        int exp = 0;
+        const double m = std::frexp(std::fabs(value), &exp); // |value| = m * 2^exp, 0.5 <= m < 1
+        mantissa = quint64(std::ldexp(m, 64));               // exact: m has at most 53 bits
+        signExp |= quint16(exp - 1 + 16383);
+    }
+    qToLittleEndian<quint64>(mantissa, out.data());
+    qToLittleEndian<quint16>(signExp, out.data() + 8);
+    return out;
+}
+
+class Lotus3Writer : public TableWriter {
+public:
+    explicit Lotus3Writer(quint16 fileCode) : fileCode_(fileCode) {}
+
+    int maxNameLength() const override { return 239; }
+    int maxTextLength() const override { return 239; }
+    int measure(const QString& s) const override { return gbkBytes(s); }
+
+    void write(const QString& path, const QString&, const QVector<FieldDef>& fields,
+               const QVector<Row>& rows) override
+    {
+        if (fields.size() > 256 || rows.size() + 1 > 8192)
+            throw WriteError(QStringLiteral("工作表最多 256 列、8192 行。"));
+        out_.clear();
+
+        QByteArray bof(26, '\0');
+        qToLittleEndian<quint16>(fileCode_, bof.data());
+        qToLittleEndian<quint16>(0x0004, bof.data() + 2); // worksheet file
+        // Active range: row, sheet, column of the first and of the last cell.
+        qToLittleEndian<quint16>(quint16(rows.size()), bof.data() + 8);
+        bof[11] = char(quint8(fields.size() - 1));
+        qToLittleEndian<quint16>(1, bof.data() + 12); // times saved
+        record(kBof, bof);
+
+        // Column widths in characters, from the widest text of each column (default 9).
+        QVector<int> widths(fields.size(), 0);
+        for (int c = 0; c < fields.size(); ++c)
+            widths[c] = gbkBytes(fields.at(c).name);
+        for (const Row& r : rows)
+            for (int c = 0; c < fields.size(); ++c)
+                if (fields.at(c).type == FieldType::Text)
+                    widths[c] = std::max(widths[c], gbkBytes(r.at(c).toString()));
+        QByteArray cw(4, '\0'); // sheet 0, window 1, two reserved bytes
+        for (int c = 0; c < fields.size(); ++c) {
+            cw += char(quint8(c));
+            cw += char(quint8(std::clamp(widths[c] + 1, 9, 72)));
+        }
+        record(kColumnWidth, cw);
+
+        for (int c = 0; c < fields.size(); ++c)
+            label(c, 0, fields.at(c).name);
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < fields.size(); ++c) {
+                const QVariant& v = rows.at(r).at(c);
+                switch (fields.at(c).type) {
+                case FieldType::YesNo: number(c, r + 1, v.toBool() ? 1 : 0); break;
+                case FieldType::Integer:
+                case FieldType::Long: number(c, r + 1, v.toInt()); break;
+                case FieldType::Currency: number(c, r + 1, v.value<tv::Money>().toDouble()); break;
+                case FieldType::Single: number(c, r + 1, QString::number(double(v.toFloat()), 'g', 7).toDouble()); break;
+                case FieldType::Double: number(c, r + 1, v.toDouble()); break;
+                case FieldType::Date: number(c, r + 1, lotusSerial(v.toDateTime())); break;
+                default:
+                    if (!v.toString().isEmpty())
+                        label(c, r + 1, v.toString());
+                }
+            }
+        }
+        record(kEof, QByteArray());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out_) != out_.size() || !f.flush())
+            throw WriteError(QStringLiteral("不能写文件 %1: %2").arg(path, f.errorString()));
+    }
+
+private:
+    static constexpr quint16 kColumnWidth = 0x0007;
+    static constexpr quint16 kLabel3 = 0x0016;
+    static constexpr quint16 kNumber3 = 0x0017;
+
+    void record(quint16 type, const QByteArray& data)
+    {
+        char h[4];
+        qToLittleEndian<quint16>(type, h);
+        qToLittleEndian<quint16>(quint16(data.size()), h + 2);
+        out_.append(h, 4);
+        out_ += data;
+    }
+
+    static QByteArray address(int col, int row)
+    {
+        QByteArray d(4, '\0');
+        qToLittleEndian<quint16>(quint16(row), d.data());
+        d[2] = 0; // sheet A
+        d[3] = char(quint8(col));
+        return d;
+    }
+
+    void label(int col, int row, const QString& text)
+    {
+        QByteArray d = address(col, row);
+        d += '\'';
+        d += toGbk(text);
+        d += '\0';
+        record(kLabel3, d);
+    }
+
+    void number(int col, int row, double value) { record(kNumber3, address(col, row) + extendedReal(value)); }
+
+    quint16 fileCode_;
+    QByteArray out_;
+};
+
 } // namespace
 
-std::unique_ptr<TableWriter> makeLotusWriter() { return std::make_unique<LotusWriter>(); }
+std::unique_ptr<TableWriter> makeLotusWriter(int release)
+{
+    switch (release) {
+    case 3: return std::make_unique<Lotus3Writer>(0x1000);
+    case 4: return std::make_unique<Lotus3Writer>(0x1002);
+    default: return std::make_unique<LotusWriter>();
+    }
+}
 
 } // namespace tv::mirrel

@@ -47,7 +47,8 @@ std::unique_ptr<TableWriter> makeTextWriter();
 std::unique_ptr<TableWriter> makeExcelWriter();
 std::unique_ptr<TableWriter> makeDbfWriter(int flavour);
 std::unique_ptr<TableWriter> makeParadoxWriter(int version);
-std::unique_ptr<TableWriter> makeLotusWriter();
+// Release 2 (.wk1), 3 (.wk3) or 4 (.wk4) worksheet.
+std::unique_ptr<TableWriter> makeLotusWriter(int release);
 
 // Shared text forms of converted values (text file).
 QString plainText(const QVariant& v, qint16 type);

@@ -1,7 +1,7 @@
 // Every offered format is written from one small table (Chinese texts, a comma and quotes, numbers,
 // dates, an empty cell, two long names that clash once shortened) and read back by a reader that
-// shares no code with the writers: LibreOffice for text, Excel and Lotus files, Python's dbfread for
-// dBASE/FoxPro, pxlib's reader for Paradox.
+// shares no code with the writers: LibreOffice for text, Excel and Lotus files (its own filter for
+// .wk1, libwps for .wk3/.wk4), Python's dbfread for dBASE/FoxPro, pxlib's reader for Paradox.
 
 #include "TestSupport.h"
 
@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <iconv.h>
 
 extern "C" {
 #include <paradox.h>
@@ -280,6 +282,23 @@ print(json.dumps({'version': t.header.dbversion, 'encoding': t.encoding,
 
 QTemporaryDir* FormatReadBack::profile = nullptr;
 
+// The bytes behind a text that a reader decoded as code page 437 (which maps every byte).
+QByteArray cp437Bytes(const QString& s)
+{
+    iconv_t cd = iconv_open("CP437", "UTF-8");
+    QByteArray in = s.toUtf8();
+    QByteArray out(in.size() + 16, '\0');
+    char* src = in.data();
+    size_t srcLeft = size_t(in.size());
+    char* dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    EXPECT_NE(rc, size_t(-1)) << "not code page 437: " << s.toStdString();
+    out.resize(out.size() - int(dstLeft));
+    return out;
+}
+
 // LibreOffice's number for the GBK code page.
 constexpr int kLibreOfficeGbk = 67;
 
@@ -308,6 +327,33 @@ TEST_F(FormatReadBack, LotusByLibreOffice)
     EXPECT_TRUE(path.endsWith("名单.wk1"));
     // 1-2-3 files carry no code page: the reader is told GBK (LibreOffice's number for it).
     expectTable(viaLibreOffice(path, "Lotus:" + QString::number(kLibreOfficeGbk)), kNames);
+}
+
+TEST_F(FormatReadBack, LotusRelease3And4ByLibwps)
+{
+    // LibreOffice opens .wk3/.wk4 through libwps, which knows no GBK: it is told code page 437,
+    // which maps each byte to one character, and the label bytes are then read as GBK here. It
+    // shows the unformatted day numbers of dates.
+    struct Case { const char* entry; const char* suffix; quint16 fileCode; };
+    for (Case c : {Case{"Lotus WK3;", ".wk3", 0x1000}, Case{"Lotus WK4;", ".wk4", 0x1002}}) {
+        SCOPED_TRACE(c.entry);
+        const QString path = write(QString::fromLatin1(c.entry), QStringLiteral("名单%1").arg(c.suffix[3]));
+        ASSERT_TRUE(path.endsWith(QString::fromLatin1(c.suffix)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(8);
+        ASSERT_EQ(head.size(), 8);
+        EXPECT_EQ(qFromLittleEndian<quint16>(head.constData() + 4), c.fileCode);
+
+        Table t = viaLibreOffice(path, "WPS_Lotus_Calc:CP437");
+        for (QStringList& row : t)
+            for (QString& cell : row)
+                cell = fromGbk(cp437Bytes(cell));
+        for (int r = 1; r < t.size(); ++r)
+            if (t[r].size() > 6)
+                t[r][6] = QDate(1899, 12, 30).addDays(t[r][6].toLongLong()).toString("yyyy-MM-dd");
+        expectTable(t, kNames);
+    }
 }
 
 TEST_F(FormatReadBack, DbfByDbfread)
