@@ -13,14 +13,12 @@ namespace tv {
 
 namespace {
 
-QString newConnectionName()
-{
+QString newConnectionName() {
     return QStringLiteral("tvdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // "host", "host:port", "[v6addr]" or "[v6addr]:port".
-void splitHostPort(const QString& hostPort, QString& host, int& port)
-{
+void splitHostPort(const QString& hostPort, QString& host, int& port) {
     QString s = hostPort.trimmed();
     QString portText;
     if (s.startsWith(u'[')) {
@@ -49,8 +47,7 @@ void splitHostPort(const QString& hostPort, QString& host, int& port)
     }
 }
 
-ColumnInfo parseDeclared(const QString& name, const QString& declared, bool notNull)
-{
+ColumnInfo parseDeclared(const QString& name, const QString& declared, bool notNull) {
     ColumnInfo c;
     c.name = name;
     c.nullable = !notNull;
@@ -75,8 +72,7 @@ ColumnInfo parseDeclared(const QString& name, const QString& declared, bool notN
     return c;
 }
 
-FieldKind pgKind(const QString& dataType, const QString& domain)
-{
+FieldKind pgKind(const QString& dataType, const QString& domain) {
     static const QHash<QString, FieldKind> domains = {
         {QStringLiteral("tinyint"), FieldKind::TinyInt},   {QStringLiteral("currency"), FieldKind::Currency},
         {QStringLiteral("single"), FieldKind::Single},     {QStringLiteral("double"), FieldKind::Double},
@@ -104,27 +100,37 @@ FieldKind pgKind(const QString& dataType, const QString& domain)
 
 } // namespace
 
-QString fieldKindName(FieldKind kind)
-{
+QString fieldKindName(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Boolean: return QStringLiteral("BOOLEAN");
-    case FieldKind::TinyInt: return QStringLiteral("TINYINT");
-    case FieldKind::SmallInt: return QStringLiteral("SMALLINT");
-    case FieldKind::Integer: return QStringLiteral("INTEGER");
-    case FieldKind::Currency: return QStringLiteral("CURRENCY");
-    case FieldKind::Single: return QStringLiteral("SINGLE");
-    case FieldKind::Double: return QStringLiteral("DOUBLE");
-    case FieldKind::Date: return QStringLiteral("DATE");
-    case FieldKind::DateTime: return QStringLiteral("DATETIME");
-    case FieldKind::Text: return QStringLiteral("TEXT");
-    case FieldKind::Memo: return QStringLiteral("MEMO");
-    case FieldKind::Unknown: break;
+    case FieldKind::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case FieldKind::TinyInt:
+        return QStringLiteral("TINYINT");
+    case FieldKind::SmallInt:
+        return QStringLiteral("SMALLINT");
+    case FieldKind::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldKind::Currency:
+        return QStringLiteral("CURRENCY");
+    case FieldKind::Single:
+        return QStringLiteral("SINGLE");
+    case FieldKind::Double:
+        return QStringLiteral("DOUBLE");
+    case FieldKind::Date:
+        return QStringLiteral("DATE");
+    case FieldKind::DateTime:
+        return QStringLiteral("DATETIME");
+    case FieldKind::Text:
+        return QStringLiteral("TEXT");
+    case FieldKind::Memo:
+        return QStringLiteral("MEMO");
+    case FieldKind::Unknown:
+        break;
     }
     return QStringLiteral("UNKNOWN");
 }
 
-bool isNumericKind(FieldKind k)
-{
+bool isNumericKind(FieldKind k) {
     switch (k) {
     case FieldKind::TinyInt:
     case FieldKind::SmallInt:
@@ -138,22 +144,20 @@ bool isNumericKind(FieldKind k)
     }
 }
 
-QString qid(const QString& identifier)
-{
+QString qid(const QString& identifier) {
     QString s = identifier;
     s.replace(u'"', QStringLiteral("\"\""));
     return u'"' + s + u'"';
 }
 
 Db::Db(Backend b, QString connectionName, QString location)
-    : backend_(b), connectionName_(std::move(connectionName)), location_(std::move(location))
-{
+    : backend_(b), connectionName_(std::move(connectionName)), location_(std::move(location)) {}
+
+Db::~Db() {
+    close();
 }
 
-Db::~Db() { close(); }
-
-void Db::close()
-{
+void Db::close() {
     if (connectionName_.isEmpty())
         return;
     {
@@ -165,25 +169,24 @@ void Db::close()
     connectionName_.clear();
 }
 
-QSqlDatabase Db::sqlDatabase() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Db::sqlDatabase() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
-std::unique_ptr<Db> Db::openLocal(const QString& path)
-{
+std::unique_ptr<Db> Db::openLocal(const QString& path) {
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw AppError(ErrNo::Generic, QStringLiteral("找不到文件“%1”。").arg(path));
     return Db::openSqlite(path, false);
 }
 
-std::unique_ptr<Db> Db::createLocal(const QString& path)
-{
+std::unique_ptr<Db> Db::createLocal(const QString& path) {
     if (QFileInfo::exists(path))
         throw AppError(ErrNo::Generic, QStringLiteral("文件“%1”已经存在。").arg(path));
     return Db::openSqlite(path, true);
 }
 
-std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create)
-{
+std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create) {
     const QString name = newConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -209,8 +212,7 @@ std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create)
     return result;
 }
 
-std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& database)
-{
+std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& database) {
     QString host;
     int port = -1;
     splitHostPort(hostPort, host, port);
@@ -233,8 +235,9 @@ std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& datab
             QString text = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw AppError(ErrNo::Generic,
-                           QStringLiteral("不能连接服务器“%1”上的数据库“%2”：%3").arg(hostPort, database, text));
+            throw AppError(
+                ErrNo::Generic,
+                QStringLiteral("不能连接服务器“%1”上的数据库“%2”：%3").arg(hostPort, database, text));
         }
     }
     QString where = hostPort + u'/' + database;
@@ -244,8 +247,7 @@ std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& datab
     return result;
 }
 
-QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
-{
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
     QSqlDatabase db = sqlDatabase();
     if (!db.isOpen())
         throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
@@ -271,8 +273,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds)
     return q;
 }
 
-QVariant Db::scalar(const QString& sql, const QVariantList& binds)
-{
+QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = exec(sql, binds);
     QVariant v;
     if (q.next())
@@ -281,16 +282,14 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
     return v;
 }
 
-int Db::execute(const QString& sql, const QVariantList& binds)
-{
+int Db::execute(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = exec(sql, binds);
     int n = q.numRowsAffected();
     q.finish();
     return n;
 }
 
-void Db::execScript(const QString& script)
-{
+void Db::execScript(const QString& script) {
     QString statement;
     const QStringList lines = script.split(u'\n');
     for (const QString& rawLine : lines) {
@@ -310,8 +309,7 @@ void Db::execScript(const QString& script)
         execute(statement.trimmed());
 }
 
-QVariant Db::bindable(const QVariant& v) const
-{
+QVariant Db::bindable(const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return v;
     switch (v.typeId()) {
@@ -328,36 +326,31 @@ QVariant Db::bindable(const QVariant& v) const
     }
 }
 
-QVariant Db::bindDate(const QDate& d) const
-{
+QVariant Db::bindDate(const QDate& d) const {
     if (!d.isValid())
         return QVariant(QMetaType::fromType<QString>());
     return isoDate(d);
 }
 
-QVariant Db::bindDateTime(const QDateTime& dt) const
-{
+QVariant Db::bindDateTime(const QDateTime& dt) const {
     if (!dt.isValid())
         return QVariant(QMetaType::fromType<QString>());
     return isoDateTime(dt);
 }
 
-QVariant Db::bindBool(bool b) const
-{
+QVariant Db::bindBool(bool b) const {
     if (backend_ == Backend::SQLite)
         return QVariant(b ? 1 : 0);
     return QVariant(b);
 }
 
-QDate Db::readDate(const QVariant& v)
-{
+QDate Db::readDate(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime)
         return readDateTime(v).date();
     return dateFromSql(v);
 }
 
-QDateTime Db::readDateTime(const QVariant& v)
-{
+QDateTime Db::readDateTime(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QDateTime();
     if (v.typeId() == QMetaType::QDateTime) {
@@ -371,8 +364,7 @@ QDateTime Db::readDateTime(const QVariant& v)
     return dateTimeFromSql(v);
 }
 
-bool Db::readBool(const QVariant& v)
-{
+bool Db::readBool(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return false;
     switch (v.typeId()) {
@@ -391,32 +383,37 @@ bool Db::readBool(const QVariant& v)
     }
 }
 
-Money Db::readMoney(const QVariant& v) { return Money::fromSql(v); }
+Money Db::readMoney(const QVariant& v) {
+    return Money::fromSql(v);
+}
 
-bool Db::tableExists(const QString& table)
-{
+bool Db::tableExists(const QString& table) {
     if (backend_ == Backend::SQLite)
-        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).toInt() > 0;
-    return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                 "AND table_name = ?"),
+        return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                      {table})
+                   .toInt() > 0;
+    return scalar(QStringLiteral(
+                      "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                      "AND table_name = ?"),
                   {table})
                .toInt() > 0;
 }
 
-QStringList Db::tables()
-{
+QStringList Db::tables() {
     QStringList out;
-    QSqlQuery q = backend_ == Backend::SQLite
-                      ? exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"))
-                      : exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                                            "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    QSqlQuery q =
+        backend_ == Backend::SQLite
+            ? exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                  "'sqlite%' ORDER BY rowid"))
+            : exec(QStringLiteral(
+                  "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                  "AND table_type = 'BASE TABLE' ORDER BY table_name"));
     while (q.next())
         out << q.value(0).toString();
     return out;
 }
 
-const std::vector<ColumnInfo>& Db::columns(const QString& table)
-{
+const std::vector<ColumnInfo>& Db::columns(const QString& table) {
     auto it = columnCache_.find(table);
     if (it != columnCache_.end())
         return *it;
@@ -424,12 +421,15 @@ const std::vector<ColumnInfo>& Db::columns(const QString& table)
     if (backend_ == Backend::SQLite) {
         QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)));
         while (q.next())
-            cols.push_back(parseDeclared(q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0));
+            cols.push_back(
+                parseDeclared(q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0));
     } else {
-        QSqlQuery q = exec(QStringLiteral("SELECT column_name, data_type, character_maximum_length, domain_name, is_nullable "
-                                          "FROM information_schema.columns WHERE table_schema = current_schema() "
-                                          "AND table_name = ? ORDER BY ordinal_position"),
-                           {table});
+        QSqlQuery q =
+            exec(QStringLiteral(
+                     "SELECT column_name, data_type, character_maximum_length, domain_name, is_nullable "
+                     "FROM information_schema.columns WHERE table_schema = current_schema() "
+                     "AND table_name = ? ORDER BY ordinal_position"),
+                 {table});
         while (q.next()) {
             ColumnInfo c;
             c.name = q.value(0).toString();
@@ -445,16 +445,14 @@ const std::vector<ColumnInfo>& Db::columns(const QString& table)
     return *columnCache_.insert(table, std::move(cols));
 }
 
-FieldKind Db::columnKind(const QString& table, const QString& column)
-{
+FieldKind Db::columnKind(const QString& table, const QString& column) {
     for (const ColumnInfo& c : columns(table))
         if (c.name == column)
             return c.kind;
     return FieldKind::Unknown;
 }
 
-QString Db::primaryKey(const QString& table)
-{
+QString Db::primaryKey(const QString& table) {
     if (backend_ == Backend::SQLite) {
         QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)));
         while (q.next())
@@ -462,20 +460,19 @@ QString Db::primaryKey(const QString& table)
                 return q.value(1).toString();
         return {};
     }
-    return scalar(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                                 "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
-                                 "ORDER BY a.attnum LIMIT 1"),
+    return scalar(QStringLiteral(
+                      "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                      "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
+                      "ORDER BY a.attnum LIMIT 1"),
                   {qid(table)})
         .toString();
 }
 
-QString Db::beginStatement() const
-{
+QString Db::beginStatement() const {
     return backend_ == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
-int Db::errorNumber(const QSqlError& e) const
-{
+int Db::errorNumber(const QSqlError& e) const {
     const QString code = e.nativeErrorCode();
     const QString text = e.databaseText() + u' ' + e.driverText();
     if (backend_ == Backend::PostgreSQL) {
@@ -484,26 +481,28 @@ int Db::errorNumber(const QSqlError& e) const
         if (code == u"22001")
             return ErrNo::ValueTooLong;
         static const QStringList conversion = {
-            QStringLiteral("22P02"), QStringLiteral("22007"), QStringLiteral("22008"), QStringLiteral("22003"),
-            QStringLiteral("42804"), QStringLiteral("23514"), QStringLiteral("22018"), QStringLiteral("22P03"),
+            QStringLiteral("22P02"), QStringLiteral("22007"), QStringLiteral("22008"),
+            QStringLiteral("22003"), QStringLiteral("42804"), QStringLiteral("23514"),
+            QStringLiteral("22018"), QStringLiteral("22P03"),
         };
         if (conversion.contains(code))
             return ErrNo::Conversion;
         return ErrNo::Generic;
     }
     // SQLite: the schema names its CHECK constraints "len:..." (too long) and "kind:..." (wrong kind).
-    if (text.contains(QStringLiteral("UNIQUE constraint failed")) || text.contains(QStringLiteral("is not unique"))
-        || text.contains(QStringLiteral("PRIMARY KEY must be unique")))
+    if (text.contains(QStringLiteral("UNIQUE constraint failed")) ||
+        text.contains(QStringLiteral("is not unique")) ||
+        text.contains(QStringLiteral("PRIMARY KEY must be unique")))
         return ErrNo::DuplicateKey;
     if (text.contains(QStringLiteral("CHECK constraint failed: len:")))
         return ErrNo::ValueTooLong;
-    if (text.contains(QStringLiteral("CHECK constraint failed: kind:")) || text.contains(QStringLiteral("datatype mismatch")))
+    if (text.contains(QStringLiteral("CHECK constraint failed: kind:")) ||
+        text.contains(QStringLiteral("datatype mismatch")))
         return ErrNo::Conversion;
     return ErrNo::Generic;
 }
 
-void Db::raise(const QSqlError& e, const QString& sql) const
-{
+void Db::raise(const QSqlError& e, const QString& sql) const {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();

@@ -19,8 +19,6 @@
 #include <memory>
 #include <vector>
 
-
-
 namespace tv {
 
 enum class Backend { SQLite, PostgreSQL };
@@ -44,7 +42,7 @@ enum class FieldKind {
 struct ColumnInfo {
     QString name;
     FieldKind kind = FieldKind::Unknown;
-    int size = 0;         // characters for Text, else 0
+    int size = 0; // characters for Text, else 0
     bool nullable = true;
 };
 
@@ -65,7 +63,8 @@ public:
     // Opens database `database` on the PostgreSQL server "host" or "host:port" (handed to
     // setHostName/setPort, never spliced into a connection string). Authentication is libpq's own
     // (login user, PGUSER, ~/.pgpass, service file); no password is ever passed or stored.
-    static std::unique_ptr<Db> openServer(const QString& hostPort, const QString& database = QStringLiteral("tv"));
+    static std::unique_ptr<Db> openServer(const QString& hostPort,
+                                          const QString& database = QStringLiteral("tv"));
 
     ~Db();
     Db(const Db&) = delete;

@@ -9,33 +9,29 @@ namespace tv::password {
 
 namespace {
 
-void ensureSodium()
-{
+void ensureSodium() {
     if (sodium_init() < 0)
         throw AppError(ErrNo::Generic, QStringLiteral("密码库初始化失败。"));
 }
 
 } // namespace
 
-bool isHash(const QString& storedId)
-{
-    return storedId.startsWith(QStringLiteral("$argon2id$")) || storedId.startsWith(QStringLiteral("$argon2i$"));
+bool isHash(const QString& storedId) {
+    return storedId.startsWith(QStringLiteral("$argon2id$")) ||
+           storedId.startsWith(QStringLiteral("$argon2i$"));
 }
 
-QString hash(const QString& plain)
-{
+QString hash(const QString& plain) {
     ensureSodium();
     const QByteArray utf8 = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw AppError(ErrNo::Generic, QStringLiteral("内存不足，不能保存密码。"));
     return QString::fromLatin1(out);
 }
 
-bool matches(const QVariant& storedId, const QString& typed)
-{
+bool matches(const QVariant& storedId, const QString& typed) {
     if (!storedId.isValid() || storedId.isNull())
         return false;
     const QString stored = storedId.toString();
@@ -46,8 +42,7 @@ bool matches(const QVariant& storedId, const QString& typed)
     if (isHash(stored)) {
         const QByteArray h = stored.toLatin1();
         return crypto_pwhash_str_verify(h.constData(), typedUtf8.constData(),
-                                        static_cast<unsigned long long>(typedUtf8.size()))
-               == 0;
+                                        static_cast<unsigned long long>(typedUtf8.size())) == 0;
     }
     // A plain value from an older database: exact, in constant time for equal lengths.
     const QByteArray storedUtf8 = stored.toUtf8();
@@ -56,13 +51,12 @@ bool matches(const QVariant& storedId, const QString& typed)
     return sodium_memcmp(storedUtf8.constData(), typedUtf8.constData(), size_t(storedUtf8.size())) == 0;
 }
 
-bool setForOperator(Db& db, const QString& name, const QString& plain)
-{
-    return db.execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ?"), {hash(plain), name}) > 0;
+bool setForOperator(Db& db, const QString& name, const QString& plain) {
+    return db.execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ?"),
+                      {hash(plain), name}) > 0;
 }
 
-bool checkOperator(Db& db, const QString& name, const QString& typed)
-{
+bool checkOperator(Db& db, const QString& name, const QString& typed) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name});
     if (!q.next())
         return false;

@@ -10,17 +10,17 @@ namespace tv {
 
 namespace {
 
-[[noreturn]] void noCurrent()
-{
+[[noreturn]] void noCurrent() {
     throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录。"));
 }
 
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 // Fast reading of the stored ISO texts "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" (whole tables of
 // them are read at start-up); anything else goes the general way.
-bool digits(const QChar* p, int n, int& out)
-{
+bool digits(const QChar* p, int n, int& out) {
     int v = 0;
     for (int i = 0; i < n; ++i) {
         const char16_t c = p[i].unicode();
@@ -32,8 +32,7 @@ bool digits(const QChar* p, int n, int& out)
     return true;
 }
 
-bool parseIsoDate(const QString& s, QDate& d)
-{
+bool parseIsoDate(const QString& s, QDate& d) {
     if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
         return false;
     int y, m, dd;
@@ -43,8 +42,7 @@ bool parseIsoDate(const QString& s, QDate& d)
     return d.isValid();
 }
 
-bool parseIsoDateTime(const QString& s, QDateTime& dt)
-{
+bool parseIsoDateTime(const QString& s, QDateTime& dt) {
     QDate d;
     if (!parseIsoDate(s, d))
         return false;
@@ -55,7 +53,8 @@ bool parseIsoDateTime(const QString& s, QDateTime& dt)
     if (s.size() != 19 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':')
         return false;
     int h, mi, sec;
-    if (!digits(s.constData() + 11, 2, h) || !digits(s.constData() + 14, 2, mi) || !digits(s.constData() + 17, 2, sec))
+    if (!digits(s.constData() + 11, 2, h) || !digits(s.constData() + 14, 2, mi) ||
+        !digits(s.constData() + 17, 2, sec))
         return false;
     QTime t(h, mi, sec);
     if (!t.isValid())
@@ -65,8 +64,7 @@ bool parseIsoDateTime(const QString& s, QDateTime& dt)
 }
 
 // A stored value in the form a recordset hands out, whatever the backend returned.
-QVariant normalize(const QVariant& v, FieldKind kind)
-{
+QVariant normalize(const QVariant& v, FieldKind kind) {
     if (isNullValue(v))
         return QVariant();
     switch (kind) {
@@ -122,8 +120,7 @@ QVariant normalize(const QVariant& v, FieldKind kind)
 
 // The value to bind for a column of `kind`. A value that does not convert is bound as it is, so
 // the database refuses it with a conversion error rather than storing something else.
-QVariant toBind(const Db& db, const QVariant& v, FieldKind kind)
-{
+QVariant toBind(const Db& db, const QVariant& v, FieldKind kind) {
     if (isNullValue(v))
         return QVariant(QMetaType::fromType<QString>());
     switch (kind) {
@@ -162,8 +159,7 @@ QVariant toBind(const Db& db, const QVariant& v, FieldKind kind)
     }
 }
 
-bool sameValue(const QVariant& a, const QVariant& b)
-{
+bool sameValue(const QVariant& a, const QVariant& b) {
     const bool an = isNullValue(a), bn = isNullValue(b);
     if (an || bn)
         return an && bn;
@@ -204,16 +200,14 @@ struct RecordSet::Impl {
     bool eof() const { return rows.isEmpty() || pos >= n(); }
     bool onRow() const { return !bof() && !eof(); }
 
-    int fieldIdx(const QString& name) const
-    {
+    int fieldIdx(const QString& name) const {
         int i = index.value(name, -1);
         if (i < 0)
             throw AppError(ErrNo::Generic, QStringLiteral("在集合中找不到项目“%1”。").arg(name));
         return i;
     }
 
-    void fetch()
-    {
+    void fetch() {
         // Column kinds are read before the query runs: no second statement while rows stream in.
         const std::vector<ColumnInfo>* tableColumns = table.isEmpty() ? nullptr : &db->columns(table);
         QSqlQuery q = db->exec(sql, binds);
@@ -247,8 +241,7 @@ struct RecordSet::Impl {
         changed.clear();
     }
 
-    const QVector<QVariant>& currentValues() const
-    {
+    const QVector<QVariant>& currentValues() const {
         if (mode != EditMode::None)
             return pending;
         if (!onRow())
@@ -256,21 +249,20 @@ struct RecordSet::Impl {
         return rows[pos];
     }
 
-    void needTable() const
-    {
+    void needTable() const {
         if (table.isEmpty())
             throw AppError(ErrNo::Generic, QStringLiteral("记录集是只读的。"));
     }
 
     // WHERE clause that finds the stored row `row`: by key, or by all its original values.
-    QString whereFor(const QVector<QVariant>& row, QVariantList& binds) const
-    {
+    QString whereFor(const QVector<QVariant>& row, QVariantList& binds) const {
         if (keyIndex >= 0) {
             binds << toBind(*db, row[keyIndex], kinds[keyIndex]);
             return qid(key) + QStringLiteral(" = ?");
         }
         QStringList parts;
-        const QString same = db->backend() == Backend::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?");
+        const QString same = db->backend() == Backend::SQLite ? QStringLiteral(" IS ?")
+                                                              : QStringLiteral(" IS NOT DISTINCT FROM ?");
         for (int i = 0; i < fields.size(); ++i) {
             if (isNullValue(row[i])) {
                 parts << qid(fields[i]) + QStringLiteral(" IS NULL");
@@ -283,22 +275,22 @@ struct RecordSet::Impl {
     }
 
     // WHERE clause for an UPDATE or DELETE of exactly that stored row.
-    QString targetWhere(const QVector<QVariant>& row, QVariantList& binds) const
-    {
+    QString targetWhere(const QVector<QVariant>& row, QVariantList& binds) const {
         QString where = whereFor(row, binds);
         if (keyIndex >= 0)
             return where;
         // Without a key two rows may hold the same values; change only one of them.
-        const QString rowId = db->backend() == Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+        const QString rowId =
+            db->backend() == Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
         return QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowId, qid(table), where);
     }
 };
 
 RecordSet::RecordSet(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 
-RecordSet::RecordSet(Db& db, const QString& sql, const QVariantList& binds, const QString& table, const QString& keyColumn)
-    : d(std::make_unique<Impl>())
-{
+RecordSet::RecordSet(Db& db, const QString& sql, const QVariantList& binds, const QString& table,
+                     const QString& keyColumn)
+    : d(std::make_unique<Impl>()) {
     d->db = &db;
     d->sql = sql;
     d->binds = binds;
@@ -309,8 +301,7 @@ RecordSet::RecordSet(Db& db, const QString& sql, const QVariantList& binds, cons
     d->fetch();
 }
 
-RecordSet RecordSet::openTable(Db& db, const QString& table)
-{
+RecordSet RecordSet::openTable(Db& db, const QString& table) {
     return RecordSet(db, QStringLiteral("SELECT * FROM ") + qid(table), {}, table);
 }
 
@@ -318,66 +309,96 @@ RecordSet::RecordSet(RecordSet&&) noexcept = default;
 RecordSet& RecordSet::operator=(RecordSet&&) noexcept = default;
 RecordSet::~RecordSet() = default;
 
-void RecordSet::requery() { d->fetch(); }
+void RecordSet::requery() {
+    d->fetch();
+}
 
-Db& RecordSet::db() const { return *d->db; }
-QString RecordSet::sql() const { return d->sql; }
-QString RecordSet::table() const { return d->table; }
-QString RecordSet::keyColumn() const { return d->key; }
+Db& RecordSet::db() const {
+    return *d->db;
+}
+QString RecordSet::sql() const {
+    return d->sql;
+}
+QString RecordSet::table() const {
+    return d->table;
+}
+QString RecordSet::keyColumn() const {
+    return d->key;
+}
 
-int RecordSet::fieldCount() const { return int(d->fields.size()); }
-QString RecordSet::fieldName(int i) const { return d->fields.value(i); }
-QStringList RecordSet::fieldNames() const { return d->fields; }
-int RecordSet::fieldIndex(const QString& name) const { return d->index.value(name, -1); }
-FieldKind RecordSet::fieldKind(const QString& name) const
-{
+int RecordSet::fieldCount() const {
+    return int(d->fields.size());
+}
+QString RecordSet::fieldName(int i) const {
+    return d->fields.value(i);
+}
+QStringList RecordSet::fieldNames() const {
+    return d->fields;
+}
+int RecordSet::fieldIndex(const QString& name) const {
+    return d->index.value(name, -1);
+}
+FieldKind RecordSet::fieldKind(const QString& name) const {
     int i = fieldIndex(name);
     return i < 0 ? FieldKind::Unknown : d->kinds[i];
 }
 
-int RecordSet::recordCount() const { return d->n(); }
-bool RecordSet::bof() const { return d->bof(); }
-bool RecordSet::eof() const { return d->eof(); }
-int RecordSet::absolutePosition() const { return d->onRow() ? d->pos : -1; }
+int RecordSet::recordCount() const {
+    return d->n();
+}
+bool RecordSet::bof() const {
+    return d->bof();
+}
+bool RecordSet::eof() const {
+    return d->eof();
+}
+int RecordSet::absolutePosition() const {
+    return d->onRow() ? d->pos : -1;
+}
 
-void RecordSet::setAbsolutePosition(int pos)
-{
+void RecordSet::setAbsolutePosition(int pos) {
     if (pos < 0 || pos >= d->n())
         noCurrent();
     d->pos = pos;
 }
 
-void RecordSet::moveFirst() { d->pos = 0; }
-void RecordSet::moveLast() { d->pos = d->n() - 1; if (d->rows.isEmpty()) d->pos = 0; }
+void RecordSet::moveFirst() {
+    d->pos = 0;
+}
+void RecordSet::moveLast() {
+    d->pos = d->n() - 1;
+    if (d->rows.isEmpty())
+        d->pos = 0;
+}
 
-void RecordSet::moveNext()
-{
+void RecordSet::moveNext() {
     if (d->eof())
         noCurrent();
     ++d->pos;
 }
 
-void RecordSet::movePrevious()
-{
+void RecordSet::movePrevious() {
     if (d->bof())
         noCurrent();
     --d->pos;
 }
 
-QVariant RecordSet::value(const QString& field) const { return value(d->fieldIdx(field)); }
+QVariant RecordSet::value(const QString& field) const {
+    return value(d->fieldIdx(field));
+}
 
-QVariant RecordSet::value(int index) const
-{
+QVariant RecordSet::value(int index) const {
     const QVector<QVariant>& row = d->currentValues();
     if (index < 0 || index >= row.size())
         throw AppError(ErrNo::Generic, QStringLiteral("在集合中找不到项目。"));
     return row[index];
 }
 
-bool RecordSet::isNull(const QString& field) const { return isNullValue(value(field)); }
+bool RecordSet::isNull(const QString& field) const {
+    return isNullValue(value(field));
+}
 
-QString RecordSet::text(const QString& field) const
-{
+QString RecordSet::text(const QString& field) const {
     QVariant v = value(field);
     if (isNullValue(v))
         return QString();
@@ -393,27 +414,34 @@ QString RecordSet::text(const QString& field) const
     }
 }
 
-Money RecordSet::money(const QString& field) const { return Money::fromSql(value(field)); }
-QDate RecordSet::date(const QString& field) const { return Db::readDate(value(field)); }
-QDateTime RecordSet::dateTime(const QString& field) const { return Db::readDateTime(value(field)); }
-bool RecordSet::flag(const QString& field) const { return Db::readBool(value(field)); }
-qlonglong RecordSet::integer(const QString& field) const { return value(field).toLongLong(); }
-double RecordSet::number(const QString& field) const
-{
+Money RecordSet::money(const QString& field) const {
+    return Money::fromSql(value(field));
+}
+QDate RecordSet::date(const QString& field) const {
+    return Db::readDate(value(field));
+}
+QDateTime RecordSet::dateTime(const QString& field) const {
+    return Db::readDateTime(value(field));
+}
+bool RecordSet::flag(const QString& field) const {
+    return Db::readBool(value(field));
+}
+qlonglong RecordSet::integer(const QString& field) const {
+    return value(field).toLongLong();
+}
+double RecordSet::number(const QString& field) const {
     QVariant v = value(field);
     if (v.typeId() == QMetaType::QString)
         return val(v.toString());
     return v.toDouble();
 }
 
-bool RecordSet::findFirst(const Predicate& pred)
-{
+bool RecordSet::findFirst(const Predicate& pred) {
     d->pos = -1;
     return findNext(pred);
 }
 
-bool RecordSet::findNext(const Predicate& pred)
-{
+bool RecordSet::findNext(const Predicate& pred) {
     int start = d->pos < 0 ? 0 : d->pos + 1;
     for (int i = start; i < d->n(); ++i) {
         const QVector<QVariant>& row = d->rows[i];
@@ -427,8 +455,7 @@ bool RecordSet::findNext(const Predicate& pred)
     return false;
 }
 
-bool RecordSet::findPrevious(const Predicate& pred)
-{
+bool RecordSet::findPrevious(const Predicate& pred) {
     int start = d->pos >= d->n() ? d->n() - 1 : d->pos - 1;
     for (int i = start; i >= 0; --i) {
         const QVector<QVariant>& row = d->rows[i];
@@ -442,22 +469,19 @@ bool RecordSet::findPrevious(const Predicate& pred)
     return false;
 }
 
-bool RecordSet::findFirst(const QString& field, const QVariant& value)
-{
+bool RecordSet::findFirst(const QString& field, const QVariant& value) {
     const int i = d->fieldIdx(field);
     QVariant want = normalize(value, d->kinds[i]);
     return findFirst([&](const Row& r) { return sameValue(r(field), want); });
 }
 
-bool RecordSet::findNext(const QString& field, const QVariant& value)
-{
+bool RecordSet::findNext(const QString& field, const QVariant& value) {
     const int i = d->fieldIdx(field);
     QVariant want = normalize(value, d->kinds[i]);
     return findNext([&](const Row& r) { return sameValue(r(field), want); });
 }
 
-QVariant RecordSet::bookmark() const
-{
+QVariant RecordSet::bookmark() const {
     if (!d->onRow())
         noCurrent();
     if (d->keyIndex >= 0)
@@ -465,8 +489,7 @@ QVariant RecordSet::bookmark() const
     return QVariant(d->pos);
 }
 
-bool RecordSet::moveToBookmark(const QVariant& bookmark)
-{
+bool RecordSet::moveToBookmark(const QVariant& bookmark) {
     if (d->keyIndex < 0) {
         bool ok = false;
         int p = bookmark.toInt(&ok);
@@ -484,10 +507,11 @@ bool RecordSet::moveToBookmark(const QVariant& bookmark)
     return false;
 }
 
-EditMode RecordSet::editMode() const { return d->mode; }
+EditMode RecordSet::editMode() const {
+    return d->mode;
+}
 
-void RecordSet::addNew()
-{
+void RecordSet::addNew() {
     d->needTable();
     if (d->mode == EditMode::Adding)
         return; // the pending new row goes on
@@ -499,8 +523,7 @@ void RecordSet::addNew()
     d->mode = EditMode::Adding;
 }
 
-void RecordSet::edit()
-{
+void RecordSet::edit() {
     d->needTable();
     if (d->mode != EditMode::None)
         return;
@@ -511,8 +534,7 @@ void RecordSet::edit()
     d->mode = EditMode::Editing;
 }
 
-void RecordSet::setValue(const QString& field, const QVariant& value)
-{
+void RecordSet::setValue(const QString& field, const QVariant& value) {
     const int i = d->fieldIdx(field);
     if (d->mode == EditMode::None)
         edit();
@@ -520,8 +542,7 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
     d->changed[i] = true;
 }
 
-void RecordSet::update()
-{
+void RecordSet::update() {
     if (d->mode == EditMode::None)
         return;
     d->needTable();
@@ -554,10 +575,12 @@ void RecordSet::update()
             for (const QString& c : cols)
                 sets << c + QStringLiteral(" = ?");
             QString where = d->targetWhere(d->rows[d->pos], binds);
-            int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(qid(d->table), sets.join(QStringLiteral(", ")), where),
+            int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                   .arg(qid(d->table), sets.join(QStringLiteral(", ")), where),
                                binds);
             if (n == 0)
-                throw AppError(ErrNo::Generic, QStringLiteral("找不到要更新的行，它已被其他用户修改或删除。"));
+                throw AppError(ErrNo::Generic,
+                               QStringLiteral("找不到要更新的行，它已被其他用户修改或删除。"));
         }
         d->rows[d->pos] = d->pending;
     }
@@ -566,8 +589,7 @@ void RecordSet::update()
     d->changed.clear();
 }
 
-void RecordSet::cancelUpdate()
-{
+void RecordSet::cancelUpdate() {
     if (d->mode == EditMode::Adding)
         d->pos = d->posBeforeAdd;
     d->mode = EditMode::None;
@@ -575,8 +597,7 @@ void RecordSet::cancelUpdate()
     d->changed.clear();
 }
 
-void RecordSet::remove()
-{
+void RecordSet::remove() {
     d->needTable();
     if (d->mode == EditMode::Adding) {
         cancelUpdate();

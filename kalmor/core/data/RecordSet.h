@@ -63,7 +63,7 @@ public:
     int absolutePosition() const;
     // Moves to row `pos` (0-based). Out of range: throws AppError 3021 and leaves the position.
     void setAbsolutePosition(int pos);
-    void moveFirst();    // on an empty set: BOF and EOF both true
+    void moveFirst(); // on an empty set: BOF and EOF both true
     void moveLast();
     void moveNext();     // past the last row: EOF; at EOF: throws 3021
     void movePrevious(); // before the first row: BOF; at BOF: throws 3021
@@ -77,7 +77,7 @@ public:
     Money money(const QString& field) const;  // Null gives 0
     QDate date(const QString& field) const;
     QDateTime dateTime(const QString& field) const;
-    bool flag(const QString& field) const;    // Null gives false
+    bool flag(const QString& field) const; // Null gives false
     qlonglong integer(const QString& field) const;
     double number(const QString& field) const;
 
@@ -99,8 +99,8 @@ public:
 
     // Editing, written through at update().
     EditMode editMode() const;
-    void addNew();                                      // pending new row, all Null; needs table()
-    void edit();                                        // pending change of the current row
+    void addNew();                                              // pending new row, all Null; needs table()
+    void edit();                                                // pending change of the current row
     void setValue(const QString& field, const QVariant& value); // starts edit() when not editing
     // Writes the pending row: INSERT (new row appended and made current) or UPDATE (only the
     // changed fields). On failure throws AppError and the pending row stays pending.

@@ -5,8 +5,7 @@
 
 namespace tv {
 
-Transaction::Transaction(Db& db) : db_(db)
-{
+Transaction::Transaction(Db& db) : db_(db) {
     if (db_.txDepth_ > 0) {
         savepoint_ = QStringLiteral("tx_%1").arg(++db_.savepointSeq_);
         db_.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
@@ -17,8 +16,7 @@ Transaction::Transaction(Db& db) : db_(db)
     active_ = true;
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (active_) {
         try {
             rollback();
@@ -27,8 +25,7 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     if (!active_)
         throw AppError(ErrNo::Generic, QStringLiteral("事务已经结束。"));
     try {
@@ -47,8 +44,7 @@ void Transaction::commit()
     --db_.txDepth_;
 }
 
-void Transaction::rollback()
-{
+void Transaction::rollback() {
     if (!active_)
         return;
     active_ = false;
@@ -61,8 +57,7 @@ void Transaction::rollback()
     }
 }
 
-Savepoint::Savepoint(Db& db) : db_(db)
-{
+Savepoint::Savepoint(Db& db) : db_(db) {
     if (db_.txDepth_ <= 0)
         throw AppError(ErrNo::Generic, QStringLiteral("保存点只能在事务之内。"));
     name_ = QStringLiteral("sp_%1").arg(++db_.savepointSeq_);
@@ -70,8 +65,7 @@ Savepoint::Savepoint(Db& db) : db_(db)
     active_ = true;
 }
 
-Savepoint::~Savepoint()
-{
+Savepoint::~Savepoint() {
     if (active_) {
         try {
             rollback();
@@ -80,16 +74,14 @@ Savepoint::~Savepoint()
     }
 }
 
-void Savepoint::release()
-{
+void Savepoint::release() {
     if (!active_)
         return;
     active_ = false;
     db_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
 }
 
-void Savepoint::rollback()
-{
+void Savepoint::rollback() {
     if (!active_)
         return;
     active_ = false;

@@ -15,24 +15,21 @@ namespace {
 
 const QString kAdmin = QStringLiteral("管理员");
 
-QString readResource(const QString& path)
-{
+QString readResource(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(ErrNo::Generic, QStringLiteral("schema script %1 missing from the build").arg(path));
     return QString::fromUtf8(f.readAll());
 }
 
-void refuseEmpty(const QString& adminPassword)
-{
+void refuseEmpty(const QString& adminPassword) {
     if (adminPassword.isEmpty())
         throw AppError(ErrNo::Generic, QStringLiteral("管理员的密码不能为空。"));
 }
 
 } // namespace
 
-QString script(Backend backend, Target target)
-{
+QString script(Backend backend, Target target) {
     if (backend == Backend::SQLite)
         return readResource(target == Target::Main ? QStringLiteral(":/tv/schema/sqlite-main.sql")
                                                    : QStringLiteral(":/tv/schema/sqlite-print.sql"));
@@ -41,26 +38,25 @@ QString script(Backend backend, Target target)
     return readResource(QStringLiteral(":/tv/schema/postgres-main.sql"));
 }
 
-QStringList rightColumns()
-{
+QStringList rightColumns() {
     return {QStringLiteral("用户管理"), QStringLiteral("系统设置"), QStringLiteral("收费管理"),
             QStringLiteral("打印权限"), QStringLiteral("账务辅助"), QStringLiteral("修改数据"),
             QStringLiteral("月扣余额"), QStringLiteral("资料录入"), QStringLiteral("安全控制")};
 }
 
-void applySchema(Db& db, Target target)
-{
+void applySchema(Db& db, Target target) {
     const QString text = script(db.backend(), target);
     Transaction tx(db);
     db.execScript(text);
     tx.commit();
 }
 
-void seedStored(Db& db, const QString& adminId)
-{
+void seedStored(Db& db, const QString& adminId) {
     Transaction tx(db);
     // The subscriber counter starts at 1; Month and Date stay empty until the first start.
-    db.execute(QStringLiteral("INSERT INTO \"System\" (\"liushuihao\", \"Month\", \"Date\") VALUES (?, NULL, NULL)"), {1});
+    db.execute(
+        QStringLiteral("INSERT INTO \"System\" (\"liushuihao\", \"Month\", \"Date\") VALUES (?, NULL, NULL)"),
+        {1});
     QStringList cols = {qid(QStringLiteral("Name")), qid(QStringLiteral("Id"))};
     QStringList marks = {QStringLiteral("?"), QStringLiteral("?")};
     QVariantList binds = {kAdmin, adminId};
@@ -69,18 +65,18 @@ void seedStored(Db& db, const QString& adminId)
         marks << QStringLiteral("?");
         binds << db.bindBool(true);
     }
-    db.execute(QStringLiteral("INSERT INTO \"SysUser\" (%1) VALUES (%2)").arg(cols.join(u", "), marks.join(u", ")), binds);
+    db.execute(
+        QStringLiteral("INSERT INTO \"SysUser\" (%1) VALUES (%2)").arg(cols.join(u", "), marks.join(u", ")),
+        binds);
     tx.commit();
 }
 
-void seed(Db& db, const QString& adminPassword)
-{
+void seed(Db& db, const QString& adminPassword) {
     refuseEmpty(adminPassword);
     seedStored(db, password::hash(adminPassword));
 }
 
-void createLocal(const QString& dir, const QString& adminPassword)
-{
+void createLocal(const QString& dir, const QString& adminPassword) {
     refuseEmpty(adminPassword);
     QFileInfo di(dir);
     if (!di.exists() || !di.isDir())
@@ -88,13 +84,15 @@ void createLocal(const QString& dir, const QString& adminPassword)
     {
         QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".tvdb-XXXXXX")));
         if (!probe.open())
-            throw AppError(ErrNo::Generic, QStringLiteral("不能在文件夹“%1”中写文件：%2").arg(dir, probe.errorString()));
+            throw AppError(ErrNo::Generic,
+                           QStringLiteral("不能在文件夹“%1”中写文件：%2").arg(dir, probe.errorString()));
     }
     const QString mainPath = QDir(dir).filePath(QStringLiteral("Tv.mdb"));
     const QString printPath = QDir(dir).filePath(QStringLiteral("print.dat"));
     for (const QString& p : {mainPath, printPath})
         if (QFileInfo::exists(p))
-            throw AppError(ErrNo::Generic, QStringLiteral("“%1”已经存在，不会覆盖它。").arg(QDir::toNativeSeparators(p)));
+            throw AppError(ErrNo::Generic,
+                           QStringLiteral("“%1”已经存在，不会覆盖它。").arg(QDir::toNativeSeparators(p)));
 
     const QString hashed = password::hash(adminPassword);
     QStringList made;
@@ -119,29 +117,34 @@ void createLocal(const QString& dir, const QString& adminPassword)
     }
 }
 
-void createServer(const QString& hostPort, const QString& adminPassword, const QString& database)
-{
+void createServer(const QString& hostPort, const QString& adminPassword, const QString& database) {
     refuseEmpty(adminPassword);
     std::unique_ptr<Db> admin;
     try {
         admin = Db::openServer(hostPort, QStringLiteral("postgres"));
     } catch (const AppError& e) {
-        throw AppError(ErrNo::Generic, QStringLiteral("连接不上服务器“%1”：%2").arg(hostPort, e.description()));
+        throw AppError(ErrNo::Generic,
+                       QStringLiteral("连接不上服务器“%1”：%2").arg(hostPort, e.description()));
     }
     auto exists = [&] {
-        return admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {database}).toInt() > 0;
+        return admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {database})
+                   .toInt() > 0;
     };
-    const QString already = QStringLiteral("服务器“%1”上已经有数据库“%2”，不会覆盖它。").arg(hostPort, database);
+    const QString already =
+        QStringLiteral("服务器“%1”上已经有数据库“%2”，不会覆盖它。").arg(hostPort, database);
     if (exists())
         throw AppError(ErrNo::Generic, already);
     const QString hashed = password::hash(adminPassword);
     try {
         // template0 so the database is UTF-8 whatever template1 holds.
-        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(qid(database)));
+        admin->execute(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(qid(database)));
     } catch (const AppError& e) {
         if (exists())
             throw AppError(ErrNo::Generic, already);
-        throw AppError(ErrNo::Generic, QStringLiteral("不能在服务器“%1”上建立数据库“%2”：%3").arg(hostPort, database, e.description()));
+        throw AppError(
+            ErrNo::Generic,
+            QStringLiteral("不能在服务器“%1”上建立数据库“%2”：%3").arg(hostPort, database, e.description()));
     }
     try {
         auto db = Db::openServer(hostPort, database);
@@ -156,8 +159,7 @@ void createServer(const QString& hostPort, const QString& adminPassword, const Q
     }
 }
 
-void dropServer(const QString& hostPort, const QString& database)
-{
+void dropServer(const QString& hostPort, const QString& database) {
     auto admin = Db::openServer(hostPort, QStringLiteral("postgres"));
     admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(qid(database)));
 }

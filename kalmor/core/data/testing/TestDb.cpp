@@ -14,22 +14,26 @@ namespace tvtest {
 namespace {
 
 // One hash for every test database of the process: hashing is deliberately slow.
-const QString& adminId()
-{
+const QString& adminId() {
     static const QString id = tv::password::hash(kTestAdminPassword);
     return id;
 }
 
 } // namespace
 
-QString testServer() { return QString::fromLocal8Bit(qgetenv("TV_TEST_PG")).trimmed(); }
+QString testServer() {
+    return QString::fromLocal8Bit(qgetenv("TV_TEST_PG")).trimmed();
+}
 
-const char* backendName(tv::Backend b) { return b == tv::Backend::SQLite ? "SQLite" : "PostgreSQL"; }
+const char* backendName(tv::Backend b) {
+    return b == tv::Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
 
-std::string backendParamName(const ::testing::TestParamInfo<tv::Backend>& info) { return backendName(info.param); }
+std::string backendParamName(const ::testing::TestParamInfo<tv::Backend>& info) {
+    return backendName(info.param);
+}
 
-std::unique_ptr<TempDb> TempDb::create(tv::Backend backend, QString* skipReason, bool seeded)
-{
+std::unique_ptr<TempDb> TempDb::create(tv::Backend backend, QString* skipReason, bool seeded) {
     std::unique_ptr<TempDb> t(new TempDb);
     t->backend_ = backend;
     if (backend == tv::Backend::SQLite) {
@@ -49,7 +53,8 @@ std::unique_ptr<TempDb> TempDb::create(tv::Backend backend, QString* skipReason,
                        .arg(++seq)
                        .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
         auto admin = tv::Db::openServer(server, QStringLiteral("postgres"));
-        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(tv::qid(t->name_)));
+        admin->execute(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(tv::qid(t->name_)));
         t->db_ = tv::Db::openServer(server, t->name_);
     }
     tv::setup::applySchema(*t->db_, tv::setup::Target::Main);
@@ -58,8 +63,7 @@ std::unique_ptr<TempDb> TempDb::create(tv::Backend backend, QString* skipReason,
     return t;
 }
 
-TempDb::~TempDb()
-{
+TempDb::~TempDb() {
     if (db_)
         db_->close();
     db_.reset();
@@ -71,15 +75,13 @@ TempDb::~TempDb()
     }
 }
 
-std::unique_ptr<tv::Db> TempDb::openAnother() const
-{
+std::unique_ptr<tv::Db> TempDb::openAnother() const {
     if (backend_ == tv::Backend::SQLite)
         return tv::Db::openLocal(name_);
     return tv::Db::openServer(testServer(), name_);
 }
 
-void DbTest::SetUp()
-{
+void DbTest::SetUp() {
     DialogTest::SetUp();
     QString reason;
     try {
@@ -91,8 +93,7 @@ void DbTest::SetUp()
         GTEST_SKIP() << reason.toStdString();
 }
 
-void DbTest::TearDown()
-{
+void DbTest::TearDown() {
     temp_.reset();
     DialogTest::TearDown();
 }

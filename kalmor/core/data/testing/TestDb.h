@@ -31,7 +31,8 @@ class TempDb {
 public:
     // A fresh database with the schema applied. nullptr (and `skipReason` set) when the backend
     // is not available here.
-    static std::unique_ptr<TempDb> create(tv::Backend backend, QString* skipReason = nullptr, bool seeded = true);
+    static std::unique_ptr<TempDb> create(tv::Backend backend, QString* skipReason = nullptr,
+                                          bool seeded = true);
     ~TempDb();
 
     tv::Db& db() { return *db_; }
@@ -66,6 +67,7 @@ std::string backendParamName(const ::testing::TestParamInfo<tv::Backend>& info);
 
 } // namespace tvtest
 
-#define TV_INSTANTIATE_DB_TEST(Fixture)                                                                       \
-    INSTANTIATE_TEST_SUITE_P(Backends, Fixture, ::testing::Values(tv::Backend::SQLite, tv::Backend::PostgreSQL), \
+#define TV_INSTANTIATE_DB_TEST(Fixture)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Backends, Fixture,                                                              \
+                             ::testing::Values(tv::Backend::SQLite, tv::Backend::PostgreSQL),                \
                              ::tvtest::backendParamName)

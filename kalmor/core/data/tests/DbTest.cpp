@@ -1,8 +1,8 @@
 // The connection on both backends: errors mapped from the databases' own refusals, values that
 // come back as they went in, column kinds read from the schema, and transactions.
 
-#include "AppError.h"
 #include "Db.h"
+#include "AppError.h"
 #include "TestDb.h"
 #include "Transaction.h"
 
@@ -18,14 +18,15 @@ namespace {
 
 class DbBackendTest : public tvtest::DbTest {
 protected:
-    void insertCharge(const QString& number, const QVariant& total = QStringLiteral("10.0000"))
-    {
-        db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"合计\") VALUES (?, ?, ?, ?)"),
+    void insertCharge(const QString& number, const QVariant& total = QStringLiteral("10.0000")) {
+        db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", "
+                                    "\"合计\") VALUES (?, ?, ?, ?)"),
                      {number, QStringLiteral("000001"), db().bindDate(QDate(2003, 5, 14)), total});
     }
-    int count(const QString& table) { return db().scalar(QStringLiteral("SELECT count(*) FROM ") + tv::qid(table)).toInt(); }
-    int errorOf(const std::function<void()>& f)
-    {
+    int count(const QString& table) {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM ") + tv::qid(table)).toInt();
+    }
+    int errorOf(const std::function<void()>& f) {
         try {
             f();
         } catch (const AppError& e) {
@@ -35,8 +36,7 @@ protected:
     }
 };
 
-TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox)
-{
+TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox) {
     insertCharge(QStringLiteral("2003051400017"));
     const QString addUser = QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\") VALUES (?, ?)");
     db().execute(addUser, {QStringLiteral("000001"), QStringLiteral("A100")});
@@ -51,25 +51,40 @@ TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox)
         QVariantList binds;
         int expected;
     };
-    const QString insUser = QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\", \"名称\", \"主机数\", \"报装日期\", \"主机初装费\", \"接通状态\") "
+    const QString insUser = QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\", \"名称\", "
+                                           "\"主机数\", \"报装日期\", \"主机初装费\", \"接通状态\") "
                                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
     const QVariant noDate = db().bindDate(QDate());
     const QVariant null;
     const QVector<Case> cases = {
-        {"duplicate receipt number", QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\") VALUES (?)"),
-         {QStringLiteral("2003051400017")}, ErrNo::DuplicateKey},
-        {"duplicate plate number", insUser,
-         {QStringLiteral("000002"), QStringLiteral("A100"), null, 1, noDate, null, 1}, ErrNo::DuplicateKey},
-        {"name longer than its column", insUser,
-         {QStringLiteral("000003"), null, QString(101, u'名'), 1, noDate, null, 1}, ErrNo::ValueTooLong},
-        {"text into a whole-number column", insUser,
-         {QStringLiteral("000004"), null, null, QStringLiteral("abc"), noDate, null, 1}, ErrNo::Conversion},
-        {"impossible date", insUser,
-         {QStringLiteral("000005"), null, null, 1, QStringLiteral("2003-02-30"), null, 1}, ErrNo::Conversion},
-        {"text into a money column", insUser,
-         {QStringLiteral("000006"), null, null, 1, noDate, QStringLiteral("12元"), 1}, ErrNo::Conversion},
-        {"connection state out of range", insUser,
-         {QStringLiteral("000007"), null, null, 1, noDate, null, 300}, ErrNo::Conversion},
+        {"duplicate receipt number",
+         QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\") VALUES (?)"),
+         {QStringLiteral("2003051400017")},
+         ErrNo::DuplicateKey},
+        {"duplicate plate number",
+         insUser,
+         {QStringLiteral("000002"), QStringLiteral("A100"), null, 1, noDate, null, 1},
+         ErrNo::DuplicateKey},
+        {"name longer than its column",
+         insUser,
+         {QStringLiteral("000003"), null, QString(101, u'名'), 1, noDate, null, 1},
+         ErrNo::ValueTooLong},
+        {"text into a whole-number column",
+         insUser,
+         {QStringLiteral("000004"), null, null, QStringLiteral("abc"), noDate, null, 1},
+         ErrNo::Conversion},
+        {"impossible date",
+         insUser,
+         {QStringLiteral("000005"), null, null, 1, QStringLiteral("2003-02-30"), null, 1},
+         ErrNo::Conversion},
+        {"text into a money column",
+         insUser,
+         {QStringLiteral("000006"), null, null, 1, noDate, QStringLiteral("12元"), 1},
+         ErrNo::Conversion},
+        {"connection state out of range",
+         insUser,
+         {QStringLiteral("000007"), null, null, 1, noDate, null, 300},
+         ErrNo::Conversion},
         {"syntax error is no mapped number", QStringLiteral("SELEC 1"), {}, ErrNo::Generic},
     };
     for (const Case& c : cases) {
@@ -79,51 +94,65 @@ TEST_P(DbBackendTest, DatabaseRefusalsCarryTheNumbersOfTheErrorBox)
     EXPECT_EQ(count(QStringLiteral("用户资料")), 4);
 }
 
-TEST_P(DbBackendTest, DateTimesAreStoredWithABlank)
-{
+TEST_P(DbBackendTest, DateTimesAreStoredWithABlank) {
     // Qt's SQLite driver would bind a QDateTime as "2003-05-14T10:00:00", which no comparison with
     // stored "yyyy-MM-dd HH:mm:ss" text would match. Bound values are formatted by us instead, and
     // a text in the "T" form is refused.
     const QString sql = QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"时间\") VALUES (?, ?)");
     db().execute(sql, {QStringLiteral("a"), QDateTime(QDate(2003, 5, 14), QTime(10, 0))});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"时间\" = ?"),
-                          {db().bindDateTime(QDateTime(QDate(2003, 5, 14), QTime(10, 0)))}).toInt(), 1);
+                          {db().bindDateTime(QDateTime(QDate(2003, 5, 14), QTime(10, 0)))})
+                  .toInt(),
+              1);
     if (isLocal()) {
-        EXPECT_EQ(errorOf([&] { db().execute(sql, {QStringLiteral("b"), QStringLiteral("2003-05-14T10:00:00")}); }),
+        EXPECT_EQ(errorOf([&] {
+                      db().execute(sql, {QStringLiteral("b"), QStringLiteral("2003-05-14T10:00:00")});
+                  }),
                   ErrNo::Conversion);
     }
 }
 
-TEST_P(DbBackendTest, ValuesComeBackAsTheyWentIn)
-{
+TEST_P(DbBackendTest, ValuesComeBackAsTheyWentIn) {
     const QDateTime when(QDate(2003, 11, 13), QTime(23, 59, 58));
     const Money big = Money::fromUnits(1234567890123456LL); // 123456789012.3456 yuan
-    db().execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") VALUES (?, ?, ?, ?)"),
-                 {QStringLiteral("管理员"), QStringLiteral("系统设置"), db().bindBool(true), db().bindDateTime(when)});
+    db().execute(
+        QStringLiteral(
+            "INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("管理员"), QStringLiteral("系统设置"), db().bindBool(true), db().bindDateTime(when)});
     insertCharge(QStringLiteral("1"), Db::bindMoney(big));
     insertCharge(QStringLiteral("2"), Db::bindMoney(Money::fromUnits(1))); // 0.0001 yuan
 
-    QSqlQuery q = db().exec(QStringLiteral("SELECT \"是否完成\", \"时间\" FROM \"上机日志\" WHERE \"时间\" >= ? AND \"是否完成\" = ?"),
-                            {db().bindDate(QDate(2003, 11, 13)), db().bindBool(true)});
+    QSqlQuery q = db().exec(
+        QStringLiteral(
+            "SELECT \"是否完成\", \"时间\" FROM \"上机日志\" WHERE \"时间\" >= ? AND \"是否完成\" = ?"),
+        {db().bindDate(QDate(2003, 11, 13)), db().bindBool(true)});
     ASSERT_TRUE(q.next()) << "a date bound against a date-time column finds the day's rows";
     EXPECT_TRUE(Db::readBool(q.value(0)));
     EXPECT_EQ(Db::readDateTime(q.value(1)), when);
 
-    EXPECT_EQ(Db::readDate(db().scalar(QStringLiteral("SELECT \"续费日期\" FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("1")})),
+    EXPECT_EQ(Db::readDate(
+                  db().scalar(QStringLiteral("SELECT \"续费日期\" FROM \"收费资料\" WHERE \"收费编号\" = ?"),
+                              {QStringLiteral("1")})),
               QDate(2003, 5, 14));
-    EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT \"合计\" FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("2")})),
-              Money::fromUnits(1));
+    EXPECT_EQ(
+        Db::readMoney(db().scalar(QStringLiteral("SELECT \"合计\" FROM \"收费资料\" WHERE \"收费编号\" = ?"),
+                                  {QStringLiteral("2")})),
+        Money::fromUnits(1));
     if (!isLocal()) { // SQLite keeps CURRENCY in a double: exact to 15 significant digits only
-        EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT \"合计\" FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("1")})),
+        EXPECT_EQ(Db::readMoney(
+                      db().scalar(QStringLiteral("SELECT \"合计\" FROM \"收费资料\" WHERE \"收费编号\" = ?"),
+                                  {QStringLiteral("1")})),
                   big);
     }
     // The table and column whose names differ only in case from SQL words keep their names.
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"liushuihao\" FROM \"System\" WHERE \"Month\" IS NULL")).toInt(), 1);
-    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT \"Month\" FROM \"System\" WHERE \"liushuihao\" = 99")).isValid());
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT \"liushuihao\" FROM \"System\" WHERE \"Month\" IS NULL")).toInt(),
+        1);
+    EXPECT_FALSE(
+        db().scalar(QStringLiteral("SELECT \"Month\" FROM \"System\" WHERE \"liushuihao\" = 99")).isValid());
 }
 
-TEST_P(DbBackendTest, ColumnKindsComeFromTheSchema)
-{
+TEST_P(DbBackendTest, ColumnKindsComeFromTheSchema) {
     struct Case {
         const char* table;
         const char* column;
@@ -131,14 +160,20 @@ TEST_P(DbBackendTest, ColumnKindsComeFromTheSchema)
         int size;
     };
     const Case cases[] = {
-        {"SysUser", "Name", FieldKind::Text, 50},       {"SysUser", "用户管理", FieldKind::Boolean, 0},
-        {"System", "Month", FieldKind::Integer, 0},     {"System", "Date", FieldKind::Date, 0},
-        {"上机日志", "时间", FieldKind::DateTime, 0},   {"用户资料", "接通状态", FieldKind::TinyInt, 0},
-        {"用户资料", "主机初装费", FieldKind::Currency, 0}, {"收费资料", "维护费起止日期", FieldKind::Text, 20},
+        {"SysUser", "Name", FieldKind::Text, 50},
+        {"SysUser", "用户管理", FieldKind::Boolean, 0},
+        {"System", "Month", FieldKind::Integer, 0},
+        {"System", "Date", FieldKind::Date, 0},
+        {"上机日志", "时间", FieldKind::DateTime, 0},
+        {"用户资料", "接通状态", FieldKind::TinyInt, 0},
+        {"用户资料", "主机初装费", FieldKind::Currency, 0},
+        {"收费资料", "维护费起止日期", FieldKind::Text, 20},
     };
     for (const Case& c : cases) {
         const auto& cols = db().columns(QString::fromUtf8(c.table));
-        auto it = std::find_if(cols.begin(), cols.end(), [&](const tv::ColumnInfo& i) { return i.name == QString::fromUtf8(c.column); });
+        auto it = std::find_if(cols.begin(), cols.end(), [&](const tv::ColumnInfo& i) {
+            return i.name == QString::fromUtf8(c.column);
+        });
         ASSERT_NE(it, cols.end()) << c.table << "." << c.column;
         EXPECT_EQ(it->kind, c.kind) << c.table << "." << c.column;
         EXPECT_EQ(it->size, c.size) << c.table << "." << c.column;
@@ -149,12 +184,12 @@ TEST_P(DbBackendTest, ColumnKindsComeFromTheSchema)
     EXPECT_THROW(db().columns(QStringLiteral("没有这个表")), AppError);
 }
 
-TEST_P(DbBackendTest, TransactionFailingHalfWayLeavesNothing)
-{
+TEST_P(DbBackendTest, TransactionFailingHalfWayLeavesNothing) {
     insertCharge(QStringLiteral("A"));
     try {
         tv::Transaction tx(db());
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QStringLiteral("000009")});
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"),
+                     {QStringLiteral("000009")});
         insertCharge(QStringLiteral("B"));
         insertCharge(QStringLiteral("A")); // duplicate: the unit fails here
         tx.commit();
@@ -174,8 +209,7 @@ TEST_P(DbBackendTest, TransactionFailingHalfWayLeavesNothing)
     EXPECT_EQ(count(QStringLiteral("收费资料")), 1);
 }
 
-TEST_P(DbBackendTest, DuplicateNumberRetriedInsideOneTransaction)
-{
+TEST_P(DbBackendTest, DuplicateNumberRetriedInsideOneTransaction) {
     insertCharge(QStringLiteral("0001"));
     tv::Transaction tx(db());
     db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"滞纳金\" = 0"));
@@ -199,8 +233,7 @@ TEST_P(DbBackendTest, DuplicateNumberRetriedInsideOneTransaction)
     EXPECT_EQ(count(QStringLiteral("区域")), 1);
 }
 
-TEST_P(DbBackendTest, NestedGuardUndoesOnlyItsOwnPart)
-{
+TEST_P(DbBackendTest, NestedGuardUndoesOnlyItsOwnPart) {
     tv::Transaction outer(db());
     insertCharge(QStringLiteral("X"));
     {
@@ -212,8 +245,7 @@ TEST_P(DbBackendTest, NestedGuardUndoesOnlyItsOwnPart)
     EXPECT_EQ(count(QStringLiteral("收费资料")), 2);
 }
 
-TEST_P(DbBackendTest, SecondWorkstationSeesOnlyCommittedRows)
-{
+TEST_P(DbBackendTest, SecondWorkstationSeesOnlyCommittedRows) {
     auto other = temp().openAnother();
     {
         tv::Transaction tx(db());
@@ -227,11 +259,11 @@ TEST_P(DbBackendTest, SecondWorkstationSeesOnlyCommittedRows)
 
 TV_INSTANTIATE_DB_TEST(DbBackendTest);
 
-TEST(DbOpenTest, MissingOrForeignLocalFileIsRefused)
-{
+TEST(DbOpenTest, MissingOrForeignLocalFileIsRefused) {
     QTemporaryDir dir;
     EXPECT_THROW(Db::openLocal(dir.filePath(QStringLiteral("Tv.mdb"))), AppError);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Tv.mdb")))) << "opening must not create the file";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Tv.mdb"))))
+        << "opening must not create the file";
     QFile f(dir.filePath(QStringLiteral("junk.mdb")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
@@ -239,8 +271,7 @@ TEST(DbOpenTest, MissingOrForeignLocalFileIsRefused)
     EXPECT_THROW(Db::openLocal(f.fileName()), AppError);
 }
 
-TEST(DbOpenTest, ServerNameForms)
-{
+TEST(DbOpenTest, ServerNameForms) {
     struct Case {
         const char* hostPort;
         bool valid;
@@ -252,13 +283,13 @@ TEST(DbOpenTest, ServerNameForms)
             Db::openServer(QString::fromUtf8(c.hostPort), QStringLiteral("tv"));
             FAIL() << c.hostPort << " connected";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.description().contains(QStringLiteral("端口无效")), !c.valid) << c.hostPort << ": " << e.description();
+            EXPECT_EQ(e.description().contains(QStringLiteral("端口无效")), !c.valid)
+                << c.hostPort << ": " << e.description();
         }
     }
 }
 
-TEST(DbQuoteTest, IdentifiersAreDoubleQuoted)
-{
+TEST(DbQuoteTest, IdentifiersAreDoubleQuoted) {
     EXPECT_EQ(tv::qid(QStringLiteral("System")), QStringLiteral("\"System\""));
     EXPECT_EQ(tv::qid(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 }

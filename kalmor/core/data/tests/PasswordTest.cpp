@@ -7,8 +7,7 @@ namespace pw = tv::password;
 
 namespace {
 
-TEST(PasswordTest, StoredValueAgainstTypedPassword)
-{
+TEST(PasswordTest, StoredValueAgainstTypedPassword) {
     const QString hashed = pw::hash(QStringLiteral("Ab 1２"));
     struct Case {
         const char* what;
@@ -34,8 +33,7 @@ TEST(PasswordTest, StoredValueAgainstTypedPassword)
         EXPECT_EQ(pw::matches(c.stored, c.typed), c.match) << c.what;
 }
 
-TEST(PasswordTest, HashIsSaltedAndNotThePassword)
-{
+TEST(PasswordTest, HashIsSaltedAndNotThePassword) {
     const QString a = pw::hash(QStringLiteral("secret"));
     const QString b = pw::hash(QStringLiteral("secret"));
     EXPECT_NE(a, b);
@@ -47,10 +45,11 @@ TEST(PasswordTest, HashIsSaltedAndNotThePassword)
 
 class PasswordDbTest : public tvtest::DbTest {};
 
-TEST_P(PasswordDbTest, PlainValueHonouredUntilThePasswordIsSetAgain)
-{
-    db().execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\") VALUES (?, ?), (?, ?), (?, NULL)"),
-                 {QStringLiteral("老张"), QStringLiteral("1234"), QStringLiteral("小李"), QStringLiteral(""), QStringLiteral("无名")});
+TEST_P(PasswordDbTest, PlainValueHonouredUntilThePasswordIsSetAgain) {
+    db().execute(
+        QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\") VALUES (?, ?), (?, ?), (?, NULL)"),
+        {QStringLiteral("老张"), QStringLiteral("1234"), QStringLiteral("小李"), QStringLiteral(""),
+         QStringLiteral("无名")});
     EXPECT_TRUE(pw::checkOperator(db(), QStringLiteral("老张"), QStringLiteral("1234")));
     EXPECT_FALSE(pw::checkOperator(db(), QStringLiteral("小李"), QString()));
     EXPECT_FALSE(pw::checkOperator(db(), QStringLiteral("无名"), QString()));
@@ -58,7 +57,9 @@ TEST_P(PasswordDbTest, PlainValueHonouredUntilThePasswordIsSetAgain)
     EXPECT_TRUE(pw::checkOperator(db(), QStringLiteral("管理员"), tvtest::kTestAdminPassword));
 
     ASSERT_TRUE(pw::setForOperator(db(), QStringLiteral("老张"), QStringLiteral("1234")));
-    const QString stored = db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {QStringLiteral("老张")}).toString();
+    const QString stored = db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"),
+                                       {QStringLiteral("老张")})
+                               .toString();
     EXPECT_TRUE(pw::isHash(stored));
     EXPECT_TRUE(pw::checkOperator(db(), QStringLiteral("老张"), QStringLiteral("1234")));
     EXPECT_FALSE(pw::setForOperator(db(), QStringLiteral("没有"), QStringLiteral("x")));

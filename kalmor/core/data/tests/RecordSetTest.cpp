@@ -1,7 +1,7 @@
 // The client-side recordset on both backends: cursor, find, bookmarks and written-through edits.
 
-#include "AppError.h"
 #include "RecordSet.h"
+#include "AppError.h"
 #include "TestDb.h"
 
 using tv::AppError;
@@ -13,30 +13,35 @@ namespace {
 
 class RecordSetTest : public tvtest::DbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tvtest::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // Three regions and three subscribers; the second subscriber has no name.
         for (const char* r : {"城区", "东乡", "西乡"})
-            db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QString::fromUtf8(r)});
-        addUser(QStringLiteral("000001"), QStringLiteral("张三"), QStringLiteral("城区"), QDate(2003, 12, 31), 1);
+            db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"),
+                         {QString::fromUtf8(r)});
+        addUser(QStringLiteral("000001"), QStringLiteral("张三"), QStringLiteral("城区"), QDate(2003, 12, 31),
+                1);
         addUser(QStringLiteral("000002"), QVariant(), QStringLiteral("东乡"), QDate(2004, 6, 30), 0);
         addUser(QStringLiteral("000003"), QStringLiteral("李四"), QStringLiteral("城区"), QDate(), 1);
     }
-    void addUser(const QString& no, const QVariant& name, const QString& area, const QDate& end, int state)
-    {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"终止日期\", \"接通状态\", \"主机维护费\") "
+    void addUser(const QString& no, const QVariant& name, const QString& area, const QDate& end, int state) {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"终止日期\", "
+                                    "\"接通状态\", \"主机维护费\") "
                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                      {no, name, area, db().bindDate(end), state, QStringLiteral("12.5")});
     }
-    RecordSet users() { return RecordSet(db(), QStringLiteral("SELECT * FROM \"用户资料\" ORDER BY \"户号\""), {}, QStringLiteral("用户资料")); }
-    int count(const QString& table) { return db().scalar(QStringLiteral("SELECT count(*) FROM ") + tv::qid(table)).toInt(); }
+    RecordSet users() {
+        return RecordSet(db(), QStringLiteral("SELECT * FROM \"用户资料\" ORDER BY \"户号\""), {},
+                         QStringLiteral("用户资料"));
+    }
+    int count(const QString& table) {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM ") + tv::qid(table)).toInt();
+    }
 };
 
-TEST_P(RecordSetTest, CursorMovesLikeARecordset)
-{
+TEST_P(RecordSetTest, CursorMovesLikeARecordset) {
     RecordSet rs = users();
     ASSERT_EQ(rs.recordCount(), 3);
     EXPECT_EQ(rs.absolutePosition(), 0);
@@ -68,7 +73,8 @@ TEST_P(RecordSetTest, CursorMovesLikeARecordset)
     EXPECT_EQ(rs.absolutePosition(), 1) << "a bad position leaves the row";
     EXPECT_THROW(rs.value(QStringLiteral("没有这个字段")), AppError);
 
-    RecordSet none(db(), QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {QStringLiteral("x")});
+    RecordSet none(db(), QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"),
+                   {QStringLiteral("x")});
     EXPECT_EQ(none.recordCount(), 0);
     EXPECT_TRUE(none.bof());
     EXPECT_TRUE(none.eof());
@@ -76,8 +82,7 @@ TEST_P(RecordSetTest, CursorMovesLikeARecordset)
     EXPECT_TRUE(none.eof());
 }
 
-TEST_P(RecordSetTest, ValuesReadTheSameOnBothBackends)
-{
+TEST_P(RecordSetTest, ValuesReadTheSameOnBothBackends) {
     RecordSet rs = users();
     EXPECT_EQ(rs.value(QStringLiteral("终止日期")), QVariant(QDate(2003, 12, 31)));
     EXPECT_EQ(rs.money(QStringLiteral("主机维护费")), tv::Money::fen(1250));
@@ -97,8 +102,7 @@ TEST_P(RecordSetTest, ValuesReadTheSameOnBothBackends)
     EXPECT_EQ(sys.value(QStringLiteral("安全控制")), QVariant(true));
 }
 
-TEST_P(RecordSetTest, FindAndBookmarks)
-{
+TEST_P(RecordSetTest, FindAndBookmarks) {
     RecordSet rs = users();
     EXPECT_TRUE(rs.findFirst(QStringLiteral("区域"), QStringLiteral("城区")));
     EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000001"));
@@ -107,13 +111,15 @@ TEST_P(RecordSetTest, FindAndBookmarks)
     EXPECT_FALSE(rs.findNext(QStringLiteral("区域"), QStringLiteral("城区")));
     EXPECT_TRUE(rs.eof());
 
-    EXPECT_TRUE(rs.findFirst(QStringLiteral("终止日期"), QStringLiteral("2004-06-30"))) << "a date found by its text";
+    EXPECT_TRUE(rs.findFirst(QStringLiteral("终止日期"), QStringLiteral("2004-06-30")))
+        << "a date found by its text";
     EXPECT_EQ(rs.absolutePosition(), 1);
     EXPECT_TRUE(rs.findFirst(QStringLiteral("接通状态"), 0));
     EXPECT_EQ(rs.absolutePosition(), 1);
     EXPECT_FALSE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("00000"))) << "texts match exactly";
 
-    EXPECT_TRUE(rs.findFirst([](const RecordSet::Row& r) { return r(QStringLiteral("名称")).toString().contains(u'四'); }));
+    EXPECT_TRUE(rs.findFirst(
+        [](const RecordSet::Row& r) { return r(QStringLiteral("名称")).toString().contains(u'四'); }));
     const QVariant mark = rs.bookmark();
     EXPECT_EQ(mark, QVariant(QStringLiteral("000003")));
     rs.moveFirst();
@@ -123,12 +129,12 @@ TEST_P(RecordSetTest, FindAndBookmarks)
     EXPECT_EQ(rs.absolutePosition(), 2) << "an unknown bookmark leaves the row";
 
     rs.moveLast();
-    EXPECT_TRUE(rs.findPrevious([](const RecordSet::Row& r) { return r(QStringLiteral("区域")).toString() == u"东乡"; }));
+    EXPECT_TRUE(rs.findPrevious(
+        [](const RecordSet::Row& r) { return r(QStringLiteral("区域")).toString() == u"东乡"; }));
     EXPECT_EQ(rs.absolutePosition(), 1);
 }
 
-TEST_P(RecordSetTest, AddEditDeleteAreWrittenThrough)
-{
+TEST_P(RecordSetTest, AddEditDeleteAreWrittenThrough) {
     RecordSet rs = users();
     rs.setAbsolutePosition(1);
     rs.addNew();
@@ -155,7 +161,8 @@ TEST_P(RecordSetTest, AddEditDeleteAreWrittenThrough)
     rs.edit();
     rs.setValue(QStringLiteral("终止日期"), QDate(2004, 12, 31));
     rs.setValue(QStringLiteral("名称"), QVariant());
-    EXPECT_EQ(rs.value(QStringLiteral("终止日期")), QVariant(QDate(2004, 12, 31))) << "pending value is read back";
+    EXPECT_EQ(rs.value(QStringLiteral("终止日期")), QVariant(QDate(2004, 12, 31)))
+        << "pending value is read back";
     rs.update();
 
     rs.setAbsolutePosition(1);
@@ -174,8 +181,7 @@ TEST_P(RecordSetTest, AddEditDeleteAreWrittenThrough)
     EXPECT_EQ(again.text(QStringLiteral("户号")), QStringLiteral("000003"));
 }
 
-TEST_P(RecordSetTest, FailedUpdateKeepsThePendingRow)
-{
+TEST_P(RecordSetTest, FailedUpdateKeepsThePendingRow) {
     RecordSet rs = users();
     rs.addNew();
     rs.setValue(QStringLiteral("户号"), QStringLiteral("000001")); // taken
@@ -202,8 +208,7 @@ TEST_P(RecordSetTest, FailedUpdateKeepsThePendingRow)
     EXPECT_EQ(rs.editMode(), EditMode::Editing);
 }
 
-TEST_P(RecordSetTest, TablesWithoutKeyChangeOneRowAtATime)
-{
+TEST_P(RecordSetTest, TablesWithoutKeyChangeOneRowAtATime) {
     RecordSet sys = RecordSet::openTable(db(), QStringLiteral("System"));
     ASSERT_EQ(sys.recordCount(), 1);
     sys.setValue(QStringLiteral("liushuihao"), 38);
@@ -232,11 +237,11 @@ TEST_P(RecordSetTest, TablesWithoutKeyChangeOneRowAtATime)
     EXPECT_TRUE(log.flag(QStringLiteral("是否完成")));
 }
 
-TEST_P(RecordSetTest, RequeryShowsOtherWorkstationsRows)
-{
+TEST_P(RecordSetTest, RequeryShowsOtherWorkstationsRows) {
     RecordSet rs = users();
     auto other = temp().openAnother();
-    other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QStringLiteral("000009")});
+    other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"),
+                   {QStringLiteral("000009")});
     EXPECT_EQ(rs.recordCount(), 3);
     rs.requery();
     EXPECT_EQ(rs.recordCount(), 4);

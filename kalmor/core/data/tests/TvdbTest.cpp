@@ -12,29 +12,34 @@
 namespace {
 
 // Every table of the server edition with its columns in order.
-const QVector<QPair<QString, QStringList>>& expectedTables()
-{
+const QVector<QPair<QString, QStringList>>& expectedTables() {
     static const QVector<QPair<QString, QStringList>> t = {
-        {"SysUser", {"Name", "Id", "用户管理", "系统设置", "收费管理", "打印权限", "账务辅助", "修改数据", "月扣余额", "资料录入", "安全控制"}},
+        {"SysUser",
+         {"Name", "Id", "用户管理", "系统设置", "收费管理", "打印权限", "账务辅助", "修改数据", "月扣余额",
+          "资料录入", "安全控制"}},
         {"System", {"liushuihao", "Month", "Date"}},
         {"上机日志", {"操作员", "操作", "是否完成", "时间"}},
-        {"用户资料", {"户号", "名称", "区域", "有线牌号", "地址", "电话", "身份证号", "光机号", "放大器号", "用户类型", "安装人员",
-                      "报装日期", "主机数", "分机数", "主机初装费", "分机初装费", "主机材料费", "分机材料费", "主机维护费",
-                      "分机维护费", "终止日期", "接通状态", "滞纳金", "备注"}},
-        {"收费资料", {"收费编号", "户号", "续费日期", "维护费起止日期", "主机费", "分机费", "滞纳金", "合计", "收费员", "备注"}},
+        {"用户资料", {"户号",       "名称",       "区域",       "有线牌号",   "地址",       "电话",
+                      "身份证号",   "光机号",     "放大器号",   "用户类型",   "安装人员",   "报装日期",
+                      "主机数",     "分机数",     "主机初装费", "分机初装费", "主机材料费", "分机材料费",
+                      "主机维护费", "分机维护费", "终止日期",   "接通状态",   "滞纳金",     "备注"}},
+        {"收费资料",
+         {"收费编号", "户号", "续费日期", "维护费起止日期", "主机费", "分机费", "滞纳金", "合计", "收费员",
+          "备注"}},
         {"收费类型", {"类型名称", "收费金额", "说明", "备注"}},
-        {"用户类型", {"类型名称", "主机初装费", "分机初装费", "主机维护费", "分机维护费", "主机材料费", "分机材料费",
-                      "滞纳金计算方式", "优惠额计算方式", "执行日期"}},
-        {"工程申请", {"工单编号", "户号", "业务类型", "名称", "用户类型", "地址", "有线牌号", "电话", "联系人", "新名称", "新区域",
-                      "新地址", "新有线牌号", "新电话", "受理时间", "预约时间", "备注"}},
+        {"用户类型",
+         {"类型名称", "主机初装费", "分机初装费", "主机维护费", "分机维护费", "主机材料费", "分机材料费",
+          "滞纳金计算方式", "优惠额计算方式", "执行日期"}},
+        {"工程申请",
+         {"工单编号", "户号", "业务类型", "名称", "用户类型", "地址", "有线牌号", "电话", "联系人", "新名称",
+          "新区域", "新地址", "新有线牌号", "新电话", "受理时间", "预约时间", "备注"}},
         {"区域", {"名称"}},
         {"安装人员", {"Name"}},
     };
     return t;
 }
 
-QStringList columnNames(tv::Db& db, const QString& table)
-{
+QStringList columnNames(tv::Db& db, const QString& table) {
     QStringList out;
     for (const auto& c : db.columns(table))
         out << c.name;
@@ -46,8 +51,7 @@ struct ToolRun {
     QString out;
 };
 
-ToolRun tvdb(const QStringList& args, const QByteArray& password, const QByteArray& stdinText = {})
-{
+ToolRun tvdb(const QStringList& args, const QByteArray& password, const QByteArray& stdinText = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TVDB_ADMIN_PASSWORD"));
@@ -62,8 +66,7 @@ ToolRun tvdb(const QStringList& args, const QByteArray& password, const QByteArr
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
 
-void expectDeliveredContent(tv::Db& db, const QString& password)
-{
+void expectDeliveredContent(tv::Db& db, const QString& password) {
     for (const auto& [table, cols] : expectedTables())
         EXPECT_EQ(columnNames(db, table), cols) << table;
     EXPECT_EQ(db.tables().size(), expectedTables().size());
@@ -78,8 +81,7 @@ void expectDeliveredContent(tv::Db& db, const QString& password)
         EXPECT_TRUE(users.flag(right)) << right;
 }
 
-TEST(TvdbTest, CreateLocalMakesBothFilesOnceOnly)
-{
+TEST(TvdbTest, CreateLocalMakesBothFilesOnceOnly) {
     QTemporaryDir dir;
     ToolRun r = tvdb({QStringLiteral("create-local"), dir.path()}, "第一 pw");
     ASSERT_EQ(r.code, 0) << r.out;
@@ -104,8 +106,7 @@ TEST(TvdbTest, CreateLocalMakesBothFilesOnceOnly)
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST(TvdbTest, PasswordSources)
-{
+TEST(TvdbTest, PasswordSources) {
     QTemporaryDir dir;
     // From a file: the first line, blanks kept, line end dropped.
     QString file = dir.filePath(QStringLiteral("pw.txt"));
@@ -115,7 +116,9 @@ TEST(TvdbTest, PasswordSources)
         f.write(" 文件 \r\nsecond line\n");
     }
     QDir(dir.path()).mkdir(QStringLiteral("a"));
-    ToolRun r = tvdb({QStringLiteral("create-local"), dir.filePath(QStringLiteral("a")), QStringLiteral("--admin-password-file"), file}, "env-ignored");
+    ToolRun r = tvdb({QStringLiteral("create-local"), dir.filePath(QStringLiteral("a")),
+                      QStringLiteral("--admin-password-file"), file},
+                     "env-ignored");
     ASSERT_EQ(r.code, 0) << r.out;
     {
         auto db = tv::Db::openLocal(dir.filePath(QStringLiteral("a/Tv.mdb")));
@@ -131,8 +134,7 @@ TEST(TvdbTest, PasswordSources)
     }
 }
 
-TEST(TvdbTest, RefusalsSayWhy)
-{
+TEST(TvdbTest, RefusalsSayWhy) {
     QTemporaryDir dir;
     struct Case {
         const char* what;
@@ -141,13 +143,31 @@ TEST(TvdbTest, RefusalsSayWhy)
         QString message;
     };
     const Case cases[] = {
-        {"empty password", {QStringLiteral("create-local"), dir.path()}, QByteArray(), QStringLiteral("不能为空")},
-        {"missing folder", {QStringLiteral("create-local"), dir.filePath(QStringLiteral("nope"))}, "pw", QStringLiteral("不存在")},
-        {"folder not writable", {QStringLiteral("create-local"), QStringLiteral("/proc")}, "pw", QStringLiteral("不能在文件夹")},
-        {"password file missing", {QStringLiteral("create-local"), dir.path(), QStringLiteral("--admin-password-file"), dir.filePath(QStringLiteral("none"))},
-         "pw", QStringLiteral("不能读取密码文件")},
-        {"server unreachable", {QStringLiteral("create-server"), QStringLiteral("127.0.0.1:1")}, "pw", QStringLiteral("连接不上服务器")},
-        {"unknown command", {QStringLiteral("create-it"), dir.path()}, "pw", QStringLiteral("tvdb create-local")},
+        {"empty password",
+         {QStringLiteral("create-local"), dir.path()},
+         QByteArray(),
+         QStringLiteral("不能为空")},
+        {"missing folder",
+         {QStringLiteral("create-local"), dir.filePath(QStringLiteral("nope"))},
+         "pw",
+         QStringLiteral("不存在")},
+        {"folder not writable",
+         {QStringLiteral("create-local"), QStringLiteral("/proc")},
+         "pw",
+         QStringLiteral("不能在文件夹")},
+        {"password file missing",
+         {QStringLiteral("create-local"), dir.path(), QStringLiteral("--admin-password-file"),
+          dir.filePath(QStringLiteral("none"))},
+         "pw",
+         QStringLiteral("不能读取密码文件")},
+        {"server unreachable",
+         {QStringLiteral("create-server"), QStringLiteral("127.0.0.1:1")},
+         "pw",
+         QStringLiteral("连接不上服务器")},
+        {"unknown command",
+         {QStringLiteral("create-it"), dir.path()},
+         "pw",
+         QStringLiteral("tvdb create-local")},
     };
     for (const Case& c : cases) {
         ToolRun r = tvdb(c.args, c.password);
@@ -157,14 +177,14 @@ TEST(TvdbTest, RefusalsSayWhy)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Tv.mdb"))));
 }
 
-TEST(TvdbTest, CreateServerMatchesTheLocalSchema)
-{
+TEST(TvdbTest, CreateServerMatchesTheLocalSchema) {
     const QString server = tvtest::testServer();
     if (server.isEmpty())
         GTEST_SKIP() << "TV_TEST_PG is not set";
     {
         auto admin = tv::Db::openServer(server, QStringLiteral("postgres"));
-        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'tv'")).toInt() > 0)
+        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'tv'")).toInt() >
+            0)
             GTEST_SKIP() << "a database tv already exists on the test server";
     }
     struct Drop {

@@ -27,15 +27,13 @@ const char* kUsage =
     "  tvdb create-server HOST[:PORT] [--admin-password-file FILE]\n"
     "管理员 的初始密码来自 --admin-password-file、环境变量 TVDB_ADMIN_PASSWORD，或在终端输入。\n";
 
-void err(const QString& text)
-{
+void err(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
 }
 
 // One line without its line end; blanks inside and around count, as in every password.
-QString stripLineEnd(QByteArray line)
-{
+QString stripLineEnd(QByteArray line) {
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
@@ -43,8 +41,7 @@ QString stripLineEnd(QByteArray line)
     return QString::fromUtf8(line);
 }
 
-QString readPrompted(const char* prompt)
-{
+QString readPrompted(const char* prompt) {
     std::fputs(prompt, stderr);
     std::fflush(stderr);
     const bool tty = isatty(STDIN_FILENO);
@@ -64,8 +61,7 @@ QString readPrompted(const char* prompt)
     return stripLineEnd(QByteArray::fromStdString(line));
 }
 
-bool adminPassword(const QString& file, QString& out)
-{
+bool adminPassword(const QString& file, QString& out) {
     if (!file.isEmpty()) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -95,8 +91,7 @@ bool adminPassword(const QString& file, QString& out)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString passwordFile;
@@ -152,7 +147,9 @@ int main(int argc, char** argv)
                                     .constData());
         } else {
             tv::setup::createServer(target, password);
-            std::printf("%s\n", QStringLiteral("已在服务器 %1 上建立数据库 tv。").arg(target).toLocal8Bit().constData());
+            std::printf(
+                "%s\n",
+                QStringLiteral("已在服务器 %1 上建立数据库 tv。").arg(target).toLocal8Bit().constData());
         }
     } catch (const tv::AppError& e) {
         err(e.description());
