@@ -1,7 +1,10 @@
 // The server edition: the splash window starts everything from its timer.
 
 #include "Dialogs.h"
+#include "FeesModule.h"
 #include "GridPrinter.h"
+#include "ListMenu.h"
+#include "RegisterSubscribers.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "fEnter.h"
@@ -38,6 +41,10 @@ int main(int argc, char** argv)
         try {
             main = std::make_unique<tv::fMain>();
             tv::QtDialogs::setParentWidget(main.get());
+            // The windows other parts of the program provide come in through the command registry.
+            tv::installListCommands(*main);
+            tv::registerSubscriberWindows(*main);
+            tv::fees::registerFees(*main);
             if (login)
                 login->setParent(main.get(), login->windowFlags());
             if (!main->Form_Load(*login)) {
