@@ -169,6 +169,10 @@ void Db::close() {
     connectionName_.clear();
 }
 
+bool Db::isOpen() const {
+    return !connectionName_.isEmpty() && sqlDatabase().isOpen();
+}
+
 QSqlDatabase Db::sqlDatabase() const {
     return QSqlDatabase::database(connectionName_, false);
 }

@@ -79,8 +79,12 @@ public:
     QString connectionName() const { return connectionName_; }
     void close();
 
+    bool isOpen() const;
+
     // Prepares `sql` (placeholders "?"), binds `binds` in order and executes it. Returns the
     // executed query, positioned before its first row. Throws AppError on failure.
+    // Read what you need and let the query go (or finish() it): on SQLite an unfinished SELECT
+    // keeps the file read-locked, so other workstations' writes wait for it.
     // QDate, QDateTime, bool and Money values are bound through bindable() (the forms below), so
     // a QDateTime never reaches SQLite as Qt's "T" text.
     // PostgreSQL fetches the whole result at once; on SQLite rows are read as the query advances.

@@ -111,6 +111,18 @@ QVariant normalize(const QVariant& v, FieldKind kind) {
         if (v.typeId() == QMetaType::QString)
             return v;
         return QVariant(v.toDouble());
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        // A text column holds text: "000001" is not found by the number 1.
+        if (v.typeId() == QMetaType::QString)
+            return v;
+        if (v.typeId() == QMetaType::QDate)
+            return QVariant(isoDate(v.toDate()));
+        if (v.typeId() == QMetaType::QDateTime)
+            return QVariant(isoDateTime(v.toDateTime()));
+        if (v.typeId() == QMetaType::Double)
+            return QVariant(formatGeneral(v.toDouble()));
+        return QVariant(v.toString());
     default:
         if (v.typeId() == QMetaType::QDateTime)
             return QVariant(Db::readDateTime(v));

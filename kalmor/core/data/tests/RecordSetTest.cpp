@@ -117,6 +117,7 @@ TEST_P(RecordSetTest, FindAndBookmarks) {
     EXPECT_TRUE(rs.findFirst(QStringLiteral("接通状态"), 0));
     EXPECT_EQ(rs.absolutePosition(), 1);
     EXPECT_FALSE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("00000"))) << "texts match exactly";
+    EXPECT_FALSE(rs.findFirst(QStringLiteral("户号"), 1)) << "a number is not the text 000001";
 
     EXPECT_TRUE(rs.findFirst(
         [](const RecordSet::Row& r) { return r(QStringLiteral("名称")).toString().contains(u'四'); }));
