@@ -6,7 +6,10 @@
 #include "TestDb.h"
 #include "Transaction.h"
 
+#include <QThread>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using tv::AppError;
 using tv::Db;
@@ -255,6 +258,37 @@ TEST_P(DbBackendTest, SecondWorkstationSeesOnlyCommittedRows) {
         tx.commit();
     }
     EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), 1);
+}
+
+TEST_P(DbBackendTest, SecondWriterWaitsForTheFirst) {
+    // Two workstations write at once: the second one's transaction waits for the first to commit
+    // instead of failing at once (busy timeout) or deadlocking half-way (deferred begin).
+    const QString path = temp().name();
+    const tv::Backend backend = GetParam();
+    tv::Transaction tx(db());
+    insertCharge(QStringLiteral("first"));
+    std::atomic<int> result{-1};
+    std::thread other([&] {
+        try {
+            auto db2 = backend == tv::Backend::SQLite ? Db::openLocal(path)
+                                                      : Db::openServer(tvtest::testServer(), path);
+            tv::Transaction tx2(*db2);
+            db2->execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = \"liushuihao\" + 1"));
+            db2->execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\") VALUES (?)"),
+                         {QStringLiteral("second")});
+            tx2.commit();
+            result = 0;
+        } catch (const AppError& e) {
+            result = e.number();
+        }
+    });
+    QThread::msleep(300);
+    db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = \"liushuihao\" + 1"));
+    tx.commit();
+    other.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"liushuihao\" FROM \"System\"")).toInt(), 3);
 }
 
 TV_INSTANTIATE_DB_TEST(DbBackendTest);
