@@ -56,7 +56,7 @@ fEnter::fEnter(QWidget* parent) : QDialog(parent)
     h->addWidget(frame, 1);
     h->addLayout(buttons);
 
-    connect(cboCZY, &QComboBox::activated, this, [this] { cboCZY_Click(); });
+    // Choosing an entry (by mouse or keys) changes the text: one handler for both ways.
     connect(cboCZY, &QComboBox::currentTextChanged, this, [this] { cboCZY_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -294,3 +294,24 @@ TEST_F(Startup, DoubleClickOnLoginClearsDataPathAndOpensTheDataAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Startup, OperatorGoneFromTheListDisablesOk)
+{
+    addOperator(QStringLiteral("小张"), QStringLiteral("zhang"), true);
+    chooseData(false);
+    loginWindow->doLoadDATA();
+    ASSERT_EQ(loginWindow->cboCZY->count(), 2);
+    ASSERT_TRUE(tv::Shared::rsSysUser->findFirst(QStringLiteral("Name"), QStringLiteral("小张")));
+    tv::Shared::rsSysUser->remove(); // deleted at another workstation's operators window
+    loginWindow->cboCZY->setCurrentIndex(loginWindow->cboCZY->findText(tv::kAdminName));
+    EXPECT_TRUE(loginWindow->cmdOk->isEnabled());
+    dialogs().answer(Answer::OK);
+    loginWindow->cboCZY->setCurrentIndex(loginWindow->cboCZY->findText(QStringLiteral("小张")));
+    EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("没有找到操作员!")}));
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_FALSE(loginWindow->cmdOk->isEnabled());
+}
+
+} // namespace
