@@ -17,8 +17,7 @@
 #include <QTimer>
 #include <memory>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kalmor"));
     // Chinese texts need a CJK face wherever the desktop's default lacks one.

@@ -12,8 +12,7 @@
 
 namespace tv {
 
-bool CheckRight(const QString& right)
-{
+bool CheckRight(const QString& right) {
     const bool granted = CurrentOperator::hasRight(right);
     if (!granted) {
         beep();
@@ -23,8 +22,7 @@ bool CheckRight(const QString& right)
     return granted;
 }
 
-bool WriteLog(const QString& action, bool done)
-{
+bool WriteLog(const QString& action, bool done) {
     try {
         if (!Shared::rsLog || !Shared::cnn)
             throw AppError(91, QStringLiteral("日志文件没有打开"));
@@ -49,8 +47,7 @@ bool WriteLog(const QString& action, bool done)
     return false;
 }
 
-void FillComboFromRecordset(RecordSet& rs, QComboBox* combo, const QString& field)
-{
+void FillComboFromRecordset(RecordSet& rs, QComboBox* combo, const QString& field) {
     try {
         combo->clear();
         combo->setEditText(QString());
@@ -84,8 +81,7 @@ void FillComboFromRecordset(RecordSet& rs, QComboBox* combo, const QString& fiel
     }
 }
 
-void FillListFromRecordset(RecordSet& rs, QListWidget* list, const QString& field)
-{
+void FillListFromRecordset(RecordSet& rs, QListWidget* list, const QString& field) {
     list->clear();
     if (rs.recordCount() <= 0)
         return;
@@ -98,8 +94,7 @@ void FillListFromRecordset(RecordSet& rs, QListWidget* list, const QString& fiel
     }
 }
 
-void CancelPendingEdit(RecordSet& rs)
-{
+void CancelPendingEdit(RecordSet& rs) {
     try {
         if (rs.editMode() != EditMode::None)
             rs.cancelUpdate();
@@ -107,8 +102,7 @@ void CancelPendingEdit(RecordSet& rs)
     }
 }
 
-void AddFieldSubItem(RecordSet& rs, const QString& field, QTreeWidgetItem* item)
-{
+void AddFieldSubItem(RecordSet& rs, const QString& field, QTreeWidgetItem* item) {
     const QString text = rs.isNull(field) ? QString() : rs.text(field);
     int col = item->columnCount();
     if (col == 0)

@@ -17,8 +17,7 @@ struct Xkb {
     bool tried = false;
 };
 
-Xkb& xkb()
-{
+Xkb& xkb() {
     static Xkb x;
     if (!x.tried) {
         x.tried = true;
@@ -37,8 +36,7 @@ Xkb& xkb()
 
 } // namespace
 
-LockKeys queryLockKeys()
-{
+LockKeys queryLockKeys() {
     LockKeys k;
     Xkb& x = xkb();
     if (!x.display || !x.getState)

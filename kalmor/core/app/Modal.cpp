@@ -3,15 +3,13 @@
 namespace tv {
 
 namespace {
-std::function<void(QDialog&)>& hook()
-{
+std::function<void(QDialog&)>& hook() {
     static std::function<void(QDialog&)> h;
     return h;
 }
 } // namespace
 
-int execModal(QDialog& dialog)
-{
+int execModal(QDialog& dialog) {
     if (hook()) {
         dialog.setModal(true);
         dialog.show();
@@ -24,6 +22,8 @@ int execModal(QDialog& dialog)
     return dialog.exec();
 }
 
-void setModalHook(std::function<void(QDialog&)> h) { hook() = std::move(h); }
+void setModalHook(std::function<void(QDialog&)> h) {
+    hook() = std::move(h);
+}
 
 } // namespace tv

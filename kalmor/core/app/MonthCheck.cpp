@@ -2,10 +2,11 @@
 
 namespace tv {
 
-int monthNumber(const QDate& d) { return (d.year() % 100) * 100 + d.month(); }
+int monthNumber(const QDate& d) {
+    return (d.year() % 100) * 100 + d.month();
+}
 
-MonthCheck checkMonth(int recorded, const QDate& today)
-{
+MonthCheck checkMonth(int recorded, const QDate& today) {
     const int cur = monthNumber(today);
     if (cur == recorded)
         return MonthCheck::Same;
@@ -20,18 +21,19 @@ MonthCheck checkMonth(int recorded, const QDate& today)
     return MonthCheck::Advance;
 }
 
-QString monthCheckMessage(MonthCheck c)
-{
+QString monthCheckMessage(MonthCheck c) {
     switch (c) {
     case MonthCheck::TooFarAhead:
-        return QStringLiteral("警告: 由于人为更改了系统时间 ,系统月份值大于系统记录的最后月份差2个月，请确认系统月份是否有误?"
-                              "否则请通过系统管理员修改数据库system中的Month值!");
+        return QStringLiteral(
+            "警告: 由于人为更改了系统时间 ,系统月份值大于系统记录的最后月份差2个月，请确认系统月份是否有误?"
+            "否则请通过系统管理员修改数据库system中的Month值!");
     case MonthCheck::NotJanuary:
         return QStringLiteral("警告: 由于人为更改了系统时间 ,系统的月份值应该是1月份，请确认系统月份是否有误?"
                               "否则请通过系统管理员修改数据库system中的Month值!");
     case MonthCheck::Before:
-        return QStringLiteral("警告: 由于人为更改了系统时间 ,系统日期值小于系统记录的最后日期数，请确认是否有误?"
-                              "通过系统管理员修改数据库system中的Month值要小于等于当前日期值!");
+        return QStringLiteral(
+            "警告: 由于人为更改了系统时间 ,系统日期值小于系统记录的最后日期数，请确认是否有误?"
+            "通过系统管理员修改数据库system中的Month值要小于等于当前日期值!");
     case MonthCheck::Same:
     case MonthCheck::Advance:
         break;

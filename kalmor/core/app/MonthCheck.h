@@ -8,11 +8,11 @@
 namespace tv {
 
 enum class MonthCheck {
-    Same,         // started again in the recorded month: nothing to do
-    Advance,      // a later month that is allowed: record it
-    TooFarAhead,  // two or more months later within the year
-    NotJanuary,   // a later year, but not January
-    Before        // a month before the recorded one
+    Same,        // started again in the recorded month: nothing to do
+    Advance,     // a later month that is allowed: record it
+    TooFarAhead, // two or more months later within the year
+    NotJanuary,  // a later year, but not January
+    Before       // a month before the recorded one
 };
 
 // YY*100+MM of a date: 311 for November 2003, 1005 for May 2010.

@@ -16,22 +16,19 @@ namespace tv {
 
 namespace {
 
-QString& databaseName()
-{
+QString& databaseName() {
     static QString n = QStringLiteral("tv");
     return n;
 }
 
-QString inFolder(const QString& name)
-{
+QString inFolder(const QString& name) {
     QString f = QDir::fromNativeSeparators(programFolder());
     if (!f.endsWith(u'/'))
         f += u'/';
     return f + name;
 }
 
-void connect(bool server, const QString& serverName)
-{
+void connect(bool server, const QString& serverName) {
     if (server) {
         Shared::cnn = Db::openServer(serverName, databaseName());
         Shared::sConnString = serverName;
@@ -41,42 +38,48 @@ void connect(bool server, const QString& serverName)
     }
 }
 
-void openRecordsets()
-{
+void openRecordsets() {
     Db& db = *Shared::cnn;
     auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
     Shared::rsSysUser = table(QStringLiteral("SysUser"));
     Shared::rsUserType = table(QStringLiteral("用户类型"));
     // The log is only appended to; its rows are not fetched.
     Shared::rsLog = std::make_unique<RecordSet>(
-        db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(qid(QStringLiteral("上机日志"))), QVariantList{},
-        QStringLiteral("上机日志"));
+        db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(qid(QStringLiteral("上机日志"))),
+        QVariantList{}, QStringLiteral("上机日志"));
     Shared::rsSystem = table(QStringLiteral("System"));
     Shared::rsUsers = table(QStringLiteral("用户资料"));
     Shared::rsProjects = table(QStringLiteral("工程申请"));
     Shared::rsAreas = table(QStringLiteral("区域"));
 }
 
-void closeShared()
-{
+void closeShared() {
     Shared::closeData();
     Shared::bLocalDb = false;
 }
 
 } // namespace
 
-QString localDataPath() { return inFolder(QStringLiteral("Tv.mdb")); }
-QString printDataPath() { return inFolder(QStringLiteral("print.dat")); }
-QString serverDatabaseName() { return databaseName(); }
-void setServerDatabaseName(const QString& name) { databaseName() = name; }
+QString localDataPath() {
+    return inFolder(QStringLiteral("Tv.mdb"));
+}
+QString printDataPath() {
+    return inFolder(QStringLiteral("print.dat"));
+}
+QString serverDatabaseName() {
+    return databaseName();
+}
+void setServerDatabaseName(const QString& name) {
+    databaseName() = name;
+}
 
-bool OpenData()
-{
+bool OpenData() {
     // A second call (another server name, or the login window's double-click) starts afresh.
     closeShared();
 
     Shared::printDb = Db::openLocal(printDataPath());
-    Shared::rsPrintSetup = std::make_unique<RecordSet>(RecordSet::openTable(*Shared::printDb, QStringLiteral("PrintSetup")));
+    Shared::rsPrintSetup =
+        std::make_unique<RecordSet>(RecordSet::openTable(*Shared::printDb, QStringLiteral("PrintSetup")));
 
     fSplash::closeSplash();
     {
@@ -102,7 +105,8 @@ bool OpenData()
     } catch (const std::exception&) {
         Shared::cnn.reset();
         fSplash::closeSplash();
-        const Answer a = msgBox(QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按忽略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)"),
+        const Answer a = msgBox(QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按忽"
+                                               "略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)"),
                                 Buttons::AbortRetryIgnore, Icon::Exclamation);
         if (a == Answer::Retry) {
             setStatus(QStringLiteral("正在连接Sqlserver数据,请稍候...."));

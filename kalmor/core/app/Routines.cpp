@@ -19,16 +19,26 @@ namespace tv {
 
 // ---- common error box ----
 
-void ShowError(int number, const QString& description)
-{
+void ShowError(int number, const QString& description) {
     QString text;
     switch (number) {
-    case ErrNo::Silent: return;
-    case ErrNo::ValueTooLong: text = QStringLiteral("记录内容太多!"); break;
-    case ErrNo::NoCurrentRecord: text = QStringLiteral("没有当前记录!"); break;
-    case ErrNo::DuplicateKey: text = QStringLiteral("重复的记录,请检查原因!"); break;
-    case ErrNo::Conversion: text = QStringLiteral("由于数据类型不同或转换错误，导致更新数据失败!"); break;
-    default: text = description + kCallDeveloper; break;
+    case ErrNo::Silent:
+        return;
+    case ErrNo::ValueTooLong:
+        text = QStringLiteral("记录内容太多!");
+        break;
+    case ErrNo::NoCurrentRecord:
+        text = QStringLiteral("没有当前记录!");
+        break;
+    case ErrNo::DuplicateKey:
+        text = QStringLiteral("重复的记录,请检查原因!");
+        break;
+    case ErrNo::Conversion:
+        text = QStringLiteral("由于数据类型不同或转换错误，导致更新数据失败!");
+        break;
+    default:
+        text = description + kCallDeveloper;
+        break;
     }
     try {
         msgBox(text, Buttons::OK, Icon::Exclamation);
@@ -37,18 +47,18 @@ void ShowError(int number, const QString& description)
     }
 }
 
-void ShowError(const AppError& e) { ShowError(e.number(), e.description()); }
+void ShowError(const AppError& e) {
+    ShowError(e.number(), e.description());
+}
 
-void ShowError(const std::exception& e)
-{
+void ShowError(const std::exception& e) {
     if (auto* a = dynamic_cast<const AppError*>(&e))
         ShowError(*a);
     else
         ShowError(ErrNo::Generic, QString::fromUtf8(e.what()));
 }
 
-bool trapped(const std::function<void()>& action)
-{
+bool trapped(const std::function<void()>& action) {
     try {
         action();
         return true;
@@ -60,8 +70,7 @@ bool trapped(const std::function<void()>& action)
 
 // ---- keys ----
 
-int FilterKey(int& keyAscii, const QString& allowed, bool allowBackspace)
-{
+int FilterKey(int& keyAscii, const QString& allowed, bool allowBackspace) {
     if (keyAscii == 0x3002) // "。"
         keyAscii = '.';
     QString set = allowed.toUpper();
@@ -81,8 +90,7 @@ public:
         : QObject(parent), allowed_(std::move(allowed)), backspace_(backspace) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* ke = static_cast<QKeyEvent*>(event);
@@ -111,8 +119,7 @@ private:
     bool backspace_;
 };
 
-QLineEdit* editOf(QWidget* w)
-{
+QLineEdit* editOf(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e;
     if (auto* c = qobject_cast<QComboBox*>(w))
@@ -120,31 +127,29 @@ QLineEdit* editOf(QWidget* w)
     return nullptr;
 }
 
-QPointer<QTreeWidget>& active()
-{
+QPointer<QTreeWidget>& active() {
     static QPointer<QTreeWidget> l;
     return l;
 }
 
 } // namespace
 
-void installKeyFilter(QWidget* edit, const QString& allowed, bool allowBackspace)
-{
+void installKeyFilter(QWidget* edit, const QString& allowed, bool allowBackspace) {
     QWidget* target = editOf(edit) ? editOf(edit) : edit;
     target->installEventFilter(new KeyFilter(target, allowed, allowBackspace));
 }
 
 // ---- prompt-once default ----
 
-QString tagOf(const QObject* o) { return o ? o->property("Tag").toString() : QString(); }
-void setTag(QObject* o, const QString& tag)
-{
+QString tagOf(const QObject* o) {
+    return o ? o->property("Tag").toString() : QString();
+}
+void setTag(QObject* o, const QString& tag) {
     if (o)
         o->setProperty("Tag", tag);
 }
 
-bool SetDefaultText(QWidget* control, const QString& defaultText)
-{
+bool SetDefaultText(QWidget* control, const QString& defaultText) {
     QLineEdit* edit = editOf(control);
     if (!control || !edit)
         return false;
@@ -157,8 +162,7 @@ bool SetDefaultText(QWidget* control, const QString& defaultText)
     return true;
 }
 
-bool SelectComboText(QComboBox* combo)
-{
+bool SelectComboText(QComboBox* combo) {
     const QString text = combo->currentText();
     for (int i = 0; i < combo->count(); ++i) {
         if (combo->itemText(i) == text) {
@@ -171,34 +175,41 @@ bool SelectComboText(QComboBox* combo)
 
 // ---- the active list ----
 
-QTreeWidget* lvwActive() { return active().data(); }
-void setLvwActive(QTreeWidget* list) { active() = list; }
+QTreeWidget* lvwActive() {
+    return active().data();
+}
+void setLvwActive(QTreeWidget* list) {
+    active() = list;
+}
 
-bool listMultiSelect(const QTreeWidget* l)
-{
+bool listMultiSelect(const QTreeWidget* l) {
     return l->selectionMode() == QAbstractItemView::ExtendedSelection ||
            l->selectionMode() == QAbstractItemView::MultiSelection;
 }
-void setListMultiSelect(QTreeWidget* l, bool on)
-{
+void setListMultiSelect(QTreeWidget* l, bool on) {
     l->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
-bool listFullRowSelect(const QTreeWidget* l) { return l->selectionBehavior() == QAbstractItemView::SelectRows; }
-void setListFullRowSelect(QTreeWidget* l, bool on)
-{
+bool listFullRowSelect(const QTreeWidget* l) {
+    return l->selectionBehavior() == QAbstractItemView::SelectRows;
+}
+void setListFullRowSelect(QTreeWidget* l, bool on) {
     l->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
 }
-bool listGridLines(const QTreeWidget* l) { return l->property("GridLines").toBool(); }
-void setListGridLines(QTreeWidget* l, bool on)
-{
+bool listGridLines(const QTreeWidget* l) {
+    return l->property("GridLines").toBool();
+}
+void setListGridLines(QTreeWidget* l, bool on) {
     l->setProperty("GridLines", on);
     l->viewport()->update();
 }
-bool listHoverSelect(const QTreeWidget* l) { return l->property("HoverSelection").toBool(); }
-void setListHoverSelect(QTreeWidget* l, bool on) { l->setProperty("HoverSelection", on); }
+bool listHoverSelect(const QTreeWidget* l) {
+    return l->property("HoverSelection").toBool();
+}
+void setListHoverSelect(QTreeWidget* l, bool on) {
+    l->setProperty("HoverSelection", on);
+}
 
-void SyncListMenus()
-{
+void SyncListMenus() {
     fMain* m = fMain::instance();
     QTreeWidget* l = lvwActive();
     if (!m || !l)
@@ -209,8 +220,7 @@ void SyncListMenus()
     m->mnuPopSel->setChecked(listHoverSelect(l));
 }
 
-void ChooseListBackColor()
-{
+void ChooseListBackColor() {
     QTreeWidget* l = lvwActive();
     if (!l)
         return;
@@ -221,8 +231,7 @@ void ChooseListBackColor()
     }
 }
 
-void ChooseListForeColor()
-{
+void ChooseListForeColor() {
     QTreeWidget* l = lvwActive();
     if (!l)
         return;
@@ -233,8 +242,7 @@ void ChooseListForeColor()
     }
 }
 
-void ChooseListFont()
-{
+void ChooseListFont() {
     QTreeWidget* l = lvwActive();
     if (!l)
         return;

@@ -29,8 +29,7 @@ bool Shared::bOutOption = false;
 QString Shared::sToListFrom;
 std::unique_ptr<GridPrinter> Shared::PrintHelper;
 
-void Shared::closeData()
-{
+void Shared::closeData() {
     // Recordsets first: they refer to their connection.
     rsSysUser.reset();
     rsUserType.reset();
@@ -54,13 +53,13 @@ void Shared::closeData()
     printDb.reset();
 }
 
-bool CurrentOperator::hasRight(const QString& right)
-{
+bool CurrentOperator::hasRight(const QString& right) {
     try {
         if (!Shared::cnn || right.isEmpty())
             return false;
         const QVariant v = Shared::cnn->scalar(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(qid(right), qid(QStringLiteral("SysUser")), qid(QStringLiteral("Name"))),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(qid(right), qid(QStringLiteral("SysUser")), qid(QStringLiteral("Name"))),
             {Shared::sCZYName});
         if (!v.isValid() || v.isNull())
             return false;
@@ -71,46 +70,45 @@ bool CurrentOperator::hasRight(const QString& right)
 }
 
 namespace {
-QPointer<QLabel>& statusLabel()
-{
+QPointer<QLabel>& statusLabel() {
     static QPointer<QLabel> l;
     return l;
 }
-QString& folderOverride()
-{
+QString& folderOverride() {
     static QString f;
     return f;
 }
 } // namespace
 
-QLabel* pnlStatus() { return statusLabel().data(); }
-void setPnlStatus(QLabel* label) { statusLabel() = label; }
-void setStatus(const QString& text)
-{
+QLabel* pnlStatus() {
+    return statusLabel().data();
+}
+void setPnlStatus(QLabel* label) {
+    statusLabel() = label;
+}
+void setStatus(const QString& text) {
     if (QLabel* l = pnlStatus())
         l->setText(text);
 }
 
-QString programFolder()
-{
+QString programFolder() {
     return folderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : folderOverride();
 }
-void setProgramFolder(const QString& folder) { folderOverride() = folder; }
+void setProgramFolder(const QString& folder) {
+    folderOverride() = folder;
+}
 
-QPrinter* sharedPrinter()
-{
+QPrinter* sharedPrinter() {
     static QPrinter* p = new QPrinter(QPrinter::HighResolution);
     return p;
 }
 
-ListExporter& listExporter()
-{
+ListExporter& listExporter() {
     static ListExporter e;
     return e;
 }
 
-void closeConnection()
-{
+void closeConnection() {
     try {
         Shared::closeData();
     } catch (...) {

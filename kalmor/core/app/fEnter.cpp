@@ -16,15 +16,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tv {
 
-fEnter::fEnter(QWidget* parent) : QDialog(parent)
-{
+fEnter::fEnter(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fEnter"));
     setWindowTitle(QStringLiteral("系统登录"));
 
@@ -62,8 +60,7 @@ fEnter::fEnter(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-void fEnter::doLoadDATA()
-{
+void fEnter::doLoadDATA() {
     for (;;) {
         QString description;
         bool opened = false;
@@ -90,9 +87,13 @@ void fEnter::doLoadDATA()
             QDialog::reject();
             return;
         }
-        const QString current = Settings::get(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"));
+        const QString current =
+            Settings::get(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"));
         const std::optional<QString> answer = inputBox(
-            description + QStringLiteral("终止系统运行吗? 提示:此系统的数据库名称必须为TV,如果要继续，请输入SQLServer2000数据库服务器的名称！"),
+            description +
+                QStringLiteral(
+                    "终止系统运行吗? "
+                    "提示:此系统的数据库名称必须为TV,如果要继续，请输入SQLServer2000数据库服务器的名称！"),
             QStringLiteral("数据源设置"), current);
         if (!answer || answer->isEmpty()) {
             if (m)
@@ -104,8 +105,7 @@ void fEnter::doLoadDATA()
     }
 }
 
-void fEnter::cboCZY_Click()
-{
+void fEnter::cboCZY_Click() {
     const QString name = cboCZY->currentText();
     if (name.isEmpty() || !Shared::rsSysUser)
         return;
@@ -124,8 +124,7 @@ void fEnter::cboCZY_Click()
     }
 }
 
-void fEnter::cmdOk_Click()
-{
+void fEnter::cmdOk_Click() {
     try {
         if (txtId->text().isEmpty()) {
             txtId->setFocus();
@@ -151,17 +150,17 @@ void fEnter::cmdOk_Click()
     }
 }
 
-void fEnter::cmdCancel_Click()
-{
+void fEnter::cmdCancel_Click() {
     if (fMain* m = fMain::instance())
         m->bUnload = true;
     QDialog::reject();
 }
 
-void fEnter::reject() { cmdCancel_Click(); }
+void fEnter::reject() {
+    cmdCancel_Click();
+}
 
-void fEnter::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void fEnter::mouseDoubleClickEvent(QMouseEvent* event) {
     Settings::save(kAppName, QStringLiteral("App"), QStringLiteral("DataPath"), QString());
     doLoadDATA();
     QDialog::mouseDoubleClickEvent(event);

@@ -15,8 +15,7 @@ namespace tv {
 
 bool fLinkData::bLinkSql = false;
 
-fLinkData::fLinkData(QWidget* parent) : QDialog(parent)
-{
+fLinkData::fLinkData(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fLinkData"));
     setWindowTitle(QStringLiteral("连接数据"));
 
@@ -30,7 +29,9 @@ fLinkData::fLinkData(QWidget* parent) : QDialog(parent)
     fv->addWidget(optData[1]);
 
     auto* hint = new QLabel(
-        QStringLiteral("  请按配置方法创建SQLServer数据库，或选择连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)"), this);
+        QStringLiteral(
+            "  请按配置方法创建SQLServer数据库，或选择连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)"),
+        this);
     hint->setWordWrap(true);
 
     OKButton = new QPushButton(QStringLiteral("确定 &O"), this);
@@ -55,24 +56,23 @@ fLinkData::fLinkData(QWidget* parent) : QDialog(parent)
     h->addLayout(buttons);
     setMinimumWidth(420);
 
-    const bool sql = Settings::getBool(kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData"), false);
+    const bool sql =
+        Settings::getBool(kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData"), false);
     optData[sql ? 0 : 1]->setChecked(true);
 }
 
-void fLinkData::saveChoice()
-{
-    Settings::saveBool(kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData"), optData[0]->isChecked());
+void fLinkData::saveChoice() {
+    Settings::saveBool(kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData"),
+                       optData[0]->isChecked());
 }
 
-void fLinkData::accept()
-{
+void fLinkData::accept() {
     bLinkSql = optData[0]->isChecked();
     saveChoice();
     QDialog::accept();
 }
 
-void fLinkData::reject()
-{
+void fLinkData::reject() {
     if (fMain* m = fMain::instance())
         m->bUnload = true;
     saveChoice();

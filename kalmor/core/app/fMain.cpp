@@ -25,21 +25,23 @@ namespace tv {
 
 namespace {
 
-fMain*& theInstance()
-{
+fMain*& theInstance() {
     static fMain* m = nullptr;
     return m;
 }
 
 // Twips of the original design to pixels at normal font size.
-int px(int twips) { return (twips + 7) / 15; }
+int px(int twips) {
+    return (twips + 7) / 15;
+}
 
 } // namespace
 
-fMain* fMain::instance() { return theInstance(); }
+fMain* fMain::instance() {
+    return theInstance();
+}
 
-fMain::fMain(QWidget* parent) : QMainWindow(parent)
-{
+fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     theInstance() = this;
     setObjectName(QStringLiteral("fMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -64,15 +66,13 @@ fMain::fMain(QWidget* parent) : QMainWindow(parent)
     resize(1000, 700);
 }
 
-fMain::~fMain()
-{
+fMain::~fMain() {
     if (theInstance() == this)
         theInstance() = nullptr;
     setPnlStatus(nullptr);
 }
 
-QAction* fMain::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key)
-{
+QAction* fMain::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key) {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
     if (!key.isEmpty())
@@ -83,10 +83,11 @@ QAction* fMain::addItem(QMenu* menu, const QString& name, const QString& caption
     return a;
 }
 
-QAction* fMain::action(const QString& name) const { return actions_.value(name); }
+QAction* fMain::action(const QString& name) const {
+    return actions_.value(name);
+}
 
-void fMain::buildMenus()
-{
+void fMain::buildMenus() {
     QMenuBar* bar = menuBar();
     auto menu = [&](const QString& name, const QString& caption) {
         QMenu* m = bar->addMenu(caption);
@@ -121,8 +122,10 @@ void fMain::buildMenus()
     addItem(mnuZiLiao, QStringLiteral("mnuLeiXing"), QStringLiteral("业务费用  (&X)"));
 
     mnuUser = menu(QStringLiteral("mnuUser"), QStringLiteral("用户(&U)"));
-    addItem(mnuUser, QStringLiteral("mnuNewUser"), QStringLiteral("开户(登记用户) (&N)"), QKeySequence(Qt::Key_F2));
-    addItem(mnuUser, QStringLiteral("mnuPaiGongDan"), QStringLiteral("派工(开户,报停,迁移,转户)"), QKeySequence(Qt::Key_F3));
+    addItem(mnuUser, QStringLiteral("mnuNewUser"), QStringLiteral("开户(登记用户) (&N)"),
+            QKeySequence(Qt::Key_F2));
+    addItem(mnuUser, QStringLiteral("mnuPaiGongDan"), QStringLiteral("派工(开户,报停,迁移,转户)"),
+            QKeySequence(Qt::Key_F3));
     addItem(mnuUser, QStringLiteral("mnuViewUser"), QStringLiteral("所有用户业务 (&V)"));
     mnuUser->addSeparator();
     addItem(mnuUser, QStringLiteral("mnuNoStop"), QStringLiteral("未报停用户 (&J)"));
@@ -136,10 +139,13 @@ void fMain::buildMenus()
     addItem(mnuUser, QStringLiteral("mnuUserTongJI"), QStringLiteral("用户统计 (&R)"));
 
     mnuSF = menu(QStringLiteral("mnuSF"), QStringLiteral("收费(&P)"));
-    addItem(mnuSF, QStringLiteral("mnuSFLR"), QStringLiteral("收费录入(收月租费,业务费) (&P)"), QKeySequence(Qt::Key_F4));
+    addItem(mnuSF, QStringLiteral("mnuSFLR"), QStringLiteral("收费录入(收月租费,业务费) (&P)"),
+            QKeySequence(Qt::Key_F4));
     mnuSF->addSeparator();
-    addItem(mnuSF, QStringLiteral("mnuViewSF"), QStringLiteral("查看每日收费记录 (&V)"), QKeySequence(Qt::Key_F8));
-    addItem(mnuSF, QStringLiteral("mnuJieZhang"), QStringLiteral("统计收费记录 (&J)"), QKeySequence(Qt::Key_F11));
+    addItem(mnuSF, QStringLiteral("mnuViewSF"), QStringLiteral("查看每日收费记录 (&V)"),
+            QKeySequence(Qt::Key_F8));
+    addItem(mnuSF, QStringLiteral("mnuJieZhang"), QStringLiteral("统计收费记录 (&J)"),
+            QKeySequence(Qt::Key_F11));
 
     mnuTools = menu(QStringLiteral("mnuTools"), QStringLiteral("工具(&T)"));
     addItem(mnuTools, QStringLiteral("mnuPrintDanJu"), QStringLiteral("打印空白单据(&P)"));
@@ -208,14 +214,17 @@ void fMain::buildMenus()
     });
 }
 
-void fMain::buildToolbar()
-{
+void fMain::buildToolbar() {
     tbr = addToolBar(QStringLiteral("tbr"));
     tbr->setObjectName(QStringLiteral("tbr"));
     tbr->setMovable(false);
     tbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbr->setIconSize(QSize(24, 24));
-    struct B { const char* caption; const char* tip; QStyle::StandardPixmap icon; };
+    struct B {
+        const char* caption;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    };
     const B buttons[12] = {
         {"授权", "操作员授权", QStyle::SP_DialogApplyButton},
         {"交接班", "更换操作员", QStyle::SP_BrowserReload},
@@ -231,15 +240,15 @@ void fMain::buildToolbar()
         {"记录", "查看收费记录", QStyle::SP_FileDialogListView},
     };
     for (int i = 0; i < 12; ++i) {
-        QAction* a = tbr->addAction(style()->standardIcon(buttons[i].icon), QString::fromUtf8(buttons[i].caption));
+        QAction* a =
+            tbr->addAction(style()->standardIcon(buttons[i].icon), QString::fromUtf8(buttons[i].caption));
         a->setObjectName(QStringLiteral("tbrButton%1").arg(i + 1));
         a->setToolTip(QString::fromUtf8(buttons[i].tip));
         connect(a, &QAction::triggered, this, [this, i] { tbrButtonClick(i + 1); });
     }
 }
 
-void fMain::buildBottomStrip()
-{
+void fMain::buildBottomStrip() {
     Pic = new QWidget(this);
     Pic->setObjectName(QStringLiteral("Pic"));
     Pic->setFixedHeight(px(315) + 2);
@@ -252,9 +261,14 @@ void fMain::buildBottomStrip()
     auto* sh = new QHBoxLayout(StatusBAR);
     sh->setContentsMargins(1, 1, 1, 1);
     sh->setSpacing(2);
-    struct P { const char* text; const char* tip; int width; };
-    const P ps[7] = {{"就绪", "就绪", 10584}, {"当前操作员:", "当前操作员:", 2117}, {"", "", 1764},
-                     {"", "", 1764},         {"", "", 1235},                     {"CAPS", "", 1235},
+    struct P {
+        const char* text;
+        const char* tip;
+        int width;
+    };
+    const P ps[7] = {{"就绪", "就绪", 10584}, {"当前操作员:", "当前操作员:", 2117},
+                     {"", "", 1764},          {"", "", 1764},
+                     {"", "", 1235},          {"CAPS", "", 1235},
                      {"NUM", "", 1235}};
     for (int i = 0; i < 7; ++i) {
         auto* l = new QLabel(QString::fromUtf8(ps[i].text), StatusBAR);
@@ -290,10 +304,11 @@ void fMain::buildBottomStrip()
     updateClockPanels();
 }
 
-QLabel* fMain::panel(int index) const { return panels_.value(index - 1); }
+QLabel* fMain::panel(int index) const {
+    return panels_.value(index - 1);
+}
 
-void fMain::updateClockPanels()
-{
+void fMain::updateClockPanels() {
     const QDateTime now = Clock::now();
     panel(4)->setText(now.date().toString(QStringLiteral("yyyy-MM-dd")));
     panel(5)->setText(now.time().toString(QStringLiteral("HH:mm")));
@@ -302,13 +317,11 @@ void fMain::updateClockPanels()
     panel(7)->setEnabled(k.num);
 }
 
-void fMain::registerCommand(const QString& name, std::function<void()> handler)
-{
+void fMain::registerCommand(const QString& name, std::function<void()> handler) {
     commands_.insert(name, std::move(handler));
 }
 
-void fMain::runCommand(const QString& name)
-{
+void fMain::runCommand(const QString& name) {
     auto it = commands_.constFind(name);
     if (it == commands_.constEnd())
         return;
@@ -319,12 +332,10 @@ void fMain::runCommand(const QString& name)
     }
 }
 
-void fMain::tbrButtonClick(int index)
-{
-    static const char* const commands[13] = {nullptr,        "mnuCZY",       "mnuChangeCZY", nullptr,
-                                             "mnuSysOption", "mnuNewUser",   "mnuViewUser",  "mnuUserT",
-                                             "mnuUserW",     "mnuUserY",     "mnuQueryUser", "mnuSFLR",
-                                             "mnuViewSF"};
+void fMain::tbrButtonClick(int index) {
+    static const char* const commands[13] = {
+        nullptr,    "mnuCZY",   "mnuChangeCZY", nullptr,        "mnuSysOption", "mnuNewUser", "mnuViewUser",
+        "mnuUserT", "mnuUserW", "mnuUserY",     "mnuQueryUser", "mnuSFLR",      "mnuViewSF"};
     if (index == 1) {
         if (mnuCZY->isEnabled())
             runCommand(QStringLiteral("mnuCZY"));
@@ -336,8 +347,7 @@ void fMain::tbrButtonClick(int index)
     QCoreApplication::processEvents();
 }
 
-void fMain::exportActiveList()
-{
+void fMain::exportActiveList() {
     QTreeWidget* l = lvwActive();
     if (!l) {
         msgBox(QStringLiteral("未指定要导出的资料!"), Buttons::OK, Icon::Exclamation);
@@ -351,8 +361,7 @@ void fMain::exportActiveList()
     }
 }
 
-void fMain::tileChildren(bool horizontal)
-{
+void fMain::tileChildren(bool horizontal) {
     QList<QMdiSubWindow*> wins;
     for (QMdiSubWindow* w : mdiArea->subWindowList())
         if (w->isVisible() && !w->isMinimized())
@@ -373,8 +382,7 @@ void fMain::tileChildren(bool horizontal)
     }
 }
 
-void fMain::arrangeIcons()
-{
+void fMain::arrangeIcons() {
     const QRect area = mdiArea->viewport()->rect();
     int x = 0;
     for (QMdiSubWindow* w : mdiArea->subWindowList()) {
@@ -386,15 +394,13 @@ void fMain::arrangeIcons()
     }
 }
 
-void fMain::endProgram()
-{
+void fMain::endProgram() {
     ended_ = true;
     closingConfirmed_ = true;
     close();
 }
 
-void fMain::closeEvent(QCloseEvent* event)
-{
+void fMain::closeEvent(QCloseEvent* event) {
     if (!closingConfirmed_) {
         if (msgBox(QStringLiteral("退出系统吗?"), Buttons::YesNo, Icon::Question) != Answer::Yes) {
             event->ignore();

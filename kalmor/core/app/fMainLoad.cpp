@@ -26,13 +26,13 @@ const QString kMonth = QStringLiteral("Month");
 
 // Records the month, re-checked inside the write so two workstations starting together cannot
 // both move it. Returns the check that held for the value found in the transaction.
-MonthCheck recordMonth(Db& db, const QDate& today)
-{
+MonthCheck recordMonth(Db& db, const QDate& today) {
     Transaction tx(db);
     const QVariant stored = db.scalar(QStringLiteral("SELECT %1 FROM %2").arg(qid(kMonth), qid(kSystem)));
     const MonthCheck c = checkMonth(stored.isNull() ? 0 : stored.toInt(), today);
     if (c == MonthCheck::Advance) {
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(qid(kSystem), qid(kMonth)), {monthNumber(today)});
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(qid(kSystem), qid(kMonth)),
+                   {monthNumber(today)});
         tx.commit();
     }
     return c;
@@ -40,8 +40,7 @@ MonthCheck recordMonth(Db& db, const QDate& today)
 
 } // namespace
 
-bool fMain::Form_Load(fEnter& login)
-{
+bool fMain::Form_Load(fEnter& login) {
     try {
         Shared::bOutOption = true;
         setWindowTitle(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("Title"),
@@ -69,29 +68,32 @@ bool fMain::Form_Load(fEnter& login)
     return true;
 }
 
-bool fMain::checkSystemRow()
-{
+bool fMain::checkSystemRow() {
     RecordSet& sys = *Shared::rsSystem;
     if (sys.recordCount() == 0) {
-        msgBox(QStringLiteral("表'System'中没有系统数据，无法启动系统，请打开表'system'添加一条系统记录！ "), Buttons::OK,
-               Icon::Information);
+        msgBox(QStringLiteral("表'System'中没有系统数据，无法启动系统，请打开表'system'添加一条系统记录！ "),
+               Buttons::OK, Icon::Information);
         endProgram();
         return false;
     }
     Db& db = *Shared::cnn;
     const QDate today = Clock::today();
     const qlonglong subscribers =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qid(QStringLiteral("用户资料")))).toLongLong();
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qid(QStringLiteral("用户资料"))))
+            .toLongLong();
     if (subscribers == 0) {
-        const Answer a = msgBox(QStringLiteral("请确认今天日期是：") + today.toString(QStringLiteral("yyyy年MM月dd日")) +
-                                    QStringLiteral(" 如果不是，请设置正确的时间！(如果录入了用户资料，将不可人为非法更改时间！ )"),
-                                Buttons::YesNo, Icon::Question);
+        const Answer a =
+            msgBox(QStringLiteral("请确认今天日期是：") + today.toString(QStringLiteral("yyyy年MM月dd日")) +
+                       QStringLiteral(
+                           " 如果不是，请设置正确的时间！(如果录入了用户资料，将不可人为非法更改时间！ )"),
+                   Buttons::YesNo, Icon::Question);
         if (a != Answer::Yes) {
             endProgram();
             return false;
         }
         Transaction tx(db);
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?").arg(qid(kSystem), qid(kMonth), qid(QStringLiteral("Date"))),
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?")
+                       .arg(qid(kSystem), qid(kMonth), qid(QStringLiteral("Date"))),
                    {monthNumber(today), db.bindDate(today)});
         tx.commit();
         sys.requery();

@@ -12,8 +12,7 @@
 namespace tv {
 
 namespace {
-QPointer<fSplash>& theSplash()
-{
+QPointer<fSplash>& theSplash() {
     static QPointer<fSplash> s;
     return s;
 }
@@ -22,8 +21,7 @@ const QString kScreenText =
 } // namespace
 
 fSplash::fSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     theSplash() = this;
     setObjectName(QStringLiteral("fSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -64,16 +62,16 @@ fSplash::fSplash(QWidget* parent)
         move(screen->geometry().center() - rect().center());
 }
 
-fSplash::~fSplash()
-{
+fSplash::~fSplash() {
     if (theSplash() == this)
         theSplash() = nullptr;
 }
 
-fSplash* fSplash::current() { return theSplash().data(); }
+fSplash* fSplash::current() {
+    return theSplash().data();
+}
 
-void fSplash::closeSplash()
-{
+void fSplash::closeSplash() {
     if (fSplash* s = theSplash().data()) {
         theSplash() = nullptr;
         s->Timer1->stop();
@@ -81,13 +79,11 @@ void fSplash::closeSplash()
     }
 }
 
-QString fSplash::screenWarning(const QSize& pixels)
-{
+QString fSplash::screenWarning(const QSize& pixels) {
     return pixels == QSize(800, 600) ? QString() : kScreenText;
 }
 
-QSize fSplash::sizeForTwipsPerPixel(int tpp)
-{
+QSize fSplash::sizeForTwipsPerPixel(int tpp) {
     if (tpp == 15)
         return QSize(6010 / 15, 4500 / 15);
     if (tpp == 12)
@@ -95,8 +91,7 @@ QSize fSplash::sizeForTwipsPerPixel(int tpp)
     return QSize();
 }
 
-void fSplash::Form_Load()
-{
+void fSplash::Form_Load() {
     try {
         QScreen* screen = QGuiApplication::primaryScreen();
         const QSize pixels = screen ? screen->size() : QSize(800, 600);
@@ -120,8 +115,7 @@ void fSplash::Form_Load()
     }
 }
 
-void fSplash::onTimer()
-{
+void fSplash::onTimer() {
     emit startUp();
 }
 

@@ -17,8 +17,7 @@
 
 namespace tvtest {
 
-void CoreTest::SetUp()
-{
+void CoreTest::SetUp() {
     DialogTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     tv::setProgramFolder(dir.path());
@@ -40,8 +39,7 @@ void CoreTest::SetUp()
     loginWindow = std::make_unique<tv::fEnter>(mainWindow.get());
 }
 
-void CoreTest::TearDown()
-{
+void CoreTest::TearDown() {
     EXPECT_TRUE(modals_.empty()) << "modal windows expected but not shown: " << modals_.size();
     tv::setModalHook({});
     tv::setLvwActive(nullptr);
@@ -53,8 +51,7 @@ void CoreTest::TearDown()
     DialogTest::TearDown();
 }
 
-void CoreTest::chooseData(bool server, bool ok)
-{
+void CoreTest::chooseData(bool server, bool ok) {
     onModal([server, ok](QDialog& d) {
         auto* link = qobject_cast<tv::fLinkData*>(&d);
         ASSERT_NE(link, nullptr) << "expected the data choice, got " << d.objectName().toStdString();
@@ -63,8 +60,7 @@ void CoreTest::chooseData(bool server, bool ok)
     });
 }
 
-void CoreTest::login(const QString& name, const QStringList& passwords)
-{
+void CoreTest::login(const QString& name, const QStringList& passwords) {
     onModal([name, passwords](QDialog& d) {
         auto* e = qobject_cast<tv::fEnter*>(&d);
         ASSERT_NE(e, nullptr) << "expected the login, got " << d.objectName().toStdString();
@@ -76,25 +72,27 @@ void CoreTest::login(const QString& name, const QStringList& passwords)
     });
 }
 
-std::unique_ptr<tv::Db> CoreTest::openLocal() { return tv::Db::openLocal(dir.filePath(QStringLiteral("Tv.mdb"))); }
-
-void CoreTest::addOperator(const QString& name, const QString& password, const QVariant& feeRight)
-{
-    auto db = openLocal();
-    db->execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\", \"收费管理\") VALUES (?, ?, ?)"),
-                {name, tv::password::hash(password), feeRight.isNull() ? QVariant() : db->bindBool(feeRight.toBool())});
+std::unique_ptr<tv::Db> CoreTest::openLocal() {
+    return tv::Db::openLocal(dir.filePath(QStringLiteral("Tv.mdb")));
 }
 
-void CoreTest::addSubscriber(const QString& number)
-{
+void CoreTest::addOperator(const QString& name, const QString& password, const QVariant& feeRight) {
+    auto db = openLocal();
+    db->execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\", \"收费管理\") VALUES (?, ?, ?)"),
+                {name, tv::password::hash(password),
+                 feeRight.isNull() ? QVariant() : db->bindBool(feeRight.toBool())});
+}
+
+void CoreTest::addSubscriber(const QString& number) {
     openLocal()->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {number});
 }
 
-void CoreTest::setMonth(const QVariant& month)
-{
+void CoreTest::setMonth(const QVariant& month) {
     openLocal()->execute(QStringLiteral("UPDATE \"System\" SET \"Month\" = ?"), {month});
 }
 
-QString CoreTest::pgServer() { return QString::fromLocal8Bit(qgetenv("TV_TEST_PG")); }
+QString CoreTest::pgServer() {
+    return QString::fromLocal8Bit(qgetenv("TV_TEST_PG"));
+}
 
 } // namespace tvtest

@@ -21,25 +21,26 @@ protected:
     tv::fMain m;
 };
 
-QStringList captions(QMenu* menu)
-{
+QStringList captions(QMenu* menu) {
     QStringList out;
     for (QAction* a : menu->actions())
         out << (a->isSeparator() ? QStringLiteral("—") : a->text());
     return out;
 }
 
-TEST_F(MainWindow, MenuBarLayout)
-{
+TEST_F(MainWindow, MenuBarLayout) {
     QStringList top;
     for (QAction* a : m.menuBar()->actions())
         top << a->text();
-    EXPECT_EQ(top, QStringList({"系统(&S)", "资料(&Z)", "用户(&U)", "收费(&P)", "工具(&T)", "窗口(&W)", "帮助(&H)"}));
+    EXPECT_EQ(top, QStringList(
+                       {"系统(&S)", "资料(&Z)", "用户(&U)", "收费(&P)", "工具(&T)", "窗口(&W)", "帮助(&H)"}));
     EXPECT_EQ(captions(m.mnuSystem),
-              QStringList({"导入原用户资料(&I)", "—", "操作员(&U)", "—", "更换口令", "更换操作员 (&R)", "—", "系统设置 (&O)",
-                           "打印设置 (&S)", "—", "上机日志 (&L)", "—", "退出系统 (&E)"}));
-    EXPECT_EQ(captions(m.mnuZiLiao), QStringList({"安装人员 (&A)", "用户区域 (&Q)", "—", "类型与月租(&J)", "业务费用  (&X)"}));
-    EXPECT_EQ(captions(m.mnuSF), QStringList({"收费录入(收月租费,业务费) (&P)", "—", "查看每日收费记录 (&V)", "统计收费记录 (&J)"}));
+              QStringList({"导入原用户资料(&I)", "—", "操作员(&U)", "—", "更换口令", "更换操作员 (&R)", "—",
+                           "系统设置 (&O)", "打印设置 (&S)", "—", "上机日志 (&L)", "—", "退出系统 (&E)"}));
+    EXPECT_EQ(captions(m.mnuZiLiao),
+              QStringList({"安装人员 (&A)", "用户区域 (&Q)", "—", "类型与月租(&J)", "业务费用  (&X)"}));
+    EXPECT_EQ(captions(m.mnuSF), QStringList({"收费录入(收月租费,业务费) (&P)", "—", "查看每日收费记录 (&V)",
+                                              "统计收费记录 (&J)"}));
     EXPECT_FALSE(m.mnuDataIn->isEnabled());
     EXPECT_TRUE(m.mnuToolbar->isChecked());
     EXPECT_TRUE(m.mnuStatus->isChecked());
@@ -59,8 +60,7 @@ TEST_F(MainWindow, MenuBarLayout)
     EXPECT_EQ(panels, QStringList({"就绪", "当前操作员:", ""}));
 }
 
-TEST_F(MainWindow, RegisteredCommandsRunFromMenuAndToolbar)
-{
+TEST_F(MainWindow, RegisteredCommandsRunFromMenuAndToolbar) {
     QStringList ran;
     m.registerCommand(QStringLiteral("mnuSFLR"), [&] { ran << QStringLiteral("fee"); });
     m.registerCommand(QStringLiteral("mnuCZY"), [&] { ran << QStringLiteral("operators"); });
@@ -79,8 +79,7 @@ TEST_F(MainWindow, RegisteredCommandsRunFromMenuAndToolbar)
     EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("重复的记录,请检查原因!")}));
 }
 
-TEST_F(MainWindow, ExportButtonNeedsAnActiveList)
-{
+TEST_F(MainWindow, ExportButtonNeedsAnActiveList) {
     dialogs().answer(tv::Answer::OK);
     m.tbrButtonClick(3);
     EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("未指定要导出的资料!")}));
@@ -100,8 +99,7 @@ TEST_F(MainWindow, ExportButtonNeedsAnActiveList)
     tv::setLvwActive(nullptr);
 }
 
-TEST_F(MainWindow, ToolbarAndStatusToggles)
-{
+TEST_F(MainWindow, ToolbarAndStatusToggles) {
     m.show();
     m.mnuStatus->trigger();
     EXPECT_FALSE(m.mnuStatus->isChecked());
@@ -112,8 +110,7 @@ TEST_F(MainWindow, ToolbarAndStatusToggles)
     EXPECT_FALSE(m.tbr->isVisible());
 }
 
-TEST_F(MainWindow, ExitQuestion)
-{
+TEST_F(MainWindow, ExitQuestion) {
     m.show();
     dialogs().answer(tv::Answer::No);
     m.mnuExit->trigger();
@@ -123,7 +120,8 @@ TEST_F(MainWindow, ExitQuestion)
     m.mnuExit->trigger();
     EXPECT_FALSE(m.isVisible());
     EXPECT_TRUE(m.ended());
-    EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("退出系统吗?"), QStringLiteral("退出系统吗?")}));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList({QStringLiteral("退出系统吗?"), QStringLiteral("退出系统吗?")}));
 }
 
 } // namespace

@@ -12,8 +12,7 @@ struct Case {
     MonthCheck expected;
 };
 
-TEST(MonthCheck, RecordedMonthAgainstToday)
-{
+TEST(MonthCheck, RecordedMonthAgainstToday) {
     const Case cases[] = {
         {311, QDate(2003, 11, 13), MonthCheck::Same},
         {311, QDate(2003, 12, 1), MonthCheck::Advance},     // next month
@@ -21,7 +20,7 @@ TEST(MonthCheck, RecordedMonthAgainstToday)
         {311, QDate(2004, 2, 1), MonthCheck::NotJanuary},   // later year, not January
         {303, QDate(2003, 5, 20), MonthCheck::TooFarAhead}, // two months on
         {312, QDate(2003, 11, 30), MonthCheck::Before},
-        {912, QDate(2010, 1, 2), MonthCheck::Advance},      // 2009 -> 2010 in January
+        {912, QDate(2010, 1, 2), MonthCheck::Advance}, // 2009 -> 2010 in January
         {1001, QDate(2010, 2, 28), MonthCheck::Advance},
     };
     for (const Case& c : cases)
@@ -29,8 +28,7 @@ TEST(MonthCheck, RecordedMonthAgainstToday)
             << c.recorded << " on " << c.today.toString(Qt::ISODate).toStdString();
 }
 
-TEST(MonthCheck, MonthNumberAndMessages)
-{
+TEST(MonthCheck, MonthNumberAndMessages) {
     EXPECT_EQ(tv::monthNumber(QDate(2003, 11, 13)), 311);
     EXPECT_EQ(tv::monthNumber(QDate(2010, 5, 1)), 1005);
     EXPECT_TRUE(tv::monthCheckMessage(MonthCheck::Advance).isEmpty());

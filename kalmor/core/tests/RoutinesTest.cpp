@@ -5,18 +5,17 @@
 #include "Routines.h"
 #include "Shared.h"
 
+#include "OpenData.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include "OpenData.h"
 #include <QTreeWidget>
 
 using namespace tvtest;
 
 namespace {
 
-TEST(FilterKey, AllowedCharacters)
-{
+TEST(FilterKey, AllowedCharacters) {
     struct Case {
         int key;
         const char* allowed;
@@ -29,11 +28,11 @@ TEST(FilterKey, AllowedCharacters)
         {'a', "ABC", false, 'a', 'a'},            // compared in upper case, returned unchanged
         {'7', "0123456789", false, '7', '7'},
         {'x', "0123456789", false, 0, 'x'},
-        {13, "0123456789", false, 0, 13},         // Enter is not allowed
-        {8, "0123456789", false, 0, 8},           // backspace only with the flag
+        {13, "0123456789", false, 0, 13}, // Enter is not allowed
+        {8, "0123456789", false, 0, 8},   // backspace only with the flag
         {8, "0123456789", true, 8, 8},
         {'-', "0123456789.。-", false, '-', '-'},
-        {0x3002, "0123456789", false, 0, '.'},    // converted, then refused
+        {0x3002, "0123456789", false, 0, '.'}, // converted, then refused
     };
     for (const Case& c : cases) {
         int key = c.key;
@@ -44,8 +43,7 @@ TEST(FilterKey, AllowedCharacters)
 
 class RoutinesUi : public DialogTest {};
 
-TEST_F(RoutinesUi, SetDefaultTextPromptsOnce)
-{
+TEST_F(RoutinesUi, SetDefaultTextPromptsOnce) {
     QWidget w;
     auto* edit = new QLineEdit(&w);
     w.show();
@@ -67,8 +65,7 @@ TEST_F(RoutinesUi, SetDefaultTextPromptsOnce)
     EXPECT_TRUE(tv::tagOf(filled).isEmpty());
 }
 
-TEST_F(RoutinesUi, SelectComboTextTakesFirstEqualEntry)
-{
+TEST_F(RoutinesUi, SelectComboTextTakesFirstEqualEntry) {
     QComboBox c;
     c.setEditable(true);
     c.addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("乙"), QStringLiteral("丙")});
@@ -80,8 +77,7 @@ TEST_F(RoutinesUi, SelectComboTextTakesFirstEqualEntry)
     EXPECT_FALSE(tv::SelectComboText(&c));
 }
 
-TEST_F(RoutinesUi, ShowErrorByNumber)
-{
+TEST_F(RoutinesUi, ShowErrorByNumber) {
     struct Case {
         int number;
         QString shown; // empty: nothing shown
@@ -110,8 +106,7 @@ TEST_F(RoutinesUi, ShowErrorByNumber)
     }
 }
 
-TEST_F(RoutinesUi, ActiveListColoursFontAndMarks)
-{
+TEST_F(RoutinesUi, ActiveListColoursFontAndMarks) {
     tv::fMain m;
     QTreeWidget list;
     tv::setLvwActive(&list);
@@ -143,26 +138,22 @@ TEST_F(RoutinesUi, ActiveListColoursFontAndMarks)
 // Routines on a real database.
 class DataRoutines : public CoreTest {
 protected:
-    void openData()
-    {
+    void openData() {
         chooseData(false);
         ASSERT_TRUE(tv::OpenData());
     }
-    int logRows()
-    {
-        return openLocal()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"上机日志\"")).toInt();
-    }
+    int logRows() { return openLocal()->scalar(QStringLiteral("SELECT COUNT(*) FROM \"上机日志\"")).toInt(); }
 };
 
-TEST_F(DataRoutines, CheckRightReadsTheOperatorsOwnRow)
-{
+TEST_F(DataRoutines, CheckRightReadsTheOperatorsOwnRow) {
     addOperator(QStringLiteral("小李"), QStringLiteral("pw"), QVariant()); // 收费管理 is Null
     openData();
     tv::Shared::sCZYName = QStringLiteral("小李");
     dialogs().answer(tv::Answer::OK);
     EXPECT_FALSE(tv::CheckRight(QStringLiteral("收费管理")));
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_EQ(dialogs().messages()[0], QStringLiteral("对不起，您无'收费管理'权限!请通过管理员为您设置该权限!"));
+    EXPECT_EQ(dialogs().messages()[0],
+              QStringLiteral("对不起，您无'收费管理'权限!请通过管理员为您设置该权限!"));
     EXPECT_EQ(dialogs().shown()[0].icon, tv::Icon::Critical);
     EXPECT_EQ(dialogs().beeps(), 1);
 
@@ -177,8 +168,7 @@ TEST_F(DataRoutines, CheckRightReadsTheOperatorsOwnRow)
     EXPECT_TRUE(dialogs().shown().empty());
 }
 
-TEST_F(DataRoutines, WriteLogAfterAFailedWriteLeavesOneRow)
-{
+TEST_F(DataRoutines, WriteLogAfterAFailedWriteLeavesOneRow) {
     openData();
     tv::Shared::sCZYName = tv::kAdminName;
     dialogs().answer(tv::Answer::OK).answer(tv::Answer::OK);
@@ -190,7 +180,8 @@ TEST_F(DataRoutines, WriteLogAfterAFailedWriteLeavesOneRow)
     EXPECT_TRUE(tv::WriteLog(QStringLiteral("系统设置"), true));
     EXPECT_TRUE(tv::WriteLog(QStringLiteral("交接班"), false));
     auto db = openLocal();
-    auto q = db->exec(QStringLiteral("SELECT \"操作员\", \"操作\", \"是否完成\", \"时间\" FROM \"上机日志\" ORDER BY \"时间\", \"操作\" DESC"));
+    auto q = db->exec(QStringLiteral("SELECT \"操作员\", \"操作\", \"是否完成\", \"时间\" FROM \"上机日志\" "
+                                     "ORDER BY \"时间\", \"操作\" DESC"));
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
@@ -198,14 +189,14 @@ TEST_F(DataRoutines, WriteLogAfterAFailedWriteLeavesOneRow)
     EXPECT_EQ(rows, QStringList({QStringLiteral("管理员|系统设置|1"), QStringLiteral("管理员|交接班|0")}));
 }
 
-TEST_F(DataRoutines, FillingCombosListsAndSubItems)
-{
+TEST_F(DataRoutines, FillingCombosListsAndSubItems) {
     openData();
     auto db = openLocal();
     for (const char* n : {"城东", "城西"})
         db->execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QString::fromUtf8(n)});
-    tv::RecordSet rs(*tv::Shared::cnn,
-                     QStringLiteral("SELECT '甲' AS a UNION ALL SELECT NULL UNION ALL SELECT '丙' ORDER BY 1 DESC"));
+    tv::RecordSet rs(
+        *tv::Shared::cnn,
+        QStringLiteral("SELECT '甲' AS a UNION ALL SELECT NULL UNION ALL SELECT '丙' ORDER BY 1 DESC"));
     QComboBox combo;
     combo.addItem(QStringLiteral("旧"));
     tv::FillComboFromRecordset(rs, &combo, QStringLiteral("a"));

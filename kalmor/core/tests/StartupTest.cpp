@@ -7,13 +7,13 @@
 #include "Shared.h"
 #include "fLinkData.h"
 
+#include "Routines.h"
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "Routines.h"
-#include <QFile>
 #include <QTest>
 #include <QUuid>
 
@@ -22,34 +22,35 @@ using tv::Answer;
 
 namespace {
 
-const QString kServerPrompt =
-    QStringLiteral("终止系统运行吗? 提示:此系统的数据库名称必须为TV,如果要继续，请输入SQLServer2000数据库服务器的名称！");
-const QString kConnectQuestion =
-    QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按忽略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)");
+const QString kServerPrompt = QStringLiteral(
+    "终止系统运行吗? 提示:此系统的数据库名称必须为TV,如果要继续，请输入SQLServer2000数据库服务器的名称！");
+const QString kConnectQuestion = QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按"
+                                                "忽略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)");
 
 class Startup : public CoreTest {
 protected:
     bool start() { return mainWindow->Form_Load(*loginWindow); }
-    QVariant systemValue(const char* column)
-    {
-        return openLocal()->scalar(QStringLiteral("SELECT \"%1\" FROM \"System\"").arg(QString::fromLatin1(column)));
+    QVariant systemValue(const char* column) {
+        return openLocal()->scalar(
+            QStringLiteral("SELECT \"%1\" FROM \"System\"").arg(QString::fromLatin1(column)));
     }
-    void useServer(const QString& hostPort)
-    {
+    void useServer(const QString& hostPort) {
         tv::Settings::save(tv::kProgramApp, QStringLiteral("system"), QStringLiteral("Server"), hostPort);
     }
 };
 
-TEST_F(Startup, LocalFileFirstStartLoginAndMonth)
-{
+TEST_F(Startup, LocalFileFirstStartLoginAndMonth) {
     tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
     chooseData(false);
     login(tv::kAdminName, {QStringLiteral("kai-men 12"), kAdminPassword}); // letter case counts
     dialogs().answer(Answer::OK).answer(Answer::Yes);
     ASSERT_TRUE(start());
-    EXPECT_EQ(dialogs().messages(),
-              QStringList({QStringLiteral("密码错误!"),
-                           QStringLiteral("请确认今天日期是：2003年11月13日 如果不是，请设置正确的时间！(如果录入了用户资料，将不可人为非法更改时间！ )")}));
+    EXPECT_EQ(
+        dialogs().messages(),
+        QStringList(
+            {QStringLiteral("密码错误!"),
+             QStringLiteral("请确认今天日期是：2003年11月13日 "
+                            "如果不是，请设置正确的时间！(如果录入了用户资料，将不可人为非法更改时间！ )")}));
     EXPECT_FALSE(mainWindow->ended());
     EXPECT_TRUE(tv::Shared::bLocalDb);
     EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
@@ -59,13 +60,14 @@ TEST_F(Startup, LocalFileFirstStartLoginAndMonth)
     EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("有线电视收费管理系统"));
     EXPECT_EQ(systemValue("Month").toInt(), 311);
     EXPECT_EQ(tv::Db::readDate(systemValue("Date")), QDate(2003, 11, 13));
-    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData")), QStringLiteral("False"));
+    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData")),
+              QStringLiteral("False"));
 }
 
-TEST_F(Startup, OtherOperatorHasNoOperatorsMenuAndEmptyIdNeverMatches)
-{
+TEST_F(Startup, OtherOperatorHasNoOperatorsMenuAndEmptyIdNeverMatches) {
     addOperator(QStringLiteral("小王"), QStringLiteral("wang"), true);
-    openLocal()->execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\") VALUES ('无口令', NULL)"));
+    openLocal()->execute(
+        QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\") VALUES ('无口令', NULL)"));
     addSubscriber(QStringLiteral("0001"));
     tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
     setMonth(311);
@@ -89,19 +91,18 @@ TEST_F(Startup, OtherOperatorHasNoOperatorsMenuAndEmptyIdNeverMatches)
     EXPECT_FALSE(mainWindow->mnuCZY->isEnabled());
 }
 
-TEST_F(Startup, CancelInDataChoiceEndsBeforeLogin)
-{
+TEST_F(Startup, CancelInDataChoiceEndsBeforeLogin) {
     chooseData(true, false); // the selection was changed, then cancelled
     ASSERT_FALSE(start());
     EXPECT_TRUE(mainWindow->ended());
     EXPECT_TRUE(dialogs().shown().empty());
-    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData")), QStringLiteral("True"));
+    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData")),
+              QStringLiteral("True"));
     EXPECT_TRUE(systemValue("Month").isNull());
     EXPECT_FALSE(tv::fLinkData::bLinkSql);
 }
 
-TEST_F(Startup, CancelAtLoginEnds)
-{
+TEST_F(Startup, CancelAtLoginEnds) {
     chooseData(false);
     onModal([](QDialog& d) { qobject_cast<tv::fEnter*>(&d)->cmdCancel->click(); });
     ASSERT_FALSE(start());
@@ -109,8 +110,7 @@ TEST_F(Startup, CancelAtLoginEnds)
     EXPECT_TRUE(systemValue("Month").isNull());
 }
 
-TEST_F(Startup, FirstStartAnsweredNoWritesNothing)
-{
+TEST_F(Startup, FirstStartAnsweredNoWritesNothing) {
     chooseData(false);
     login(tv::kAdminName, {kAdminPassword});
     dialogs().answer(Answer::No);
@@ -120,20 +120,19 @@ TEST_F(Startup, FirstStartAnsweredNoWritesNothing)
     EXPECT_TRUE(systemValue("Date").isNull());
 }
 
-TEST_F(Startup, MissingSystemRowEnds)
-{
+TEST_F(Startup, MissingSystemRowEnds) {
     openLocal()->execute(QStringLiteral("DELETE FROM \"System\""));
     chooseData(false);
     login(tv::kAdminName, {kAdminPassword});
     dialogs().answer(Answer::OK);
     ASSERT_FALSE(start());
     EXPECT_EQ(dialogs().messages(),
-              QStringList({QStringLiteral("表'System'中没有系统数据，无法启动系统，请打开表'system'添加一条系统记录！ ")}));
+              QStringList({QStringLiteral(
+                  "表'System'中没有系统数据，无法启动系统，请打开表'system'添加一条系统记录！ ")}));
     EXPECT_TRUE(mainWindow->ended());
 }
 
-TEST_F(Startup, MonthChecksOnARegisterWithSubscribers)
-{
+TEST_F(Startup, MonthChecksOnARegisterWithSubscribers) {
     struct Case {
         int recorded;
         QDate today;
@@ -141,10 +140,8 @@ TEST_F(Startup, MonthChecksOnARegisterWithSubscribers)
         int monthAfter;
     };
     const Case cases[] = {
-        {311, QDate(2003, 12, 2), true, 312},
-        {312, QDate(2004, 1, 2), true, 401},
-        {311, QDate(2003, 11, 20), true, 311},
-        {311, QDate(2004, 2, 2), false, 311},
+        {311, QDate(2003, 12, 2), true, 312},  {312, QDate(2004, 1, 2), true, 401},
+        {311, QDate(2003, 11, 20), true, 311}, {311, QDate(2004, 2, 2), false, 311},
         {312, QDate(2003, 11, 2), false, 312},
     };
     addSubscriber(QStringLiteral("0001"));
@@ -171,8 +168,7 @@ TEST_F(Startup, MonthChecksOnARegisterWithSubscribers)
     }
 }
 
-TEST_F(Startup, UnreachableServerEachAnswer)
-{
+TEST_F(Startup, UnreachableServerEachAnswer) {
     useServer(QStringLiteral("127.0.0.1:1")); // nothing listens there
     // Ignore runs on the local file.
     chooseData(true);
@@ -184,8 +180,7 @@ TEST_F(Startup, UnreachableServerEachAnswer)
     EXPECT_EQ(dialogs().shown()[0].buttons, tv::Buttons::AbortRetryIgnore);
 }
 
-TEST_F(Startup, UnreachableServerAbortThenPromptSavesServerAndTriesAgain)
-{
+TEST_F(Startup, UnreachableServerAbortThenPromptSavesServerAndTriesAgain) {
     useServer(QStringLiteral("127.0.0.1:1"));
     chooseData(true);
     dialogs().answer(Answer::Abort);
@@ -199,11 +194,11 @@ TEST_F(Startup, UnreachableServerAbortThenPromptSavesServerAndTriesAgain)
     EXPECT_EQ(dialogs().shown()[1].kind, tv::ScriptedDialogs::Kind::Input);
     EXPECT_EQ(dialogs().shown()[1].text, kServerPrompt); // no error text after Abort
     EXPECT_EQ(dialogs().shown()[1].title, QStringLiteral("数据源设置"));
-    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("Server")), QStringLiteral("127.0.0.1:2"));
+    EXPECT_EQ(tv::Settings::get(tv::kProgramApp, QStringLiteral("System"), QStringLiteral("Server")),
+              QStringLiteral("127.0.0.1:2"));
 }
 
-TEST_F(Startup, UnreachableServerRetryFailsOnceMoreAndPromptsWithTheError)
-{
+TEST_F(Startup, UnreachableServerRetryFailsOnceMoreAndPromptsWithTheError) {
     useServer(QStringLiteral("127.0.0.1:1"));
     chooseData(true);
     dialogs().answer(Answer::Retry);
@@ -215,8 +210,7 @@ TEST_F(Startup, UnreachableServerRetryFailsOnceMoreAndPromptsWithTheError)
     EXPECT_GT(dialogs().shown()[1].text.size(), kServerPrompt.size()); // the error's description first
 }
 
-TEST_F(Startup, MissingLocalFileAbortThenPrompt)
-{
+TEST_F(Startup, MissingLocalFileAbortThenPrompt) {
     QFile::remove(dir.filePath(QStringLiteral("Tv.mdb")));
     chooseData(false);
     dialogs().answer(Answer::Abort).cancelInput();
@@ -225,8 +219,7 @@ TEST_F(Startup, MissingLocalFileAbortThenPrompt)
     EXPECT_EQ(dialogs().shown()[1].text, kServerPrompt);
 }
 
-TEST_F(Startup, OpenDataAgainClosesWhatWasOpen)
-{
+TEST_F(Startup, OpenDataAgainClosesWhatWasOpen) {
     chooseData(false);
     ASSERT_TRUE(tv::OpenData());
     tv::Db* first = tv::Shared::cnn.get();
@@ -237,8 +230,7 @@ TEST_F(Startup, OpenDataAgainClosesWhatWasOpen)
     EXPECT_GE(tv::Shared::rsSysUser->recordCount(), 1);
 }
 
-TEST_F(Startup, MissingTableReportsAndReturnsFalse)
-{
+TEST_F(Startup, MissingTableReportsAndReturnsFalse) {
     openLocal()->execute(QStringLiteral("DROP TABLE \"工程申请\""));
     chooseData(false);
     dialogs().answer(Answer::OK);
@@ -248,8 +240,7 @@ TEST_F(Startup, MissingTableReportsAndReturnsFalse)
     EXPECT_TRUE(dialogs().shown()[0].text.endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
 }
 
-TEST_F(Startup, ServerDatabase)
-{
+TEST_F(Startup, ServerDatabase) {
     if (pgServer().isEmpty())
         GTEST_SKIP() << "TV_TEST_PG not set";
     const QString name = QStringLiteral("tv_start_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -277,9 +268,9 @@ TEST_F(Startup, ServerDatabase)
 
 namespace {
 
-TEST_F(Startup, DoubleClickOnLoginClearsDataPathAndOpensTheDataAgain)
-{
-    tv::Settings::save(tv::kAppName, QStringLiteral("App"), QStringLiteral("DataPath"), QStringLiteral("/old/TV.Dat"));
+TEST_F(Startup, DoubleClickOnLoginClearsDataPathAndOpensTheDataAgain) {
+    tv::Settings::save(tv::kAppName, QStringLiteral("App"), QStringLiteral("DataPath"),
+                       QStringLiteral("/old/TV.Dat"));
     chooseData(false);
     loginWindow->doLoadDATA();
     ASSERT_NE(tv::Shared::cnn, nullptr);
@@ -297,8 +288,7 @@ TEST_F(Startup, DoubleClickOnLoginClearsDataPathAndOpensTheDataAgain)
 
 namespace {
 
-TEST_F(Startup, OperatorGoneFromTheListDisablesOk)
-{
+TEST_F(Startup, OperatorGoneFromTheListDisablesOk) {
     addOperator(QStringLiteral("小张"), QStringLiteral("zhang"), true);
     chooseData(false);
     loginWindow->doLoadDATA();

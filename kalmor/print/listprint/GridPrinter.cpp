@@ -20,16 +20,14 @@ namespace tv {
 
 namespace {
 
-GridPrinter::PreviewHandler& previewHandler()
-{
+GridPrinter::PreviewHandler& previewHandler() {
     static GridPrinter::PreviewHandler h;
     return h;
 }
 
 const QString kDefaultFace = QStringLiteral("Noto Serif CJK SC");
 
-QPageSize::PageSizeId paperFromKey(const QString& key)
-{
+QPageSize::PageSizeId paperFromKey(const QString& key) {
     for (int i = 0; i <= int(QPageSize::LastPageSize); ++i) {
         const auto id = QPageSize::PageSizeId(i);
         if (QPageSize::key(id).compare(key, Qt::CaseInsensitive) == 0)
@@ -39,16 +37,14 @@ QPageSize::PageSizeId paperFromKey(const QString& key)
 }
 
 // Lays text into a cell: elided when the column is too narrow.
-void drawCell(QPainter& p, const QRectF& r, const QString& text, Qt::Alignment align)
-{
+void drawCell(QPainter& p, const QRectF& r, const QString& text, Qt::Alignment align) {
     const QFontMetricsF fm(p.font(), p.device());
     const qreal pad = fm.averageCharWidth() * 0.4;
     const QRectF inner = r.adjusted(pad, 0, -pad, 0);
     p.drawText(inner, int(align | Qt::AlignVCenter), fm.elidedText(text, Qt::ElideRight, inner.width()));
 }
 
-void drawThreePart(QPainter& p, const QRectF& line, const QStringList& parts)
-{
+void drawThreePart(QPainter& p, const QRectF& line, const QStringList& parts) {
     if (parts.isEmpty())
         return;
     if (parts.size() == 1) {
@@ -60,8 +56,7 @@ void drawThreePart(QPainter& p, const QRectF& line, const QStringList& parts)
     p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, parts.value(2));
 }
 
-bool anyText(const QStringList& l)
-{
+bool anyText(const QStringList& l) {
     for (const QString& s : l)
         if (!s.isEmpty())
             return true;
@@ -79,24 +74,30 @@ struct Metrics {
 
 GridPrinter::GridPrinter(QObject* parent) : QObject(parent) {}
 
-GridPrinter::~GridPrinter() { delete ownPrinter_; }
+GridPrinter::~GridPrinter() {
+    delete ownPrinter_;
+}
 
-void GridPrinter::setPreviewHandler(PreviewHandler handler) { previewHandler() = std::move(handler); }
+void GridPrinter::setPreviewHandler(PreviewHandler handler) {
+    previewHandler() = std::move(handler);
+}
 
-QString GridPrinter::cellText(const QVariant& v)
-{
+QString GridPrinter::cellText(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return QString();
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    default: return v.toString();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    default:
+        return v.toString();
     }
 }
 
-void GridPrinter::SetHeadFoot(const QVariantList& head, const QVariantList& foot, int, int)
-{
+void GridPrinter::SetHeadFoot(const QVariantList& head, const QVariantList& foot, int, int) {
     head_.clear();
     foot_.clear();
     for (const QVariant& v : head)
@@ -105,9 +106,8 @@ void GridPrinter::SetHeadFoot(const QVariantList& head, const QVariantList& foot
         foot_ << cellText(v);
 }
 
-bool GridPrinter::MakeFromCollections(int, const QStringList& names, const QVariantList& cells, int, const QPixmap*,
-                                      int, int)
-{
+bool GridPrinter::MakeFromCollections(int, const QStringList& names, const QVariantList& cells, int,
+                                      const QPixmap*, int, int) {
     grid_ = Grid();
     if (names.isEmpty())
         return false;
@@ -129,8 +129,7 @@ bool GridPrinter::MakeFromCollections(int, const QStringList& names, const QVari
     return true;
 }
 
-bool GridPrinter::MakeFromList(int, int, const QPixmap*, int, int)
-{
+bool GridPrinter::MakeFromList(int, int, const QPixmap*, int, int) {
     grid_ = Grid();
     if (!source_)
         throw AppError(91, QStringLiteral("没有设置要打印的列表"));
@@ -159,8 +158,7 @@ bool GridPrinter::MakeFromList(int, int, const QPixmap*, int, int)
     return true;
 }
 
-bool GridPrinter::LoadSetup(bool mayStore, RecordSet* printSetup, const QString& title)
-{
+bool GridPrinter::LoadSetup(bool mayStore, RecordSet* printSetup, const QString& title) {
     setup_ = PageSetup();
     setupSource_ = printSetup;
     setupTitle_ = title;
@@ -193,8 +191,7 @@ bool GridPrinter::LoadSetup(bool mayStore, RecordSet* printSetup, const QString&
     return true;
 }
 
-void GridPrinter::storeSetup(const PageSetup& s)
-{
+void GridPrinter::storeSetup(const PageSetup& s) {
     setup_ = s;
     if (!mayStore_ || !AdminMode || !setupSource_ || setupTitle_.isEmpty())
         return;
@@ -215,8 +212,10 @@ void GridPrinter::storeSetup(const PageSetup& s)
     rs.setValue(QStringLiteral("FontSize"), s.fontSize);
     rs.setValue(QStringLiteral("FontBold"), s.fontBold);
     rs.setValue(QStringLiteral("FontItalic"), s.fontItalic);
-    rs.setValue(QStringLiteral("HeaderLines"), s.headerLines.isEmpty() ? QVariant() : QVariant(s.headerLines.join(u'\n')));
-    rs.setValue(QStringLiteral("FooterLines"), s.footerLines.isEmpty() ? QVariant() : QVariant(s.footerLines.join(u'\n')));
+    rs.setValue(QStringLiteral("HeaderLines"),
+                s.headerLines.isEmpty() ? QVariant() : QVariant(s.headerLines.join(u'\n')));
+    rs.setValue(QStringLiteral("FooterLines"),
+                s.footerLines.isEmpty() ? QVariant() : QVariant(s.footerLines.join(u'\n')));
     try {
         rs.update();
     } catch (...) {
@@ -225,8 +224,7 @@ void GridPrinter::storeSetup(const PageSetup& s)
     }
 }
 
-QPrinter* GridPrinter::printer()
-{
+QPrinter* GridPrinter::printer() {
     if (printer_)
         return printer_;
     if (!ownPrinter_)
@@ -234,16 +232,15 @@ QPrinter* GridPrinter::printer()
     return ownPrinter_;
 }
 
-void GridPrinter::applySetup(QPrinter& printer) const
-{
-    QPageLayout layout(QPageSize(setup_.paper), setup_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       setup_.marginsMm, QPageLayout::Millimeter);
+void GridPrinter::applySetup(QPrinter& printer) const {
+    QPageLayout layout(QPageSize(setup_.paper),
+                       setup_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, setup_.marginsMm,
+                       QPageLayout::Millimeter);
     printer.setPageLayout(layout);
     printer.setDocName(ReportTitle);
 }
 
-GridPrinter::PageSetup GridPrinter::setupFrom(QPrinter& printer) const
-{
+GridPrinter::PageSetup GridPrinter::setupFrom(QPrinter& printer) const {
     PageSetup s = setup_;
     const QPageLayout l = printer.pageLayout();
     s.paper = l.pageSize().id();
@@ -252,8 +249,7 @@ GridPrinter::PageSetup GridPrinter::setupFrom(QPrinter& printer) const
     return s;
 }
 
-QFont GridPrinter::gridFont(QPainter&) const
-{
+QFont GridPrinter::gridFont(QPainter&) const {
     QFont f(setup_.fontName.isEmpty() ? kDefaultFace : setup_.fontName);
     f.setPointSizeF(setup_.fontSize);
     f.setBold(setup_.fontBold);
@@ -264,8 +260,7 @@ QFont GridPrinter::gridFont(QPainter&) const
 namespace {
 
 Metrics metricsFor(QPainter& p, const QFont& body, const QString& subTitle, const QStringList& headLines,
-                   const QStringList& head, const QStringList& footLines, const QStringList& foot)
-{
+                   const QStringList& head, const QStringList& footLines, const QStringList& foot) {
     Metrics m;
     m.body = body;
     m.title = body;
@@ -293,8 +288,7 @@ Metrics metricsFor(QPainter& p, const QFont& body, const QString& subTitle, cons
 
 } // namespace
 
-int GridPrinter::rowsPerPage(QPrinter& printer)
-{
+int GridPrinter::rowsPerPage(QPrinter& printer) {
     // Measured at the printer's resolution without starting a document on it.
     const int res = printer.resolution();
     const QRectF area = printer.pageLayout().paintRectPixels(res);
@@ -302,14 +296,14 @@ int GridPrinter::rowsPerPage(QPrinter& printer)
     probe.setDotsPerMeterX(qRound(res / 0.0254));
     probe.setDotsPerMeterY(qRound(res / 0.0254));
     QPainter p(&probe);
-    const Metrics m = metricsFor(p, gridFont(p), SubTitle, setup_.headerLines, head_, setup_.footerLines, foot_);
+    const Metrics m =
+        metricsFor(p, gridFont(p), SubTitle, setup_.headerLines, head_, setup_.footerLines, foot_);
     p.end();
     const qreal avail = area.height() - m.top - m.bottom - (grid_.heads.isEmpty() ? 0 : m.rowH);
     return std::max(1, int(std::floor(avail / m.rowH)));
 }
 
-int GridPrinter::renderTo(QPrinter& printer)
-{
+int GridPrinter::renderTo(QPrinter& printer) {
     const int perPage = rowsPerPage(printer);
     const int rows = int(grid_.rows.size());
     const int pages = std::max(1, (rows + perPage - 1) / perPage);
@@ -319,7 +313,8 @@ int GridPrinter::renderTo(QPrinter& printer)
         throw AppError(482, QStringLiteral("打印机错误"));
     const qreal res = printer.resolution();
     const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(int(res)).size());
-    const Metrics m = metricsFor(p, gridFont(p), SubTitle, setup_.headerLines, head_, setup_.footerLines, foot_);
+    const Metrics m =
+        metricsFor(p, gridFont(p), SubTitle, setup_.headerLines, head_, setup_.footerLines, foot_);
 
     // Column widths: the natural width of each column, shrunk together when the page is narrower.
     int cols = int(grid_.heads.size());
@@ -426,32 +421,28 @@ int GridPrinter::renderTo(QPrinter& printer)
     return pages;
 }
 
-void GridPrinter::PrintGrid(int copies)
-{
+void GridPrinter::PrintGrid(int copies) {
     QPrinter* pr = printer();
     applySetup(*pr);
     pr->setCopyCount(std::max(1, copies));
     renderTo(*pr);
 }
 
-void GridPrinter::schedulePreview()
-{
+void GridPrinter::schedulePreview() {
     if (!PreviewMode || previewPending_)
         return;
     previewPending_ = true;
     QTimer::singleShot(0, this, [this] { flushPreview(); });
 }
 
-void GridPrinter::flushPreview()
-{
+void GridPrinter::flushPreview() {
     if (!previewPending_)
         return;
     previewPending_ = false;
     showPreview();
 }
 
-void GridPrinter::showPreview()
-{
+void GridPrinter::showPreview() {
     if (previewHandler()) {
         previewHandler()(*this);
         return;
@@ -473,7 +464,8 @@ void GridPrinter::showPreview()
         if (!(changed == setup_))
             storeSetup(changed);
     } catch (const AppError& e) {
-        msgBox(e.description() + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK, Icon::Exclamation);
+        msgBox(e.description() + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK,
+               Icon::Exclamation);
     }
 }
 

@@ -56,21 +56,23 @@ public:
     QTreeWidget* SourceList() const { return source_; }
     void setSourceList(QTreeWidget* list) { source_ = list; }
     bool PreviewMode = false;
-    int GridKind = 1;      // 0: one record (names and values), 1: a table
+    int GridKind = 1;       // 0: one record (names and values), 1: a table
     bool AdminMode = false; // the administrator may store a changed page setup for the title
     QString SubTitle;
     QString ReportTitle;
 
     // Header lines (up to three: left, centre, right of the line under the title) and footer
     // lines (left, centre, right of the page foot). Values: texts, numbers, dates.
-    void SetHeadFoot(const QVariantList& head, const QVariantList& foot, int reserved1 = 0, int reserved2 = 0);
+    void SetHeadFoot(const QVariantList& head, const QVariantList& foot, int reserved1 = 0,
+                     int reserved2 = 0);
     // Builds the grid from the names and the cells (row by row for a table; for one record the
     // names are the field names and the cells their values). True when built.
-    bool MakeFromCollections(int reserved, const QStringList& names, const QVariantList& cells, int reserved2 = 0,
-                             const QPixmap* picture = nullptr, int reserved3 = 0, int reserved4 = 0);
+    bool MakeFromCollections(int reserved, const QStringList& names, const QVariantList& cells,
+                             int reserved2 = 0, const QPixmap* picture = nullptr, int reserved3 = 0,
+                             int reserved4 = 0);
     // Builds the grid from SourceList: its visible columns and its rows. True when built.
-    bool MakeFromList(int reserved = 0, int reserved2 = 0, const QPixmap* picture = nullptr, int reserved3 = 0,
-                      int reserved4 = 0);
+    bool MakeFromList(int reserved = 0, int reserved2 = 0, const QPixmap* picture = nullptr,
+                      int reserved3 = 0, int reserved4 = 0);
     // Applies the page setup stored for `title` in the PrintSetup recordset (defaults when there
     // is none). `mayStore`: a setup changed in the preview may be written back (administrator only).
     bool LoadSetup(bool mayStore, RecordSet* printSetup, const QString& title);

@@ -21,33 +21,33 @@ namespace {
 
 class GridPrinterTest : public DialogTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         db = tv::Db::createLocal(dir.filePath(QStringLiteral("print.dat")));
         tv::setup::applySchema(*db, tv::setup::Target::Print);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GridPrinter::setPreviewHandler({});
         DialogTest::TearDown();
     }
-    void storeRow(const QString& title, int orientation, double margin)
-    {
-        db->execute(QStringLiteral("INSERT INTO \"PrintSetup\" (\"Title\", \"PaperSize\", \"Orientation\", \"MarginLeft\", "
-                                   "\"MarginTop\", \"MarginRight\", \"MarginBottom\", \"FontSize\", \"HeaderLines\") "
-                                   "VALUES (?, 'A5', ?, ?, ?, ?, ?, 12, ?)"),
-                    {title, orientation, margin, margin, margin, margin, QStringLiteral("城东营业厅")});
+    void storeRow(const QString& title, int orientation, double margin) {
+        db->execute(
+            QStringLiteral(
+                "INSERT INTO \"PrintSetup\" (\"Title\", \"PaperSize\", \"Orientation\", \"MarginLeft\", "
+                "\"MarginTop\", \"MarginRight\", \"MarginBottom\", \"FontSize\", \"HeaderLines\") "
+                "VALUES (?, 'A5', ?, ?, ?, ?, ?, 12, ?)"),
+            {title, orientation, margin, margin, margin, margin, QStringLiteral("城东营业厅")});
     }
     // Text of a PDF as an independent reader sees it, page by page.
-    QStringList pdfPages(const QString& file)
-    {
+    QStringList pdfPages(const QString& file) {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
         p.waitForFinished(30000);
         // Noto CJK maps some ideographs to their radical forms in the text layer: NFKC folds them back.
-        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(u'\f');
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput())
+                                .normalized(QString::NormalizationForm_KC)
+                                .split(u'\f');
         while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
         return pages;
@@ -57,34 +57,36 @@ protected:
     std::unique_ptr<tv::Db> db;
 };
 
-TEST_F(GridPrinterTest, BuildsFromCollections)
-{
+TEST_F(GridPrinterTest, BuildsFromCollections) {
     GridPrinter g;
     g.GridKind = 1;
-    const QVariantList cells{1, QStringLiteral("甲"), QDate(2003, 11, 13), 2, QVariant(), QStringLiteral("x"), 3};
-    ASSERT_TRUE(g.MakeFromCollections(0, {QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("日期")}, cells));
+    const QVariantList cells{1, QStringLiteral("甲"), QDate(2003, 11, 13), 2, QVariant(), QStringLiteral("x"),
+                             3};
+    ASSERT_TRUE(g.MakeFromCollections(
+        0, {QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("日期")}, cells));
     ASSERT_EQ(g.grid().rows.size(), 3);
     EXPECT_EQ(g.grid().rows[0], QStringList({"1", "甲", "2003-11-13"}));
     EXPECT_EQ(g.grid().rows[1], QStringList({"2", "", "x"}));
     EXPECT_EQ(g.grid().rows[2], QStringList({"3", "", ""})); // a short last row is padded
 
     g.GridKind = 0; // one record: names with their values
-    ASSERT_TRUE(g.MakeFromCollections(0, {QStringLiteral("户号"), QStringLiteral("电话")}, {QStringLiteral("0001"), QVariant()}));
+    ASSERT_TRUE(g.MakeFromCollections(0, {QStringLiteral("户号"), QStringLiteral("电话")},
+                                      {QStringLiteral("0001"), QVariant()}));
     EXPECT_TRUE(g.grid().heads.isEmpty());
     EXPECT_EQ(g.grid().rows[1], QStringList({"电话", ""}));
 
     EXPECT_FALSE(g.MakeFromCollections(0, {}, {}));
 }
 
-TEST_F(GridPrinterTest, BuildsFromTheVisibleColumnsAndRowsOfAList)
-{
+TEST_F(GridPrinterTest, BuildsFromTheVisibleColumnsAndRowsOfAList) {
     GridPrinter g;
     EXPECT_THROW(g.MakeFromList(), tv::AppError);
     QTreeWidget list;
     list.setHeaderLabels({QStringLiteral("户号"), QStringLiteral("隐藏"), QStringLiteral("名称")});
     list.setColumnHidden(1, true);
     for (int i = 0; i < 3; ++i)
-        new QTreeWidgetItem(&list, {QString::number(i), QStringLiteral("h"), QStringLiteral("用户%1").arg(i)});
+        new QTreeWidgetItem(&list,
+                            {QString::number(i), QStringLiteral("h"), QStringLiteral("用户%1").arg(i)});
     list.topLevelItem(1)->setHidden(true);
     g.setSourceList(&list);
     ASSERT_TRUE(g.MakeFromList());
@@ -92,8 +94,7 @@ TEST_F(GridPrinterTest, BuildsFromTheVisibleColumnsAndRowsOfAList)
     EXPECT_EQ(g.grid().rows, QList<QStringList>({{"0", "用户0"}, {"2", "用户2"}}));
 }
 
-TEST_F(GridPrinterTest, PageSetupPerTitle)
-{
+TEST_F(GridPrinterTest, PageSetupPerTitle) {
     storeRow(QStringLiteral("欠费用户"), 2, 20);
     tv::RecordSet rs = tv::RecordSet::openTable(*db, QStringLiteral("PrintSetup"));
     GridPrinter g;
@@ -108,8 +109,7 @@ TEST_F(GridPrinterTest, PageSetupPerTitle)
     EXPECT_EQ(g.setup(), GridPrinter::PageSetup());
 }
 
-TEST_F(GridPrinterTest, OnlyTheAdministratorStoresAChangedSetup)
-{
+TEST_F(GridPrinterTest, OnlyTheAdministratorStoresAChangedSetup) {
     tv::RecordSet rs = tv::RecordSet::openTable(*db, QStringLiteral("PrintSetup"));
     GridPrinter::PageSetup changed;
     changed.landscape = true;
@@ -135,8 +135,7 @@ TEST_F(GridPrinterTest, OnlyTheAdministratorStoresAChangedSetup)
     EXPECT_EQ(later.setup().marginsMm, QMarginsF(9, 9, 9, 9));
 }
 
-TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated)
-{
+TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
     GridPrinter g;
     // The text layer of CJK glyphs is not read back reliably (radical forms): ASCII texts here,
     // Chinese output is looked at in the rendered pages.
@@ -150,7 +149,8 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated)
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = qEnvironmentVariableIsSet("TV_KEEP_PDF") ? qEnvironmentVariable("TV_KEEP_PDF") : dir.filePath(QStringLiteral("list.pdf"));
+    const QString pdf = qEnvironmentVariableIsSet("TV_KEEP_PDF") ? qEnvironmentVariable("TV_KEEP_PDF")
+                                                                 : dir.filePath(QStringLiteral("list.pdf"));
     printer.setOutputFileName(pdf);
     g.setPrinter(&printer);
     g.PrintGrid(1);
@@ -166,7 +166,8 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated)
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Arrears"))) << p;
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Number"))) << p;
         EXPECT_TRUE(pages[p].contains(QStringLiteral("2003-11-13"))) << p;
-        EXPECT_TRUE(pages[p].contains(QRegularExpression(QStringLiteral("第\\s*%1\\D.*共\\s*%2\\D").arg(p + 1).arg(expectedPages))))
+        EXPECT_TRUE(pages[p].contains(
+            QRegularExpression(QStringLiteral("第\\s*%1\\D.*共\\s*%2\\D").arg(p + 1).arg(expectedPages))))
             << pages[p].right(80).toStdString();
         for (const QString& word : pages[p].split(QRegularExpression(QStringLiteral("\\s+"))))
             if (word.startsWith(u'号'))
@@ -177,8 +178,7 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated)
     EXPECT_TRUE(pages[1].contains(QStringLiteral("号%1 ").arg(perPage + 1)));
 }
 
-TEST_F(GridPrinterTest, PreviewOpensAfterTheCallersCallsWithTheTitlesSetup)
-{
+TEST_F(GridPrinterTest, PreviewOpensAfterTheCallersCallsWithTheTitlesSetup) {
     storeRow(QStringLiteral("上机日志"), 2, 10);
     tv::RecordSet rs = tv::RecordSet::openTable(*db, QStringLiteral("PrintSetup"));
     int previews = 0;
