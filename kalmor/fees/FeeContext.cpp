@@ -1,5 +1,7 @@
 #include "FeeContext.h"
 
+#include <QWidget>
+
 #include "AppError.h"
 #include "Dialogs.h"
 #include "TblPrint.h"
@@ -76,6 +78,18 @@ void printReceipt(const QVariantList& values, bool preview)
         job.bWithPrinter = true;
         job.doPrint(0);
     }
+}
+
+} // namespace tv::fees
+
+namespace tv::fees {
+
+void showInMain(QWidget* window)
+{
+    if (context().showInMain)
+        context().showInMain(window);
+    else
+        window->show();
 }
 
 } // namespace tv::fees

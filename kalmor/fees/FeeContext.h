@@ -41,6 +41,8 @@ struct FeeContext {
     std::function<void(QTreeWidget* list)> listPopup;
     // The owner of modal windows.
     std::function<QWidget*()> mainWindow;
+    // Shows a fee window inside the main window (as an MDI child) and makes it the active one.
+    std::function<void(QWidget* window)> showInMain;
 };
 
 // The one context of the process. Until the program fills it: no connection, rights refused
@@ -54,6 +56,8 @@ bool checkRight(const QString& right);
 void showError(const std::exception& e);
 void setStatus(const QString& text);
 QWidget* mainWindow();
+// Shows the window inside the main window when the program has one, else on its own.
+void showInMain(QWidget* window);
 // A print job of the receipt layout (layout 3) with these values.
 void printReceipt(const QVariantList& values, bool preview);
 

@@ -18,21 +18,31 @@
 
 namespace tv::fees {
 
+namespace {
+
+// The payment window lives in the main window's MDI area, whoever asks for it first.
+void showPayWindowIn(fMain& main, QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub && main.mdiArea) {
+        window->setParent(nullptr);
+        sub = main.mdiArea->addSubWindow(window);
+    }
+    if (sub) {
+        sub->show();
+        main.mdiArea->setActiveSubWindow(sub);
+    }
+    window->show();
+}
+
+} // namespace
+
 void runFeeEntry(fMain& main)
 {
     bool granted = CheckRight(QStringLiteral("收费管理"));
     if (granted) {
         fPay* pay = fPay::instance();
-        auto* sub = qobject_cast<QMdiSubWindow*>(pay->parentWidget());
-        if (!sub && main.mdiArea) {
-            pay->setParent(nullptr);
-            sub = main.mdiArea->addSubWindow(pay);
-        }
-        if (sub) {
-            sub->show();
-            main.mdiArea->setActiveSubWindow(sub);
-        }
-        pay->show();
+        showPayWindowIn(main, pay);
         pay->txtHuHao->setFocus();
     }
     WriteLog(QStringLiteral("收费管理"), granted);
@@ -45,7 +55,7 @@ void registerFees(fMain& main)
     c.operatorName = [] { return Shared::sCZYName; };
     c.checkRight = [](const QString& right) { return CheckRight(right); };
     c.showError = [](const std::exception& e) { ShowError(e); };
-    c.status = [](const QString& text) { setStatus(text); };
+    c.status = [](const QString& text) { tv::setStatus(text); };
     c.mainWindow = [] { return static_cast<QWidget*>(fMain::instance()); };
     c.showQuery = [](const QString& sql, const QVariantList& binds, const QString& title) {
         // The list viewer takes SQL text: the typed number goes in as a quoted literal.
@@ -66,6 +76,7 @@ void registerFees(fMain& main)
         popUpListMenu(list);
     };
     fMain* m = &main;
+    c.showInMain = [m](QWidget* w) { showPayWindowIn(*m, w); };
     main.registerCommand(QStringLiteral("mnuSFLR"), [m] { runFeeEntry(*m); });
     registerOpeningFees();
 }

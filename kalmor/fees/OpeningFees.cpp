@@ -1,5 +1,6 @@
 #include "OpeningFees.h"
 
+#include "FeeContext.h"
 #include "fPay.h"
 
 #include <QMdiArea>
@@ -13,9 +14,7 @@ namespace tv::fees {
 void OpeningFees::collectOpeningFees(const OpeningFeeRequest& r)
 {
     fPay* pay = fPay::instance();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(pay->parentWidget()))
-        sub->show();
-    pay->show();
+    showInMain(pay);
     pay->raise();
     pay->setFocus();
     pay->txtHuHao->setText(r.huHao);
