@@ -6,9 +6,12 @@
 #include "Shared.h"
 
 #include "OpenData.h"
+#include "fSplash.h"
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace tvtest;
@@ -222,6 +225,45 @@ TEST_F(DataRoutines, FillingCombosListsAndSubItems) {
     tv::CancelPendingEdit(areas);
     EXPECT_EQ(areas.editMode(), tv::EditMode::None);
     tv::CancelPendingEdit(areas); // nothing pending: no harm
+}
+
+} // namespace
+
+namespace {
+
+// Types each character as a key press carrying that text (Chinese ones included).
+void typeText(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown,
+                        Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+TEST_F(RoutinesUi, KeyFilterOnALineEdit) {
+    QLineEdit edit;
+    tv::installKeyFilter(&edit, QStringLiteral("0123456789."), true);
+    edit.show();
+    typeText(&edit, QStringLiteral("12a3。5元"));
+    EXPECT_EQ(edit.text(), QStringLiteral("123.5"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("123."));
+
+    QLineEdit noBack(QStringLiteral("42"));
+    tv::installKeyFilter(&noBack, QStringLiteral("0123456789"), false);
+    noBack.show();
+    noBack.end(false);
+    QTest::keyClick(&noBack, Qt::Key_Backspace);
+    EXPECT_EQ(noBack.text(), QStringLiteral("42"));
+}
+
+TEST(Splash, ScreenAndSize) {
+    EXPECT_TRUE(tv::fSplash::screenWarning(QSize(800, 600)).isEmpty());
+    EXPECT_EQ(tv::fSplash::screenWarning(QSize(1024, 768)),
+              QStringLiteral(" 请将屏幕分辩率设为800*600,将字体设为标准字体或125%大字体以获得最佳效果。"));
+    EXPECT_EQ(tv::fSplash::sizeForTwipsPerPixel(15), QSize(6010 / 15, 4500 / 15));
+    EXPECT_EQ(tv::fSplash::sizeForTwipsPerPixel(12), QSize(5016 / 12, 3180 / 12));
+    EXPECT_FALSE(tv::fSplash::sizeForTwipsPerPixel(10).isValid());
 }
 
 } // namespace
