@@ -124,6 +124,13 @@ QPushButton* button(const QString& name, const QString& text, const QString& tip
     return b;
 }
 
+// A caption and its control side by side in a grid row.
+void addCaptioned(QGridLayout* grid, int row, int col, const QString& caption, QWidget* w)
+{
+    grid->addWidget(new QLabel(caption), row, col);
+    grid->addWidget(w, row, col + 1);
+}
+
 } // namespace
 
 fPay* fPay::instance()
@@ -187,10 +194,7 @@ void fPay::buildUi()
     cmdSel = button(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)"));
     cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)"));
     int r = 0;
-    auto pairAt = [&](int row, int col, const QString& caption, QWidget* w) {
-        ug->addWidget(new QLabel(caption), row, col);
-        ug->addWidget(w, row, col + 1);
-    };
+    auto pairAt = [&](int row, int col, const QString& caption, QWidget* w) { addCaptioned(ug, row, col, caption, w); };
     pairAt(r, 0, QStringLiteral("户 号:"), txtHuHao);
     pairAt(r, 2, QStringLiteral("名 称:"), txtName);
     pairAt(r++, 4, QStringLiteral("区 域:"), cboQiYi);
@@ -239,10 +243,7 @@ void fPay::buildUi()
     for (QWidget* w : std::initializer_list<QWidget*>{lblYingJiao, txtJiaoLai, lblZhaoShu})
         w->setFont(big);
     r = 0;
-    auto payAt = [&](int row, int col, const QString& caption, QWidget* w) {
-        pg->addWidget(new QLabel(caption), row, col);
-        pg->addWidget(w, row, col + 1);
-    };
+    auto payAt = [&](int row, int col, const QString& caption, QWidget* w) { addCaptioned(pg, row, col, caption, w); };
     payAt(r, 0, QStringLiteral("起:"), dtpStart);
     payAt(r, 2, QStringLiteral("至:"), DtpEnd);
     payAt(r++, 4, QStringLiteral("缴费月数:"), txtMonth);
