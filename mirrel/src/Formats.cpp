@@ -15,7 +15,9 @@ const QString kAllFiles = QStringLiteral("|所有文件 *.* |*.*");
 
 const QVector<Format>& formats()
 {
-    // Not offered, for want of a writer on this platform: Access databases and Paradox 3.x tables.
+    // Not offered, for want of a writer on this platform: Access databases, and Paradox 3.x tables
+    // (pxlib lays out a version 3 header but marks it as version 5 and gives it a Windows sort
+    // order; nothing but pxlib itself could read such a file back to show it sound).
     static const QStringList txt{QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("tab"),
                                  QStringLiteral("asc")};
     static const QStringList dbf{QStringLiteral("dbf")};
