@@ -58,17 +58,7 @@ void registerFees(fMain& main)
     c.status = [](const QString& text) { tv::setStatus(text); };
     c.mainWindow = [] { return static_cast<QWidget*>(fMain::instance()); };
     c.showQuery = [](const QString& sql, const QVariantList& binds, const QString& title) {
-        // The list viewer takes SQL text: the typed number goes in as a quoted literal.
-        QString text = sql;
-        for (const QVariant& b : binds) {
-            int at = text.indexOf(u'?');
-            if (at < 0)
-                break;
-            QString literal = b.toString();
-            literal.replace(QStringLiteral("'"), QStringLiteral("''"));
-            text.replace(at, 1, u'\'' + literal + u'\'');
-        }
-        ShowQueryResult(text, title);
+        ShowQueryResult(sql, title, binds);
     };
     c.printList = [](QTreeWidget* list, const QString& title, bool preview) { PrintListView(preview, list, title); };
     c.listPopup = [](QTreeWidget* list) {

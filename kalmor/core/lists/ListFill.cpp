@@ -97,7 +97,7 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
     return true;
 }
 
-void ShowQueryResult(const QString& sql, const QString& title)
+void ShowQueryResult(const QString& sql, const QString& title, const QVariantList& binds)
 {
     setListStatus(QStringLiteral("正在查询数据,请稍候...."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -108,7 +108,7 @@ void ShowQueryResult(const QString& sql, const QString& title)
         Db* db = sharedDb();
         if (!db)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        table = ListTable::select(*db, sql);
+        table = ListTable::select(*db, sql, binds);
     } catch (const AppError& e) {
         // The pointer goes back to normal; the status text stays as it was.
         QApplication::restoreOverrideCursor();

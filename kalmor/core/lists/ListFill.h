@@ -3,6 +3,7 @@
 // query shown in the list viewer.
 
 #include <QString>
+#include <QVariantList>
 #include <Qt>
 
 class QTreeWidget;
@@ -22,7 +23,8 @@ inline constexpr int kItemTagRole = Qt::UserRole;
 bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao);
 
 // Runs a query on the shared connection and shows the result in the list viewer under the title,
-// every column shown. A refused query goes to the error box and leaves the viewer as it was.
-void ShowQueryResult(const QString& sql, const QString& title);
+// every column shown. Values typed by the clerk come in `binds` ("?" placeholders), never in the
+// text. A refused query goes to the error box and leaves the viewer as it was.
+void ShowQueryResult(const QString& sql, const QString& title, const QVariantList& binds = {});
 
 } // namespace tv

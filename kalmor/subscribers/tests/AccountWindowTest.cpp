@@ -52,6 +52,8 @@ protected:
     void SetUp() override
     {
         tvtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Clock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
         Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("25"));
         Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), QStringLiteral("0"));
