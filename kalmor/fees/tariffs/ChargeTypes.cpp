@@ -1,0 +1,74 @@
+#include "ChargeTypes.h"
+
+#include "Db.h"
+#include "Money.h"
+#include "RecordSet.h"
+
+#include <memory>
+
+namespace tv::tariffs {
+
+namespace {
+struct Held {
+    Db* db = nullptr;
+    std::unique_ptr<RecordSet> rs;
+};
+Held& held()
+{
+    static Held h;
+    return h;
+}
+} // namespace
+
+RecordSet& chargeTypeRecordset(Db& db)
+{
+    Held& h = held();
+    if (!h.rs || h.db != &db) {
+        h.rs.reset();
+        h.rs = std::make_unique<RecordSet>(RecordSet::openTable(db, kChargeTypeTable));
+        h.db = &db;
+    }
+    return *h.rs;
+}
+
+void resetChargeTypeRecordset()
+{
+    held().rs.reset();
+    held().db = nullptr;
+}
+
+bool isProtectedChargeType(const QString& name)
+{
+    return name == QStringLiteral("迁移费") || name == QStringLiteral("转户费") || name == QStringLiteral("报停费");
+}
+
+bool findChargeType(RecordSet& rs, const QString& name)
+{
+    if (rs.recordCount() <= 0)
+        return false;
+    return rs.findFirst(ctcol::MingCheng, name);
+}
+
+void saveChargeType(RecordSet& rs, const ChargeTypeInput& input, bool adding)
+{
+    try {
+        if (adding)
+            rs.addNew();
+        else
+            rs.edit();
+        rs.setValue(ctcol::MingCheng, input.name);
+        rs.setValue(ctcol::JinE, QVariant::fromValue(Money::fromText(input.amountText)));
+        rs.setValue(ctcol::ShuoMing, input.description + QLatin1Char(' '));
+        rs.setValue(ctcol::BeiZhu, input.remark + QLatin1Char(' '));
+        rs.update();
+    } catch (...) {
+        try {
+            if (rs.editMode() != EditMode::None)
+                rs.cancelUpdate();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace tv::tariffs

@@ -1,0 +1,58 @@
+#pragma once
+// The late-fee and discount formulas of a subscriber type. A formula is arithmetic over value
+// codes: Q (amount owed) and D (days overdue) for the late fee, J (amount paid) for the discount.
+// The codes are replaced by the numbers and the text is handed to the expression evaluator; a
+// formula is only ever evaluated, never put into SQL.
+
+#include "Money.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tv::tariffs {
+
+// The evaluator of formula texts: numbers, + - * / ^ and parentheses (and whatever else the
+// underlying parser knows). A text it cannot evaluate, or whose value is not a finite number,
+// raises AppError carrying the parser's message.
+class ExpressionEvaluator {
+public:
+    ExpressionEvaluator();
+    ~ExpressionEvaluator();
+    ExpressionEvaluator(const ExpressionEvaluator&) = delete;
+    ExpressionEvaluator& operator=(const ExpressionEvaluator&) = delete;
+
+    double Evaluate(const QString& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The one evaluator of the process, made on first use. `exists` tells whether it was made yet.
+ExpressionEvaluator& CalcHelper();
+bool calcHelperExists();
+
+// The formula with the codes replaced, every other character upper-cased. Codes are recognised
+// in either case; the other formula's codes stay letters.
+QString substituteLateFee(double q, float d, const QString& formula);
+QString substituteDiscount(double j, const QString& formula);
+// The decimal text a substituted number takes: plain digits without an exponent, negative
+// values in parentheses so that "2-Q" and "2^Q" keep their meaning.
+QString numberText(double value);
+
+// The value of a substituted formula as an exact amount (rounded to 1/10,000 yuan). Throws
+// AppError when the evaluator refuses it, when the value is not finite or lies outside the
+// amount range, or when the text is longer than 32,767 characters.
+Money evaluateAmount(const QString& substituted);
+
+// Late fee for an amount owed and days overdue, discount for an amount paid. A formula that
+// fails is reported through the error box (see setFormulaErrorHandler) and gives 0.
+Money EvalLateFeeExpr(double q, float d, const QString& formula);
+Money EvalDiscountExpr(double j, const QString& formula);
+
+// Where failed evaluations are reported; the program sets the common error box. Without one
+// the failure is shown with the description and the request to call the developer.
+void setFormulaErrorHandler(std::function<void(const std::exception&)> handler);
+
+} // namespace tv::tariffs

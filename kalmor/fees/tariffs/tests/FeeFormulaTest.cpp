@@ -1,0 +1,147 @@
+// The late-fee and discount formulas: substitution of the codes, evaluation, refusals, rounding.
+
+#include "AppError.h"
+#include "FeeFormula.h"
+#include "TestSupport.h"
+
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+using namespace tv;
+using namespace tv::tariffs;
+
+namespace {
+
+class FormulaTest : public tvtest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DialogTest::SetUp();
+        setFormulaErrorHandler([this](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    }
+    void TearDown() override
+    {
+        setFormulaErrorHandler({});
+        tvtest::DialogTest::TearDown();
+    }
+    QStringList errors;
+};
+
+TEST_F(FormulaTest, CodesAreReplacedInEitherCaseAndOtherLettersStay)
+{
+    struct Case {
+        const char* formula;
+        const char* lateFee; // with Q = 1000000000, D = 360
+        const char* discount; // with J = 100000000
+    } cases[] = {
+        {"Q*D*0.001", "1000000000*360*0.001", "Q*D*0.001"},
+        {"q*d*0.001", "1000000000*360*0.001", "Q*D*0.001"},
+        {"J*0.1", "J*0.1", "100000000*0.1"},
+        {"j+q", "J+1000000000", "100000000+Q"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString f = QString::fromUtf8(c.formula);
+        EXPECT_EQ(substituteLateFee(1000000000.0, 360.0f, f), QString::fromUtf8(c.lateFee)) << c.formula;
+        EXPECT_EQ(substituteDiscount(100000000.0, f), QString::fromUtf8(c.discount)) << c.formula;
+    }
+}
+
+TEST_F(FormulaTest, NumbersAreWrittenSoTheEvaluatorReadsThemBack)
+{
+    const std::pair<double, const char*> cases[] = {
+        {1000000000.0, "1000000000"}, {360.0, "360"}, {0.001, "0.001"}, {12.5, "12.5"},
+        {-5.0, "(-5)"}, {1e20, "100000000000000000000"}, {0.0, "0"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(numberText(value), QString::fromUtf8(text)) << value;
+    // A negative amount keeps its meaning after a minus sign or a power.
+    EXPECT_EQ(EvalLateFeeExpr(-5, 0, QStringLiteral("2-Q")), Money::yuan(7));
+    EXPECT_EQ(EvalLateFeeExpr(-1, 0, QStringLiteral("2^Q")), Money::fen(50));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n'));
+}
+
+TEST_F(FormulaTest, ValidFormulasGiveExactAmounts)
+{
+    struct Case {
+        double q;
+        float d;
+        const char* formula;
+        std::int64_t units; // 1/10,000 yuan
+    } cases[] = {
+        {1000000000.0, 360.0f, "Q*D*0.001", 360000000LL * Money::kScale},
+        {200.0, 30.0f, "Q*D*0.001", 6 * Money::kScale},
+        {100.0, 10.0f, "(Q+D)/2", 55 * Money::kScale},
+        {1.0, 0.0f, "Q/3", 3333},           // rounded to four places
+        {2.0, 0.0f, "Q/3", 6667},
+        {10.0, 3.0f, "Q^2-D", 97 * Money::kScale},
+        {99.99, 0.0f, "Q*0", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvalLateFeeExpr(c.q, c.d, QString::fromUtf8(c.formula)).units(), c.units) << c.formula;
+    EXPECT_EQ(EvalDiscountExpr(100000000.0, QStringLiteral("J*0.1")), Money::yuan(10000000));
+    EXPECT_EQ(EvalDiscountExpr(100000000.0, QStringLiteral("J*(-1)")), Money::yuan(-100000000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n'));
+}
+
+TEST_F(FormulaTest, FailuresAreReportedAndGiveZero)
+{
+    const char* lateFeeCases[] = {
+        "",            // nothing to evaluate
+        "Q*J",         // the discount's code is no value here
+        "Q*",          // incomplete
+        "Q*D)",        // unbalanced
+        "1/0",         // infinite
+        "0/0",         // not a number
+        "10^30",       // beyond the amount range
+        "欠费额*2",     // not a formula
+    };
+    for (const char* f : lateFeeCases) {
+        errors.clear();
+        EXPECT_TRUE(EvalLateFeeExpr(100, 10, QString::fromUtf8(f)).isZero()) << f;
+        EXPECT_EQ(errors.size(), 1) << f;
+    }
+    errors.clear();
+    EXPECT_TRUE(EvalDiscountExpr(100, QStringLiteral("J*Q")).isZero());
+    EXPECT_TRUE(EvalDiscountExpr(100, QStringLiteral("(J")).isZero());
+    EXPECT_EQ(errors.size(), 2);
+
+    // A formula longer than 32,767 characters is refused before it is evaluated.
+    errors.clear();
+    QString longFormula = QStringLiteral("1");
+    while (longFormula.size() <= 32767)
+        longFormula += QStringLiteral("+1");
+    EXPECT_TRUE(EvalDiscountExpr(1, longFormula).isZero());
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(FormulaTest, NonFiniteResultsAreRefusedByTheEvaluatorItself)
+{
+    EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("1/0")), AppError);
+    EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("-1/0")), AppError);
+    EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("0/0")), AppError);
+    EXPECT_DOUBLE_EQ(CalcHelper().Evaluate(QStringLiteral("2*(3+4)")), 14.0);
+}
+
+TEST_F(FormulaTest, OneEvaluatorServesTheWholeRun)
+{
+    EvalDiscountExpr(1, QStringLiteral("J"));
+    ASSERT_TRUE(calcHelperExists());
+    ExpressionEvaluator* first = &CalcHelper();
+    EvalLateFeeExpr(1, 1, QStringLiteral("Q+D"));
+    EXPECT_EQ(&CalcHelper(), first);
+}
+
+class FormulaErrorBox : public tvtest::DialogTest {};
+
+TEST_F(FormulaErrorBox, WithoutAHandlerTheFailureIsShownWithTheDeveloperRequest)
+{
+    tvtest::dialogs().answer(Answer::OK);
+    EXPECT_TRUE(EvalLateFeeExpr(1, 1, QStringLiteral("Q*")).isZero());
+    ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(tvtest::dialogs().messages().first().endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
+    EXPECT_EQ(tvtest::dialogs().shown().front().icon, Icon::Exclamation);
+}
+
+} // namespace

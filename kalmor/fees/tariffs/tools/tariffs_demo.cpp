@@ -1,0 +1,66 @@
+// Works the tariff editors inside the main window on a local data folder, without the start-up
+// and login, so they can be driven by hand (or under Xvfb):
+//
+//     tariffs_demo DIR [jibue|sflx]   (DIR holds Tv.mdb made by `tvdb create-local DIR`)
+//
+// The operator is "管理员"; the chosen editor (default: both) opens at once.
+
+#include "Dialogs.h"
+#include "RegisterTariffs.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "fMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tariffs_demo DIR [jibue|sflx]\n");
+        return 2;
+    }
+    QFont f = QApplication::font();
+    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(f);
+
+    using namespace tv;
+    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString which = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    setProgramFolder(dir);
+    try {
+        Shared::cnn = Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")));
+        Shared::bLocalDb = true;
+        Db& db = *Shared::cnn;
+        auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
+        Shared::rsSysUser = table(QStringLiteral("SysUser"));
+        Shared::rsUserType = table(QStringLiteral("用户类型"));
+        Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                                    QVariantList{}, QStringLiteral("上机日志"));
+        Shared::sCZYName = kAdminName;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return 1;
+    }
+
+    fMain main;
+    QtDialogs::setParentWidget(&main);
+    main.setWindowTitle(kAppName);
+    tariffs::registerTariffs(main);
+    main.resize(1260, 880);
+    main.show();
+    QTimer::singleShot(200, &main, [&] {
+        if (which != QStringLiteral("jibue"))
+            main.runCommand(QStringLiteral("mnuLeiXing"));
+        if (which != QStringLiteral("sflx"))
+            main.runCommand(QStringLiteral("mnuJiBue"));
+    });
+    const int rc = app.exec();
+    Shared::closeData();
+    return rc;
+}
