@@ -1,0 +1,344 @@
+#include "fPView.h"
+
+#include "Clock.h"
+#include "GridPrinter.h"
+#include "MirrelApi.h"
+#include "ModHZ.h"
+#include "TextNum.h"
+#include "fWizHZ.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tv::vuzevuz {
+
+QPrinter* fPView::printerOverride = nullptr;
+QString fPView::exportFolderOverride;
+
+namespace {
+QPointer<fPView> gView;
+
+QString shortDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-M-d")); }
+
+QString shortDateTime(const QDateTime& dt, bool timed)
+{
+    QString s = shortDate(dt.date());
+    if (timed)
+        s += u' ' + dt.time().toString(QStringLiteral("H:mm:ss"));
+    return s;
+}
+
+bool isExactNumber(int t) { return t == DaoType::Integer || t == DaoType::Long || t == DaoType::Currency; }
+bool isFloatNumber(int t) { return t == DaoType::Single || t == DaoType::Double || t == DaoType::Float; }
+} // namespace
+
+int Records::indexOf(const QString& name) const
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name)
+            return int(i);
+    return -1;
+}
+
+fPView* fPView::instance()
+{
+    if (!gView)
+        gView = new fPView;
+    return gView;
+}
+
+fPView* fPView::existing() { return gView; }
+
+fPView::~fPView() = default;
+
+fPView::fPView(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("fPView"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("汇总向导结果"));
+
+    LblBackColor = new QLabel(this);
+    LblBackColor->setObjectName(QStringLiteral("LblBackColor"));
+    LblBackColor->setAutoFillBackground(true);
+
+    auto* titleBox = new QWidget;
+    titleBox->setObjectName(QStringLiteral("LblTitleGroup"));
+    QFont tf = font();
+    tf.setPointSizeF(16);
+    tf.setBold(true);
+    for (int i = 0; i < 3; ++i) {
+        LblTitle[i] = new QLabel(QStringLiteral("汇总表一览"), titleBox);
+        LblTitle[i]->setObjectName(QStringLiteral("LblTitle%1").arg(i));
+        LblTitle[i]->setFont(tf);
+        LblTitle[i]->setAlignment(Qt::AlignCenter);
+    }
+    titleBox->setMinimumHeight(QFontMetrics(tf).height() + 6);
+
+    Lvw = new QTreeWidget;
+    Lvw->setObjectName(QStringLiteral("Lvw"));
+    Lvw->setRootIsDecorated(false);
+    Lvw->setUniformRowHeights(true);
+    cmdPrint = new QPushButton(QStringLiteral("打印 &P"));
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrV = new QPushButton(QStringLiteral("预览..."));
+    cmdPrV->setObjectName(QStringLiteral("cmdPrV"));
+    CmdToOut = new QPushButton(QStringLiteral("导出 &O"));
+    CmdToOut->setObjectName(QStringLiteral("CmdToOut"));
+    CmdToOut->setToolTip(QStringLiteral("导出到文件"));
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(titleBox);
+    lay->addWidget(Lvw, 1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(cmdPrint);
+    row->addWidget(CmdToOut);
+    row->addWidget(cmdPrV);
+    row->addStretch(1);
+    lay->addLayout(row);
+    resize(760, 520);
+
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { DoPrint(false); });
+    connect(cmdPrV, &QPushButton::clicked, this, [this] { DoPrint(true); });
+    connect(CmdToOut, &QPushButton::clicked, this, [this] { CmdToOut_Click(); });
+
+    // Load: the title before any summary keeps the labels' own caption.
+    cValCol.clear();
+    const int w = 400, h = titleBox->minimumHeight();
+    for (QLabel* l : LblTitle)
+        l->setGeometry(0, 2, w, h - 4);
+    DoLabel3D(LblTitle[0], LblTitle[1], LblTitle[2], sTitle, 1, 0xFF0000, 1);
+}
+
+void fPView::startList()
+{
+    Lvw->clear();
+    heads_ = {QStringLiteral("表名称")};
+    Lvw->setColumnCount(1);
+    Lvw->setHeaderLabels(heads_);
+    cValCol.clear();
+}
+
+int fPView::CheckCol(const QString& ColName, int iType)
+{
+    for (int i = 0; i < heads_.size(); ++i)
+        if (heads_[i] == ColName)
+            return i + 1;
+    heads_ << ColName;
+    Lvw->setColumnCount(int(heads_.size()));
+    Lvw->setHeaderLabels(heads_);
+    cValCol << iType;
+    return int(heads_.size());
+}
+
+QString fPView::cellText(const QVariant& v, const FieldInfo& f)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (f.type()) {
+    case DaoType::Boolean:
+        return Db::readBool(v) ? QStringLiteral("是") : QStringLiteral("否");
+    case DaoType::Currency:
+        return Money::fromSql(v).toGeneralString();
+    case DaoType::Single:
+    case DaoType::Double:
+    case DaoType::Float:
+        return formatGeneral(v.toDouble());
+    case DaoType::Byte:
+    case DaoType::Integer:
+    case DaoType::Long:
+        return QString::number(v.toLongLong());
+    case DaoType::Date: {
+        const QDateTime dt = dateTimeFromSql(v);
+        if (!dt.isValid())
+            return v.toString();
+        return shortDateTime(dt, dt.time() != QTime(0, 0));
+    }
+    default:
+        return v.toString();
+    }
+}
+
+void fPView::setProgress(double value)
+{
+    if (fWizHZ* w = fWizHZ::existing())
+        w->pEach->setValue(int(value));
+}
+
+void fPView::ListItemAdd(const Records& r, const QStringList& cFiled, const QString& sRNme)
+{
+    if (r.rows.isEmpty())
+        return;
+    const double step = 100.0 / double(r.rows.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
+        auto* itmNew = new QTreeWidgetItem(Lvw, {sRNme});
+        for (const QString& name : cFiled) {
+            const int fi = r.indexOf(name);
+            if (fi < 0)
+                continue;
+            const FieldInfo& f = r.fields[size_t(fi)];
+            const int c = CheckCol(f.name, f.type());
+            const QVariant v = fi < r.rows[i].size() ? r.rows[i][fi] : QVariant();
+            itmNew->setText(c - 1, cellText(v, f));
+        }
+        setProgress(step * (i + 1));
+    }
+}
+
+void fPView::doSum()
+{
+    StatFlags flags;
+    if (fWizHZ* w = fWizHZ::existing())
+        flags = w->statFlags();
+    doSum(flags);
+}
+
+void fPView::doSum(const StatFlags& flags)
+{
+    sngCount_ = Lvw->topLevelItemCount();
+    if (sngCount_ == 0)
+        return;
+    stats_.assign(size_t(std::max<qsizetype>(0, heads_.size() - 1)), Stat{});
+    const double step = 100.0 / sngCount_;
+    const int rows = int(sngCount_);
+    for (int i = 0; i < rows; ++i) {
+        const QTreeWidgetItem* item = Lvw->topLevelItem(i);
+        for (int k = 0; k < cValCol.size() && size_t(k) < stats_.size(); ++k) {
+            const QString s = item->text(k + 1);
+            const int t = cValCol[k];
+            Stat& st = stats_[size_t(k)];
+            if (t == DaoType::Date) {
+                bool timed = false;
+                const auto d = readDateValue(s, &timed);
+                if (!d)
+                    continue;
+                if (!st.has || *d > st.maxT) {
+                    st.maxT = *d;
+                    st.maxTimed = timed;
+                }
+                if (!st.has || *d < st.minT) {
+                    st.minT = *d;
+                    st.minTimed = timed;
+                }
+                st.has = true;
+            } else if (isExactNumber(t)) {
+                const Money v = Money::fromText(s);
+                st.sumM += v;
+                if (!st.has || v > st.maxM)
+                    st.maxM = v;
+                if (!st.has || v < st.minM)
+                    st.minM = v;
+                st.has = true;
+            } else if (isFloatNumber(t)) {
+                const double v = val(s);
+                st.sumD += v;
+                if (!st.has || v > st.maxD)
+                    st.maxD = v;
+                if (!st.has || v < st.minD)
+                    st.minD = v;
+                st.has = true;
+            }
+        }
+        setProgress(step * (i + 1));
+    }
+    if (flags.avg)
+        doLtmAdd(3);
+    if (flags.max)
+        doLtmAdd(0);
+    if (flags.min)
+        doLtmAdd(1);
+    if (flags.sum)
+        doLtmAdd(2);
+}
+
+void fPView::doLtmAdd(int mode)
+{
+    auto* item = new QTreeWidgetItem(Lvw, {QString()});
+    static const QString labels[] = {QStringLiteral("最大:"), QStringLiteral("最小:"), QStringLiteral("合计:"),
+                                     QStringLiteral("平均:")};
+    for (int k = 0; k < cValCol.size() && size_t(k) < stats_.size(); ++k) {
+        const int t = cValCol[k];
+        const Stat& st = stats_[size_t(k)];
+        QString value;
+        if (t == DaoType::Date) {
+            if (mode > 1)
+                continue;
+            if (st.has)
+                value = mode == 0 ? shortDateTime(st.maxT, st.maxTimed) : shortDateTime(st.minT, st.minTimed);
+        } else if (isExactNumber(t)) {
+            if (st.has) {
+                switch (mode) {
+                case 0: value = st.maxM.toGeneralString(); break;
+                case 1: value = st.minM.toGeneralString(); break;
+                case 2: value = st.sumM.toGeneralString(); break;
+                default: value = formatGeneral(st.sumM.toDouble() / sngCount_); break;
+                }
+            }
+        } else if (isFloatNumber(t)) {
+            if (st.has) {
+                switch (mode) {
+                case 0: value = formatGeneral(st.maxD); break;
+                case 1: value = formatGeneral(st.minD); break;
+                case 2: value = formatGeneral(st.sumD); break;
+                default: value = formatGeneral(st.sumD / sngCount_); break;
+                }
+            }
+        } else {
+            continue;
+        }
+        item->setText(k + 1, labels[mode] + value);
+    }
+}
+
+QStringList fPView::belowLines() const
+{
+    return QStringList{QStringLiteral("表:")} + cBelowGrd;
+}
+
+void fPView::DoPrint(bool bShowPrv)
+{
+    const QVariantList head{QStringLiteral("编制单位:") + ModHZ::sWizCompany,
+                            QStringLiteral("汇总时间:") + shortDate(Clock::today())};
+    QVariantList foot;
+    for (const QString& s : belowLines())
+        foot << s;
+    auto* gp = new GridPrinter(this);
+    if (printerOverride)
+        gp->setPrinter(printerOverride);
+    gp->setSourceList(Lvw);
+    gp->GridKind = 1;
+    gp->PreviewMode = bShowPrv;
+    gp->ReportTitle = sTitle;
+    gp->SetHeadFoot(head, foot, 0, 0);
+    gp->MakeFromList(0, 0, nullptr, 0, 0);
+    if (!bShowPrv) {
+        gp->PrintGrid(1);
+        delete gp;
+        return;
+    }
+    // The component opens its preview from the event loop; the object goes once that has run.
+    QTimer::singleShot(0, gp, [gp] {
+        gp->flushPreview();
+        gp->deleteLater();
+    });
+}
+
+void fPView::CmdToOut_Click()
+{
+    // Failures are the export library's to report; a missing library leaves the window as it is.
+    try {
+        const QString folder = exportFolderOverride.isEmpty() ? libraryFolder() : exportFolderOverride;
+        auto out = createMirrel(folder);
+        out->setLvw(Lvw);
+        out->setStrErrmsg(ModHZ::sWizErrMsg);
+        out->DataOutWhithListView(1, libraryFolder(), QStringLiteral("数据汇总表"));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace tv::vuzevuz

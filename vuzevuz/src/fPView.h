@@ -1,0 +1,93 @@
+#pragma once
+// The summary result window: the rows of every summarized table merged into one list, one column
+// per distinct field name, then the statistics rows asked for. Prints through GridPrinter and
+// exports through the export library.
+
+#include "QueryRules.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tv::vuzevuz {
+
+// The rows of one summarized table, read once.
+struct Records {
+    std::vector<FieldInfo> fields;
+    QList<QVariantList> rows;
+    int indexOf(const QString& name) const; // -1 when the table has no such field
+};
+
+// Which statistics rows to add (the wizard's four check boxes).
+struct StatFlags {
+    bool avg = true;
+    bool max = false;
+    bool min = false;
+    bool sum = true;
+};
+
+class fPView : public QWidget {
+    Q_OBJECT
+public:
+    static fPView* instance();
+    static fPView* existing();
+    ~fPView() override;
+
+    QList<int> cValCol;    // field type of list column k + 1 (index k)
+    QStringList cBelowGrd; // table names printed below the grid
+    QString sTitle;
+
+    QTreeWidget* Lvw;
+    QLabel* LblTitle[3];
+    QLabel* LblBackColor;
+    QPushButton* cmdPrint;
+    QPushButton* cmdPrV;
+    QPushButton* CmdToOut;
+
+    // Empties the list's rows and columns and adds the first column "表名称".
+    void startList();
+    void ListItemAdd(const Records& r, const QStringList& cFiled, const QString& sRNme);
+    int CheckCol(const QString& ColName, int iType);
+    // Statistics from the wizard's check boxes (the given flags when there is no wizard).
+    void doSum();
+    void doSum(const StatFlags& flags);
+    void doLtmAdd(int mode);
+    void DoPrint(bool bShowPrv);
+    void CmdToOut_Click();
+
+    // The lines printed under the grid: the heading "表:" then the table names.
+    QStringList belowLines() const;
+    // The text of a value as the list shows it.
+    static QString cellText(const QVariant& v, const FieldInfo& f);
+
+    // The printer DoPrint prints on (tests print to a PDF); null: the component's own.
+    static QPrinter* printerOverride;
+    // The folder handed to the export library; empty: the library's own folder.
+    static QString exportFolderOverride;
+
+private:
+    explicit fPView(QWidget* parent = nullptr);
+    void setProgress(double value);
+
+    struct Stat {
+        bool has = false;
+        Money sumM, maxM, minM;
+        double sumD = 0, maxD = 0, minD = 0;
+        QDateTime maxT, minT;
+        bool maxTimed = false, minTimed = false;
+    };
+    QStringList heads_;
+    std::vector<Stat> stats_;
+    double sngCount_ = 0;
+};
+
+} // namespace tv::vuzevuz
