@@ -1,0 +1,250 @@
+// The charge-type editor: adding, editing and deleting business charge types, its refusals and
+// messages, on both backends.
+
+#include "TariffFixture.h"
+#include "fSFLX.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace tv;
+using namespace tv::tariffs;
+using tvtest::dialogs;
+
+namespace {
+
+class ChargeTypeEditor : public tariffstest::TariffTest {
+protected:
+    void SetUp() override
+    {
+        TariffTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addChargeType(QStringLiteral("迁移费"), "30");
+        addChargeType(QStringLiteral("报停费"), "0");
+        addChargeType(QStringLiteral("转户费"), "20");
+        addChargeType(QStringLiteral("复机费"), "15.5");
+        w = std::make_unique<fSFLX>();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        TariffTest::TearDown();
+    }
+    QStringList listed() const
+    {
+        QStringList names;
+        for (int i = 0; i < w->Lst->count(); ++i)
+            names << w->Lst->item(i)->text();
+        return names;
+    }
+    void select(const QString& name)
+    {
+        const auto items = w->Lst->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(items.isEmpty()) << name;
+        w->Lst->setCurrentItem(items.first());
+    }
+    void typeIn(const QString& name, const QString& amount, const QString& desc = {}, const QString& remark = {})
+    {
+        w->txtMingCheng->setText(name);
+        w->txtMoney->setText(amount);
+        w->txtShuoMing->setText(desc);
+        w->txtBeiZhu->setText(remark);
+    }
+    std::unique_ptr<fSFLX> w;
+};
+
+TEST_P(ChargeTypeEditor, LoadingListsTheTypesAndCountsTheWindow)
+{
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("业务收费类型"));
+    EXPECT_EQ(listed().size(), 4);
+    EXPECT_TRUE(listed().contains(QStringLiteral("复机费")));
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("增加 &A"));
+    EXPECT_TRUE(w->cmdEdit->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_EQ(openForms, 1);
+    w.reset();
+    EXPECT_EQ(openForms, 0);
+}
+
+TEST_P(ChargeTypeEditor, SelectingShowsTheRow)
+{
+    select(QStringLiteral("复机费"));
+    EXPECT_EQ(w->txtMingCheng->text(), QStringLiteral("复机费"));
+    EXPECT_EQ(w->txtMoney->text(), QStringLiteral("15.5"));
+    EXPECT_TRUE(w->cmdEdit->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    w->Lst->clearSelection();
+    EXPECT_FALSE(w->cmdEdit->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndABlankAfterTheTexts)
+{
+    const std::pair<const char*, const char*> amounts[] = {{"12.5元", "12.5"}, {"abc", "0"}, {"8", "8"}};
+    int n = 0;
+    for (const auto& [typed, stored] : amounts) {
+        const QString name = QStringLiteral("业务%1").arg(++n);
+        w->cmdAdd_Click();
+        EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("确定 &O"));
+        EXPECT_FALSE(w->cmdEdit->isEnabled());
+        EXPECT_FALSE(w->cmdDelete->isEnabled());
+        EXPECT_TRUE(w->txtMingCheng->text().isEmpty());
+        typeIn(name, QString::fromUtf8(typed), n == 1 ? QStringLiteral("说明文字") : QString());
+        w->cmdAdd_Click();
+        EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("增加 &A"));
+        EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), name)),
+                  *Money::parse(stored))
+            << typed;
+        EXPECT_EQ(listed().last(), name);
+        EXPECT_TRUE(w->Lst->selectedItems().isEmpty());
+        EXPECT_TRUE(w->cmdEdit->isEnabled());
+        EXPECT_TRUE(w->cmdDelete->isEnabled());
+    }
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("业务1")).toString(),
+              QStringLiteral("说明文字 "));
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("备注"), QStringLiteral("业务1")).toString(), QStringLiteral(" "));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_P(ChargeTypeEditor, AnEmptyNameOrAmountIsNotSaved)
+{
+    w->cmdAdd_Click();
+    typeIn(QString(), QStringLiteral("5"));
+    w->cmdAdd_Click();
+    typeIn(QStringLiteral("新业务"), QString());
+    w->cmdAdd_Click();
+    EXPECT_EQ(rowCount(kChargeTypeTable), 4);
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("确定 &O"));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay)
+{
+    w->cmdAdd_Click();
+    typeIn(QStringLiteral("迁移费"), QStringLiteral("99"));
+    dialogs().answer(Answer::OK);
+    w->cmdAdd_Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("重复的记录,请检查原因!")});
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("确定 &O"));
+    EXPECT_EQ(w->txtMoney->text(), QStringLiteral("99"));
+    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("迁移费"))), Money::yuan(30));
+    // Corrected, the same step saves.
+    w->txtMingCheng->setText(QStringLiteral("迁移费2"));
+    w->cmdAdd_Click();
+    EXPECT_EQ(rowCount(kChargeTypeTable), 5);
+    EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("增加 &A"));
+}
+
+TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank)
+{
+    select(QStringLiteral("复机费"));
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    w->txtMingCheng->setText(QStringLiteral("复通费"));
+    w->txtShuoMing->setText(QStringLiteral("复通"));
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("修改 &E"));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    EXPECT_TRUE(listed().contains(QStringLiteral("复通费")));
+    EXPECT_FALSE(listed().contains(QStringLiteral("复机费")));
+    EXPECT_FALSE(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("复机费")).isValid());
+
+    // Found again under its new name; the loaded description keeps its blank and gains another.
+    w->Lst->clearSelection();
+    select(QStringLiteral("复通费"));
+    EXPECT_EQ(w->txtShuoMing->text(), QStringLiteral("复通 "));
+    w->cmdEdit_Click();
+    w->cmdEdit_Click();
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("复通费")).toString(), QStringLiteral("复通  "));
+}
+
+TEST_P(ChargeTypeEditor, ProtectedTypesCannotBeDeleted)
+{
+    for (const QString& name : {QStringLiteral("迁移费"), QStringLiteral("转户费"), QStringLiteral("报停费")}) {
+        select(name);
+        dialogs().answer(Answer::OK);
+        w->cmdDelete_Click();
+        EXPECT_EQ(dialogs().messages().last(),
+                  QStringLiteral("不能删除") + name + QStringLiteral("',最基本的业务费不能删除！但您可以设定金额！"));
+        EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
+    }
+    EXPECT_EQ(rowCount(kChargeTypeTable), 4);
+    // Only the exact names are protected.
+    EXPECT_FALSE(isProtectedChargeType(QStringLiteral("迁移费 ")));
+    EXPECT_FALSE(isProtectedChargeType(QStringLiteral("复机费")));
+}
+
+TEST_P(ChargeTypeEditor, DeletingAsksFirst)
+{
+    select(QStringLiteral("复机费"));
+    dialogs().answer(Answer::No);
+    w->cmdDelete_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("真的删除 '复机费'吗?"));
+    EXPECT_EQ(rowCount(kChargeTypeTable), 4);
+
+    dialogs().answer(Answer::Yes);
+    w->cmdDelete_Click();
+    EXPECT_EQ(rowCount(kChargeTypeTable), 3);
+    EXPECT_FALSE(listed().contains(QStringLiteral("复机费")));
+    EXPECT_TRUE(w->txtMingCheng->text().isEmpty());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_TRUE(w->cmdEdit->isEnabled()); // a deletion disables only the delete button
+}
+
+TEST_P(ChargeTypeEditor, DeletingWithNothingSelectedFindsNoRow)
+{
+    w->cmdAdd_Click();
+    typeIn(QStringLiteral("新业务"), QStringLiteral("3"));
+    w->cmdAdd_Click();
+    ASSERT_TRUE(w->cmdDelete->isEnabled());
+    dialogs().answer(Answer::Yes);
+    w->cmdDelete_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("真的删除 ''吗?"));
+    EXPECT_EQ(rowCount(kChargeTypeTable), 5);
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+TEST_P(ChargeTypeEditor, AfterTheLastRowIsDeletedAnAdditionStillWorks)
+{
+    db().execute(QStringLiteral("DELETE FROM \"收费类型\" WHERE \"类型名称\" <> ?"), {QStringLiteral("复机费")});
+    resetChargeTypeRecordset();
+    w = std::make_unique<fSFLX>();
+    select(QStringLiteral("复机费"));
+    dialogs().answer(Answer::Yes);
+    w->cmdDelete_Click();
+    EXPECT_EQ(w->Lst->count(), 0);
+    w->cmdAdd_Click();
+    typeIn(QStringLiteral("新业务"), QStringLiteral("3"));
+    w->cmdAdd_Click();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("新业务")});
+    EXPECT_EQ(rowCount(kChargeTypeTable), 1);
+}
+
+TEST_P(ChargeTypeEditor, ClosingWhileAddingAsks)
+{
+    w->show();
+    w->cmdAdd_Click();
+    dialogs().answer(Answer::No);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("取消增加吗？"));
+    dialogs().answer(Answer::Yes);
+    EXPECT_TRUE(w->close());
+    w.release(); // deletes itself on close
+}
+
+TEST_P(ChargeTypeEditor, TheRecordsetIsKeptAcrossLoadsAndNotReadAgain)
+{
+    w.reset();
+    addChargeType(QStringLiteral("别处新增"), "1");
+    w = std::make_unique<fSFLX>();
+    EXPECT_FALSE(listed().contains(QStringLiteral("别处新增")));
+    EXPECT_EQ(listed().size(), 4);
+}
+
+TV_INSTANTIATE_DB_TEST(ChargeTypeEditor);
+
+} // namespace
