@@ -1,0 +1,314 @@
+#include "VzFixture.h"
+
+#include "ClsHZ.h"
+#include "fFind.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace tv;
+using namespace tv::vuzevuz;
+using tvtest::dialogs;
+
+namespace {
+
+struct Event {
+    QString all, where;
+};
+
+class QueryWindowTest : public vztest::VzTest {
+protected:
+    void SetUp() override
+    {
+        vztest::VzTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addJia(QStringLiteral("001"), QStringLiteral("O'Neil"), QStringLiteral("100.5"), QDate(2002, 9, 30), true, 1, 3);
+        addJia(QStringLiteral("002"), QStringLiteral("张_三"), QStringLiteral("-20"), QDate(2002, 10, 2), false, 2, 5);
+        addJia(QStringLiteral("003"), QStringLiteral("张三丰"), QStringLiteral("0"), QDate(2002, 10, 1), true, 3, 7);
+    }
+    // Connects an object's FindUnload to a list of received events.
+    void listen(ClsHZ& hz, std::vector<Event>& got, short setCancel = 0)
+    {
+        QObject::connect(&hz, &clsHZ::FindUnload, &hz,
+                         [&got, setCancel](const QString& a, const QString& w, short& cancel) {
+                             got.push_back({a, w});
+                             cancel = setCancel;
+                         });
+    }
+    void pickField(fFind* f, const QString& name)
+    {
+        const auto items = f->ListFindItem->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        f->ListFindItem->setCurrentItem(items.first());
+        f->ListFindItem_Click();
+    }
+    void addCondition(fFind* f, const QString& field, QRadioButton* cmp, const QString& value)
+    {
+        pickField(f, field);
+        cmp->setChecked(true);
+        f->TxtTiaoJianZhi->setText(value);
+        f->CmdFindAdd_Click();
+    }
+    QStringList fieldList(fFind* f)
+    {
+        QStringList s;
+        for (int i = 0; i < f->ListFindItem->count(); ++i)
+            s << f->ListFindItem->item(i)->text();
+        return s;
+    }
+};
+
+TEST_P(QueryWindowTest, BuildsAStatementTheDatabaseRuns)
+{
+    ClsHZ hz;
+    std::vector<Event> got;
+    listen(hz, got);
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(hz.findTable(), QStringLiteral("工资甲"));
+    EXPECT_EQ(fieldList(f), (QStringList{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("金额"),
+                                         QStringLiteral("日期"), QStringLiteral("在职"), QStringLiteral("级"),
+                                         QStringLiteral("人数"), QStringLiteral("性别")}));
+    // The table list leaves out names that begin with a Latin letter.
+    EXPECT_EQ(f->CboView->findText(QStringLiteral("SysUser")), -1);
+    EXPECT_GE(f->CboView->findText(QStringLiteral("工资乙")), 0);
+
+    addCondition(f, QStringLiteral("姓名"), f->OptCenter, QStringLiteral("_"));
+    EXPECT_TRUE(f->fraConnector->isVisibleTo(f));
+    f->OptOR->setChecked(true);
+    f->OptOR->click();
+    addCondition(f, QStringLiteral("金额"), f->OptXiaoYu, QStringLiteral("0"));
+    addCondition(f, QStringLiteral("日期"), f->OptDongYu, QStringLiteral("2002-10-1"));
+    ASSERT_EQ(f->LvwFind->topLevelItemCount(), 6);
+    EXPECT_EQ(f->LvwFind->topLevelItem(1)->text(0), QStringLiteral("或"));
+    EXPECT_EQ(f->LvwFind->topLevelItem(3)->text(0), QStringLiteral("或"));
+    EXPECT_EQ(f->LvwFind->topLevelItem(4)->text(1), QStringLiteral(" = '2002-10-01'"));
+
+    pickField(f, QStringLiteral("金额"));
+    f->CmdSorted_Click();
+    f->CboSorted[0]->setCurrentIndex(1);
+    emit f->CboSorted[0]->activated(1);
+    f->CmdFind_Click();
+
+    ASSERT_EQ(got.size(), 1u);
+    const QString where = QStringLiteral(" WHERE (\"姓名\" LIKE '%\\_%' ESCAPE '\\') OR (\"金额\" < 0) OR "
+                                         "(\"日期\" = '2002-10-01')");
+    EXPECT_EQ(got[0].where, where);
+    EXPECT_EQ(got[0].all, QStringLiteral("SELECT * FROM \"工资甲\"") + where + QStringLiteral(" ORDER BY \"金额\" DESC"));
+    EXPECT_FALSE(f->isVisible());
+    // The underscore is a character, not a wildcard: 张三丰 does not match, the date does.
+    EXPECT_EQ(rowsOf(got[0].all, 1), (QStringList{QStringLiteral("003"), QStringLiteral("002")}));
+}
+
+TEST_P(QueryWindowTest, QuotesAndDatesReachTheDatabaseAsLiterals)
+{
+    ClsHZ hz;
+    std::vector<Event> got;
+    listen(hz, got);
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    addCondition(f, QStringLiteral("姓名"), f->OptDongYu, QStringLiteral("O'Neil"));
+    addCondition(f, QStringLiteral("日期"), f->OptXiaoYu, QStringLiteral("2002/10/1"));
+    addCondition(f, QStringLiteral("在职"), f->OptDongYu, QStringLiteral("1"));
+    f->CmdFind_Click();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(rowsOf(got[0].all, 2), QStringList{QStringLiteral("001|O'Neil")});
+}
+
+TEST_P(QueryWindowTest, ComparisonsFollowTheFieldType)
+{
+    ClsHZ hz;
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    pickField(f, QStringLiteral("在职"));
+    EXPECT_TRUE(f->OptDongYu->isEnabled());
+    EXPECT_FALSE(f->OptDaYu->isEnabled());
+    EXPECT_FALSE(f->OptLeft->isEnabled());
+    EXPECT_FALSE(f->CmdSorted->isEnabled());
+    pickField(f, QStringLiteral("金额"));
+    EXPECT_TRUE(f->OptDaYu->isEnabled());
+    EXPECT_FALSE(f->OptCenter->isEnabled());
+    EXPECT_TRUE(f->CmdSorted->isEnabled());
+
+    // A selected comparison that the field does not offer is refused.
+    f->OptDaYu->setChecked(true);
+    pickField(f, QStringLiteral("编号"));
+    f->TxtTiaoJianZhi->setText(QStringLiteral("1"));
+    dialogs().answer(Answer::OK);
+    f->CmdFindAdd_Click();
+    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("必须指定比较符。"));
+    EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
+}
+
+TEST_P(QueryWindowTest, RefusedValuesAreNotAdded)
+{
+    ClsHZ hz;
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    f->OptDongYu->setChecked(true);
+
+    // OK keeps the value for correcting, Cancel empties the box.
+    pickField(f, QStringLiteral("性别"));
+    f->TxtTiaoJianZhi->setText(QStringLiteral("2"));
+    dialogs().answer(Answer::OK);
+    f->CmdFindAdd_Click();
+    EXPECT_EQ(f->TxtTiaoJianZhi->text(), QStringLiteral("2"));
+    pickField(f, QStringLiteral("人数"));
+    f->TxtTiaoJianZhi->setText(QStringLiteral("2.5"));
+    dialogs().answer(Answer::Cancel);
+    EXPECT_FALSE(f->TxtTiaoJianZhi_Validate());
+    EXPECT_EQ(f->TxtTiaoJianZhi->text(), QString());
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("性别只能是“0”（男)或“1”（女）。请重新输入条件值!"),
+                           QStringLiteral("人数只能是整数!请重新输入条件值!")}));
+    EXPECT_EQ(dialogs().beeps(), 2);
+
+    // A number out of the Integer range is an error box: description and the client's text.
+    ModHZ::sWizErrMsg = QStringLiteral("如有问题，请与程序开发商联系!");
+    f->TxtTiaoJianZhi->setText(QStringLiteral("99999"));
+    dialogs().answer(Answer::OK);
+    f->CmdFindAdd_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("溢出如有问题，请与程序开发商联系!"));
+    EXPECT_EQ(dialogs().shown().back().icon, Icon::Critical);
+    EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
+}
+
+TEST_P(QueryWindowTest, SortKeys)
+{
+    ClsHZ hz;
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    dialogs().answer(Answer::OK).answer(Answer::OK);
+    f->CmdSorted_Click(); // no field chosen
+    pickField(f, QStringLiteral("金额"));
+    f->CmdSorted_Click();
+    pickField(f, QStringLiteral("金额"));
+    f->CmdSorted_Click(); // the first key again
+    pickField(f, QStringLiteral("日期"));
+    f->CmdSorted_Click();
+    pickField(f, QStringLiteral("人数"));
+    f->CmdSorted_Click(); // a third key replaces the second
+    EXPECT_EQ(f->TxtSortedOne->text(), QStringLiteral("金额"));
+    EXPECT_EQ(f->TxtSortedTwo->text(), QStringLiteral("人数"));
+    EXPECT_FALSE(f->CmdSorted->isEnabled());
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("请选择排序项目!"), QStringLiteral("已经选择了以 '金额' 排序!")}));
+}
+
+TEST_P(QueryWindowTest, ChangingTheTableAsksBeforeDroppingConditions)
+{
+    ClsHZ hz;
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    addCondition(f, QStringLiteral("编号"), f->OptDongYu, QStringLiteral("001"));
+    dialogs().answer(Answer::No);
+    f->CboView->setEditText(QStringLiteral("工资乙"));
+    EXPECT_EQ(f->CboView->currentText(), QStringLiteral("工资甲"));
+    EXPECT_EQ(f->LvwFind->topLevelItemCount(), 2);
+    dialogs().answer(Answer::Yes);
+    f->CboView->setEditText(QStringLiteral("工资乙"));
+    EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
+    EXPECT_EQ(fieldList(f), (QStringList{QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("系数")}));
+    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("放弃查询吗?"), QStringLiteral("放弃查询吗?")}));
+    // A name being typed that is no table keeps the fields of the last one.
+    f->CboView->setEditText(QStringLiteral("工资"));
+    EXPECT_EQ(fieldList(f).size(), 3);
+}
+
+TEST_P(QueryWindowTest, ClosingTheWindow)
+{
+    ClsHZ hz;
+    std::vector<Event> got;
+    listen(hz, got);
+
+    // Built once, then shown again and closed with the close box before anything is built.
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    addCondition(f, QStringLiteral("编号"), f->OptDongYu, QStringLiteral("001"));
+    f->CmdFind_Click();
+    hz.ShowGetSql(db());
+    EXPECT_EQ(f->CboView->currentText(), QString());
+    EXPECT_EQ(f->ListFindItem->count(), 0);
+    f->close();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_FALSE(got[0].where.isEmpty());
+    EXPECT_TRUE(got[1].all.isEmpty() && got[1].where.isEmpty());
+
+    // Close question: Cancel stays, No builds, Yes empties the statement.
+    struct Case {
+        Answer answer;
+        bool stays;
+        bool statement;
+    };
+    for (const Case c : {Case{Answer::Cancel, true, false}, Case{Answer::No, false, true},
+                         Case{Answer::Yes, false, false}}) {
+        got.clear();
+        hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+        addCondition(f, QStringLiteral("编号"), f->OptDongYu, QStringLiteral("001"));
+        dialogs().answer(c.answer);
+        f->close();
+        EXPECT_EQ(f->isVisible(), c.stays);
+        EXPECT_EQ(dialogs().messages().last(), QStringLiteral("放弃条件查询吗?"));
+        if (c.stays) {
+            EXPECT_TRUE(got.empty());
+            f->CmdCanCel_Click();
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_TRUE(got[0].all.isEmpty() && got[0].where.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(!got[0].all.isEmpty(), c.statement);
+    }
+
+    // After a reset nothing is listed and closing asks nothing.
+    got.clear();
+    dialogs().clearShown();
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    addCondition(f, QStringLiteral("编号"), f->OptDongYu, QStringLiteral("001"));
+    f->CmdChongZhi_Click();
+    EXPECT_FALSE(f->CmdFind->isEnabled());
+    f->close();
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_P(QueryWindowTest, AHandlerMayKeepTheWindowOpen)
+{
+    ClsHZ hz;
+    std::vector<Event> got;
+    listen(hz, got, 1);
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    hz.frmFind()->close();
+    EXPECT_TRUE(hz.frmFind()->isVisible());
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_P(QueryWindowTest, EveryLiveObjectHearsTheWindowClose)
+{
+    std::vector<Event> first, second;
+    auto one = std::make_unique<ClsHZ>();
+    ClsHZ two;
+    listen(*one, first);
+    listen(two, second);
+    one->ShowGetSql(db());
+    two.ShowGetSql(db());
+    two.frmFind()->close();
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(second.size(), 1u);
+
+    one.reset();
+    two.ShowGetSql(db());
+    two.frmFind()->close();
+    EXPECT_EQ(second.size(), 2u);
+}
+
+} // namespace
+
+TV_INSTANTIATE_DB_TEST(QueryWindowTest);
