@@ -9,12 +9,19 @@
 #include "fPay.h"
 #include "ListFill.h"
 #include "ListHost.h"
+#include "ReportHooks.h"
+#include "fDanJu.h"
+#include "fPView.h"
+#include "fRPDangBanVuzEvuz.h"
+#include "fViewMoney.h"
 #include "modPrintOut.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
 
 namespace tv::fees {
 
@@ -48,6 +55,44 @@ void runFeeEntry(fMain& main)
     WriteLog(QStringLiteral("收费管理"), granted);
 }
 
+void runBlankReceipts(fMain& main)
+{
+    static QPointer<fDanJu> window;
+    if (!window)
+        window = new fDanJu(&main);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->setFocus();
+}
+
+void runDayCharges(fMain& main)
+{
+    bool granted = CheckRight(QStringLiteral("账务辅助"));
+    if (granted) {
+        static QPointer<fViewMoney> window;
+        if (!window) {
+            window = new fViewMoney(&main);
+            window->move(main.screen()->availableGeometry().center() - window->rect().center());
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    WriteLog(QStringLiteral("查看金额"), granted);
+}
+
+void runChargeStatistics(fMain& main)
+{
+    if (!CheckRight(QStringLiteral("账务辅助")))
+        return;
+    // Loaded once and kept while the clerk only lists records; the statistics and cancel unload it.
+    static QPointer<fRPDangBanVuzEvuz> window;
+    if (!window)
+        window = new fRPDangBanVuzEvuz(&main);
+    window->exec();
+}
+
 void registerFees(fMain& main)
 {
     FeeContext& c = context();
@@ -68,6 +113,14 @@ void registerFees(fMain& main)
     fMain* m = &main;
     c.showInMain = [m](QWidget* w) { showPayWindowIn(*m, w); };
     main.registerCommand(QStringLiteral("mnuSFLR"), [m] { runFeeEntry(*m); });
+    main.registerCommand(QStringLiteral("mnuPrintDanJu"), [m] { runBlankReceipts(*m); });
+    main.registerCommand(QStringLiteral("mnuViewSF"), [m] { runDayCharges(*m); });
+    main.registerCommand(QStringLiteral("mnuJieZhang"), [m] { runChargeStatistics(*m); });
+    ReportHooks& h = reportHooks();
+    h.setViewerTitle = [](const QString& title) { fPView::instance().setStitle(title); };
+    h.printCollections = [](bool preview, const QStringList& names, const QVariantList& cells, const QString& title, int kind) {
+        PrintCollections(preview, names, cells, title, kind);
+    };
     registerOpeningFees();
 }
 

@@ -1,11 +1,15 @@
 #include "fPayFind.h"
 
+#include "AppError.h"
+#include "BatchCharge.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
+#include "Settings.h"
 #include "TextNum.h"
 #include "fPay.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -109,8 +113,6 @@ fPayFind::fPayFind(QWidget* parent) : QDialog(parent)
     cmdShouFei = button(QStringLiteral("cmdShouFei"), QStringLiteral("收费(&O)"), QStringLiteral("对列表用户执行收费操作"));
     cmdPrintSf = button(QStringLiteral("cmdPrintSf"), QStringLiteral("打单(&V)"), QStringLiteral("打印所有列表中的用户"));
     printSel = button(QStringLiteral("printSel"), QStringLiteral("选打(&S)"), QStringLiteral("仅仅打印选择的列表用户"));
-    for (QPushButton* b : {cmdShouFei, cmdPrintSf, printSel})
-        b->setEnabled(false);
     fr->addWidget(Label3);
     fr->addWidget(Label2);
     fr->addWidget(txtMonth);
@@ -140,6 +142,9 @@ fPayFind::fPayFind(QWidget* parent) : QDialog(parent)
     connect(cmdAdd, &QPushButton::clicked, this, &fPayFind::cmdAdd_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &fPayFind::cmdRemove_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &fPayFind::cmdPrint_Click);
+    connect(cmdShouFei, &QPushButton::clicked, this, &fPayFind::cmdShouFei_Click);
+    connect(cmdPrintSf, &QPushButton::clicked, this, &fPayFind::cmdPrintSf_Click);
+    connect(printSel, &QPushButton::clicked, this, &fPayFind::printSel_Click);
 }
 
 int fPayFind::statePicture(const Subscriber& s, const QDate& today)
@@ -332,6 +337,183 @@ bool fPayFind::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- the batch panel ----
+
+namespace {
+
+const QString kSystem = QStringLiteral("System");
+const QString kPayNumStart = QStringLiteral("PayNumStart");
+
+// The prompt-once default of a box: an empty, unmarked box is filled once, selected, focused
+// and marked.
+bool setDefaultText(QLineEdit* e, const QString& text)
+{
+    if (!e->property("Tag").toString().isEmpty() || !e->text().isEmpty())
+        return false;
+    e->setText(text);
+    e->selectAll();
+    e->setFocus();
+    e->setProperty("Tag", QStringLiteral("T"));
+    return true;
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { restore(); }
+    void restore()
+    {
+        if (on_)
+            QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
+    bool on_ = true;
+};
+
+} // namespace
+
+fPay* fPayFind::payWindow()
+{
+    if (!pay_)
+        pay_ = fPay::instance();
+    return pay_;
+}
+
+void fPayFind::markRow(int row)
+{
+    QTreeWidgetItem* it = lst->topLevelItem(row);
+    if (!it)
+        return;
+    const QSignalBlocker b(lst);
+    lst->scrollToItem(it);
+    QFont f = it->font(0);
+    f.setBold(true);
+    it->setFont(0, f);
+    it->setForeground(0, QBrush(QColor(255, 0, 0)));
+}
+
+void fPayFind::cmdShouFei_Click()
+{
+    if (setDefaultText(txtMonth, QStringLiteral("12")))
+        return;
+    const int n = lst->topLevelItemCount();
+    if (msgBox(QStringLiteral("确实要为") + QString::number(n) + QStringLiteral("位用户收费吗?"), Buttons::YesNo, Icon::Question)
+        != Answer::Yes)
+        return;
+    // Charging is the counter's work: the same right as the payment window's charge.
+    if (!checkRight(QStringLiteral("收费管理")))
+        return;
+    Db* db = contextDb();
+    if (!db)
+        return;
+
+    BatchInput in;
+    for (int i = 0; i < n; ++i)
+        in.tags << lst->topLevelItem(i)->data(0, Qt::UserRole).toString();
+    in.users = rUser;
+    in.months = batchMonths(txtMonth->text());
+    in.extraLateFee = Money::fromText(txtXNJ->text());
+    in.collector = operatorName();
+    in.today = Clock::today();
+    in.counter = valInt(Settings::get(kAppName, kSystem, kPayNumStart, QStringLiteral("000001")));
+
+    BusyCursor busy;
+    BatchOutcome out;
+    try {
+        FeeStore store(*db);
+        BatchCharger charger(store);
+        // Each stored charge's number is kept at once, so a later failure never hands it out again.
+        out = charger.run(in, [](qint64 next) { Settings::save(kAppName, kSystem, kPayNumStart, QString::number(next)); });
+    } catch (const std::exception& e) {
+        busy.restore();
+        msgBox(QStringLiteral("批量收费不成功！"), Buttons::OK, Icon::Critical);
+        showError(e);
+        return;
+    }
+    busy.restore();
+
+    if (out.refusal != BatchRefusal::None) {
+        msgBox(out.refusalText, Buttons::OK, Icon::Exclamation);
+        markRow(out.refusedRow);
+        return;
+    }
+    // The rows behind the list carry the new end dates; the list's cells stay as they were.
+    for (Subscriber& s : rUser) {
+        auto it = out.newEnds.constFind(s.huHao);
+        if (it != out.newEnds.constEnd()) {
+            s.endDate = *it;
+            s.lateFee = Money();
+        }
+    }
+    QStringList charged;
+    if (!out.failures.isEmpty()) {
+        QString text = QStringLiteral("批量收费不成功！");
+        for (const BatchFailure& f : out.failures) {
+            markRow(f.row);
+            text += QStringLiteral("\n户号: ") + f.huHao + QStringLiteral("  ") + f.reason;
+        }
+        msgBox(text, Buttons::OK, Icon::Critical);
+        charged = out.newEnds.keys();
+    }
+    msgBox(QStringLiteral("为") + QString::number(n - out.failures.size()) + QStringLiteral("位用户收费, 共收款: ")
+               + out.total.toGeneralString() + QStringLiteral(" 元！"),
+           Buttons::OK, Icon::Information);
+    if (msgBox(QStringLiteral("所有收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
+        == Answer::Yes) {
+        // After a partial batch only the subscribers charged get a receipt.
+        printReceipts(false, out.failures.isEmpty() ? nullptr : &charged);
+    }
+}
+
+void fPayFind::cmdPrintSf_Click()
+{
+    printReceipts(false);
+}
+
+void fPayFind::printSel_Click()
+{
+    printReceipts(true);
+}
+
+void fPayFind::printReceipts(bool tickedOnly, const QStringList* only)
+{
+    fPay* pay = payWindow();
+    if (!pay)
+        return;
+    const int months = batchMonths(txtMonth->text());
+    const int n = lst->topLevelItemCount();
+    for (int p = 1; p <= n; ++p) {
+        QTreeWidgetItem* it = lst->topLevelItem(p - 1);
+        if (!it)
+            continue;
+        if (tickedOnly && it->checkState(0) != Qt::Checked)
+            continue;
+        const QString tag = it->data(0, Qt::UserRole).toString();
+        if (only && !only->contains(tag))
+            continue;
+        bool inList = false;
+        for (const Subscriber& s : rUser)
+            inList = inList || s.huHao == tag;
+        if (!inList)
+            continue;
+        try {
+            pay->SetText(tag);
+            if (pay->loaded() && pay->loaded()->huHao == tag && !pay->loaded()->endDateNull()) {
+                const QDate end = pay->loaded()->endDate;
+                pay->DtpEnd->setDate(end);
+                pay->dtpStart->setDate(batchReceiptStart(end, months));
+            }
+            pay->txtXNJ->setText(txtXNJ->text());
+            pay->XiHao = p;
+            pay->PrintPay(false);
+        } catch (const std::exception&) {
+        }
+        // Every receipt takes a number, also one the printing refused.
+        pay->lPayNum += 1;
+        Settings::save(kAppName, kSystem, kPayNumStart, QString::number(pay->lPayNum));
+        pay->lblPayNum->setText(receiptNumber(Clock::today(), pay->lPayNum));
+    }
 }
 
 } // namespace tv::fees

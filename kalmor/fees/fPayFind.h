@@ -56,6 +56,11 @@ public slots:
     void cmdRemove_Click();
     void cmdPrint_Click();
     void lst_ColumnClick(int column);
+    // The batch panel: charge every listed subscriber, print the receipts of all rows or of the
+    // ticked ones through the payment window.
+    void cmdShouFei_Click();
+    void cmdPrintSf_Click();
+    void printSel_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -65,6 +70,11 @@ protected:
 private:
     QTreeWidgetItem* addRow(const Subscriber& s, int picture);
     void renumber();
+    // Receipts of the listed subscribers, row by row: only the ticked rows, or only these 户号
+    // when `only` is given.
+    void printReceipts(bool tickedOnly, const QStringList* only = nullptr);
+    void markRow(int row);
+    fPay* payWindow();
     const Subscriber* findRow(const QString& huHao, const QString& plate) const;
     QPointer<fPay> pay_;
     bool ascending_ = false;

@@ -1,0 +1,42 @@
+#pragma once
+// The current month's charges day by day: one node for the month, one per day from the first to
+// today, each selecting its charges by their date (which carries no time of day). Listing,
+// deleting a node's charges and deleting every charge.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace tv {
+class Db;
+}
+
+namespace tv::fees {
+
+struct DayNode {
+    QString text;
+    QDate from;       // the first charge date the node selects
+    bool open = false; // true: every date from `from` on (the month node); false: that day only
+};
+
+// The month node ("本月收费记录", every charge from the first of the month on, that day included)
+// followed by one node per day up to today ("5月7日").
+QList<DayNode> monthNodes(const QDate& today);
+
+class DayCharges {
+public:
+    explicit DayCharges(Db& db) : db_(db) {}
+    // The query listing a node's charges, with its bound values.
+    QString query(const DayNode& node, QVariantList* binds) const;
+    // Deletes a node's charges; the number deleted.
+    int remove(const DayNode& node);
+    // Deletes every charge record of every month.
+    int removeAll();
+
+private:
+    QString condition(const DayNode& node, QVariantList* binds) const;
+    Db& db_;
+};
+
+} // namespace tv::fees
