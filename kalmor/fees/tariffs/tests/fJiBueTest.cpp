@@ -1,0 +1,436 @@
+// The subscriber-type editor on the shared recordset, and the formula builder it opens.
+
+#include "AppError.h"
+#include "Clock.h"
+#include "FeeFormula.h"
+#include "TariffFixture.h"
+#include "fJiBue.h"
+#include "fMoneyMode.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+using namespace tv;
+using namespace tv::tariffs;
+using tvtest::dialogs;
+
+namespace {
+
+// Types each character as a key press, also characters the test keyboard map does not know.
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.unicode() < 128 ? c.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+const QString kStay = QStringLiteral(
+    "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
+
+class UserTypeEditor : public tariffstest::TariffTest {
+protected:
+    void SetUp() override
+    {
+        TariffTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Clock::setNow(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        setFormulaErrorHandler([](const std::exception& e) {
+            msgBox(QString::fromUtf8(e.what()), Buttons::OK, Icon::Exclamation);
+        });
+    }
+    void TearDown() override
+    {
+        fMoneyMode::runner() = {};
+        setFormulaErrorHandler({});
+        w.reset();
+        TariffTest::TearDown();
+    }
+    void open()
+    {
+        openUserTypes();
+        w = std::make_unique<fJiBue>();
+        w->Form_Activate();
+    }
+    void seedTwo()
+    {
+        addUserType(QStringLiteral("居民"), "15.5", "12.3");
+        addUserType(QStringLiteral("单位"), "30", "0");
+    }
+    QString caption() const { return w->dtaCaption->text(); }
+    std::unique_ptr<fJiBue> w;
+};
+
+TEST_P(UserTypeEditor, FirstActivationShowsTheFirstRowInBrowseMode)
+{
+    seedTwo();
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("用户类型"));
+    EXPECT_EQ(caption(), QStringLiteral("共2 个级别"));
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("居民"));
+    EXPECT_EQ(w->txtZhuJiWHF->text(), QStringLiteral("15.5"));
+    EXPECT_EQ(w->txtFenJiWHF->text(), QStringLiteral("12.3"));
+    EXPECT_EQ(w->dtpStart->date(), QDate(2020, 1, 1));
+    EXPECT_TRUE(w->cmdEdit->isEnabled());
+    EXPECT_TRUE(w->cmdDelet->isEnabled());
+    EXPECT_FALSE(w->cmdCancel->isEnabled());
+    EXPECT_FALSE(w->txtName->isEnabled());
+    EXPECT_FALSE(w->cmdXNJ->isEnabled());
+    EXPECT_TRUE(w->dtaJiBue->isEnabled());
+    EXPECT_EQ(openForms, 1);
+
+    w->dtaNext->click();
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("单位"));
+    w->dtaNext->click(); // stays on the last row
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("单位"));
+    EXPECT_EQ(userTypes->text(QStringLiteral("类型名称")), QStringLiteral("单位"));
+
+    // Another window positioning the shared recordset moves the row shown here.
+    userTypes->findFirst(QStringLiteral("类型名称"), QStringLiteral("居民"));
+    w->Form_Activate();
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("居民"));
+}
+
+TEST_P(UserTypeEditor, AnEmptyTableLeavesTheCaptionEmptyUntilTheFirstModeChange)
+{
+    open();
+    EXPECT_TRUE(caption().isEmpty());
+    EXPECT_FALSE(w->cmdEdit->isEnabled());
+    EXPECT_FALSE(w->cmdDelet->isEnabled());
+    EXPECT_TRUE(w->cmdNew->isEnabled());
+}
+
+TEST_P(UserTypeEditor, ANameAloneIsSavedOnTheEighthConfirmation)
+{
+    seedTwo();
+    open();
+    w->cmdNew_Click();
+    EXPECT_EQ(w->cmdNew->text(), QStringLiteral("确定 &O"));
+    EXPECT_EQ(caption(), QStringLiteral("正在新增级别..."));
+    EXPECT_TRUE(w->cmdCancel->isEnabled());
+    EXPECT_FALSE(w->cmdClose->isEnabled());
+    EXPECT_FALSE(w->dtaJiBue->isEnabled());
+    EXPECT_TRUE(w->txtName->text().isEmpty());
+    EXPECT_EQ(w->dtpStart->date(), kUnchosenDate);
+
+    w->txtName->setText(QStringLiteral("特困户"));
+    w->cmdNew_Click();
+    EXPECT_EQ(w->dtpStart->date(), QDate(2026, 1, 1));
+    QLineEdit* fees[] = {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF};
+    for (QLineEdit* box : fees) {
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName();
+        w->cmdNew_Click();
+        EXPECT_EQ(box->text(), QStringLiteral("0")) << box->objectName();
+        EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 2);
+    }
+    w->cmdNew_Click(); // the eighth
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 3);
+    EXPECT_EQ(Db::readDate(field(QStringLiteral("用户类型"), QStringLiteral("执行日期"), QStringLiteral("特困户"))),
+              QDate(2026, 1, 1));
+    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("特困户"))), Money());
+    EXPECT_EQ(caption(), QStringLiteral("共3 个级别"));
+    EXPECT_EQ(w->cmdNew->text(), QStringLiteral("新增 &N"));
+    EXPECT_EQ(log, QStringList{QStringLiteral("新增类型:1")});
+    // Seen at once by every reader of the shared recordset.
+    EXPECT_TRUE(userTypes->findFirst(QStringLiteral("类型名称"), QStringLiteral("特困户")));
+}
+
+TEST_P(UserTypeEditor, AnEmptyNameIsProposedOnlyOnce)
+{
+    open();
+    w->cmdNew_Click();
+    w->cmdNew_Click();
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("类型名称"));
+    w->txtName->clear();
+    w->cmdNew_Click(); // goes on to the date
+    EXPECT_TRUE(w->txtName->text().isEmpty());
+    EXPECT_EQ(w->dtpStart->date(), QDate(2026, 1, 1));
+}
+
+TEST_P(UserTypeEditor, AFailedAdditionIsDiscardedAndReported)
+{
+    seedTwo();
+    open();
+    struct Case {
+        const char* name;
+        const char* mainRate;
+        const char* message;
+    } cases[] = {
+        {"居民", "20", "重复的记录,请检查原因!"},
+        {"新类型", "1.2.3", "由于数据类型不同或转换错误，导致更新数据失败!"},
+    };
+    for (const Case& c : cases) {
+        w->cmdNew_Click();
+        w->txtName->setText(QString::fromUtf8(c.name));
+        w->dtpStart->setDate(QDate(2026, 3, 1));
+        for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF,
+                               w->txtFenJiCLF})
+            box->setText(QStringLiteral("1"));
+        w->txtZhuJiWHF->setText(QString::fromUtf8(c.mainRate));
+        dialogs().answer(Answer::OK);
+        w->cmdNew_Click();
+        EXPECT_EQ(dialogs().messages().last(), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(w->cmdNew->text(), QStringLiteral("新增 &N"));
+        EXPECT_FALSE(w->editing());
+        EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 2);
+        EXPECT_EQ(userTypes->recordCount(), 2);
+        EXPECT_EQ(userTypes->editMode(), EditMode::None);
+    }
+    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
+              *Money::parse("15.5"));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_P(UserTypeEditor, EditingChangesTheRatesButNotTheName)
+{
+    seedTwo();
+    open();
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
+    EXPECT_EQ(caption(), QStringLiteral("正在修改级别..."));
+    EXPECT_FALSE(w->txtName->isEnabled());
+    EXPECT_TRUE(w->txtZhuJiWHF->isEnabled());
+    EXPECT_FALSE(w->cmdNew->isEnabled());
+    EXPECT_FALSE(w->cmdCancel->isEnabled());
+    w->txtZhuJiWHF->setText(QStringLiteral("18.5"));
+    w->txtMod1->setText(QStringLiteral("Q*D*0.001"));
+    w->cmdEdit_Click(); // six empty fee boxes are first proposed 0
+    for (int i = 0; i < 6 && w->editing(); ++i)
+        w->cmdEdit_Click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
+              *Money::parse("18.5"));
+    EXPECT_EQ(field(QStringLiteral("用户类型"), QStringLiteral("滞纳金计算方式"), QStringLiteral("居民")).toString(),
+              QStringLiteral("Q*D*0.001"));
+    EXPECT_EQ(userTypes->money(QStringLiteral("主机维护费")), *Money::parse("18.5"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("修改类型:1"), QStringLiteral("修改类型:1")}));
+    EXPECT_EQ(caption(), QStringLiteral("共2 个级别"));
+}
+
+TEST_P(UserTypeEditor, AFailedEditKeepsTheStoredValues)
+{
+    seedTwo();
+    open();
+    for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiCLF, w->txtFenJiCLF})
+        box->setText(QStringLiteral("0"));
+    w->cmdEdit_Click();
+    w->txtFenJiWHF->setText(QStringLiteral("1..5"));
+    dialogs().answer(Answer::OK);
+    w->cmdEdit_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("由于数据类型不同或转换错误，导致更新数据失败!"));
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(w->txtFenJiWHF->text(), QStringLiteral("12.3"));
+    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("分机维护费"), QStringLiteral("居民"))),
+              *Money::parse("12.3"));
+    EXPECT_EQ(userTypes->editMode(), EditMode::None);
+}
+
+TEST_P(UserTypeEditor, CancellingAnAdditionReturnsToTheRowLeft)
+{
+    seedTwo();
+    open();
+    w->dtaLast->click();
+    w->cmdNew_Click();
+    w->txtName->setText(QStringLiteral("未保存"));
+    w->cmdCancel_Click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("单位"));
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 2);
+    EXPECT_EQ(caption(), QStringLiteral("共2 个级别"));
+}
+
+TEST_P(UserTypeEditor, DeletingAsksAndMovesOn)
+{
+    seedTwo();
+    open();
+    dialogs().answer(Answer::No);
+    w->cmdDelet_Click();
+    EXPECT_EQ(dialogs().messages().last(),
+              QStringLiteral("删除该类型前必须确认无该类型的用户，否则将不能删除该类型!真的删除吗?"));
+    EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 2);
+
+    dialogs().answer(Answer::Yes);
+    w->cmdDelet_Click();
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 1);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("单位"));
+    EXPECT_EQ(caption(), QStringLiteral("共1 个级别"));
+
+    // The last one: the list is read again, and the editor stays on the shared recordset.
+    dialogs().answer(Answer::Yes);
+    w->cmdDelet_Click();
+    EXPECT_EQ(caption(), QStringLiteral("共0 个级别"));
+    EXPECT_FALSE(w->cmdEdit->isEnabled());
+    EXPECT_FALSE(w->cmdDelet->isEnabled());
+    EXPECT_TRUE(w->txtName->text().isEmpty());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("删除类型:1"), QStringLiteral("删除类型:1")}));
+
+    w->cmdNew_Click();
+    w->txtName->setText(QStringLiteral("重新开始"));
+    for (int i = 0; i < 8 && w->editing(); ++i)
+        w->cmdNew_Click();
+    EXPECT_TRUE(userTypes->findFirst(QStringLiteral("类型名称"), QStringLiteral("重新开始")));
+}
+
+TEST_P(UserTypeEditor, AFailedDeletionIsLoggedAsNotDone)
+{
+    open(); // nothing to delete: no current row
+    dialogs().answer(Answer::Yes).answer(Answer::OK);
+    w->cmdDelet_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("没有当前记录!"));
+    EXPECT_EQ(log, QStringList{QStringLiteral("删除类型:0")});
+}
+
+TEST_P(UserTypeEditor, TheWindowCannotBeLeftOrClosedWhileEditing)
+{
+    seedTwo();
+    open();
+    w->show();
+    w->cmdEdit_Click();
+    dialogs().answer(Answer::OK);
+    EXPECT_FALSE(w->Form_Deactivate());
+    dialogs().answer(Answer::OK);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dialogs().messages(), (QStringList{kStay, kStay}));
+    EXPECT_EQ(dialogs().shown().back().icon, Icon::Critical);
+    for (int i = 0; i < 8 && w->editing(); ++i)
+        w->cmdEdit_Click();
+    EXPECT_TRUE(w->Form_Deactivate());
+    EXPECT_TRUE(w->close());
+    w.release(); // deletes itself on close
+}
+
+TEST_P(UserTypeEditor, FeeBoxesTakeOnlyDigitsAndThePoint)
+{
+    seedTwo();
+    open();
+    w->cmdEdit_Click();
+    w->txtZhuJiCLF->clear();
+    typeText(w->txtZhuJiCLF, QStringLiteral("1a2。5-"));
+    EXPECT_EQ(w->txtZhuJiCLF->text(), QStringLiteral("12.5"));
+    typeText(w->txtMod1, QStringLiteral("q*d/任意"));
+    EXPECT_EQ(w->txtMod1->text(), QStringLiteral("q*d/任意")); // the formula boxes take any text
+}
+
+// ---- the formula buttons and the builder ----
+
+TEST_P(UserTypeEditor, TheLateFeeBuilderOffersQAndDAndHandsBackTheFormula)
+{
+    seedTwo();
+    open();
+    w->cmdEdit_Click();
+    fMoneyMode::runner() = [](fMoneyMode& b) {
+        EXPECT_EQ(b.windowTitle(), QStringLiteral("金额表达式生成"));
+        EXPECT_FALSE(b.bYHE);
+        EXPECT_EQ(b.Lst->count(), 2);
+        EXPECT_EQ(b.Lst->item(0)->text(), QStringLiteral("D 欠费天数"));
+        EXPECT_EQ(b.Lst->item(1)->text(), QStringLiteral("Q 欠费额"));
+        EXPECT_EQ(b.LstF->count(), 7);
+        EXPECT_TRUE(b.txtMoney->text().isEmpty());
+        emit b.Lst->itemClicked(b.Lst->item(1));
+        emit b.LstF->itemClicked(b.LstF->item(0));
+        emit b.Lst->itemClicked(b.Lst->item(0));
+        EXPECT_EQ(b.txtMoney->text(), QStringLiteral("Q*D"));
+        b.txtMoney->setText(b.txtMoney->text() + QStringLiteral("*0.001"));
+        b.cmdOk->click();
+        return b.result();
+    };
+    w->cmdXNJ_Click();
+    EXPECT_EQ(w->txtMod1->text(), QStringLiteral("Q*D*0.001"));
+    EXPECT_EQ(w->Exresstion, QStringLiteral("Q*D*0.001"));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_P(UserTypeEditor, CancellingTheBuilderSetsNoFormula)
+{
+    seedTwo();
+    open();
+    w->cmdEdit_Click();
+    w->Exresstion = QStringLiteral("Q*0.01");
+    w->txtMod2->setText(QStringLiteral("J*0.05"));
+    fMoneyMode::runner() = [](fMoneyMode& b) {
+        EXPECT_TRUE(b.bYHE);
+        EXPECT_EQ(b.Lst->count(), 1);
+        EXPECT_EQ(b.Lst->item(0)->text(), QStringLiteral("J 缴费额"));
+        b.txtMoney->setText(QStringLiteral("J*0.1"));
+        b.cmdCanCel->click();
+        return b.result();
+    };
+    w->cmdYHE_Click();
+    EXPECT_EQ(w->txtMod2->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->Exresstion, QStringLiteral("Q*0.01")); // only an accepted formula replaces it
+}
+
+class FormulaBuilder : public tvtest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DialogTest::SetUp();
+        setFormulaErrorHandler([](const std::exception&) {
+            msgBox(QStringLiteral("evaluator"), Buttons::OK, Icon::Exclamation);
+        });
+    }
+    void TearDown() override
+    {
+        setFormulaErrorHandler({});
+        tvtest::DialogTest::TearDown();
+    }
+};
+
+TEST_F(FormulaBuilder, OnlyAFormulaPositiveOnTheTestValuesIsAccepted)
+{
+    struct Case {
+        bool discount;
+        const char* formula;
+        QStringList messages; // shown by 确定
+        bool accepted;
+    } cases[] = {
+        {false, "Q*D*0.001", {}, true},
+        {false, "Q*0", {QStringLiteral("表达式结果不正确!")}, false},
+        {false, "", {QStringLiteral("evaluator"), QStringLiteral("表达式结果不正确!")}, false},
+        {false, "Q*J", {QStringLiteral("evaluator"), QStringLiteral("表达式结果不正确!")}, false},
+        {true, "J*0.05", {}, true},
+        {true, "J*(-1)", {QStringLiteral("表达式结果不正确!")}, false},
+        {true, "J*D", {QStringLiteral("evaluator"), QStringLiteral("表达式结果不正确!")}, false},
+    };
+    for (const Case& c : cases) {
+        QString accepted = QStringLiteral("before");
+        fMoneyMode b(&accepted);
+        b.bYHE = c.discount;
+        b.txtMoney->setText(QString::fromUtf8(c.formula));
+        dialogs().clearShown();
+        for (int i = 0; i < c.messages.size(); ++i)
+            dialogs().answer(Answer::OK);
+        b.cmdOk_Click();
+        EXPECT_EQ(dialogs().messages(), c.messages) << c.formula;
+        EXPECT_EQ(b.result() == QDialog::Accepted, c.accepted) << c.formula;
+        EXPECT_EQ(accepted, c.accepted ? QString::fromUtf8(c.formula) : QStringLiteral("before")) << c.formula;
+    }
+}
+
+TEST_F(FormulaBuilder, TheTestButtonSaysWhetherTheResultIsRight)
+{
+    fMoneyMode b(nullptr);
+    b.txtMoney->setText(QStringLiteral("q*d*0.001"));
+    dialogs().answer(Answer::OK);
+    b.cmdTest_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("测试表达式结果正确!"));
+    EXPECT_EQ(dialogs().shown().back().icon, Icon::Information);
+    b.txtMoney->setText(QStringLiteral("Q-Q"));
+    dialogs().answer(Answer::OK);
+    b.cmdTest_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("表达式结果不正确!"));
+    EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
+    EXPECT_NE(b.result(), QDialog::Accepted);
+}
+
+TV_INSTANTIATE_DB_TEST(UserTypeEditor);
+
+} // namespace
