@@ -1,0 +1,146 @@
+#pragma once
+// Work orders without widgets: the rows of 工程申请, their numbering, the lookups of the order's
+// subscriber, the order search, what a new order does to the subscriber register and the values
+// of the printed order. The work-order window is a thin layer over this.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+namespace tv {
+class Db;
+}
+
+namespace tv::workorders {
+
+// One row of 工程申请, in the table's column order.
+struct WorkOrder {
+    QString number;   // 工单编号
+    QString huHao;    // 户号
+    QString type;     // 业务类型
+    QString name, userType, address, plate, phone, contact;
+    QString newName, newRegion, newAddress, newPlate, newPhone;
+    QDate accepted;   // 受理时间
+    QDate appointed;  // 预约时间
+    QString remark;   // 备注
+};
+
+// The subscriber fields a work order reads.
+struct OrderSubscriber {
+    QString huHao, name, region, plate, address, phone, type, idCard;
+    QString mainSets; // 主机数 as text ("" when Null)
+    QDate endDate;    // invalid when Null
+    QVariant connected; // 接通状态 as stored (Null possible)
+    bool isConnected() const;
+};
+
+// The business types in the order the window lists them.
+QStringList businessTypes();
+
+// The counter as the window keeps it: the setting's leading number plus one, rounded.
+qint64 counterFromSetting(const QString& setting);
+// The counter written in decimal, padded with zeros to the length of `widthOf`; a counter with
+// more digits is written in full.
+QString formatOrderNumber(qint64 counter, const QString& widthOf);
+
+// What a new order does to the register, gathered from the window before it is stored.
+struct OrderEffect {
+    QString type;        // the business type
+    QString huHao;       // the loaded subscriber (txtHuHao)
+    QString key;         // the subscriber the flag is switched for (txtLiuShuiHao, or the new plate)
+    int oldSets = 0;     // iOldZhuJi
+    QString setsText;    // txtZhuJi: new count (复机, 报停, 增机) or the sets that stay (迁户, 转户)
+    QString movingText;  // txtNewZhuJi: the sets that move
+    QString name, userType; // txtName, txtLeiXing (the split-off subscriber's remark and type)
+    QString newPlate, newName, newPhone, newRegion, newAddress, newIdCard;
+    bool useDate = false;
+    QString dateHead;    // "YYMMDD" of the day the window was loaded
+};
+
+// What the effect needs settled before anything is written: the subscriber row it writes to and,
+// for a reconnection, the new end date the clerk gave.
+struct PreparedEffect {
+    QString target;     // 户号 of the row the effect writes to ("" when the type changes nothing)
+    QDate reconnectEnd; // 复机 only
+};
+
+struct SaveResult {
+    QString number;   // the number the order was stored under
+    qint64 counter = 0; // the counter of that number
+    QString newHuHao; // 迁户/转户: the subscriber number the moved sets now have
+};
+
+class WorkOrderStore {
+public:
+    explicit WorkOrderStore(Db& db);
+
+    // ---- the order's subscriber ----
+    std::optional<OrderSubscriber> subscriberByHuHao(const QString& huHao) const;
+    std::optional<OrderSubscriber> subscriberByPlate(const QString& plate) const;
+    // The first of the contains-searches on 名称, 区域, 地址, 户号, 电话 that finds anyone; at most
+    // `cap` rows, `capped` set when more matched.
+    QList<OrderSubscriber> searchSubscribers(const QString& text, int cap, bool* capped) const;
+    static constexpr int kSubscriberCap = 1000;
+    bool hasUserTypes() const;
+    bool userTypeExists(const QString& name) const;
+    QStringList regions() const;
+    // The number a split-off subscriber would get now (System.liushuihao, not advanced).
+    QString proposedHuHao(bool useDate, const QString& dateHead) const;
+
+    // ---- orders ----
+    std::optional<WorkOrder> order(const QString& number) const;
+    std::optional<WorkOrder> firstOrder() const;
+    // The order after `number` in number order; nullopt past the last.
+    std::optional<WorkOrder> nextOrder(const QString& number) const;
+    // The first of the contains-searches on 名称, 业务类型, 地址, 户号, 工单编号 that finds orders;
+    // an empty text finds every order with a name.
+    QList<WorkOrder> searchOrders(const QString& text, int cap, bool* capped) const;
+    static constexpr int kOrderCap = 10000;
+
+    // Stores a new order and its effect on the register in one transaction. The order goes in
+    // under the first free number from `counter` on (at most kMaxNumberTries numbers). The
+    // effect must have been prepared (prepareEffect). On failure nothing is stored.
+    SaveResult saveNew(WorkOrder order, qint64 counter, const QString& widthOf, const OrderEffect& effect,
+                       const PreparedEffect& prepared);
+    static constexpr int kMaxNumberTries = 100;
+
+    // An edited order: its row, and with `sets` the 主机数 of the subscriber `setsHuHao`, together.
+    void updateOrder(const WorkOrder& order, const QString& setsHuHao = QString(), const QString& setsText = QString());
+    void deleteOrder(const QString& number);
+    void deleteAll();
+
+    // Switches the connection flag of the subscriber whose 户号, failing that 有线牌号, is `key`;
+    // the 户号 of the row switched, nullopt when there is none.
+    std::optional<QString> switchConnection(const QString& key, bool connected);
+    // The 户号 of the subscriber whose 户号, failing that 有线牌号, is `key`.
+    std::optional<QString> resolveKey(const QString& key) const;
+
+private:
+    void insertOrder(const WorkOrder& o);
+    void applyEffect(const OrderEffect& e, const PreparedEffect& p, SaveResult& result);
+    Db& db_;
+};
+
+// Before a new order is stored: a reconnection or a one-set suspension finds the subscriber whose
+// flag it switches (not found: the clerk is told, and the save fails with "no current record" so
+// that nothing is stored); a reconnection asks for the new end date until a valid one is given.
+PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& effect, const QDate& today);
+// After the order and its effect are stored: what the clerk is told.
+void announceEffect(const OrderEffect& effect);
+
+// A set count typed into a box, as the database would take it; a text that is no whole number
+// is a conversion error (3421).
+int setsFromText(const QString& text);
+
+// What the order's window shows at the moment it is printed.
+struct PrintInput {
+    QString type, number, huHao, userType, name, plate, contact, phone, remark, address, newAddress;
+    QDate accepted, appointed;
+};
+// The 19 values of the work-order layout.
+QVariantList printValues(const PrintInput& in, const QDate& today);
+
+} // namespace tv::workorders

@@ -1,0 +1,197 @@
+#include "WorkOrdersModule.h"
+
+#include "FeeContext.h"
+#include "Handoffs.h"
+#include "ListHost.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "TblPrint.h"
+#include "Clock.h"
+#include "WorkOrderContext.h"
+#include "fMain.h"
+#include "fNewUser.h"
+#include "fPaiGongDan.h"
+#include "fPay.h"
+#include "fPayFind.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+
+namespace tv::workorders {
+
+namespace {
+
+QPointer<QMdiSubWindow> g_lastActive;
+
+void showIn(fMain& main, QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub && main.mdiArea) {
+        window->setParent(nullptr);
+        sub = main.mdiArea->addSubWindow(window);
+    }
+    if (sub) {
+        sub->show();
+        main.mdiArea->setActiveSubWindow(sub);
+    }
+    window->show();
+}
+
+// The found-subscribers list in pick mode, shown modally; the chosen 户号.
+QString pickFromList(const QList<OrderSubscriber>& rows, bool capped)
+{
+    QList<fees::Subscriber> list;
+    for (const OrderSubscriber& s : rows) {
+        fees::Subscriber f;
+        f.huHao = s.huHao;
+        f.name = s.name;
+        f.region = s.region;
+        f.plate = s.plate;
+        f.address = s.address;
+        f.phone = s.phone;
+        f.type = s.type;
+        f.mainSets = s.mainSets;
+        f.endDate = s.endDate;
+        f.connected = s.connected;
+        list << f;
+    }
+    auto* find = fees::fPay::instance()->payFind();
+    find->bTagPaiGong = true;
+    find->rUser = list;
+    find->sName.clear();
+    find->fill(list, false, capped);
+    find->showModal();
+    const QString chosen = find->sName;
+    find->hide();
+    return chosen;
+}
+
+// The order's fee in the payment window: his account looked up, the set count, the period of a
+// suspension and the charge type named after the business.
+void collectInPay(const ChargeHandoff& h)
+{
+    fees::fPay* pay = fees::fPay::instance();
+    fees::showInMain(pay);
+    pay->setFocus();
+    pay->txtHuHao->setText(h.huHao);
+    pay->bIsFind = false;
+    pay->cmdSel_Click();
+    const QString second = h.secondHuHao();
+    if (!second.isEmpty())
+        pay->sSameYongH = second;
+    pay->lblZhuJi->setText(QString::number(h.oldSets));
+    pay->CalcFeiYong();
+    if (h.type == QStringLiteral("报停")) {
+        pay->lblZhuJi->setText(h.setsText);
+        pay->dtpStart->setDate(Clock::today());
+        pay->DtpEnd->setDate(QDate(Clock::today().year(), 12, 31));
+    }
+    pay->setChargeType(h.chargeType());
+}
+
+class Handoff : public WorkOrderHandoff {
+public:
+    void startWorkOrder(const QString& huHao) override
+    {
+        fPaiGongDan* w = showWorkOrderWindow();
+        w->CmdNew_Click();
+        w->setFocus();
+        w->txtLiuShuiHao->setText(huHao);
+        w->cboLeiXing->setCurrentIndex(0);
+    }
+};
+
+fMain* g_main = nullptr;
+
+} // namespace
+
+fPaiGongDan* showWorkOrderWindow()
+{
+    fPaiGongDan* w = fPaiGongDan::instance();
+    showInMain(w);
+    return w;
+}
+
+void runWorkOrders(fMain&)
+{
+    if (!CheckRight(QStringLiteral("用户管理")))
+        return;
+    fPaiGongDan* w = showWorkOrderWindow();
+    w->setFocus();
+}
+
+void registerWorkOrders(fMain& main)
+{
+    g_main = &main;
+    WorkOrderContext& c = context();
+    c.db = [] { return Shared::cnn.get(); };
+    c.operatorName = [] { return Shared::sCZYName; };
+    c.checkRight = [](const QString& right) { return CheckRight(right); };
+    c.writeLog = [](const QString& action, bool done) { WriteLog(action, done); };
+    c.showError = [](const std::exception& e) { ShowError(e); };
+    c.printOrder = [](const QVariantList& values, bool preview) {
+        TblPrint job;
+        *job.cContent = values;
+        job.iPrintTvMode = 4;
+        job.SetInfo();
+        if (preview) {
+            job.doSetup();
+        } else {
+            job.bWithPrinter = true;
+            job.doPrint(0);
+        }
+    };
+    c.pickSubscriber = pickFromList;
+    c.collectCharge = collectInPay;
+    c.openAccountWindow = [] {
+        if (fNewUser* w = fNewUser::instance())
+            showIn(*g_main, w);
+    };
+    c.listPopup = [](QTreeWidget* list) {
+        setActiveList(list);
+        popUpListMenu(list);
+    };
+    c.mainWindow = [] { return static_cast<QWidget*>(fMain::instance()); };
+    fMain* m = &main;
+    c.showInMain = [m](QWidget* w) { showIn(*m, w); };
+
+    // Switching to another of the program's windows while an order is open is refused.
+    if (main.mdiArea) {
+        QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, main.mdiArea, [](QMdiSubWindow* sub) {
+            QMdiSubWindow* before = g_lastActive;
+            g_lastActive = sub;
+            fPaiGongDan* w = fPaiGongDan::instance();
+            if (!sub || !before)
+                return;
+            if (before->widget() == w && sub != before)
+                w->Form_Deactivate();
+            else if (sub->widget() == w && sub != before)
+                w->Form_Activate();
+        });
+    }
+
+    main.registerCommand(QStringLiteral("mnuPaiGongDan"), [m] { trapped([m] { runWorkOrders(*m); }); });
+    setWorkOrderHandoff([]() -> WorkOrderHandoff* {
+        static Handoff h;
+        return &h;
+    });
+    fees::context().startWorkOrder = [](const fees::WorkOrderStart& s) {
+        fPaiGongDan* w = fPaiGongDan::instance();
+        w->CmdNew_Click();
+        w->txtYouXianPaiHao->setText(s.plate);
+        w->txtName->setText(s.name);
+        w->txtDanHua->setText(s.phone);
+        w->txtLeiXing->setText(s.type);
+        w->txtAddress->setText(s.address);
+        w->strArress = s.address;
+        w->stpUser = s.name;
+        showInMain(w);
+    };
+}
+
+} // namespace tv::workorders

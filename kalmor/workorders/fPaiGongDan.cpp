@@ -1,0 +1,995 @@
+#include "fPaiGongDan.h"
+
+#include "AppError.h"
+#include "Clock.h"
+#include "Db.h"
+#include "Dialogs.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "SubscriberNumber.h"
+#include "TextNum.h"
+#include "WorkOrderContext.h"
+#include "fPgdFind.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tv::workorders {
+
+namespace {
+
+fPaiGongDan* g_instance = nullptr;
+
+const QString kBrowseNew = QStringLiteral("新增 &N");
+const QString kBrowseEdit = QStringLiteral("修改 &E");
+const QString kConfirm = QStringLiteral("确定 &O");
+const QDate kBlankDate(2000, 1, 1);
+
+// Runs one step; a failure is passed over so the next step runs.
+template <class F>
+void step(F f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+QLineEdit* edit(const char* name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromUtf8(name));
+    return e;
+}
+
+QDateEdit* picker(const char* name)
+{
+    auto* d = new QDateEdit;
+    d->setObjectName(QString::fromUtf8(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+} // namespace
+
+fPaiGongDan* fPaiGongDan::instance()
+{
+    if (!g_instance)
+        g_instance = new fPaiGongDan;
+    return g_instance;
+}
+
+void fPaiGongDan::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+fPaiGongDan::fPaiGongDan(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPaiGongDan"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildUi();
+    Form_Load();
+}
+
+fPaiGongDan::~fPaiGongDan()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    delete find_;
+}
+
+void fPaiGongDan::buildUi()
+{
+    setWindowTitle(QStringLiteral("派 工 单"));
+    auto* root = new QVBoxLayout(this);
+    lbltitle = new QLabel(QStringLiteral(" 业 务 "));
+    lbltitle->setObjectName(QStringLiteral("lbltitle"));
+    QFont tf = lbltitle->font();
+    tf.setPointSize(tf.pointSize() + 6);
+    tf.setBold(true);
+    lbltitle->setFont(tf);
+    root->addWidget(lbltitle);
+    auto* hint1 = new QLabel(QStringLiteral("     输入户号,名称或其它资料后回车以查找用户. 如果用户还未开户,那么请开户后再开派工单。查询工单请输入工单编号再回车。"));
+    hint1->setWordWrap(true);
+    root->addWidget(hint1);
+
+    auto* top = new QGridLayout;
+    txtLiuShuiHao = edit("txtLiuShuiHao");
+    txtGongdanBanHao = edit("txtGongdanBanHao");
+    cboLeiXing = new QComboBox;
+    cboLeiXing->setObjectName(QStringLiteral("cboLeiXing"));
+    cboLeiXing->addItems(businessTypes());
+    cboLeiXing->setCurrentIndex(-1);
+    txtLeiXing = edit("txtLeiXing");
+    dtpStar = picker("dtpStar");
+    DtpEnd = picker("DtpEnd");
+    txtBeiZhu = edit("txtBeiZhu");
+    auto pair = [&](int r, int c, const QString& caption, QWidget* w) {
+        top->addWidget(new QLabel(caption), r, c);
+        top->addWidget(w, r, c + 1);
+    };
+    pair(0, 0, QStringLiteral("输入(户号):"), txtLiuShuiHao);
+    pair(0, 2, QStringLiteral("工单编号:"), txtGongdanBanHao);
+    pair(1, 0, QStringLiteral("业务类型:"), cboLeiXing);
+    pair(1, 2, QStringLiteral("用户类型:"), txtLeiXing);
+    pair(2, 0, QStringLiteral("受理日期:"), dtpStar);
+    pair(2, 2, QStringLiteral("预 约:"), DtpEnd);
+    pair(3, 0, QStringLiteral("备 注:"), txtBeiZhu);
+    root->addLayout(top);
+
+    auto* frames = new QHBoxLayout;
+    frmOld = new QGroupBox(QStringLiteral("用户资料"));
+    frmOld->setObjectName(QStringLiteral("frmOld"));
+    auto* g1 = new QGridLayout(frmOld);
+    txtHuHao = edit("txtHuHao");
+    txtYouXianPaiHao = edit("txtYouXianPaiHao");
+    txtName = edit("txtName");
+    txtDanHua = edit("txtDanHua");
+    txtLianXiRen = edit("txtLianXiRen");
+    txtAddress = edit("txtAddress");
+    txtShenFenZhengHao = edit("txtShenFenZhengHao");
+    txtZhuJi = edit("txtZhuJi");
+    const QList<QPair<QString, QWidget*>> old = {
+        {QStringLiteral("户 号:"), txtHuHao},       {QStringLiteral("有线牌号:"), txtYouXianPaiHao},
+        {QStringLiteral("名 称:"), txtName},        {QStringLiteral("电 话:"), txtDanHua},
+        {QStringLiteral("联系人:"), txtLianXiRen},  {QStringLiteral("住 址:"), txtAddress},
+        {QStringLiteral("身份证号:"), txtShenFenZhengHao}, {QStringLiteral("主机数:"), txtZhuJi}};
+    for (int i = 0; i < old.size(); ++i) {
+        g1->addWidget(new QLabel(old[i].first), i, 0);
+        g1->addWidget(old[i].second, i, 1);
+    }
+    frames->addWidget(frmOld);
+
+    Fraold = new QGroupBox(QStringLiteral("新用户资料(更改后迁户或转户资料)"));
+    Fraold->setObjectName(QStringLiteral("Fraold"));
+    auto* g2 = new QGridLayout(Fraold);
+    txtNewHuHao = edit("txtNewHuHao");
+    txtnewBanHao = edit("txtnewBanHao");
+    cboNewQiYi = new QComboBox;
+    cboNewQiYi->setObjectName(QStringLiteral("cboNewQiYi"));
+    cboNewQiYi->setEditable(true);
+    txtnewName = edit("txtnewName");
+    txtnewDanHua = edit("txtnewDanHua");
+    txtnewAddress = edit("txtnewAddress");
+    txtNewShenFenZhengHao = edit("txtNewShenFenZhengHao");
+    txtNewZhuJi = edit("txtNewZhuJi");
+    QLabel** labels[] = {&lNew0, &Lnew1, &Lnew2, &Lnew3, &Lnew4, &Lnew5, &Lnew6, &Lnew7};
+    const char* labelNames[] = {"lNew0", "Lnew1", "Lnew2", "Lnew3", "Lnew4", "Lnew5", "Lnew6", "Lnew7"};
+    const QList<QPair<QString, QWidget*>> nw = {
+        {QStringLiteral("户 号:"), txtNewHuHao},    {QStringLiteral("有线牌号:"), txtnewBanHao},
+        {QStringLiteral("区 域:"), cboNewQiYi},      {QStringLiteral("名 称:"), txtnewName},
+        {QStringLiteral("电 话:"), txtnewDanHua},    {QStringLiteral("住 址:"), txtnewAddress},
+        {QStringLiteral("身份证号:"), txtNewShenFenZhengHao}, {QStringLiteral("主机数:"), txtNewZhuJi}};
+    for (int i = 0; i < nw.size(); ++i) {
+        *labels[i] = new QLabel(nw[i].first);
+        (*labels[i])->setObjectName(QString::fromUtf8(labelNames[i]));
+        g2->addWidget(*labels[i], i, 0);
+        g2->addWidget(nw[i].second, i, 1);
+    }
+    frames->addWidget(Fraold);
+    root->addLayout(frames);
+
+    auto* hint2 = new QLabel(QStringLiteral("   更改用户资料将使该用户的资料变更。如果是迁户和转户，其资料在录入新用户资料后将可以改变，但其户号不变。"));
+    hint2->setWordWrap(true);
+    root->addWidget(hint2);
+    auto* hint3 = new QLabel(QStringLiteral("    也可以在查询用户界面中查找用户，找到用户后在列表中选中该用户，然后点击‘增加业务’按扭。"));
+    hint3->setWordWrap(true);
+    root->addWidget(hint3);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption);
+        b->setObjectName(QString::fromUtf8(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    cmdNew = button("cmdNew", kBrowseNew);
+    cmdEdit = button("cmdEdit", kBrowseEdit);
+    cmdDelete = button("cmdDelete", QStringLiteral("删除 &D"));
+    cmdDeleteAll = button("cmdDeleteAll", QStringLiteral("删除全部"));
+    cmdFind = button("cmdFind", QStringLiteral("查找 &Q"));
+    cmdNewUser = button("cmdNewUser", QStringLiteral("开户 &Y"));
+    cmdShouFei = button("cmdShouFei", QStringLiteral("收费 &F"));
+    cmdPrint = button("cmdPrint", QStringLiteral("打印 &P"));
+    cmdSetup = button("cmdSetup", QStringLiteral("设置 &S"));
+    cmdCancel = button("cmdCancel", QStringLiteral("取消 &C"));
+    root->addLayout(buttons);
+
+    connect(cmdNew, &QPushButton::clicked, this, &fPaiGongDan::CmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &fPaiGongDan::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &fPaiGongDan::cmdDelete_Click);
+    connect(cmdDeleteAll, &QPushButton::clicked, this, &fPaiGongDan::cmdDeleteAll_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &fPaiGongDan::cmdFind_Click);
+    connect(cmdNewUser, &QPushButton::clicked, this, &fPaiGongDan::cmdNewUser_Click);
+    connect(cmdShouFei, &QPushButton::clicked, this, &fPaiGongDan::cmdShouFei_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { doPrint(false); });
+    connect(cmdSetup, &QPushButton::clicked, this, [this] { doPrint(true); });
+    connect(cmdCancel, &QPushButton::clicked, this, &fPaiGongDan::cmdCancel_Click);
+    connect(cboLeiXing, &QComboBox::currentTextChanged, this, &fPaiGongDan::cboLeiXing_Change);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{txtGongdanBanHao, txtLiuShuiHao, txtNewZhuJi, txtnewName, txtnewAddress,
+                                                      txtLeiXing, txtName, txtAddress, txtDanHua, cboLeiXing})
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void fPaiGongDan::paint(QWidget* w, bool white)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, white ? QColor(Qt::white) : palette().color(QPalette::Window));
+    w->setPalette(p);
+}
+
+void fPaiGongDan::Form_Load()
+{
+    auto loadStep = [this](auto f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            setWindowTitle(QString::fromUtf8(e.what()));
+        }
+    };
+    // Initial look: both frames' boxes off and grey, the order boxes grey, the search box white.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtYouXianPaiHao, txtName, txtDanHua, txtLianXiRen, txtAddress,
+                                                      txtShenFenZhengHao, txtZhuJi, txtNewHuHao, txtnewBanHao, cboNewQiYi,
+                                                      txtnewName, txtnewDanHua, txtnewAddress, txtNewShenFenZhengHao, txtNewZhuJi}) {
+        w->setEnabled(false);
+        paint(w, false);
+    }
+    for (QLabel* l : {lNew0, Lnew1, Lnew2, Lnew3, Lnew4, Lnew5, Lnew6, Lnew7})
+        l->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtGongdanBanHao, txtLeiXing, txtBeiZhu})
+        paint(w, false);
+    paint(txtLiuShuiHao, true);
+    cmdCancel->setEnabled(false);
+    resize(9555 / 15, 6735 / 15);
+    loadStep([this] { sDateHead = huHaoDatePrefix(Clock::today()); });
+    loadStep([this] { bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), false); });
+    loadStep([this] { current_ = store()->firstOrder(); });
+    loadStep([this] {
+        const QString keep = cboNewQiYi->currentText();
+        cboNewQiYi->clear();
+        cboNewQiYi->addItems(store()->regions());
+        cboNewQiYi->setEditText(keep);
+    });
+    loadStep([this] {
+        dtpStar->setDate(Clock::today());
+        DtpEnd->setDate(Clock::today());
+    });
+    loadStep([this] {
+        sGongDanNumSet = Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
+        lGongDanNum = counterFromSetting(sGongDanNumSet);
+    });
+    setWindowTitle(QStringLiteral("完成数据加载"));
+}
+
+std::unique_ptr<WorkOrderStore> fPaiGongDan::store() const
+{
+    Db* d = contextDb();
+    if (!d)
+        throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
+    return std::make_unique<WorkOrderStore>(*d);
+}
+
+// ---- the entry boxes ----
+
+void fPaiGongDan::SetNewColor(bool flag)
+{
+    Fraold->setEnabled(flag);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtNewHuHao, txtnewAddress, txtnewBanHao, txtnewDanHua, cboNewQiYi,
+                                                      txtnewName, txtNewShenFenZhengHao, txtNewZhuJi}) {
+        w->setEnabled(flag);
+        paint(w, flag);
+    }
+    for (QLabel* l : {lNew0, Lnew1, Lnew2, Lnew3, Lnew4, Lnew5, Lnew6, Lnew7})
+        l->setEnabled(flag);
+}
+
+void fPaiGongDan::ControlsEnabled(bool flag)
+{
+    txtGongdanBanHao->setEnabled(!flag);
+    dtpStar->setEnabled(flag);
+    DtpEnd->setEnabled(flag);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtLianXiRen, txtLeiXing, txtBeiZhu}) {
+        w->setEnabled(flag);
+        paint(w, flag);
+    }
+    for (QDateEdit* d : {dtpStar, DtpEnd})
+        if (d->calendarWidget())
+            paint(d->calendarWidget(), flag);
+}
+
+void fPaiGongDan::cboLeiXing_Change()
+{
+    const QString t = cboLeiXing->currentText();
+    if (t == QStringLiteral("复机") || t == QStringLiteral("增机") || t == QStringLiteral("报停")) {
+        SetNewColor(false);
+        txtZhuJi->setEnabled(bFoundYongHu);
+        paint(txtZhuJi, true);
+    } else if (t == QStringLiteral("迁户") || t == QStringLiteral("转户")) {
+        SetNewColor(true);
+        txtZhuJi->setEnabled(false);
+        paint(txtZhuJi, false);
+    }
+}
+
+void fPaiGongDan::DoStatus(int iStatus)
+{
+    const bool had = bHaveOrder;
+    if (iStatus == 0) {
+        step([&] { ControlsEnabled(false); });
+        cmdNew->setEnabled(true);
+        cmdCancel->setEnabled(false);
+        for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll})
+            b->setEnabled(had);
+        cmdNewUser->setEnabled(true);
+        cmdShouFei->setEnabled(true);
+        cmdNew->setText(kBrowseNew);
+        cmdEdit->setText(kBrowseEdit);
+        cmdPrint->setEnabled(had);
+        if (current_) {
+            bHaveOrder = true;
+            step([&] { doSplash(false); });
+        }
+        bEditing = false;
+    } else if (iStatus == 1) {
+        step([&] { ControlsEnabled(true); });
+        cmdNew->setEnabled(true);
+        cmdNew->setText(kConfirm);
+        cmdCancel->setEnabled(true);
+        for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
+            b->setEnabled(false);
+        bEditing = true;
+    } else {
+        step([&] { ControlsEnabled(true); });
+        cmdNew->setEnabled(false);
+        cmdCancel->setEnabled(false);
+        cmdEdit->setEnabled(true);
+        cmdEdit->setText(kConfirm);
+        for (QPushButton* b : {cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
+            b->setEnabled(false);
+        bEditing = true;
+    }
+    cmdFind->setEnabled(!bEditing);
+}
+
+void fPaiGongDan::doSplash(bool bClear)
+{
+    if (bClear) {
+        const QSignalBlocker b(cboLeiXing);
+        cboLeiXing->setCurrentIndex(-1);
+        for (QLineEdit* e : {txtHuHao, txtName, txtLeiXing, txtAddress, txtYouXianPaiHao, txtDanHua, txtShenFenZhengHao, txtZhuJi,
+                             txtNewHuHao, txtnewName, txtnewAddress, txtnewBanHao, txtnewDanHua, txtNewShenFenZhengHao, txtNewZhuJi})
+            e->clear();
+        DtpEnd->setDate(Clock::today());
+        dtpStar->setDate(DtpEnd->date());
+        txtLianXiRen->clear();
+        txtBeiZhu->clear();
+        return;
+    }
+    if (!current_)
+        return;
+    const WorkOrder& o = *current_;
+    txtGongdanBanHao->setText(o.number);
+    txtLiuShuiHao->setText(o.huHao);
+    const int i = cboLeiXing->findText(o.type);
+    cboLeiXing->setCurrentIndex(i);
+    if (i < 0)
+        cboLeiXing->setCurrentText(o.type);
+    cboLeiXing_Change();
+    txtName->setText(o.name);
+    txtLeiXing->setText(o.userType);
+    txtAddress->setText(o.address);
+    txtYouXianPaiHao->setText(o.plate);
+    txtDanHua->setText(o.phone);
+    txtLianXiRen->setText(o.contact);
+    txtnewName->setText(o.newName);
+    cboNewQiYi->setEditText(o.newRegion);
+    txtnewAddress->setText(o.newAddress);
+    txtnewBanHao->setText(o.newPlate);
+    txtnewDanHua->setText(o.newPhone);
+    dtpStar->setDate(o.accepted.isValid() ? o.accepted : kBlankDate);
+    DtpEnd->setDate(o.appointed.isValid() ? o.appointed : kBlankDate);
+    txtBeiZhu->setText(o.remark);
+}
+
+void fPaiGongDan::doTxtSel(QLineEdit* txt)
+{
+    txt->setSelection(0, int(txt->text().size()));
+    txt->setFocus();
+}
+
+void fPaiGongDan::ClearFieldTags()
+{
+    for (QObject* o : std::initializer_list<QObject*>{txtNewHuHao, txtnewName, cboNewQiYi, txtnewAddress, txtAddress, txtDanHua,
+                                                      txtnewDanHua, txtName, txtLeiXing, txtnewBanHao, txtZhuJi, txtShenFenZhengHao,
+                                                      txtNewZhuJi, txtNewShenFenZhengHao, DtpEnd, dtpStar})
+        setTag(o, QString());
+}
+
+// ---- entry checks ----
+
+bool fPaiGongDan::bCheckEnabled()
+{
+    // Each check either stops (the clerk completes the control it points at) or lets the next run;
+    // a failure inside a check is shown and the next one runs.
+    auto check = [](auto f) -> bool {
+        try {
+            return f();
+        } catch (const AppError& e) {
+            ShowError(e);
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+        return false;
+    };
+    if (check([&] { return SetDefaultText(txtLeiXing, QString()); }))
+        return false;
+    if (cboLeiXing->currentIndex() < 0) {
+        cboLeiXing->setFocus();
+        return false;
+    }
+    const QString type = cboLeiXing->currentText();
+    if (check([&] {
+            if (type == QStringLiteral("报停") && user_ && !user_->isConnected()) {
+                msgBox(QStringLiteral("该用户已经为报停状态！"), Buttons::OK, Icon::Exclamation);
+                cboLeiXing->setFocus();
+                return true;
+            }
+            return false;
+        }))
+        return false;
+    if (txtZhuJi->isEnabled() && tagOf(txtZhuJi).isEmpty()) {
+        setTag(txtZhuJi, QStringLiteral("T"));
+        txtZhuJi->setSelection(0, 1);
+        txtZhuJi->setFocus();
+        return false;
+    }
+    if (type == QStringLiteral("迁户") || type == QStringLiteral("转户")) {
+        check([&] {
+            sNewHuHao = iOldZhuJi == 1 ? txtHuHao->text() : store()->proposedHuHao(bUseDate, sDateHead);
+            return false;
+        });
+        if (check([&] { return SetDefaultText(txtNewHuHao, sNewHuHao); }))
+            return false;
+        txtNewHuHao->setEnabled(false);
+        const QString region = user_ ? user_->region : QString();
+        const QList<QPair<QWidget*, QString>> defaults = {
+            {txtnewBanHao, txtYouXianPaiHao->text()}, {txtnewName, txtName->text()},  {txtnewDanHua, txtDanHua->text()},
+            {txtnewAddress, txtAddress->text()},      {cboNewQiYi, region},           {txtNewShenFenZhengHao, QString()}};
+        for (const auto& d : defaults)
+            if (check([&] { return SetDefaultText(d.first, d.second); }))
+                return false;
+        if (check([&] { return SetDefaultText(txtNewZhuJi, QStringLiteral("1")); })) {
+            const int stay = iOldZhuJi - 1;
+            txtZhuJi->setText(stay > 0 ? QString::number(stay) : QStringLiteral("1"));
+            return false;
+        }
+    }
+    if (dtpStar->date() == kBlankDate) {
+        dtpStar->setDate(Clock::today());
+        dtpStar->setFocus();
+        return false;
+    }
+    if (DtpEnd->date() == kBlankDate) {
+        DtpEnd->setDate(Clock::today().addDays(1));
+        DtpEnd->setFocus();
+        return false;
+    }
+    if (tagOf(dtpStar).isEmpty()) {
+        setTag(dtpStar, QStringLiteral("T"));
+        dtpStar->setFocus();
+        return false;
+    }
+    if (tagOf(DtpEnd).isEmpty()) {
+        setTag(DtpEnd, QStringLiteral("T"));
+        DtpEnd->setFocus();
+        return false;
+    }
+    bool stopped = true;
+    check([&] {
+        stopped = SetDefaultText(txtBeiZhu, QString());
+        return false;
+    });
+    return !stopped;
+}
+
+void fPaiGongDan::txtNewZhuJi_KeyUp()
+{
+    const int typed = static_cast<int>(val(txtNewZhuJi->text()));
+    int n = typed;
+    if (typed > iOldZhuJi) {
+        msgBox(QStringLiteral("新资料中主机数错误!"), Buttons::OK, Icon::Critical);
+        txtNewZhuJi->setText(QString::number(iOldZhuJi));
+        n = iOldZhuJi;
+    }
+    if (iOldZhuJi == 1) {
+        txtNewZhuJi->setText(QStringLiteral("1"));
+    } else if (n != iOldZhuJi) {
+        txtZhuJi->setText(QString::number(iOldZhuJi - n));
+        txtNewHuHao->setText(sNewHuHao);
+    } else {
+        txtNewHuHao->setText(txtHuHao->text());
+    }
+}
+
+// ---- orders by number, cancel, leaving ----
+
+void fPaiGongDan::txtGongdanBanHao_KeyUp()
+{
+    if (!bEditing) {
+        const QString number = txtGongdanBanHao->text();
+        if (number.isEmpty()) {
+            txtGongdanBanHao->setFocus();
+            return;
+        }
+        try {
+            const auto found = store()->order(number);
+            bHaveOrder = found.has_value();
+            if (found) {
+                current_ = found;
+                doSplash(false);
+                setWindowTitle(QStringLiteral("已找到编号为 '") + number + QStringLiteral("'的工程申请单!"));
+            } else {
+                doSplash(true);
+                setWindowTitle(QStringLiteral("找不到编号为 '") + number + QStringLiteral("'的工程申请单!"));
+            }
+        } catch (const std::exception& e) {
+            setWindowTitle(QString::fromUtf8(e.what()));
+            showError(e);
+            return;
+        }
+    }
+    DoStatus(0);
+}
+
+void fPaiGongDan::cmdCancel_Click()
+{
+    step([&] {
+        if (!vBookmark.isEmpty())
+            current_ = store()->order(vBookmark);
+    });
+    step([&] {
+        if (current_)
+            doSplash(false);
+    });
+    step([&] { DoStatus(0); });
+    setWindowTitle(QStringLiteral("已取消新增!"));
+    ClearFieldTags();
+}
+
+void fPaiGongDan::Form_Activate()
+{
+    bFoundYongHu = false;
+}
+
+void fPaiGongDan::Form_Deactivate()
+{
+    if (!bEditing)
+        return;
+    msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
+           Buttons::OK, Icon::Critical);
+    showInMain(this);
+    setFocus();
+}
+
+bool fPaiGongDan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == cboLeiXing && !k->text().isEmpty() && k->text().at(0).isPrint())
+            return true; // the list is chosen from, never typed into
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!qobject_cast<QPushButton*>(focusWidget())) {
+                if (cmdNew->isEnabled())
+                    cmdNew->click();
+                return true;
+            }
+        } else if (k->key() == Qt::Key_Escape) {
+            if (cmdCancel->isEnabled())
+                cmdCancel->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        if (watched == txtGongdanBanHao)
+            txtGongdanBanHao_KeyUp();
+        else if (watched == txtLiuShuiHao)
+            bFoundYongHu = false;
+        else if (watched == txtNewZhuJi)
+            txtNewZhuJi_KeyUp();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == txtnewName) {
+            if (txtnewName->text().isEmpty())
+                txtnewName->setText(stpUser);
+            else
+                doTxtSel(txtnewName);
+        } else if (watched == txtnewAddress) {
+            if (txtnewAddress->text().isEmpty())
+                txtnewAddress->setText(strArress);
+            else
+                doTxtSel(txtnewAddress);
+        } else if (watched == txtLeiXing || watched == txtName || watched == txtAddress || watched == txtDanHua) {
+            doTxtSel(static_cast<QLineEdit*>(watched));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the order's subscriber ----
+
+void fPaiGongDan::doFind()
+{
+    const QString typed = txtLiuShuiHao->text();
+    if (typed.isEmpty())
+        return;
+    auto s = store();
+    std::optional<OrderSubscriber> found = s->subscriberByHuHao(typed);
+    if (!found)
+        found = s->subscriberByPlate(typed);
+    if (!found) {
+        bool capped = false;
+        const QList<OrderSubscriber> rows = s->searchSubscribers(typed, WorkOrderStore::kSubscriberCap, &capped);
+        if (!rows.isEmpty()) {
+            const QString chosen = context().pickSubscriber ? context().pickSubscriber(rows, capped) : QString();
+            if (!chosen.isEmpty()) {
+                txtLiuShuiHao->setText(chosen);
+                found = s->subscriberByHuHao(chosen);
+            }
+        }
+    }
+    user_ = found;
+    if (!found)
+        SplashYongHu(true);
+    else
+        SplashYongHu(false);
+    txtLiuShuiHao->setCursorPosition(int(txtLiuShuiHao->text().size()));
+    txtLiuShuiHao->setFocus();
+}
+
+void fPaiGongDan::SplashYongHu(bool bClear)
+{
+    if (bClear) {
+        txtDanHua->clear();
+        txtLeiXing->clear();
+        txtAddress->clear();
+        bFoundYongHu = false;
+        txtYouXianPaiHao->clear();
+        return;
+    }
+    if (!user_)
+        return;
+    const OrderSubscriber& u = *user_;
+    txtName->setText(u.name);
+    txtDanHua->setText(u.phone);
+    txtLeiXing->setText(u.type);
+    txtShenFenZhengHao->setText(u.idCard);
+    iOldZhuJi = static_cast<int>(val(u.mainSets));
+    txtZhuJi->setText(QString::number(iOldZhuJi));
+    txtAddress->setText(u.address);
+    txtLiuShuiHao->setText(u.huHao);
+    txtHuHao->setText(txtLiuShuiHao->text());
+    txtYouXianPaiHao->setText(u.plate);
+    try {
+        auto s = store();
+        if (!s->hasUserTypes()) {
+            msgBox(QStringLiteral("请添加用户类型!"), Buttons::OK, Icon::Exclamation);
+            close();
+            msgBox(QStringLiteral("找不到该用户的用户类型（类型），无法计算月租!"), Buttons::OK, Icon::Exclamation);
+            return;
+        }
+        if (!s->userTypeExists(u.type))
+            msgBox(QStringLiteral("找不到该用户的用户类型（类型），无法计算月租!"), Buttons::OK, Icon::Exclamation);
+    } catch (...) {
+    }
+    cmdNew->setFocus();
+    bFoundYongHu = true;
+}
+
+bool fPaiGongDan::CalcStatus(bool bStop, const QString& sFind)
+{
+    try {
+        if (store()->switchConnection(sFind, !bStop))
+            return true;
+        beep();
+        msgBox(QStringLiteral("没有找到户号为'") + sFind + QStringLiteral("'的用户，不能更新其接通状态!"), Buttons::OK, Icon::Critical);
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    return false;
+}
+
+// ---- records ----
+
+void fPaiGongDan::UpdateField(WorkOrder& o) const
+{
+    o.number = txtGongdanBanHao->text();
+    o.huHao = txtLiuShuiHao->text();
+    o.type = cboLeiXing->currentText();
+    o.name = txtName->text();
+    o.userType = txtLeiXing->text();
+    o.address = txtAddress->text();
+    o.plate = txtYouXianPaiHao->text();
+    o.phone = txtDanHua->text();
+    o.contact = txtLianXiRen->text();
+    o.newName = txtnewName->text();
+    o.newRegion = cboNewQiYi->currentText();
+    o.newAddress = txtnewAddress->text();
+    o.newPlate = txtnewBanHao->text();
+    o.newPhone = txtnewDanHua->text();
+    o.accepted = dtpStar->date();
+    o.appointed = DtpEnd->date();
+    o.remark = txtBeiZhu->text();
+}
+
+OrderEffect fPaiGongDan::effectFromBoxes() const
+{
+    OrderEffect e;
+    e.type = cboLeiXing->currentText();
+    e.huHao = txtHuHao->text();
+    e.key = txtLiuShuiHao->text();
+    if (e.key.isEmpty() || e.key.startsWith(u' '))
+        e.key = txtnewBanHao->text();
+    e.oldSets = iOldZhuJi;
+    e.setsText = txtZhuJi->text();
+    e.movingText = txtNewZhuJi->text();
+    e.name = txtName->text();
+    e.userType = txtLeiXing->text();
+    e.newPlate = txtnewBanHao->text();
+    e.newName = txtnewName->text();
+    e.newPhone = txtnewDanHua->text();
+    e.newRegion = cboNewQiYi->currentText();
+    e.newAddress = txtnewAddress->text();
+    e.newIdCard = txtNewShenFenZhengHao->text();
+    e.useDate = bUseDate;
+    e.dateHead = sDateHead;
+    return e;
+}
+
+void fPaiGongDan::CmdNew_Click()
+{
+    if (cmdNew->text() == kBrowseNew) {
+        step([&] { sGongDanNumSet = formatOrderNumber(lGongDanNum, sGongDanNumSet); });
+        step([&] { DoStatus(1); });
+        step([&] { doSplash(true); });
+        txtGongdanBanHao->setText(sGongDanNumSet);
+        if (current_)
+            vBookmark = current_->number;
+        setWindowTitle(QStringLiteral("正在新增..."));
+        txtLiuShuiHao->setFocus();
+        ClearFieldTags();
+        bFoundYongHu = false;
+        return;
+    }
+    try {
+        if (!bFoundYongHu) {
+            doFind();
+            return;
+        }
+        if (!bCheckEnabled())
+            return;
+        WorkOrder order;
+        UpdateField(order);
+        const OrderEffect effect = effectFromBoxes();
+        auto s = store();
+        const PreparedEffect prepared = prepareEffect(*s, effect, Clock::today());
+        const SaveResult r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
+        // Stored: only now does the counter move on.
+        sGongDanNumSet = r.number;
+        txtGongdanBanHao->setText(r.number);
+        lGongDanNum = r.counter + 1;
+        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), r.number);
+        vBookmark = r.number;
+        if (!r.newHuHao.isEmpty())
+            txtNewHuHao->setText(r.newHuHao);
+        current_ = s->order(r.number);
+        setWindowTitle(QStringLiteral("已保存单据!"));
+        DoStatus(0);
+        announceEffect(effect);
+        if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？(稍候将转到为用户收取相关费用界面)"), Buttons::YesNo,
+                   Icon::Question) == Answer::Yes)
+            doPrint(false);
+        cmdShouFei_Click();
+        ClearFieldTags();
+        bFoundYongHu = false;
+    } catch (const std::exception& e) {
+        if (auto* a = dynamic_cast<const AppError*>(&e))
+            ShowError(*a);
+        else
+            showError(e);
+        setWindowTitle(dynamic_cast<const AppError*>(&e) ? static_cast<const AppError&>(e).description()
+                                                           : QString::fromUtf8(e.what()));
+        cmdCancel_Click();
+    }
+}
+
+void fPaiGongDan::cmdEdit_Click()
+{
+    if (cmdEdit->text() == kBrowseEdit) {
+        DoStatus(2);
+        return;
+    }
+    try {
+        WorkOrder o;
+        UpdateField(o);
+        if (current_)
+            o.number = current_->number;
+        const QString type = cboLeiXing->currentText();
+        QString setsFor;
+        if ((type == QStringLiteral("报停") || type == QStringLiteral("增机")) && current_ && txtHuHao->text() == current_->huHao)
+            setsFor = current_->huHao;
+        auto s = store();
+        s->updateOrder(o, setsFor, txtZhuJi->text());
+        current_ = s->order(o.number);
+        DoStatus(0);
+        setWindowTitle(QStringLiteral("完成修改单据!"));
+    } catch (const std::exception& e) {
+        setWindowTitle(QString::fromUtf8(e.what()));
+        if (auto* a = dynamic_cast<const AppError*>(&e))
+            ShowError(*a);
+        else
+            showError(e);
+    }
+}
+
+void fPaiGongDan::cmdDelete_Click()
+{
+    if (msgBox(QStringLiteral("真的删除 '") + txtGongdanBanHao->text() + QStringLiteral("'吗？"), Buttons::YesNo, Icon::Exclamation) !=
+        Answer::Yes)
+        return;
+    try {
+        if (!current_)
+            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+        auto s = store();
+        const QString gone = current_->number;
+        s->deleteOrder(gone);
+        vBookmark.clear();
+        setWindowTitle(QStringLiteral("成功删除单据!"));
+        current_ = s->nextOrder(gone);
+        if (!current_)
+            current_ = s->firstOrder();
+        if (current_) {
+            doSplash(false);
+        } else {
+            bHaveOrder = false;
+            doSplash(true);
+        }
+    } catch (const std::exception& e) {
+        setWindowTitle(QString::fromUtf8(e.what()));
+        if (auto* a = dynamic_cast<const AppError*>(&e))
+            ShowError(*a);
+        else
+            showError(e);
+    }
+}
+
+void fPaiGongDan::cmdDeleteAll_Click()
+{
+    if (operatorName() != QStringLiteral("管理员")) {
+        beep();
+        msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
+        return;
+    }
+    try {
+        auto s = store();
+        s->deleteAll();
+        doSplash(true);
+        current_ = s->firstOrder();
+        vBookmark.clear();
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+// ---- search, print, hand-offs ----
+
+void fPaiGongDan::cmdFind_Click()
+{
+    const QString typed = inputBox(QStringLiteral("请输入要查找的 名称，区域，地址,户号，工单编号,:")).value_or(QString());
+    try {
+        bool capped = false;
+        const QList<WorkOrder> rows = store()->searchOrders(typed, WorkOrderStore::kOrderCap, &capped);
+        if (!find_) {
+            find_ = new fPgdFind(mainWindow());
+            find_->setAttribute(Qt::WA_DeleteOnClose);
+            connect(find_, &QObject::destroyed, this, [this] { find_ = nullptr; });
+        }
+        if (!rows.isEmpty())
+            find_->fill(rows, capped);
+        find_->show();
+        find_->raise();
+    } catch (const std::exception& e) {
+        setWindowTitle(QString::fromUtf8(e.what()));
+        if (auto* a = dynamic_cast<const AppError*>(&e))
+            ShowError(*a);
+        else
+            showError(e);
+    }
+}
+
+void fPaiGongDan::doPrint(bool bShowSetup)
+{
+    if (!checkRight(QStringLiteral("打印权限")))
+        return;
+    try {
+        PrintInput in;
+        in.type = cboLeiXing->currentText();
+        in.number = txtGongdanBanHao->text();
+        in.huHao = txtLiuShuiHao->text();
+        in.userType = txtLeiXing->text();
+        in.name = txtName->text();
+        in.plate = txtYouXianPaiHao->text();
+        in.contact = txtLianXiRen->text();
+        in.phone = txtDanHua->text();
+        in.remark = txtBeiZhu->text();
+        in.address = txtAddress->text();
+        in.newAddress = txtnewAddress->text();
+        in.accepted = dtpStar->date();
+        in.appointed = DtpEnd->date();
+        const QVariantList values = printValues(in, Clock::today());
+        if (context().printOrder)
+            context().printOrder(values, bShowSetup);
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void fPaiGongDan::cmdShouFei_Click()
+{
+    const bool granted = checkRight(QStringLiteral("收费管理"));
+    if (granted && context().collectCharge) {
+        ChargeHandoff h;
+        h.huHao = txtHuHao->text();
+        h.type = cboLeiXing->currentText();
+        h.oldSets = iOldZhuJi;
+        h.setsText = txtZhuJi->text();
+        h.newHuHao = txtNewHuHao->text();
+        // While saving, a failure here goes to the save's own failure path.
+        if (bEditing || sender() != cmdShouFei) {
+            context().collectCharge(h);
+        } else {
+            try {
+                context().collectCharge(h);
+            } catch (const AppError& e) {
+                ShowError(e);
+            } catch (const std::exception& e) {
+                showError(e);
+            }
+        }
+    }
+    writeLog(QStringLiteral("收费管理"), true);
+}
+
+void fPaiGongDan::cmdNewUser_Click()
+{
+    const bool granted = checkRight(QStringLiteral("用户管理"));
+    if (granted && context().openAccountWindow) {
+        try {
+            context().openAccountWindow();
+        } catch (const AppError& e) {
+            ShowError(e);
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+    }
+    writeLog(QStringLiteral("登记用户"), true);
+}
+
+} // namespace tv::workorders

@@ -1,0 +1,385 @@
+#include "OrderFixture.h"
+
+#include "AppError.h"
+#include "WorkOrderStore.h"
+
+using namespace tv;
+using namespace tv::workorders;
+using namespace ordertest;
+
+namespace {
+
+WorkOrder orderFor(const QString& huHao, const QString& type)
+{
+    WorkOrder o;
+    o.huHao = huHao;
+    o.type = type;
+    o.name = QStringLiteral("名");
+    o.accepted = QDate(2026, 5, 14);
+    o.appointed = QDate(2026, 5, 15);
+    return o;
+}
+
+OrderEffect effectFor(const QString& huHao, const QString& type, int oldSets, const QString& sets)
+{
+    OrderEffect e;
+    e.type = type;
+    e.huHao = huHao;
+    e.key = huHao;
+    e.oldSets = oldSets;
+    e.setsText = sets;
+    return e;
+}
+
+} // namespace
+
+TEST(OrderNumber, CounterAndWidth)
+{
+    struct Case {
+        const char* setting;
+        qint64 counter;
+        const char* first;
+    } cases[] = {
+        {"0000001", 2, "0000002"}, // the default setting
+        {"0000041", 42, "0000042"},
+        {"9999999", 10000000, "10000000"}, // one digit longer
+        {"", 1, "1"},                      // no width: the plain number
+        {"12abc", 13, "00013"},            // the leading number, the text's width
+    };
+    for (const Case& c : cases) {
+        const QString s = QString::fromUtf8(c.setting);
+        EXPECT_EQ(counterFromSetting(s), c.counter) << c.setting;
+        EXPECT_EQ(formatOrderNumber(counterFromSetting(s), s), QString::fromUtf8(c.first)) << c.setting;
+    }
+}
+
+TEST(OrderPrint, NineteenValuesInLayoutOrder)
+{
+    PrintInput in;
+    in.type = QStringLiteral("迁户");
+    in.number = QStringLiteral("0000007");
+    in.huHao = QStringLiteral("000002");
+    in.userType = QStringLiteral("居民");
+    in.name = QStringLiteral("李四");
+    in.plate = QStringLiteral("A2");
+    in.contact = QStringLiteral("老李");
+    in.phone = QStringLiteral("5552");
+    in.remark = QStringLiteral("下午");
+    in.address = QStringLiteral("西街2号");
+    in.newAddress = QStringLiteral("南街9号");
+    in.accepted = QDate(2026, 5, 14);
+    in.appointed = QDate(2026, 5, 16);
+    const QDate today(2026, 5, 20);
+    const QVariantList v = printValues(in, today);
+    ASSERT_EQ(v.size(), 19);
+    const QVariantList expected = {QStringLiteral("迁户"), QStringLiteral("有线电视"), QStringLiteral("0000007"), QStringLiteral("000002"),
+                                   QStringLiteral("居民"), QStringLiteral("李四"), QStringLiteral("A2"), QString(), QStringLiteral("老李"),
+                                   QStringLiteral("5552"), QStringLiteral("住宅有线"), QStringLiteral("下午"),
+                                   QStringLiteral("原终端地址:西街2号"), QStringLiteral("新终端地址:南街9号"), QDate(2026, 5, 14),
+                                   QDate(2026, 5, 16), today, QString(), QString()};
+    for (int i = 0; i < 19; ++i)
+        EXPECT_EQ(v[i], expected[i]) << "value " << i + 1;
+
+    // The address lines by type: only a move and a transfer print the new address.
+    for (const char* type : {"开户", "复机", "报停", "增机", "转户"}) {
+        in.type = QString::fromUtf8(type);
+        const QVariantList w = printValues(in, today);
+        const bool move = in.type == QStringLiteral("转户");
+        EXPECT_EQ(w[12].toString(), move ? QStringLiteral("原终端地址:西街2号") : QStringLiteral("安装地址:西街2号")) << type;
+        EXPECT_EQ(w[13].toString(), move ? QStringLiteral("新终端地址:南街9号") : QStringLiteral("终端数量: 1")) << type;
+        EXPECT_EQ(w[0].toString(), in.type);
+    }
+}
+
+class WorkOrderStoreTest : public OrderTest {};
+
+TEST_P(WorkOrderStoreTest, TakenNumbersAreSkippedAndNothingIsLeftOfTheFailedTries)
+{
+    WorkOrderStore s(db());
+    for (const char* taken : {"0000002", "0000003"})
+        db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES (?)"), {QString::fromUtf8(taken)});
+    const WorkOrder o = orderFor(QStringLiteral("000003"), QStringLiteral("增机"));
+    const SaveResult r = s.saveNew(o, 2, QStringLiteral("0000001"), effectFor(QStringLiteral("000003"), QStringLiteral("增机"), 2, QStringLiteral("4")),
+                                   {QStringLiteral("000003"), {}});
+    EXPECT_EQ(r.number, QStringLiteral("0000004"));
+    EXPECT_EQ(r.counter, 4);
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 3);
+    const auto stored = s.order(QStringLiteral("0000004"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->huHao, QStringLiteral("000003"));
+    EXPECT_EQ(stored->accepted, QDate(2026, 5, 14));
+    EXPECT_EQ(stored->appointed, QDate(2026, 5, 15));
+    EXPECT_EQ(field(db(), QStringLiteral("000003"), QStringLiteral("主机数")).toInt(), 4); // the effect went with it
+}
+
+TEST_P(WorkOrderStoreTest, NumberWidthGrowsPastAllNines)
+{
+    WorkOrderStore s(db());
+    db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES ('99')"));
+    const SaveResult r = s.saveNew(orderFor(QStringLiteral("000001"), QStringLiteral("开户")), 99, QStringLiteral("98"),
+                                   effectFor(QStringLiteral("000001"), QStringLiteral("开户"), 1, QStringLiteral("1")), {});
+    EXPECT_EQ(r.number, QStringLiteral("100"));
+}
+
+TEST_P(WorkOrderStoreTest, RetryIsBounded)
+{
+    WorkOrderStore s(db());
+    for (int i = 1; i <= WorkOrderStore::kMaxNumberTries; ++i)
+        db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES (?)"), {formatOrderNumber(i, QStringLiteral("0000"))});
+    try {
+        s.saveNew(orderFor(QStringLiteral("000001"), QStringLiteral("开户")), 1, QStringLiteral("0000"),
+                  effectFor(QStringLiteral("000001"), QStringLiteral("开户"), 1, QStringLiteral("1")), {});
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::DuplicateKey);
+    }
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), WorkOrderStore::kMaxNumberTries);
+}
+
+TEST_P(WorkOrderStoreTest, MoveOfSomeSetsSplitsOffANewSubscriber)
+{
+    WorkOrderStore s(db());
+    OrderEffect e = effectFor(QStringLiteral("000002"), QStringLiteral("迁户"), 3, QStringLiteral("1"));
+    e.movingText = QStringLiteral("2");
+    e.name = QStringLiteral("李四");
+    e.userType = QStringLiteral("居民");
+    e.newPlate = QStringLiteral("N9");
+    e.newName = QStringLiteral("李四新");
+    e.newPhone = QStringLiteral("6669");
+    e.newRegion = QStringLiteral("城东");
+    e.newAddress = QStringLiteral("南街9号");
+    e.newIdCard = QStringLiteral("NEWID");
+    e.dateHead = QStringLiteral("260514");
+    const SaveResult r = s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("迁户")), 2, QStringLiteral("0000001"), e,
+                                   {QStringLiteral("000002"), {}});
+    EXPECT_EQ(r.newHuHao, QStringLiteral("000042"));
+    EXPECT_EQ(liushuihao(db()), 43);
+    // The old subscriber keeps everything but the sets that moved.
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 1);
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("名称")).toString(), QStringLiteral("李四"));
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("有线牌号")).toString(), QStringLiteral("A2"));
+    // The new one.
+    const QString n = r.newHuHao;
+    EXPECT_EQ(field(db(), n, QStringLiteral("主机数")).toInt(), 2);
+    EXPECT_EQ(field(db(), n, QStringLiteral("分机数")).toInt(), 0);
+    EXPECT_EQ(field(db(), n, QStringLiteral("接通状态")).toInt(), 1);
+    EXPECT_EQ(Db::readDate(field(db(), n, QStringLiteral("报装日期"))), QDate(2026, 5, 14));
+    EXPECT_EQ(Db::readDate(field(db(), n, QStringLiteral("终止日期"))), QDate(2027, 6, 30));
+    EXPECT_EQ(field(db(), n, QStringLiteral("备注")).toString(), QStringLiteral("由用户李四迁户产生此用户"));
+    EXPECT_EQ(field(db(), n, QStringLiteral("用户类型")).toString(), QStringLiteral("居民"));
+    EXPECT_EQ(field(db(), n, QStringLiteral("有线牌号")).toString(), QStringLiteral("N9"));
+    EXPECT_EQ(field(db(), n, QStringLiteral("名称")).toString(), QStringLiteral("李四新"));
+    EXPECT_EQ(field(db(), n, QStringLiteral("电话")).toString(), QStringLiteral("6669"));
+    EXPECT_EQ(field(db(), n, QStringLiteral("区域")).toString(), QStringLiteral("城东"));
+    EXPECT_EQ(field(db(), n, QStringLiteral("地址")).toString(), QStringLiteral("南街9号"));
+    EXPECT_EQ(field(db(), n, QStringLiteral("身份证号")).toString(), QStringLiteral("NEWID"));
+
+    // With the date rule the number carries the day the window was loaded.
+    e.useDate = true;
+    const SaveResult dated = s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("转户")), 10, QStringLiteral("0000001"),
+                                       [&] { OrderEffect t = e; t.type = QStringLiteral("转户"); t.oldSets = 3; t.newPlate = QStringLiteral("N10"); return t; }(),
+                                       {QStringLiteral("000002"), {}});
+    EXPECT_EQ(dated.newHuHao, QStringLiteral("26051400043"));
+}
+
+TEST_P(WorkOrderStoreTest, WholeMovesKeepTheNumberAndTheSets)
+{
+    WorkOrderStore s(db());
+    struct Case {
+        const char* huHao;
+        const char* type;
+        int oldSets;
+        const char* moving;
+        const char* staying;
+        int setsAfter;
+    } cases[] = {
+        {"000001", "迁户", 1, "1", "1", 1}, // one set never splits
+        {"000003", "转户", 2, "2", "1", 2}, // all sets move: whatever 主机数 the box shows
+    };
+    qint64 counter = 2;
+    for (const Case& c : cases) {
+        OrderEffect e = effectFor(QString::fromUtf8(c.huHao), QString::fromUtf8(c.type), c.oldSets, QString::fromUtf8(c.staying));
+        e.movingText = QString::fromUtf8(c.moving);
+        e.newName = QStringLiteral("新名") + c.huHao;
+        e.newAddress = QStringLiteral("新址");
+        e.newPlate = QStringLiteral("P") + c.huHao;
+        const SaveResult r = s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, {e.huHao, {}});
+        EXPECT_EQ(r.newHuHao, e.huHao) << c.type;
+        EXPECT_EQ(field(db(), e.huHao, QStringLiteral("主机数")).toInt(), c.setsAfter) << c.type;
+        EXPECT_EQ(field(db(), e.huHao, QStringLiteral("名称")).toString(), e.newName) << c.type;
+        EXPECT_EQ(field(db(), e.huHao, QStringLiteral("有线牌号")).toString(), e.newPlate) << c.type;
+    }
+    EXPECT_EQ(liushuihao(db()), 42);
+    EXPECT_EQ(count(db(), QStringLiteral("用户资料")), 3);
+}
+
+TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
+{
+    WorkOrderStore s(db());
+    struct Case {
+        const char* huHao;
+        const char* type;
+        int oldSets;
+        const char* sets;
+        int connectedAfter;
+        int setsAfter;
+    } cases[] = {
+        {"000003", "复机", 2, "2", 1, 2},
+        {"000001", "报停", 1, "1", 0, 1},
+        {"000002", "报停", 3, "2", 1, 2}, // several sets: the flag stays on
+        {"000002", "增机", 2, "5", 1, 5},
+    };
+    qint64 counter = 2;
+    for (const Case& c : cases) {
+        const OrderEffect e = effectFor(QString::fromUtf8(c.huHao), QString::fromUtf8(c.type), c.oldSets, QString::fromUtf8(c.sets));
+        PreparedEffect p{e.huHao, {}};
+        if (e.type == QStringLiteral("复机")) {
+            tvtest::dialogs().cancelInput().type(QStringLiteral("明年")).type(QStringLiteral("2026-12-31"));
+            p = prepareEffect(s, e, Clock::today());
+            EXPECT_EQ(p.reconnectEnd, QDate(2026, 12, 31));
+        }
+        s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, p);
+        EXPECT_EQ(field(db(), e.huHao, QStringLiteral("接通状态")).toInt(), c.connectedAfter) << c.type << c.huHao;
+        EXPECT_EQ(field(db(), e.huHao, QStringLiteral("主机数")).toInt(), c.setsAfter) << c.type << c.huHao;
+    }
+    EXPECT_EQ(Db::readDate(field(db(), QStringLiteral("000003"), QStringLiteral("终止日期"))), QDate(2026, 12, 31));
+    // The end-date question proposes the last day of this year, until a date is given.
+    const auto& shown = tvtest::dialogs().shown();
+    ASSERT_EQ(shown.size(), 3u);
+    for (const auto& d : shown)
+        EXPECT_EQ(d.text, QStringLiteral("录入终止日期:"));
+}
+
+TEST_P(WorkOrderStoreTest, OpeningChangesNothing)
+{
+    WorkOrderStore s(db());
+    s.saveNew(orderFor(QStringLiteral("000001"), QStringLiteral("开户")), 2, QStringLiteral("0000001"),
+              effectFor(QStringLiteral("000001"), QStringLiteral("开户"), 1, QStringLiteral("9")), {});
+    EXPECT_EQ(field(db(), QStringLiteral("000001"), QStringLiteral("主机数")).toInt(), 1);
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 1);
+}
+
+TEST_P(WorkOrderStoreTest, PlateKeySwitchesThatSubscriber)
+{
+    WorkOrderStore s(db());
+    OrderEffect e = effectFor(QStringLiteral("000001"), QStringLiteral("报停"), 1, QStringLiteral("1"));
+    e.key = QStringLiteral("A1");
+    const PreparedEffect p = prepareEffect(s, e, Clock::today());
+    EXPECT_EQ(p.target, QStringLiteral("000001"));
+}
+
+TEST_P(WorkOrderStoreTest, FailedEffectLeavesNothing)
+{
+    WorkOrderStore s(db());
+    // A reconnection whose key matches nobody: told twice, then the save fails as a whole.
+    OrderEffect e = effectFor(QStringLiteral("000003"), QStringLiteral("复机"), 2, QStringLiteral("2"));
+    e.key = QStringLiteral("nobody");
+    tvtest::dialogs().answer(Answer::OK).answer(Answer::OK);
+    try {
+        prepareEffect(s, e, Clock::today());
+        FAIL() << "no error";
+    } catch (const AppError& err) {
+        EXPECT_EQ(err.number(), ErrNo::NoCurrentRecord);
+    }
+    EXPECT_EQ(tvtest::dialogs().messages(),
+              QStringList({QStringLiteral("没有找到户号为'nobody'的用户，不能更新其接通状态!"), QStringLiteral("请记下编号为 'nobody' 无法重置其接通状态!")}));
+    EXPECT_EQ(tvtest::dialogs().beeps(), 1);
+
+    // A split whose new plate is taken: the order, the old row's sets and the counter roll back.
+    OrderEffect m = effectFor(QStringLiteral("000002"), QStringLiteral("迁户"), 3, QStringLiteral("1"));
+    m.movingText = QStringLiteral("2");
+    m.newPlate = QStringLiteral("A1");
+    try {
+        s.saveNew(orderFor(m.huHao, m.type), 2, QStringLiteral("0000001"), m, {m.huHao, {}});
+        FAIL() << "no error";
+    } catch (const AppError& err) {
+        EXPECT_EQ(err.number(), ErrNo::DuplicateKey);
+    }
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    EXPECT_EQ(count(db(), QStringLiteral("用户资料")), 3);
+    EXPECT_EQ(liushuihao(db()), 42);
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 3);
+
+    // A set count that is no number is a conversion error, and nothing is stored either.
+    try {
+        s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("增机")), 2, QStringLiteral("0000001"),
+                  effectFor(QStringLiteral("000002"), QStringLiteral("增机"), 3, QStringLiteral("两台")), {QStringLiteral("000002"), {}});
+        FAIL() << "no error";
+    } catch (const AppError& err) {
+        EXPECT_EQ(err.number(), ErrNo::Conversion);
+    }
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+}
+
+TEST_P(WorkOrderStoreTest, EditWritesSetsOnlyWhenAsked)
+{
+    WorkOrderStore s(db());
+    s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("复机")), 2, QStringLiteral("0000001"),
+              effectFor(QStringLiteral("000002"), QStringLiteral("开户"), 3, QStringLiteral("3")), {});
+    WorkOrder o = *s.order(QStringLiteral("0000002"));
+    o.contact = QStringLiteral("联系");
+    s.updateOrder(o);
+    EXPECT_EQ(s.order(o.number)->contact, QStringLiteral("联系"));
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 3);
+    s.updateOrder(o, QStringLiteral("000002"), QStringLiteral("4"));
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 4);
+}
+
+TEST_P(WorkOrderStoreTest, SubscriberLookups)
+{
+    WorkOrderStore s(db());
+    addSubscriber(db(), {"000010", "东街张", "B1", "城西", "北街", "7770", "居民"});
+    EXPECT_EQ(s.subscriberByHuHao(QStringLiteral("000001"))->name, QStringLiteral("张三"));
+    EXPECT_EQ(s.subscriberByPlate(QStringLiteral("A3"))->huHao, QStringLiteral("000003"));
+    bool capped = true;
+    // 名称 first: "东街" is in an address too, but a name has it.
+    auto rows = s.searchSubscribers(QStringLiteral("东街"), 1000, &capped);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].huHao, QStringLiteral("000010"));
+    EXPECT_FALSE(capped);
+    // No name has it: the region search answers and the later ones are not tried.
+    rows = s.searchSubscribers(QStringLiteral("城东"), 1000, &capped);
+    ASSERT_EQ(rows.size(), 2);
+    // Typed wildcards are literal.
+    EXPECT_TRUE(s.searchSubscribers(QStringLiteral("%"), 1000, &capped).isEmpty());
+    rows = s.searchSubscribers(QStringLiteral("555"), 2, &capped); // only the phones have it
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_TRUE(capped);
+}
+
+TEST_P(WorkOrderStoreTest, OrderSearchTriesTheFieldsInTurn)
+{
+    WorkOrderStore s(db());
+    auto add = [&](const char* number, const char* name, const char* type, const char* address) {
+        WorkOrder o = orderFor(QStringLiteral("000001"), QString::fromUtf8(type));
+        o.number = QString::fromUtf8(number);
+        o.name = QString::fromUtf8(name);
+        o.address = QString::fromUtf8(address);
+        db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\", \"地址\") VALUES (?, ?, ?, ?, ?)"),
+                  {o.number, o.huHao, o.type, name ? QVariant(o.name) : QVariant(), o.address});
+    };
+    add("0001", "张东", "迁户", "西街");
+    add("0002", "李四", "报停", "东街");
+    add("0003", nullptr, "迁户", "南街");
+    bool capped = false;
+    auto rows = s.searchOrders(QStringLiteral("东"), 10000, &capped);
+    ASSERT_EQ(rows.size(), 1); // the name, though an address has it too
+    EXPECT_EQ(rows[0].number, QStringLiteral("0001"));
+    rows = s.searchOrders(QStringLiteral("迁户"), 10000, &capped);
+    EXPECT_EQ(rows.size(), 2);
+    rows = s.searchOrders(QString(), 10000, &capped);
+    EXPECT_EQ(rows.size(), 2); // every order with a name
+    rows = s.searchOrders(QStringLiteral("0003"), 10000, &capped);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].name, QString());
+    rows = s.searchOrders(QString(), 1, &capped);
+    EXPECT_EQ(rows.size(), 1);
+    EXPECT_TRUE(capped);
+    // Deleting and walking on.
+    EXPECT_EQ(s.nextOrder(QStringLiteral("0001"))->number, QStringLiteral("0002"));
+    EXPECT_FALSE(s.nextOrder(QStringLiteral("0003")));
+    s.deleteAll();
+    EXPECT_FALSE(s.firstOrder());
+}
+
+TV_INSTANTIATE_DB_TEST(WorkOrderStoreTest);
