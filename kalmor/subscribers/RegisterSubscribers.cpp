@@ -5,12 +5,17 @@
 #include "Shared.h"
 #include "SubscriberEnv.h"
 #include "fMain.h"
+#include "fFindUser.h"
 #include "fNewUser.h"
+#include "fUser.h"
+#include "ffanwei.h"
 #include "modPrintOut.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
 
 namespace tv {
 
@@ -38,6 +43,82 @@ void showInMain(QWidget* w)
     sub->show();
     w->show();
     main->mdiArea->setActiveSubWindow(sub);
+}
+
+// Shows the search window, loaded on first use, maximised inside the main window.
+void showFindUser()
+{
+    fFindUser* w = nullptr;
+    trapped([&] { w = fFindUser::instance(); });
+    if (!w)
+        return;
+    trapped([&] {
+        showInMain(w);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->showMaximized();
+        w->setFocus();
+    });
+}
+
+// The subscriber manager, the subscriber search and the vacant plate numbers.
+void registerSearchWindows(fMain& main, const std::function<void()>& bindShared)
+{
+    fUser::setOpeners(showFindUser, [bindShared] {
+        bindShared();
+        if (fNewUser* w = fNewUser::instance()) {
+            showInMain(w);
+            w->setFocus();
+        }
+    });
+    // The manager and the search take the active list when the clerk switches to them.
+    if (main.mdiArea) {
+        QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, &main, [](QMdiSubWindow* sub) {
+            if (!sub)
+                return;
+            if (auto* u = qobject_cast<fUser*>(sub->widget()))
+                u->activated();
+            else if (auto* f = qobject_cast<fFindUser*>(sub->widget()))
+                f->activated();
+        });
+    }
+
+    main.registerCommand(QStringLiteral("mnuViewUser"), [bindShared] {
+        const bool granted = CheckRight(QStringLiteral("用户管理"));
+        WriteLog(QStringLiteral("查看用户"), true);
+        if (!granted)
+            return;
+        bindShared();
+        fUser* w = nullptr;
+        trapped([&] { w = fUser::instance(); });
+        if (!w)
+            return;
+        trapped([&] { showInMain(w); });
+        trapped([&] { w->setFocus(); });
+    });
+    main.registerCommand(QStringLiteral("mnuQueryUser"), [bindShared] {
+        bindShared();
+        showFindUser();
+    });
+    main.registerCommand(QStringLiteral("mnuToolsFanWei"), [bindShared, &main] {
+        bindShared();
+        trapped([&] {
+            // One window: shown again while it is open, made anew after it was closed.
+            static QPointer<ffanwei> open;
+            if (open) {
+                open->show();
+                open->raise();
+                open->activateWindow();
+                return;
+            }
+            auto* w = new ffanwei(&main);
+            open = w;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            // Centred on the screen.
+            if (QScreen* screen = w->screen())
+                w->move(screen->availableGeometry().center() - w->rect().center());
+        });
+    });
 }
 
 } // namespace
@@ -76,6 +157,8 @@ void registerSubscriberWindows(fMain& main)
         }
         QApplication::restoreOverrideCursor();
     });
+    registerSearchWindows(main, bindShared);
+
     main.registerCommand(QStringLiteral("mnuQiYi"), [bindShared] {
         if (!CheckRight(QStringLiteral("资料录入")))
             return;

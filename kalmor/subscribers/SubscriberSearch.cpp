@@ -1,0 +1,157 @@
+#include "SubscriberSearch.h"
+
+#include "AppError.h"
+
+#include <QStringList>
+
+namespace tv {
+
+namespace {
+
+const QString kUsers = QStringLiteral("用户资料");
+
+class Where {
+public:
+    Where(const Db& db, QString qualifier) : db_(db), qualifier_(std::move(qualifier)) {}
+
+    QString col(const QString& name) const
+    {
+        return qualifier_.isEmpty() ? qid(name) : qualifier_ + QLatin1Char('.') + qid(name);
+    }
+    void contains(const QString& column, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        // Case is ignored on both backends, as the clerks' old database did.
+        const QString op = db_.backend() == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+        conds << col(column) + QLatin1Char(' ') + op + QStringLiteral(" ? ESCAPE '\\'");
+        binds << containsPattern(text);
+    }
+    void equals(const QString& column, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        conds << col(column) + QStringLiteral(" = ?");
+        binds << text;
+    }
+    void equalsNumber(const QString& column, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw AppError(ErrNo::Conversion, QStringLiteral("数据类型转换错误。"));
+        conds << col(column) + QStringLiteral(" = ?");
+        binds << n;
+    }
+    void between(const QString& column, const QDate& from, const QDate& to, const QString& qualified = {})
+    {
+        conds << (qualified.isEmpty() ? col(column) : qualified) + QStringLiteral(" BETWEEN ? AND ?");
+        binds << db_.bindDate(from) << db_.bindDate(to);
+    }
+    void raw(const QString& cond, const QVariant& bind)
+    {
+        conds << cond;
+        binds << bind;
+    }
+
+    QStringList conds;
+    QVariantList binds;
+
+private:
+    const Db& db_;
+    QString qualifier_;
+};
+
+void common(Where& w, const SearchCriteria& c)
+{
+    w.contains(QStringLiteral("名称"), c.name);
+    w.contains(QStringLiteral("户号"), c.huHao);
+    w.equals(QStringLiteral("用户类型"), c.jiBue);
+    w.contains(QStringLiteral("有线牌号"), c.plate);
+    w.equals(QStringLiteral("区域"), c.qiYi);
+    w.contains(QStringLiteral("地址"), c.diZhi);
+    w.contains(QStringLiteral("电话"), c.dianHua);
+    w.equals(QStringLiteral("安装人员"), c.anZhuang);
+}
+
+// Sorted by address; rows without one come first on both backends.
+QString orderByAddress(const QString& column)
+{
+    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1").arg(column);
+}
+
+} // namespace
+
+QString containsPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+SearchStatement buildSearch(const SearchCriteria& c, const Db& db)
+{
+    SearchStatement s;
+    if (c.mode == SearchMode::YiShouFei) {
+        const QString u = qid(kUsers);
+        const QString f = qid(QStringLiteral("收费资料"));
+        Where w(db, u);
+        w.between({}, c.yiShou1, c.yiShou2, f + QLatin1Char('.') + qid(QStringLiteral("续费日期")));
+        common(w, c);
+        auto pick = [&](const QString& table, const QString& col, const QString& as) {
+            return table + QLatin1Char('.') + qid(col) + QStringLiteral(" AS ") + qid(as);
+        };
+        const QStringList cols = {
+            pick(u, QStringLiteral("户号"), QStringLiteral("户号")),
+            pick(u, QStringLiteral("有线牌号"), QStringLiteral("有线牌号")),
+            pick(u, QStringLiteral("名称"), QStringLiteral("名称")),
+            pick(u, QStringLiteral("电话"), QStringLiteral("电话")),
+            pick(u, QStringLiteral("地址"), QStringLiteral("地址")),
+            pick(u, QStringLiteral("接通状态"), QStringLiteral("是否接通")),
+            pick(f, QStringLiteral("续费日期"), QStringLiteral("续费日期")),
+            pick(u, QStringLiteral("终止日期"), QStringLiteral("终止日期")),
+            pick(u, QStringLiteral("备注"), QStringLiteral("备注")),
+        };
+        s.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + u +
+                QStringLiteral(" INNER JOIN ") + f + QStringLiteral(" ON ") + u + QLatin1Char('.') +
+                qid(QStringLiteral("户号")) + QStringLiteral(" = ") + f + QLatin1Char('.') + qid(QStringLiteral("户号")) +
+                QStringLiteral(" WHERE ") + w.conds.join(QStringLiteral(" AND ")) +
+                orderByAddress(u + QLatin1Char('.') + qid(QStringLiteral("地址")));
+        s.binds = w.binds;
+        return s;
+    }
+
+    Where w(db, {});
+    w.raw(qid(QStringLiteral("户号")) + QStringLiteral(" <> ?"), QStringLiteral("-0"));
+    common(w, c);
+    if (c.mode == SearchMode::ZiLiao) {
+        w.between(QStringLiteral("报装日期"), c.timeStart, c.timeEnd);
+        if (!c.calc.isEmpty())
+            w.raw(qid(QStringLiteral("接通状态")) + QStringLiteral(" = ?"), c.calc == QStringLiteral("接通中") ? 1 : 0);
+        w.contains(QStringLiteral("光机号"), c.guangJi);
+        w.equalsNumber(QStringLiteral("主机数"), c.zhuJi);
+        w.equalsNumber(QStringLiteral("分机数"), c.fenJi);
+    } else {
+        w.between(QStringLiteral("终止日期"), c.end1, c.end2);
+    }
+    s.sql = QStringLiteral("SELECT * FROM ") + qid(kUsers) + QStringLiteral(" WHERE ") +
+            w.conds.join(QStringLiteral(" AND ")) + orderByAddress(qid(QStringLiteral("地址")));
+    s.binds = w.binds;
+    return s;
+}
+
+SearchStatement workOrdersOf(const QString& huHao)
+{
+    return {QStringLiteral("SELECT * FROM ") + qid(QStringLiteral("工程申请")) + QStringLiteral(" WHERE ") +
+                qid(QStringLiteral("户号")) + QStringLiteral(" = ?"),
+            {huHao}};
+}
+
+} // namespace tv

@@ -1,0 +1,60 @@
+#pragma once
+// Vacant cable plate numbers of a range: every number between two plate texts that no
+// subscriber's 有线牌号 takes. A plate number is an optional prefix (non-digits) followed by
+// digits, often with leading zeros.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace tv {
+
+class Db;
+
+class VacantNumbers {
+public:
+    // Number parts are kept exactly, in ten-thousandths.
+    static constexpr qint64 kScale = 10000;
+
+    // Splits a range text at its first digit: what stands before becomes the prefix, the rest is
+    // read as a number (its leading numeric part). No digit at all gives 0 and an empty number part.
+    qint64 GetNum(const QString& text);
+    // The run of "0" at the start of the start text's number part.
+    void Get00(const QString& startText);
+    // Loads the plate numbers of the range from 用户资料. Failures are thrown (AppError).
+    void DoAddTabledField(Db& db);
+    // Adds a key (letter case ignored); true when it was not there yet.
+    bool DoAdd(const QString& text);
+
+    // Clears the prefix and zeros and reads both ends (start first, so the end text's prefix wins).
+    // The ends are kept ordered: start not above end.
+    void readRange(const QString& startText, const QString& endText);
+    // The vacant candidates in increasing order (after DoAddTabledField and Get00), each added to
+    // the used keys as it is found.
+    QStringList vacant();
+
+    // The range's width in whole units (end - start).
+    qint64 width() const { return (end_ - start_) / kScale; }
+    bool hasZeroEnd() const { return start_ == 0 || end_ == 0; }
+
+    QString prefix() const { return prefix_; }
+    QString zeros() const { return zeros_; }
+    qint64 start() const { return start_; }
+    qint64 end() const { return end_; }
+    void newCollection() { used_.clear(); }
+
+private:
+    QString prefix_;
+    QString zeros_;
+    qint64 start_ = 0, end_ = 0;
+    qint64 rawStart_ = 0, rawEnd_ = 0;
+    QSet<QString> used_;
+};
+
+// The number part of a text after skipping its first `skip` characters, scaled (for the stored
+// plate numbers: the characters skipped are not compared with the prefix).
+qint64 plateNumberAfter(const QString& plate, int skip);
+// A scaled number in the general form ("150", "12.5").
+QString scaledText(qint64 scaled);
+
+} // namespace tv

@@ -1,0 +1,40 @@
+#pragma once
+// "区域有线编号范围空缺编号统计": lists every cable plate number of a range that no subscriber
+// takes. Modeless, owned by the main window, fixed size.
+
+#include "VacantNumbers.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace tv {
+
+class ffanwei : public QDialog {
+    Q_OBJECT
+public:
+    explicit ffanwei(QWidget* owner = nullptr);
+
+    // The routines of the check, over the window's boxes.
+    qint64 GetNum(QLineEdit* box);
+    void Get00();
+    void DoAddTabledField();
+    bool DoAdd(const QString& text) { return numbers_.DoAdd(text); }
+
+    void cmdCheck_Click();
+
+    QLineEdit* txtStart = nullptr;
+    QLineEdit* txtEnd = nullptr;
+    QPushButton* cmdCheck = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QListWidget* List1 = nullptr;
+
+private:
+    VacantNumbers numbers_;
+};
+
+} // namespace tv
