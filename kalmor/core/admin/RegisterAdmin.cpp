@@ -1,0 +1,237 @@
+#include "RegisterAdmin.h"
+
+#include "AdminQueries.h"
+#include "AppError.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "HelpFile.h"
+#include "ListFill.h"
+#include "ListTable.h"
+#include "Modal.h"
+#include "PasswordPrompt.h"
+#include "Password.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "Transaction.h"
+#include "fAbout.h"
+#include "fMain.h"
+#include "fPView.h"
+#include "fSetting.h"
+#include "fSysUser.h"
+#include "sCngCZY.h"
+
+#include <QApplication>
+
+namespace tv {
+
+namespace admin {
+
+namespace {
+
+QWidget* owner() {
+    return fMain::instance();
+}
+
+// The hourglass for the life of a command.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+bool adminOnly() {
+    if (CurrentOperator::isAdmin())
+        return true;
+    msgBox(QStringLiteral("您无此权限"), Buttons::OK, Icon::Critical);
+    return false;
+}
+
+template <typename F>
+void ignoring(F&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void showSubscriberFilter(SubscriberFilter filter) {
+    const FilterQuery q = subscriberFilter(filter, Clock::today());
+    {
+        Hourglass wait;
+        ShowQueryResult(q.sql, q.title, q.binds);
+    }
+    // The total row goes under the list just shown (not under an older one after a failure).
+    if (q.totalsRow && fPView::exists()) {
+        fPView& v = fPView::instance();
+        if (v.title() == q.title && v.isVisible())
+            v.TongJi();
+    }
+}
+
+void showSubscriberStatistics() {
+    try {
+        Hourglass wait;
+        QCoreApplication::processEvents();
+        if (!Shared::cnn)
+            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+        const SubscriberCounts c = countSubscribers(*Shared::cnn, Clock::today());
+        msgBox(statisticsText(c), Buttons::OK, Icon::Information);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void showOperatorLog() {
+    if (!adminOnly())
+        return;
+    fPView* v = nullptr;
+    ignoring([&] {
+        v = &fPView::instance();
+        v->showViewer();
+    });
+    if (!v)
+        return;
+    ListTable table;
+    ignoring([&] {
+        if (Shared::cnn)
+            table = ListTable::select(*Shared::cnn, operatorLogSql());
+    });
+    // Every column visible.
+    ignoring([&] { Shared::bFieldHide.assign(size_t(table.fieldCount() + 2), false); });
+    ignoring([&] { v->doFill(true, table); });
+    ignoring([&] { v->setStitle(QStringLiteral("上机日志")); });
+    ignoring([&] { v->setFocus(); });
+}
+
+void deleteOperatorLog() {
+    if (!adminOnly())
+        return;
+    try {
+        if (!Shared::cnn)
+            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+        if (clearOperatorLog(*Shared::cnn) > 0)
+            WriteLog(QStringLiteral("删除上机日志"), true);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void changePassword() {
+    for (;;) {
+        const std::optional<QString> typed = passwordBox(QStringLiteral("请输入新口令:"));
+        if (!typed || typed->isEmpty()) {
+            if (msgBox(QStringLiteral("口令为空,没有改变口令，重输吗?"), Buttons::YesNo, Icon::Question) == Answer::Yes)
+                continue;
+            return;
+        }
+        try {
+            // Written through the shared operator recordset, so the copy the login and the change
+            // of operator read holds the new password too.
+            RecordSet& rs = sysUserRecordset();
+            if (rs.recordCount() <= 0 || !rs.findFirst(QStringLiteral("Name"), Shared::sCZYName))
+                throw AppError(ErrNo::NoCurrentRecord, QString());
+            rs.setValue(QStringLiteral("Id"), password::hash(*typed));
+            try {
+                rs.update();
+            } catch (...) {
+                CancelPendingEdit(rs);
+                throw;
+            }
+        } catch (const std::exception& e) {
+            ShowError(e);
+            return;
+        }
+        msgBox(QStringLiteral("成功改变口令!"), Buttons::OK, Icon::Information);
+        return;
+    }
+}
+
+void openOperators() {
+    if (!CheckRight(QStringLiteral("用户管理")))
+        return;
+    WriteLog(QStringLiteral("操作员授权"), true);
+    ignoring([] {
+        fSysUser w(owner());
+        execModal(w);
+    });
+}
+
+void changeOperator() {
+    ignoring([] {
+        sCngCZY w(owner());
+        execModal(w);
+    });
+}
+
+void openSettings() {
+    if (!CheckRight(QStringLiteral("系统设置")))
+        return;
+    ignoring([] {
+        fSetting w(owner());
+        execModal(w);
+    });
+}
+
+void openAbout() {
+    try {
+        fAbout w(owner());
+        execModal(w);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void importOldData(OldTable table) {
+    Hourglass wait;
+    try {
+        if (!Shared::cnn)
+            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+        Transaction tx(*Shared::cnn);
+        const QString path = Dialogs::instance().openFile(QString(), QString(),
+                                                          QStringLiteral("所有文件 (*);;旧系统MDB文件 (*.mdb)"));
+        if (path.isEmpty())
+            throw AppError(32755, QStringLiteral("选定了“取消”"));
+        int count = 0;
+        {
+            std::unique_ptr<Db> source = Db::openLocal(path);
+            count = importOldTable(*source, *Shared::cnn, table);
+        }
+        if (msgBox(importQuestion(table, count), Buttons::YesNo, Icon::Question) == Answer::Yes)
+            tx.commit();
+        else
+            tx.rollback();
+        msgBox(QStringLiteral("现在系统将退出，请重新启动本系统！"), Buttons::OK, Icon::Information);
+        if (fMain* m = fMain::instance())
+            m->close();
+    } catch (const AppError& e) {
+        msgBox(e.description(), Buttons::OK, Icon::Critical);
+    } catch (const std::exception& e) {
+        msgBox(QString::fromUtf8(e.what()), Buttons::OK, Icon::Critical);
+    }
+}
+
+} // namespace admin
+
+void registerAdminCommands(fMain& main) {
+    using namespace admin;
+    main.registerCommand(QStringLiteral("mnuCZY"), [] { openOperators(); });
+    main.registerCommand(QStringLiteral("mnuChangId"), [] { changePassword(); });
+    main.registerCommand(QStringLiteral("mnuChangeCZY"), [] { changeOperator(); });
+    main.registerCommand(QStringLiteral("mnuSysOption"), [] { openSettings(); });
+    main.registerCommand(QStringLiteral("mnuLogView"), [] { showOperatorLog(); });
+    main.registerCommand(QStringLiteral("mnuDelet"), [] { deleteOperatorLog(); });
+    main.registerCommand(QStringLiteral("mnuDataIn"), [] { importOldData(OldTable::YH); });
+    main.registerCommand(QStringLiteral("mnuNoStop"), [] { showSubscriberFilter(SubscriberFilter::Connected); });
+    main.registerCommand(QStringLiteral("mnuStopCalc"), [] { showSubscriberFilter(SubscriberFilter::Suspended); });
+    main.registerCommand(QStringLiteral("mnuUserY"), [] { showSubscriberFilter(SubscriberFilter::PaidBeyondYear); });
+    main.registerCommand(QStringLiteral("mnuUserW"), [] { showSubscriberFilter(SubscriberFilter::DueAtYearEnd); });
+    main.registerCommand(QStringLiteral("mnuUserT"), [] { showSubscriberFilter(SubscriberFilter::InArrears); });
+    main.registerCommand(QStringLiteral("mnuUserTongJI"), [] { showSubscriberStatistics(); });
+    main.registerCommand(QStringLiteral("mnuTopic"), [] { openHelp(); });
+    main.registerCommand(QStringLiteral("mnuHlpSerch"), [] { openHelp(); });
+    main.registerCommand(QStringLiteral("mnuAbout"), [] { openAbout(); });
+}
+
+} // namespace tv

@@ -1,0 +1,59 @@
+#pragma once
+// The system settings window (modal): the per-user settings of section "System" and the
+// subscriber-number counter liushuihao of the System row.
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QToolButton;
+
+namespace tv {
+
+class fSetting : public QDialog {
+    Q_OBJECT
+public:
+    explicit fSetting(QWidget* parent = nullptr);
+    ~fSetting() override;
+
+    void GetSet();
+    // Writes the settings; false (shown through the error box) when the System row could not be
+    // stored.
+    bool SaveSet();
+
+    QTabBar* tbsOptions = nullptr;
+    std::array<QWidget*, 3> PicOptions{};
+
+    QLineEdit* txtTitle = nullptr;
+    QLineEdit* txtPath = nullptr;
+    QPushButton* cmdPath = nullptr;
+    QLineEdit* txtBeiZhu = nullptr;
+    QLineEdit* txtPayNumStart = nullptr;
+    QLineEdit* txtDate = nullptr;
+    QToolButton* UpDown1Up = nullptr;
+    QToolButton* UpDown1Down = nullptr;
+    QCheckBox* cekReMony = nullptr;
+    QCheckBox* cekMoneyEdit = nullptr;
+    QCheckBox* cekXueNaJing = nullptr;
+    QLineEdit* txtAutoNum = nullptr;
+    QCheckBox* CekCancelDate = nullptr;
+    QLineEdit* txtPaigondDanBanHao = nullptr;
+
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdHelp = nullptr;
+
+    void cmdOk_Click();
+    void cmdHelp_Click();
+    void selectTab(int index);
+    // One click of the day spinner (+1 or -1), kept within 0..31.
+    void UpDown1_Change(int step);
+
+private:
+    void nextTab();
+};
+
+} // namespace tv

@@ -1,0 +1,218 @@
+#include "AdminFixture.h"
+
+#include "AdminQueries.h"
+#include "ListTable.h"
+#include "Password.h"
+#include "RecordSet.h"
+#include "RegisterAdmin.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "fMain.h"
+#include "fPView.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tv;
+using namespace tv::admin;
+using tvtest::dialogs;
+
+namespace {
+
+struct FilterCase {
+    SubscriberFilter filter;
+    const char* title;
+    const char* op; // comparison with the bound date, empty for the status filters
+    QDate bound;    // for 13 November 2003
+    bool totals;
+};
+
+} // namespace
+
+TEST(SubscriberFilters, TitlesAndBoundDates) {
+    const QDate today(2003, 11, 13);
+    const FilterCase cases[] = {
+        {SubscriberFilter::Connected, "未报停用户资料", "", {}, true},
+        {SubscriberFilter::Suspended, "报停用户资料", "", {}, true},
+        {SubscriberFilter::PaidBeyondYear, "下一年已交费用户", ">", QDate(2003, 12, 31), false},
+        {SubscriberFilter::DueAtYearEnd, "下一年未交费用户", "=", QDate(2003, 12, 31), false},
+        {SubscriberFilter::InArrears, "欠费用户", "<", today, false},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        const FilterQuery q = subscriberFilter(c.filter, today);
+        EXPECT_EQ(q.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(q.totalsRow, c.totals);
+        if (*c.op) {
+            ASSERT_EQ(q.binds.size(), 1);
+            EXPECT_EQ(q.binds[0].toDate(), c.bound);
+            EXPECT_TRUE(q.sql.endsWith(QStringLiteral("\"终止日期\" %1 ?)").arg(QLatin1String(c.op)))) << q.sql;
+        } else {
+            EXPECT_TRUE(q.binds.isEmpty());
+        }
+    }
+    EXPECT_EQ(endOfYear(QDate(2004, 2, 29)), QDate(2004, 12, 31));
+}
+
+class CommandsTest : public admintest::AdminTest {
+protected:
+    void addSubscriber(const QString& number, const QDate& end, int status) {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"终止日期\", \"接通状态\") VALUES (?, ?, ?, ?)"),
+                     {number, QStringLiteral("用户") + number, db().bindDate(end), status});
+    }
+    QString storedId(const QString& name) {
+        return db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name}).toString();
+    }
+};
+
+TEST_P(CommandsTest, FiltersFindTheirSubscribersWithBoundDates) {
+    const QDate today(2003, 11, 13);
+    Clock::setNow(QDateTime(today, QTime(10, 0)));
+    addSubscriber(QStringLiteral("A1"), QDate(2004, 3, 31), 1);  // beyond the year
+    addSubscriber(QStringLiteral("A2"), QDate(2003, 12, 31), 0); // up to the year end, suspended
+    addSubscriber(QStringLiteral("A3"), QDate(2003, 11, 12), 1); // in arrears
+    addSubscriber(QStringLiteral("A4"), today, 1);               // paid up to today: not in arrears
+    struct {
+        SubscriberFilter f;
+        QStringList numbers;
+    } cases[] = {
+        {SubscriberFilter::PaidBeyondYear, {QStringLiteral("A1")}},
+        {SubscriberFilter::DueAtYearEnd, {QStringLiteral("A2")}},
+        {SubscriberFilter::InArrears, {QStringLiteral("A3")}},
+        {SubscriberFilter::Connected, {QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A4")}},
+        {SubscriberFilter::Suspended, {QStringLiteral("A2")}},
+    };
+    for (const auto& c : cases) {
+        const FilterQuery q = subscriberFilter(c.f, today);
+        SCOPED_TRACE(q.title.toStdString());
+        const ListTable t = ListTable::select(*Shared::cnn, q.sql, q.binds);
+        QStringList got;
+        for (const auto& row : t.rows)
+            got << row[t.indexOf(QStringLiteral("户号"))].toString();
+        got.sort();
+        EXPECT_EQ(got, c.numbers);
+    }
+
+    // Through the command: the viewer shows the list under its title, with the total row.
+    showSubscriberFilter(SubscriberFilter::Connected);
+    ASSERT_TRUE(fPView::exists());
+    fPView& v = fPView::instance();
+    EXPECT_EQ(v.title(), QStringLiteral("未报停用户资料"));
+    EXPECT_EQ(v.Lvw->topLevelItemCount(), 4); // three subscribers and the total row
+}
+
+TEST_P(CommandsTest, StatisticsCountAgainstToday) {
+    const QDate today(2003, 11, 13);
+    Clock::setNow(QDateTime(today, QTime(10, 0)));
+    addSubscriber(QStringLiteral("B1"), today, 1);
+    addSubscriber(QStringLiteral("B2"), today.addDays(40), 1);
+    addSubscriber(QStringLiteral("B3"), today.addDays(-1), 0);
+    dialogs().answer(Answer::OK);
+    showSubscriberStatistics();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown()[0].icon, Icon::Information);
+    EXPECT_EQ(dialogs().messages()[0], QStringLiteral("登记用户总数共:3户;\n\n其中未交费户数:1户\n已交费用户数:1户\n欠费用户数:1户\n"));
+}
+
+TEST_P(CommandsTest, OnlyTheAdministratorSeesOrEmptiesTheLog) {
+    addOperator(QStringLiteral("张三"), QStringLiteral("z"));
+    Clock::setNow(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
+    WriteLog(QStringLiteral("登录"), true);
+    Shared::sCZYName = QStringLiteral("张三");
+    for (auto* command : {&deleteOperatorLog, &showOperatorLog}) {
+        dialogs().answer(Answer::OK);
+        command();
+        EXPECT_EQ(dialogs().shown().back().text, QStringLiteral("您无此权限"));
+        EXPECT_EQ(dialogs().shown().back().icon, Icon::Critical);
+    }
+    EXPECT_EQ(count(QStringLiteral("上机日志")), 1);
+    EXPECT_FALSE(fPView::exists());
+
+    Shared::sCZYName = kAdminName;
+    showOperatorLog();
+    ASSERT_TRUE(fPView::exists());
+    EXPECT_EQ(fPView::instance().title(), QStringLiteral("上机日志"));
+    EXPECT_EQ(fPView::instance().Lvw->topLevelItemCount(), 1);
+}
+
+TEST_P(CommandsTest, EmptyingTheLogLeavesOneRowOfIt) {
+    Clock::setNow(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
+    deleteOperatorLog(); // an empty log: nothing written
+    EXPECT_EQ(count(QStringLiteral("上机日志")), 0);
+
+    for (int i = 0; i < 50; ++i)
+        WriteLog(QStringLiteral("收费管理"), true);
+    Clock::setNow(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    deleteOperatorLog();
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].who, kAdminName);
+    EXPECT_EQ(rows[0].action, QStringLiteral("删除上机日志"));
+    EXPECT_TRUE(rows[0].done);
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TEST_P(CommandsTest, PasswordChange) {
+    const QString before = storedId(kAdminName);
+    // Empty, answered No: nothing changes and no success is shown.
+    dialogs().type(QString()).answer(Answer::No);
+    changePassword();
+    EXPECT_EQ(storedId(kAdminName), before);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("口令为空,没有改变口令，重输吗?")});
+
+    // Cancelled, asked again, then a password with blanks: stored as typed, hashed.
+    dialogs().clearShown();
+    dialogs().cancelInput().answer(Answer::Yes).type(QStringLiteral(" New pw ")).answer(Answer::OK);
+    changePassword();
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("成功改变口令!"));
+    EXPECT_TRUE(password::isHash(storedId(kAdminName)));
+    EXPECT_TRUE(password::checkOperator(db(), kAdminName, QStringLiteral(" New pw ")));
+    EXPECT_FALSE(password::checkOperator(db(), kAdminName, QStringLiteral("New pw")));
+    // The shared operator copy holds the new password too (the change of operator reads it).
+    ASSERT_TRUE(Shared::rsSysUser->findFirst(QStringLiteral("Name"), kAdminName));
+    EXPECT_TRUE(password::matches(Shared::rsSysUser->value(QStringLiteral("Id")), QStringLiteral(" New pw ")));
+    EXPECT_TRUE(logRows().empty());
+}
+
+TEST_P(CommandsTest, OperatorsCommandNeedsTheRightAndLogsOnlyWhenGranted) {
+    addOperator(QStringLiteral("李四"), QStringLiteral("l"), {QStringLiteral("用户管理")});
+    Shared::sCZYName = QStringLiteral("李四");
+    dialogs().answer(Answer::OK);
+    openOperators();
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_TRUE(logRows().empty());
+
+    Shared::sCZYName = kAdminName;
+    onModal([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("fSysUser"));
+        d.reject();
+    });
+    openOperators();
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, QStringLiteral("操作员授权"));
+    EXPECT_EQ(Shared::iOpenForms, 0);
+}
+
+TEST_P(CommandsTest, RegisteredWithTheMainWindow) {
+    fMain m;
+    registerAdminCommands(m);
+    for (const char* name : {"mnuCZY", "mnuChangId", "mnuChangeCZY", "mnuSysOption", "mnuLogView", "mnuDelet",
+                             "mnuDataIn", "mnuNoStop", "mnuStopCalc", "mnuUserY", "mnuUserW", "mnuUserT",
+                             "mnuUserTongJI", "mnuTopic", "mnuHlpSerch", "mnuAbout"})
+        EXPECT_TRUE(m.hasCommand(QString::fromLatin1(name))) << name;
+    // Help without a help document does nothing and shows nothing.
+    m.runCommand(QStringLiteral("mnuTopic"));
+    EXPECT_TRUE(dialogs().shown().empty());
+    // The about box opens without sound or message; a click on it closes it.
+    onModal([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("关于Brevan有线电视收费管理系统-SQLServer版"));
+        QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(d.isVisible());
+    });
+    m.runCommand(QStringLiteral("mnuAbout"));
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+TV_INSTANTIATE_DB_TEST(CommandsTest);

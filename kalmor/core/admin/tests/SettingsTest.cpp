@@ -1,0 +1,118 @@
+#include "AdminFixture.h"
+
+#include "RecordSet.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "fMain.h"
+#include "fSetting.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTest>
+
+using namespace tv;
+using tvtest::dialogs;
+
+class SettingsTest : public admintest::AdminTest {
+protected:
+    static QString stored(const char* key) {
+        return Settings::get(kAppName, QStringLiteral("system"), QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+    qlonglong counter() {
+        return db().scalar(QStringLiteral("SELECT \"liushuihao\" FROM \"System\"")).toLongLong();
+    }
+    void setCounter(qlonglong n) { db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = ?"), {n}); }
+};
+
+TEST_P(SettingsTest, DefaultsAreShownAndAllStored) {
+    setCounter(12);
+    fMain m;
+    fSetting w;
+    EXPECT_EQ(w.txtTitle->text(), QStringLiteral("有线电视收费管理系统"));
+    EXPECT_TRUE(w.txtBeiZhu->text().isEmpty());
+    EXPECT_TRUE(w.cekReMony->isChecked());
+    EXPECT_FALSE(w.cekMoneyEdit->isChecked());
+    EXPECT_FALSE(w.CekCancelDate->isChecked());
+    EXPECT_FALSE(w.cekXueNaJing->isChecked());
+    EXPECT_EQ(w.txtPayNumStart->text(), QStringLiteral("00001"));
+    EXPECT_EQ(w.txtPaigondDanBanHao->text(), QStringLiteral("0000001"));
+    EXPECT_EQ(w.txtDate->text(), QStringLiteral("25"));
+    EXPECT_EQ(w.txtAutoNum->text(), QStringLiteral("000012"));
+    EXPECT_EQ(w.txtPath->text(), QStringLiteral("<系统背景>"));
+
+    w.txtTitle->setText(QStringLiteral("城关有线站"));
+    w.UpDown1_Change(1);
+    dialogs().answer(Answer::OK);
+    w.cmdOk->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("你的改动必须在下次系统启动后才有效！")});
+    const std::pair<const char*, const char*> expected[] = {
+        {"Title", "城关有线站"}, {"BeiZhu", ""},     {"ReReadMony", "1"}, {"MoneyEdit", "0"}, {"PayNumStart", "00001"},
+        {"UseDate", "0"},        {"PaiGongDanNum", "0000001"}, {"XueNaJing", "0"}, {"CalcDate", "26"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(stored(key), QString::fromUtf8(value)) << key;
+    EXPECT_EQ(counter(), 12);
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("城关有线站"));
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, QStringLiteral("系统设置"));
+}
+
+TEST_P(SettingsTest, CounterTakesOnlyDigits) {
+    setCounter(1234567);
+    fSetting w;
+    EXPECT_EQ(w.txtAutoNum->text(), QStringLiteral("1234567"));
+    w.txtAutoNum->clear();
+    w.selectTab(2);
+    w.show();
+    w.txtAutoNum->setFocus();
+    QTest::keyClicks(w.txtAutoNum, QStringLiteral("4a-2x"));
+    EXPECT_EQ(w.txtAutoNum->text(), QStringLiteral("42"));
+    dialogs().answer(Answer::OK);
+    w.cmdOk->click();
+    EXPECT_EQ(counter(), 42);
+
+    fSetting w2;
+    w2.txtAutoNum->clear();
+    dialogs().answer(Answer::OK);
+    w2.cmdOk->click();
+    EXPECT_EQ(counter(), 0);
+}
+
+TEST_P(SettingsTest, CancelWritesNothing) {
+    setCounter(7);
+    fSetting w;
+    w.txtTitle->setText(QStringLiteral("改了"));
+    w.txtAutoNum->setText(QStringLiteral("99"));
+    w.cmdCancel->click();
+    EXPECT_EQ(stored("Title"), QStringLiteral("<none>"));
+    EXPECT_EQ(counter(), 7);
+    EXPECT_TRUE(logRows().empty());
+}
+
+TEST_P(SettingsTest, DaySpinnerAndTabs) {
+    Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("31"));
+    fSetting w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.selectTab(1);
+    w.UpDown1Up->click();
+    EXPECT_EQ(w.txtDate->text(), QStringLiteral("31"));
+    for (int i = 0; i < 32; ++i)
+        w.UpDown1Down->click();
+    EXPECT_EQ(w.txtDate->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.txtDate->isReadOnly());
+
+    EXPECT_TRUE(w.PicOptions[1]->isVisible());
+    for (int expected : {2, 0, 1}) {
+        QTest::keyClick(&w, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.tbsOptions->currentIndex(), expected);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(w.PicOptions[size_t(i)]->isVisible(), i == expected);
+    }
+}
+
+TV_INSTANTIATE_DB_TEST(SettingsTest);
