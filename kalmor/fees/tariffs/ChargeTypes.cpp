@@ -13,15 +13,13 @@ struct Held {
     Db* db = nullptr;
     std::unique_ptr<RecordSet> rs;
 };
-Held& held()
-{
+Held& held() {
     static Held h;
     return h;
 }
 } // namespace
 
-RecordSet& chargeTypeRecordset(Db& db)
-{
+RecordSet& chargeTypeRecordset(Db& db) {
     Held& h = held();
     if (!h.rs || h.db != &db) {
         h.rs.reset();
@@ -31,26 +29,23 @@ RecordSet& chargeTypeRecordset(Db& db)
     return *h.rs;
 }
 
-void resetChargeTypeRecordset()
-{
+void resetChargeTypeRecordset() {
     held().rs.reset();
     held().db = nullptr;
 }
 
-bool isProtectedChargeType(const QString& name)
-{
-    return name == QStringLiteral("迁移费") || name == QStringLiteral("转户费") || name == QStringLiteral("报停费");
+bool isProtectedChargeType(const QString& name) {
+    return name == QStringLiteral("迁移费") || name == QStringLiteral("转户费") ||
+           name == QStringLiteral("报停费");
 }
 
-bool findChargeType(RecordSet& rs, const QString& name)
-{
+bool findChargeType(RecordSet& rs, const QString& name) {
     if (rs.recordCount() <= 0)
         return false;
     return rs.findFirst(ctcol::MingCheng, name);
 }
 
-void saveChargeType(RecordSet& rs, const ChargeTypeInput& input, bool adding)
-{
+void saveChargeType(RecordSet& rs, const ChargeTypeInput& input, bool adding) {
     try {
         if (adding)
             rs.addNew();

@@ -13,20 +13,17 @@ namespace {
 
 constexpr int kMaxFormulaLength = 32767;
 
-std::unique_ptr<ExpressionEvaluator>& helper()
-{
+std::unique_ptr<ExpressionEvaluator>& helper() {
     static std::unique_ptr<ExpressionEvaluator> h;
     return h;
 }
 
-std::function<void(const std::exception&)>& errorHandler()
-{
+std::function<void(const std::exception&)>& errorHandler() {
     static std::function<void(const std::exception&)> h;
     return h;
 }
 
-void reportFailure(const std::exception& e)
-{
+void reportFailure(const std::exception& e) {
     if (errorHandler()) {
         errorHandler()(e);
         return;
@@ -36,8 +33,7 @@ void reportFailure(const std::exception& e)
     msgBox(text + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK, Icon::Exclamation);
 }
 
-QString substitute(const QString& formula, const std::function<QString(QChar)>& valueOf)
-{
+QString substitute(const QString& formula, const std::function<QString(QChar)>& valueOf) {
     QString out;
     out.reserve(formula.size());
     for (QChar c : formula) {
@@ -60,8 +56,7 @@ struct ExpressionEvaluator::Impl {
 ExpressionEvaluator::ExpressionEvaluator() : d(std::make_unique<Impl>()) {}
 ExpressionEvaluator::~ExpressionEvaluator() = default;
 
-double ExpressionEvaluator::Evaluate(const QString& text)
-{
+double ExpressionEvaluator::Evaluate(const QString& text) {
     double value = 0;
     try {
         d->parser.SetExpr(text.toStdString());
@@ -74,20 +69,17 @@ double ExpressionEvaluator::Evaluate(const QString& text)
     return value;
 }
 
-ExpressionEvaluator& CalcHelper()
-{
+ExpressionEvaluator& CalcHelper() {
     if (!helper())
         helper() = std::make_unique<ExpressionEvaluator>();
     return *helper();
 }
 
-bool calcHelperExists()
-{
+bool calcHelperExists() {
     return helper() != nullptr;
 }
 
-QString numberText(double value)
-{
+QString numberText(double value) {
     if (!std::isfinite(value))
         return QStringLiteral("NaN"); // the evaluator refuses it
     // Fixed notation, as few digits as read back to the same number.
@@ -99,8 +91,7 @@ QString numberText(double value)
     return text;
 }
 
-QString substituteLateFee(double q, float d, const QString& formula)
-{
+QString substituteLateFee(double q, float d, const QString& formula) {
     const QString qText = numberText(q);
     const QString dText = numberText(double(d));
     return substitute(formula, [&](QChar c) {
@@ -112,14 +103,12 @@ QString substituteLateFee(double q, float d, const QString& formula)
     });
 }
 
-QString substituteDiscount(double j, const QString& formula)
-{
+QString substituteDiscount(double j, const QString& formula) {
     const QString jText = numberText(j);
     return substitute(formula, [&](QChar c) { return c == QLatin1Char('J') ? jText : QString(); });
 }
 
-Money evaluateAmount(const QString& substituted)
-{
+Money evaluateAmount(const QString& substituted) {
     if (substituted.size() > kMaxFormulaLength)
         throw AppError(ErrNo::Generic, QStringLiteral("表达式太长"));
     const double value = CalcHelper().Evaluate(substituted);
@@ -129,8 +118,7 @@ Money evaluateAmount(const QString& substituted)
     return *amount;
 }
 
-Money EvalLateFeeExpr(double q, float d, const QString& formula)
-{
+Money EvalLateFeeExpr(double q, float d, const QString& formula) {
     try {
         if (formula.size() > kMaxFormulaLength)
             throw AppError(ErrNo::Generic, QStringLiteral("表达式太长"));
@@ -141,8 +129,7 @@ Money EvalLateFeeExpr(double q, float d, const QString& formula)
     return Money();
 }
 
-Money EvalDiscountExpr(double j, const QString& formula)
-{
+Money EvalDiscountExpr(double j, const QString& formula) {
     try {
         if (formula.size() > kMaxFormulaLength)
             throw AppError(ErrNo::Generic, QStringLiteral("表达式太长"));
@@ -153,8 +140,7 @@ Money EvalDiscountExpr(double j, const QString& formula)
     return Money();
 }
 
-void setFormulaErrorHandler(std::function<void(const std::exception&)> handler)
-{
+void setFormulaErrorHandler(std::function<void(const std::exception&)> handler) {
     errorHandler() = std::move(handler);
 }
 

@@ -14,8 +14,7 @@ namespace tv::tariffs {
 
 namespace {
 
-void showInMain(QWidget* w)
-{
+void showInMain(QWidget* w) {
     fMain* main = fMain::instance();
     if (!main || !main->mdiArea) {
         w->show();
@@ -31,9 +30,7 @@ void showInMain(QWidget* w)
     main->mdiArea->setActiveSubWindow(sub);
 }
 
-template <typename Window>
-void openEditor()
-{
+template <typename Window> void openEditor() {
     if (!CheckRight(QStringLiteral("资料录入")))
         return;
     Window* w = nullptr;
@@ -46,18 +43,15 @@ void openEditor()
 
 } // namespace
 
-void runChargeTypes()
-{
+void runChargeTypes() {
     openEditor<fSFLX>();
 }
 
-void runUserTypes()
-{
+void runUserTypes() {
     openEditor<fJiBue>();
 }
 
-void registerTariffs(fMain& main)
-{
+void registerTariffs(fMain& main) {
     TariffEnv& env = tariffEnv();
     if (!env.showChild)
         env.showChild = showInMain;

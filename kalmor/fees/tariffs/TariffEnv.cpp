@@ -8,45 +8,38 @@
 
 namespace tv::tariffs {
 
-TariffEnv& tariffEnv()
-{
+TariffEnv& tariffEnv() {
     static TariffEnv env;
     return env;
 }
 
-Db* envDb()
-{
+Db* envDb() {
     return tariffEnv().cnn ? tariffEnv().cnn() : Shared::cnn.get();
 }
 
-RecordSet* envUserTypes()
-{
+RecordSet* envUserTypes() {
     return tariffEnv().rsUserType ? tariffEnv().rsUserType() : Shared::rsUserType.get();
 }
 
-bool envWriteLog(const QString& action, bool done)
-{
+bool envWriteLog(const QString& action, bool done) {
     return tariffEnv().writeLog ? tariffEnv().writeLog(action, done) : WriteLog(action, done);
 }
 
-void envOpenForms(int delta)
-{
+void envOpenForms(int delta) {
     if (tariffEnv().openForms)
         tariffEnv().openForms(delta);
     else
         Shared::iOpenForms += delta;
 }
 
-void envShowChild(QWidget* w)
-{
+void envShowChild(QWidget* w) {
     if (tariffEnv().showChild)
         tariffEnv().showChild(w);
     else
         w->show();
 }
 
-QWidget* envMainWindow()
-{
+QWidget* envMainWindow() {
     return tariffEnv().mainWindow ? tariffEnv().mainWindow() : static_cast<QWidget*>(fMain::instance());
 }
 

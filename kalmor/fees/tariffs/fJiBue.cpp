@@ -32,44 +32,38 @@ const QString kConfirm = QStringLiteral("确定 &O");
 const QString kStayMessage = QStringLiteral(
     "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
 
-QPointer<fJiBue>& theInstance()
-{
+QPointer<fJiBue>& theInstance() {
     static QPointer<fJiBue> p;
     return p;
 }
 
-QLineEdit* box(QWidget* parent, const char* name)
-{
+QLineEdit* box(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
 }
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name)
-{
+QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
 }
 
-QLabel* hint(QWidget* parent, const QString& text)
-{
+QLabel* hint(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
     return l;
 }
 } // namespace
 
-fJiBue* fJiBue::instance(bool create)
-{
+fJiBue* fJiBue::instance(bool create) {
     if (!theInstance() && create)
         theInstance() = new fJiBue;
     return theInstance();
 }
 
-fJiBue::fJiBue(QWidget* parent) : QWidget(parent)
-{
+fJiBue::fJiBue(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fJiBue"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("用户类型"));
@@ -99,8 +93,10 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent)
     dtpStart->setMinimumDate(QDate(1753, 1, 1));
     cmdXNJ = button(frame, QStringLiteral("..."), "cmdXNJ");
     cmdYHE = button(frame, QStringLiteral("..."), "cmdYHE");
+    cmdXNJ->setFixedWidth(28);
+    cmdYHE->setFixedWidth(28);
 
-    bound_ = {{utcol::MingCheng, txtName, false},  {utcol::ZhuJiCZF, txtZhuJiCZF, true},
+    bound_ = {{utcol::MingCheng, txtName, false},   {utcol::ZhuJiCZF, txtZhuJiCZF, true},
               {utcol::FenJiCZF, txtFenJiCZF, true}, {utcol::ZhuJiWHF, txtZhuJiWHF, true},
               {utcol::FenJiWHF, txtFenJiWHF, true}, {utcol::ZhuJiCLF, txtZhuJiCLF, true},
               {utcol::FenJiCLF, txtFenJiCLF, true}, {utcol::Mod1, txtMod1, false},
@@ -131,8 +127,10 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent)
     addRow(4, 0, QStringLiteral("滞纳金计算方式: "), txtMod1, cmdXNJ);
     addRow(4, 1, QStringLiteral("优惠额计算方式:"), txtMod2, cmdYHE);
     grid->setColumnMinimumWidth(2, 12);
-    grid->addWidget(hint(frame, QStringLiteral("  如果不设滞纳金和优惠额，则这两项设为0即可(按右边的按扭弹出界面后取消)。")), 5,
-                    0, 1, 5);
+    grid->addWidget(
+        hint(frame,
+             QStringLiteral("  如果不设滞纳金和优惠额，则这两项设为0即可(按右边的按扭弹出界面后取消)。")),
+        5, 0, 1, 5);
 
     dtaJiBue = new QWidget(this);
     dtaJiBue->setObjectName(QStringLiteral("dtaJiBue"));
@@ -169,11 +167,13 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent)
 
     auto* left = new QVBoxLayout;
     left->addWidget(heading);
-    left->addWidget(hint(this, QStringLiteral("   说明：用户类型级别(可以理解为不同的用户设置不同的月租，或者叫产品类型)")));
+    left->addWidget(hint(
+        this, QStringLiteral("   说明：用户类型级别(可以理解为不同的用户设置不同的月租，或者叫产品类型)")));
     left->addWidget(frame, 1);
     left->addWidget(dtaJiBue);
-    left->addWidget(hint(this, QStringLiteral(
-        "  点击‘新增’按扭可以新增类型，点击状态按扭移动收费类型后可修改或删除当前的收费类型。")));
+    left->addWidget(hint(
+        this, QStringLiteral(
+                  "  点击‘新增’按扭可以新增类型，点击状态按扭移动收费类型后可修改或删除当前的收费类型。")));
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 1);
     top->addLayout(buttons);
@@ -198,15 +198,13 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent)
     Form_Load();
 }
 
-fJiBue::~fJiBue()
-{
+fJiBue::~fJiBue() {
     bActivated = false;
     if (counted_)
         envOpenForms(-1);
 }
 
-void fJiBue::Form_Load()
-{
+void fJiBue::Form_Load() {
     // As designed: browsing, with the strip's caption empty until the first change of mode.
     cmdCancel->setEnabled(false);
     EnableFields(false);
@@ -225,25 +223,22 @@ void fJiBue::Form_Load()
     }
 }
 
-RecordSet& fJiBue::rs()
-{
+RecordSet& fJiBue::rs() {
     if (!rs_)
         throw AppError(ErrNo::Generic, QStringLiteral("用户类型没有打开"));
     return *rs_;
 }
 
-void fJiBue::EnableFields(bool on)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{txtZhuJiCZF, txtFenJiCZF, txtZhuJiWHF, txtName, txtFenJiWHF,
-                                                      txtZhuJiCLF, txtFenJiCLF, dtpStart, cmdXNJ, cmdYHE, txtMod1,
-                                                      txtMod2})
+void fJiBue::EnableFields(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{txtZhuJiCZF, txtFenJiCZF, txtZhuJiWHF, txtName,
+                                                      txtFenJiWHF, txtZhuJiCLF, txtFenJiCLF, dtpStart, cmdXNJ,
+                                                      cmdYHE, txtMod1, txtMod2})
         w->setEnabled(on);
     dtaJiBue->setEnabled(!on);
     bEditing = on;
 }
 
-void fJiBue::SetMode(int mode)
-{
+void fJiBue::SetMode(int mode) {
     switch (mode) {
     case 0: {
         const int rows = rs_ ? rs_->recordCount() : 0;
@@ -283,8 +278,7 @@ void fJiBue::SetMode(int mode)
     }
 }
 
-void fJiBue::showRow()
-{
+void fJiBue::showRow() {
     RecordSet* r = rs_;
     const bool onRow = r && (r->hasCurrent() || r->editMode() == EditMode::Adding);
     for (std::size_t i = 0; i < bound_.size(); ++i) {
@@ -299,8 +293,7 @@ void fJiBue::showRow()
     shownDate_ = dtpStart->date();
 }
 
-bool fJiBue::ValidateInput()
-{
+bool fJiBue::ValidateInput() {
     if (SetDefaultText(txtName, QStringLiteral("类型名称")))
         return false;
     if (dtpStart->date() == kUnchosenDate) {
@@ -314,8 +307,7 @@ bool fJiBue::ValidateInput()
     return true;
 }
 
-void fJiBue::writeRow(bool adding)
-{
+void fJiBue::writeRow(bool adding) {
     RecordSet& r = rs();
     for (std::size_t i = 0; i < bound_.size(); ++i) {
         const Bound& b = bound_[i];
@@ -333,8 +325,7 @@ void fJiBue::writeRow(bool adding)
         r.setValue(utcol::ZhiXing, dtpStart->date());
 }
 
-void fJiBue::cmdNew_Click()
-{
+void fJiBue::cmdNew_Click() {
     try {
         if (cmdNew->text() == kNewIdle) {
             rs().addNew();
@@ -359,8 +350,7 @@ void fJiBue::cmdNew_Click()
     }
 }
 
-void fJiBue::cmdEdit_Click()
-{
+void fJiBue::cmdEdit_Click() {
     try {
         if (cmdEdit->text() == kEditIdle) {
             if (!rs().hasCurrent())
@@ -387,10 +377,9 @@ void fJiBue::cmdEdit_Click()
     }
 }
 
-void fJiBue::cmdDelet_Click()
-{
-    if (msgBox(QStringLiteral("删除该类型前必须确认无该类型的用户，否则将不能删除该类型!真的删除吗?"), Buttons::YesNo,
-               Icon::Exclamation, QString(), 2) != Answer::Yes)
+void fJiBue::cmdDelet_Click() {
+    if (msgBox(QStringLiteral("删除该类型前必须确认无该类型的用户，否则将不能删除该类型!真的删除吗?"),
+               Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes)
         return;
     try {
         RecordSet& r = rs();
@@ -410,8 +399,7 @@ void fJiBue::cmdDelet_Click()
     }
 }
 
-void fJiBue::cmdCancel_Click()
-{
+void fJiBue::cmdCancel_Click() {
     try {
         SetMode(0);
         if (rs_)
@@ -423,16 +411,14 @@ void fJiBue::cmdCancel_Click()
     }
 }
 
-void fJiBue::cmdClose_Click()
-{
+void fJiBue::cmdClose_Click() {
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else
         close();
 }
 
-bool fJiBue::runBuilder(bool discount)
-{
+bool fJiBue::runBuilder(bool discount) {
     fMoneyMode builder(&Exresstion, envMainWindow());
     if (discount) {
         builder.Lst->addItem(QStringLiteral("J 缴费额"));
@@ -444,8 +430,7 @@ bool fJiBue::runBuilder(bool discount)
     return builder.run() == QDialog::Accepted;
 }
 
-void fJiBue::cmdXNJ_Click()
-{
+void fJiBue::cmdXNJ_Click() {
     try {
         // Cancelling the builder sets no late fee: the box gets 0, as the window's hint promises.
         txtMod1->setText(runBuilder(false) ? Exresstion : QStringLiteral("0"));
@@ -454,8 +439,7 @@ void fJiBue::cmdXNJ_Click()
     }
 }
 
-void fJiBue::cmdYHE_Click()
-{
+void fJiBue::cmdYHE_Click() {
     try {
         txtMod2->setText(runBuilder(true) ? Exresstion : QStringLiteral("0"));
     } catch (const std::exception& e) {
@@ -463,8 +447,7 @@ void fJiBue::cmdYHE_Click()
     }
 }
 
-void fJiBue::navigate(int how)
-{
+void fJiBue::navigate(int how) {
     try {
         RecordSet& r = rs();
         if (r.recordCount() <= 0)
@@ -493,8 +476,7 @@ void fJiBue::navigate(int how)
     }
 }
 
-void fJiBue::Form_Activate()
-{
+void fJiBue::Form_Activate() {
     if (bActivated) {
         // Another window may have moved the shared recordset meanwhile.
         if (!bEditing)
@@ -515,21 +497,24 @@ void fJiBue::Form_Activate()
     }
 }
 
-bool fJiBue::Form_Deactivate()
-{
+bool fJiBue::Form_Deactivate() {
     if (!bEditing)
         return true;
     msgBox(kStayMessage, Buttons::OK, Icon::Critical);
     return false;
 }
 
-void fJiBue::watchMdi()
-{
+void fJiBue::watchMdi() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || sub == watched_ || !sub->mdiArea())
         return;
     watched_ = sub;
     QMdiArea* area = sub->mdiArea();
+    // The area may have made the new child active before this window was shown.
+    if (area->activeSubWindow() == sub) {
+        wasActive_ = true;
+        Form_Activate();
+    }
     connect(area, &QMdiArea::subWindowActivated, this, [this, area](QMdiSubWindow* active) {
         if (!watched_)
             return;
@@ -550,16 +535,14 @@ void fJiBue::watchMdi()
     });
 }
 
-void fJiBue::showEvent(QShowEvent* e)
-{
+void fJiBue::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     watchMdi();
     if (!watched_ && !bActivated)
         Form_Activate();
 }
 
-void fJiBue::closeEvent(QCloseEvent* e)
-{
+void fJiBue::closeEvent(QCloseEvent* e) {
     if (bEditing) {
         msgBox(kStayMessage, Buttons::OK, Icon::Critical);
         e->ignore();
@@ -568,8 +551,7 @@ void fJiBue::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void fJiBue::keyPressEvent(QKeyEvent* e)
-{
+void fJiBue::keyPressEvent(QKeyEvent* e) {
     // A child window has no dialog default and cancel buttons of its own.
     if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

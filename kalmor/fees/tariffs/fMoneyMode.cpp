@@ -14,8 +14,7 @@
 
 namespace tv::tariffs {
 
-fMoneyMode::fMoneyMode(QString* accepted, QWidget* parent) : QDialog(parent), accepted_(accepted)
-{
+fMoneyMode::fMoneyMode(QString* accepted, QWidget* parent) : QDialog(parent), accepted_(accepted) {
     setObjectName(QStringLiteral("fMoneyMode"));
     setWindowTitle(QStringLiteral("金额表达式生成"));
     setModal(true);
@@ -25,8 +24,9 @@ fMoneyMode::fMoneyMode(QString* accepted, QWidget* parent) : QDialog(parent), ac
     Lst->setObjectName(QStringLiteral("Lst"));
     LstF = new QListWidget(frame);
     LstF->setObjectName(QStringLiteral("LstF"));
-    LstF->addItems({QStringLiteral("* 乘"), QStringLiteral("/ 除"), QStringLiteral("+ 加"), QStringLiteral("- 减"),
-                    QStringLiteral("^ 乘方"), QStringLiteral("( 左括"), QStringLiteral(") 右括")});
+    LstF->addItems({QStringLiteral("* 乘"), QStringLiteral("/ 除"), QStringLiteral("+ 加"),
+                    QStringLiteral("- 减"), QStringLiteral("^ 乘方"), QStringLiteral("( 左括"),
+                    QStringLiteral(") 右括")});
     auto* fl = new QGridLayout(frame);
     fl->addWidget(new QLabel(QStringLiteral("取值:"), frame), 0, 0);
     fl->addWidget(new QLabel(QStringLiteral("操作符:"), frame), 0, 1);
@@ -41,14 +41,17 @@ fMoneyMode::fMoneyMode(QString* accepted, QWidget* parent) : QDialog(parent), ac
     exprRow->addWidget(exprLabel);
     exprRow->addWidget(txtMoney, 1);
 
-    auto* hint1 = new QLabel(QStringLiteral("  表达式由数字、操作符和取值代码组成，例如 Q*D*0.001 表示欠费额乘以欠费天数再乘以千分之一，"
-                                            "即每欠费一天按欠费额的千分之一计算滞纳金。"),
-                             this);
+    auto* hint1 = new QLabel(
+        QStringLiteral(
+            "  表达式由数字、操作符和取值代码组成，例如 Q*D*0.001 表示欠费额乘以欠费天数再乘以千分之一，"
+            "即每欠费一天按欠费额的千分之一计算滞纳金。"),
+        this);
     hint1->setObjectName(QStringLiteral("Label1"));
     hint1->setWordWrap(true);
-    auto* hint2 = new QLabel(QStringLiteral("  如果自动计算方式不适合您，请在系统设置中取消“禁止收费员手动更改优惠额及滞纳金”，"
-                                            "即可手动输入滞纳金及优惠额。"),
-                             this);
+    auto* hint2 = new QLabel(
+        QStringLiteral("  如果自动计算方式不适合您，请在系统设置中取消“禁止收费员手动更改优惠额及滞纳金”，"
+                       "即可手动输入滞纳金及优惠额。"),
+        this);
     hint2->setObjectName(QStringLiteral("Label2"));
     hint2->setWordWrap(true);
 
@@ -96,23 +99,20 @@ fMoneyMode::fMoneyMode(QString* accepted, QWidget* parent) : QDialog(parent), ac
     connect(cmdCanCel, &QPushButton::clicked, this, &fMoneyMode::cmdCanCel_Click);
 }
 
-double fMoneyMode::testValue()
-{
+double fMoneyMode::testValue() {
     const Money m = bYHE ? EvalDiscountExpr(kTestPaid, txtMoney->text())
                          : EvalLateFeeExpr(kTestOwed, kTestDays, txtMoney->text());
     return m.toDouble();
 }
 
-void fMoneyMode::cmdTest_Click()
-{
+void fMoneyMode::cmdTest_Click() {
     if (testValue() > 0)
         msgBox(QStringLiteral("测试表达式结果正确!"), Buttons::OK, Icon::Information);
     else
         msgBox(QStringLiteral("表达式结果不正确!"), Buttons::OK, Icon::Exclamation);
 }
 
-void fMoneyMode::cmdOk_Click()
-{
+void fMoneyMode::cmdOk_Click() {
     if (testValue() > 0) {
         if (accepted_)
             *accepted_ = txtMoney->text();
@@ -122,19 +122,16 @@ void fMoneyMode::cmdOk_Click()
     msgBox(QStringLiteral("表达式结果不正确!"), Buttons::OK, Icon::Exclamation);
 }
 
-void fMoneyMode::cmdCanCel_Click()
-{
+void fMoneyMode::cmdCanCel_Click() {
     reject();
 }
 
-std::function<int(fMoneyMode&)>& fMoneyMode::runner()
-{
+std::function<int(fMoneyMode&)>& fMoneyMode::runner() {
     static std::function<int(fMoneyMode&)> r;
     return r;
 }
 
-int fMoneyMode::run()
-{
+int fMoneyMode::run() {
     if (runner())
         return runner()(*this);
     return exec();

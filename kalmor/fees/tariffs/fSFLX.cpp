@@ -26,29 +26,25 @@ const QString kAddIdle = QStringLiteral("增加 &A");
 const QString kEditIdle = QStringLiteral("修改 &E");
 const QString kConfirm = QStringLiteral("确定 &O");
 
-QPointer<fSFLX>& theInstance()
-{
+QPointer<fSFLX>& theInstance() {
     static QPointer<fSFLX> p;
     return p;
 }
 
-QLineEdit* entryBox(QWidget* parent, const char* name)
-{
+QLineEdit* entryBox(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
 }
 } // namespace
 
-fSFLX* fSFLX::instance(bool create)
-{
+fSFLX* fSFLX::instance(bool create) {
     if (!theInstance() && create)
         theInstance() = new fSFLX;
     return theInstance();
 }
 
-fSFLX::fSFLX(QWidget* parent) : QWidget(parent)
-{
+fSFLX::fSFLX(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fSFLX"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("业务收费类型"));
@@ -61,7 +57,8 @@ fSFLX::fSFLX(QWidget* parent) : QWidget(parent)
     lblTitle->setFont(tf);
     lblTitle->setStyleSheet(QStringLiteral("color: #000080;"));
     auto* hint1 = new QLabel(
-        QStringLiteral("  点击‘增加’按扭可以新增收费类型，选中收费类型后可修改或删除被选中的收费类型。"), this);
+        QStringLiteral("  点击‘增加’按扭可以新增收费类型，选中收费类型后可修改或删除被选中的收费类型。"),
+        this);
     hint1->setObjectName(QStringLiteral("Label5"));
     hint1->setWordWrap(true);
     auto* hint2 = new QLabel(QStringLiteral("  迁移，转户等业务的一次性费用按此设定为标准。"), this);
@@ -125,15 +122,13 @@ fSFLX::fSFLX(QWidget* parent) : QWidget(parent)
     Form_Load();
 }
 
-fSFLX::~fSFLX()
-{
+fSFLX::~fSFLX() {
     // The recordset stays open for the next loading.
     if (counted_)
         envOpenForms(-1);
 }
 
-void fSFLX::Form_Load()
-{
+void fSFLX::Form_Load() {
     envOpenForms(+1);
     counted_ = true;
     resize(int(6105 / kTwipsPerPixel), int(4680 / kTwipsPerPixel));
@@ -146,30 +141,26 @@ void fSFLX::Form_Load()
     }
 }
 
-RecordSet* fSFLX::rs()
-{
+RecordSet* fSFLX::rs() {
     Db* db = envDb();
     if (!db)
         throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
     return &chargeTypeRecordset(*db);
 }
 
-QString fSFLX::selectedName() const
-{
+QString fSFLX::selectedName() const {
     QListWidgetItem* item = Lst->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
-void fSFLX::ClearTxt()
-{
+void fSFLX::ClearTxt() {
     txtMingCheng->clear();
     txtMoney->clear();
     txtShuoMing->clear();
     txtBeiZhu->clear();
 }
 
-void fSFLX::Lst_Click()
-{
+void fSFLX::Lst_Click() {
     QListWidgetItem* item = Lst->currentItem();
     if (!item || !item->isSelected()) {
         cmdEdit->setEnabled(false);
@@ -194,8 +185,7 @@ void fSFLX::Lst_Click()
     }
 }
 
-bool fSFLX::boxesFilled()
-{
+bool fSFLX::boxesFilled() {
     if (txtMingCheng->text().isEmpty()) {
         txtMingCheng->setFocus();
         return false;
@@ -207,8 +197,7 @@ bool fSFLX::boxesFilled()
     return true;
 }
 
-void fSFLX::cmdAdd_Click()
-{
+void fSFLX::cmdAdd_Click() {
     if (cmdAdd->text() == kAddIdle) {
         ClearTxt();
         cmdAdd->setText(kConfirm);
@@ -220,8 +209,8 @@ void fSFLX::cmdAdd_Click()
     if (!boxesFilled())
         return;
     try {
-        saveChargeType(*rs(),
-                       {txtMingCheng->text(), txtMoney->text(), txtShuoMing->text(), txtBeiZhu->text()}, true);
+        saveChargeType(
+            *rs(), {txtMingCheng->text(), txtMoney->text(), txtShuoMing->text(), txtBeiZhu->text()}, true);
     } catch (const std::exception& e) {
         // The typed values stay, so the clerk can correct them and confirm again.
         ShowError(e);
@@ -236,8 +225,7 @@ void fSFLX::cmdAdd_Click()
     cmdDelete->setEnabled(true);
 }
 
-void fSFLX::cmdEdit_Click()
-{
+void fSFLX::cmdEdit_Click() {
     if (cmdEdit->text() == kEditIdle) {
         try {
             if (findChargeType(*rs(), selectedName())) {
@@ -271,16 +259,16 @@ void fSFLX::cmdEdit_Click()
     cmdDelete->setEnabled(true);
 }
 
-void fSFLX::cmdDelete_Click()
-{
+void fSFLX::cmdDelete_Click() {
     const QString name = selectedName();
     if (isProtectedChargeType(name)) {
-        msgBox(QStringLiteral("不能删除") + name + QStringLiteral("',最基本的业务费不能删除！但您可以设定金额！"),
+        msgBox(QStringLiteral("不能删除") + name +
+                   QStringLiteral("',最基本的业务费不能删除！但您可以设定金额！"),
                Buttons::OK, Icon::Exclamation);
         return;
     }
-    if (msgBox(QStringLiteral("真的删除 '") + name + QStringLiteral("'吗?"), Buttons::YesNo, Icon::Question) !=
-        Answer::Yes)
+    if (msgBox(QStringLiteral("真的删除 '") + name + QStringLiteral("'吗?"), Buttons::YesNo,
+               Icon::Question) != Answer::Yes)
         return;
     try {
         RecordSet* r = rs();
@@ -304,8 +292,7 @@ void fSFLX::cmdDelete_Click()
     cmdDelete->setEnabled(false);
 }
 
-void fSFLX::closeEvent(QCloseEvent* e)
-{
+void fSFLX::closeEvent(QCloseEvent* e) {
     if (cmdAdd->text() == kConfirm &&
         msgBox(QStringLiteral("取消增加吗？"), Buttons::YesNo, Icon::Question) != Answer::Yes) {
         e->ignore();
@@ -314,8 +301,7 @@ void fSFLX::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void fSFLX::keyPressEvent(QKeyEvent* e)
-{
+void fSFLX::keyPressEvent(QKeyEvent* e) {
     // A child window has no dialog default button: Enter presses the focused button, else 增加.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
         if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled())

@@ -1,7 +1,7 @@
 // The late-fee and discount formulas: substitution of the codes, evaluation, refusals, rounding.
 
-#include "AppError.h"
 #include "FeeFormula.h"
+#include "AppError.h"
 #include "TestSupport.h"
 
 #include <QStringList>
@@ -15,24 +15,21 @@ namespace {
 
 class FormulaTest : public tvtest::DialogTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tvtest::DialogTest::SetUp();
         setFormulaErrorHandler([this](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setFormulaErrorHandler({});
         tvtest::DialogTest::TearDown();
     }
     QStringList errors;
 };
 
-TEST_F(FormulaTest, CodesAreReplacedInEitherCaseAndOtherLettersStay)
-{
+TEST_F(FormulaTest, CodesAreReplacedInEitherCaseAndOtherLettersStay) {
     struct Case {
         const char* formula;
-        const char* lateFee; // with Q = 1000000000, D = 360
+        const char* lateFee;  // with Q = 1000000000, D = 360
         const char* discount; // with J = 100000000
     } cases[] = {
         {"Q*D*0.001", "1000000000*360*0.001", "Q*D*0.001"},
@@ -48,11 +45,10 @@ TEST_F(FormulaTest, CodesAreReplacedInEitherCaseAndOtherLettersStay)
     }
 }
 
-TEST_F(FormulaTest, NumbersAreWrittenSoTheEvaluatorReadsThemBack)
-{
+TEST_F(FormulaTest, NumbersAreWrittenSoTheEvaluatorReadsThemBack) {
     const std::pair<double, const char*> cases[] = {
-        {1000000000.0, "1000000000"}, {360.0, "360"}, {0.001, "0.001"}, {12.5, "12.5"},
-        {-5.0, "(-5)"}, {1e20, "100000000000000000000"}, {0.0, "0"},
+        {1000000000.0, "1000000000"},    {360.0, "360"}, {0.001, "0.001"}, {12.5, "12.5"}, {-5.0, "(-5)"},
+        {1e20, "100000000000000000000"}, {0.0, "0"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(numberText(value), QString::fromUtf8(text)) << value;
@@ -62,8 +58,7 @@ TEST_F(FormulaTest, NumbersAreWrittenSoTheEvaluatorReadsThemBack)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n'));
 }
 
-TEST_F(FormulaTest, ValidFormulasGiveExactAmounts)
-{
+TEST_F(FormulaTest, ValidFormulasGiveExactAmounts) {
     struct Case {
         double q;
         float d;
@@ -73,7 +68,7 @@ TEST_F(FormulaTest, ValidFormulasGiveExactAmounts)
         {1000000000.0, 360.0f, "Q*D*0.001", 360000000LL * Money::kScale},
         {200.0, 30.0f, "Q*D*0.001", 6 * Money::kScale},
         {100.0, 10.0f, "(Q+D)/2", 55 * Money::kScale},
-        {1.0, 0.0f, "Q/3", 3333},           // rounded to four places
+        {1.0, 0.0f, "Q/3", 3333}, // rounded to four places
         {2.0, 0.0f, "Q/3", 6667},
         {10.0, 3.0f, "Q^2-D", 97 * Money::kScale},
         {99.99, 0.0f, "Q*0", 0},
@@ -85,17 +80,16 @@ TEST_F(FormulaTest, ValidFormulasGiveExactAmounts)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n'));
 }
 
-TEST_F(FormulaTest, FailuresAreReportedAndGiveZero)
-{
+TEST_F(FormulaTest, FailuresAreReportedAndGiveZero) {
     const char* lateFeeCases[] = {
-        "",            // nothing to evaluate
-        "Q*J",         // the discount's code is no value here
-        "Q*",          // incomplete
-        "Q*D)",        // unbalanced
-        "1/0",         // infinite
-        "0/0",         // not a number
-        "10^30",       // beyond the amount range
-        "欠费额*2",     // not a formula
+        "",         // nothing to evaluate
+        "Q*J",      // the discount's code is no value here
+        "Q*",       // incomplete
+        "Q*D)",     // unbalanced
+        "1/0",      // infinite
+        "0/0",      // not a number
+        "10^30",    // beyond the amount range
+        "欠费额*2", // not a formula
     };
     for (const char* f : lateFeeCases) {
         errors.clear();
@@ -116,16 +110,14 @@ TEST_F(FormulaTest, FailuresAreReportedAndGiveZero)
     EXPECT_EQ(errors.size(), 1);
 }
 
-TEST_F(FormulaTest, NonFiniteResultsAreRefusedByTheEvaluatorItself)
-{
+TEST_F(FormulaTest, NonFiniteResultsAreRefusedByTheEvaluatorItself) {
     EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("1/0")), AppError);
     EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("-1/0")), AppError);
     EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("0/0")), AppError);
     EXPECT_DOUBLE_EQ(CalcHelper().Evaluate(QStringLiteral("2*(3+4)")), 14.0);
 }
 
-TEST_F(FormulaTest, OneEvaluatorServesTheWholeRun)
-{
+TEST_F(FormulaTest, OneEvaluatorServesTheWholeRun) {
     EvalDiscountExpr(1, QStringLiteral("J"));
     ASSERT_TRUE(calcHelperExists());
     ExpressionEvaluator* first = &CalcHelper();
@@ -135,12 +127,12 @@ TEST_F(FormulaTest, OneEvaluatorServesTheWholeRun)
 
 class FormulaErrorBox : public tvtest::DialogTest {};
 
-TEST_F(FormulaErrorBox, WithoutAHandlerTheFailureIsShownWithTheDeveloperRequest)
-{
+TEST_F(FormulaErrorBox, WithoutAHandlerTheFailureIsShownWithTheDeveloperRequest) {
     tvtest::dialogs().answer(Answer::OK);
     EXPECT_TRUE(EvalLateFeeExpr(1, 1, QStringLiteral("Q*")).isZero());
     ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
-    EXPECT_TRUE(tvtest::dialogs().messages().first().endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
+    EXPECT_TRUE(
+        tvtest::dialogs().messages().first().endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
     EXPECT_EQ(tvtest::dialogs().shown().front().icon, Icon::Exclamation);
 }
 

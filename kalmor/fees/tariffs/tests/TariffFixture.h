@@ -16,8 +16,7 @@ namespace tariffstest {
 
 class TariffTest : public tvtest::DbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tvtest::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -33,36 +32,35 @@ protected:
         env.showChild = [](QWidget*) {};
         env.mainWindow = [] { return static_cast<QWidget*>(nullptr); };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         tv::tariffs::tariffEnv() = {};
         tv::tariffs::resetChargeTypeRecordset();
         userTypes.reset();
         tvtest::DbTest::TearDown();
     }
 
-    void openUserTypes() { userTypes = std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(db(), QStringLiteral("用户类型"))); }
+    void openUserTypes() {
+        userTypes =
+            std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(db(), QStringLiteral("用户类型")));
+    }
 
-    void addChargeType(const QString& name, const char* amount)
-    {
+    void addChargeType(const QString& name, const char* amount) {
         db().exec(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES (?, ?)"),
                   {name, tv::Money::parse(amount)->toSql()});
     }
-    void addUserType(const QString& name, const char* mainRate, const char* extRate)
-    {
-        db().exec(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机维护费\", \"分机维护费\", \"执行日期\") "
-                                 "VALUES (?, ?, ?, ?)"),
+    void addUserType(const QString& name, const char* mainRate, const char* extRate) {
+        db().exec(QStringLiteral(
+                      "INSERT INTO \"用户类型\" (\"类型名称\", \"主机维护费\", \"分机维护费\", \"执行日期\") "
+                      "VALUES (?, ?, ?, ?)"),
                   {name, tv::Money::parse(mainRate)->toSql(), tv::Money::parse(extRate)->toSql(),
                    db().bindDate(QDate(2020, 1, 1))});
     }
-    QVariant field(const QString& table, const QString& column, const QString& name)
-    {
-        return db().scalar(QStringLiteral("SELECT ") + tv::qid(column) + QStringLiteral(" FROM ") + tv::qid(table) +
-                               QStringLiteral(" WHERE \"类型名称\" = ?"),
+    QVariant field(const QString& table, const QString& column, const QString& name) {
+        return db().scalar(QStringLiteral("SELECT ") + tv::qid(column) + QStringLiteral(" FROM ") +
+                               tv::qid(table) + QStringLiteral(" WHERE \"类型名称\" = ?"),
                            {name});
     }
-    int rowCount(const QString& table)
-    {
+    int rowCount(const QString& table) {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(table)).toInt();
     }
 

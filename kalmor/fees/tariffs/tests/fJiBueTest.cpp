@@ -1,19 +1,19 @@
 // The subscriber-type editor on the shared recordset, and the formula builder it opens.
 
+#include "fJiBue.h"
 #include "AppError.h"
 #include "Clock.h"
 #include "FeeFormula.h"
 #include "TariffFixture.h"
-#include "fJiBue.h"
 #include "fMoneyMode.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QApplication>
-#include <QKeyEvent>
 
 using namespace tv;
 using namespace tv::tariffs;
@@ -22,8 +22,7 @@ using tvtest::dialogs;
 namespace {
 
 // Types each character as a key press, also characters the test keyboard map does not know.
-void typeText(QWidget* w, const QString& text)
-{
+void typeText(QWidget* w, const QString& text) {
     for (QChar c : text) {
         const int key = c.unicode() < 128 ? c.toUpper().unicode() : 0;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
@@ -36,8 +35,7 @@ const QString kStay = QStringLiteral(
 
 class UserTypeEditor : public tariffstest::TariffTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TariffTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -46,21 +44,18 @@ protected:
             msgBox(QString::fromUtf8(e.what()), Buttons::OK, Icon::Exclamation);
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         fMoneyMode::runner() = {};
         setFormulaErrorHandler({});
         w.reset();
         TariffTest::TearDown();
     }
-    void open()
-    {
+    void open() {
         openUserTypes();
         w = std::make_unique<fJiBue>();
         w->Form_Activate();
     }
-    void seedTwo()
-    {
+    void seedTwo() {
         addUserType(QStringLiteral("居民"), "15.5", "12.3");
         addUserType(QStringLiteral("单位"), "30", "0");
     }
@@ -68,8 +63,7 @@ protected:
     std::unique_ptr<fJiBue> w;
 };
 
-TEST_P(UserTypeEditor, FirstActivationShowsTheFirstRowInBrowseMode)
-{
+TEST_P(UserTypeEditor, FirstActivationShowsTheFirstRowInBrowseMode) {
     seedTwo();
     open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("用户类型"));
@@ -98,8 +92,7 @@ TEST_P(UserTypeEditor, FirstActivationShowsTheFirstRowInBrowseMode)
     EXPECT_EQ(w->txtName->text(), QStringLiteral("居民"));
 }
 
-TEST_P(UserTypeEditor, AnEmptyTableLeavesTheCaptionEmptyUntilTheFirstModeChange)
-{
+TEST_P(UserTypeEditor, AnEmptyTableLeavesTheCaptionEmptyUntilTheFirstModeChange) {
     open();
     EXPECT_TRUE(caption().isEmpty());
     EXPECT_FALSE(w->cmdEdit->isEnabled());
@@ -107,8 +100,7 @@ TEST_P(UserTypeEditor, AnEmptyTableLeavesTheCaptionEmptyUntilTheFirstModeChange)
     EXPECT_TRUE(w->cmdNew->isEnabled());
 }
 
-TEST_P(UserTypeEditor, ANameAloneIsSavedOnTheEighthConfirmation)
-{
+TEST_P(UserTypeEditor, ANameAloneIsSavedOnTheEighthConfirmation) {
     seedTwo();
     open();
     w->cmdNew_Click();
@@ -123,7 +115,8 @@ TEST_P(UserTypeEditor, ANameAloneIsSavedOnTheEighthConfirmation)
     w->txtName->setText(QStringLiteral("特困户"));
     w->cmdNew_Click();
     EXPECT_EQ(w->dtpStart->date(), QDate(2026, 1, 1));
-    QLineEdit* fees[] = {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF};
+    QLineEdit* fees[] = {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF,
+                         w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF};
     for (QLineEdit* box : fees) {
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName();
         w->cmdNew_Click();
@@ -132,9 +125,12 @@ TEST_P(UserTypeEditor, ANameAloneIsSavedOnTheEighthConfirmation)
     }
     w->cmdNew_Click(); // the eighth
     EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 3);
-    EXPECT_EQ(Db::readDate(field(QStringLiteral("用户类型"), QStringLiteral("执行日期"), QStringLiteral("特困户"))),
-              QDate(2026, 1, 1));
-    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("特困户"))), Money());
+    EXPECT_EQ(
+        Db::readDate(field(QStringLiteral("用户类型"), QStringLiteral("执行日期"), QStringLiteral("特困户"))),
+        QDate(2026, 1, 1));
+    EXPECT_EQ(Db::readMoney(
+                  field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("特困户"))),
+              Money());
     EXPECT_EQ(caption(), QStringLiteral("共3 个级别"));
     EXPECT_EQ(w->cmdNew->text(), QStringLiteral("新增 &N"));
     EXPECT_EQ(log, QStringList{QStringLiteral("新增类型:1")});
@@ -142,8 +138,7 @@ TEST_P(UserTypeEditor, ANameAloneIsSavedOnTheEighthConfirmation)
     EXPECT_TRUE(userTypes->findFirst(QStringLiteral("类型名称"), QStringLiteral("特困户")));
 }
 
-TEST_P(UserTypeEditor, AnEmptyNameIsProposedOnlyOnce)
-{
+TEST_P(UserTypeEditor, AnEmptyNameIsProposedOnlyOnce) {
     open();
     w->cmdNew_Click();
     w->cmdNew_Click();
@@ -154,8 +149,7 @@ TEST_P(UserTypeEditor, AnEmptyNameIsProposedOnlyOnce)
     EXPECT_EQ(w->dtpStart->date(), QDate(2026, 1, 1));
 }
 
-TEST_P(UserTypeEditor, AFailedAdditionIsDiscardedAndReported)
-{
+TEST_P(UserTypeEditor, AFailedAdditionIsDiscardedAndReported) {
     seedTwo();
     open();
     struct Case {
@@ -170,8 +164,8 @@ TEST_P(UserTypeEditor, AFailedAdditionIsDiscardedAndReported)
         w->cmdNew_Click();
         w->txtName->setText(QString::fromUtf8(c.name));
         w->dtpStart->setDate(QDate(2026, 3, 1));
-        for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF,
-                               w->txtFenJiCLF})
+        for (QLineEdit* box :
+             {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF})
             box->setText(QStringLiteral("1"));
         w->txtZhuJiWHF->setText(QString::fromUtf8(c.mainRate));
         dialogs().answer(Answer::OK);
@@ -183,13 +177,13 @@ TEST_P(UserTypeEditor, AFailedAdditionIsDiscardedAndReported)
         EXPECT_EQ(userTypes->recordCount(), 2);
         EXPECT_EQ(userTypes->editMode(), EditMode::None);
     }
-    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
+    EXPECT_EQ(Db::readMoney(
+                  field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
               *Money::parse("15.5"));
     EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_P(UserTypeEditor, EditingChangesTheRatesButNotTheName)
-{
+TEST_P(UserTypeEditor, EditingChangesTheRatesButNotTheName) {
     seedTwo();
     open();
     w->cmdEdit_Click();
@@ -205,17 +199,18 @@ TEST_P(UserTypeEditor, EditingChangesTheRatesButNotTheName)
     for (int i = 0; i < 6 && w->editing(); ++i)
         w->cmdEdit_Click();
     EXPECT_FALSE(w->editing());
-    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
+    EXPECT_EQ(Db::readMoney(
+                  field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
               *Money::parse("18.5"));
-    EXPECT_EQ(field(QStringLiteral("用户类型"), QStringLiteral("滞纳金计算方式"), QStringLiteral("居民")).toString(),
+    EXPECT_EQ(field(QStringLiteral("用户类型"), QStringLiteral("滞纳金计算方式"), QStringLiteral("居民"))
+                  .toString(),
               QStringLiteral("Q*D*0.001"));
     EXPECT_EQ(userTypes->money(QStringLiteral("主机维护费")), *Money::parse("18.5"));
     EXPECT_EQ(log, (QStringList{QStringLiteral("修改类型:1"), QStringLiteral("修改类型:1")}));
     EXPECT_EQ(caption(), QStringLiteral("共2 个级别"));
 }
 
-TEST_P(UserTypeEditor, AFailedEditKeepsTheStoredValues)
-{
+TEST_P(UserTypeEditor, AFailedEditKeepsTheStoredValues) {
     seedTwo();
     open();
     for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiCLF, w->txtFenJiCLF})
@@ -227,13 +222,13 @@ TEST_P(UserTypeEditor, AFailedEditKeepsTheStoredValues)
     EXPECT_EQ(dialogs().messages().last(), QStringLiteral("由于数据类型不同或转换错误，导致更新数据失败!"));
     EXPECT_FALSE(w->editing());
     EXPECT_EQ(w->txtFenJiWHF->text(), QStringLiteral("12.3"));
-    EXPECT_EQ(Db::readMoney(field(QStringLiteral("用户类型"), QStringLiteral("分机维护费"), QStringLiteral("居民"))),
+    EXPECT_EQ(Db::readMoney(
+                  field(QStringLiteral("用户类型"), QStringLiteral("分机维护费"), QStringLiteral("居民"))),
               *Money::parse("12.3"));
     EXPECT_EQ(userTypes->editMode(), EditMode::None);
 }
 
-TEST_P(UserTypeEditor, CancellingAnAdditionReturnsToTheRowLeft)
-{
+TEST_P(UserTypeEditor, CancellingAnAdditionReturnsToTheRowLeft) {
     seedTwo();
     open();
     w->dtaLast->click();
@@ -246,8 +241,7 @@ TEST_P(UserTypeEditor, CancellingAnAdditionReturnsToTheRowLeft)
     EXPECT_EQ(caption(), QStringLiteral("共2 个级别"));
 }
 
-TEST_P(UserTypeEditor, DeletingAsksAndMovesOn)
-{
+TEST_P(UserTypeEditor, DeletingAsksAndMovesOn) {
     seedTwo();
     open();
     dialogs().answer(Answer::No);
@@ -279,8 +273,7 @@ TEST_P(UserTypeEditor, DeletingAsksAndMovesOn)
     EXPECT_TRUE(userTypes->findFirst(QStringLiteral("类型名称"), QStringLiteral("重新开始")));
 }
 
-TEST_P(UserTypeEditor, AFailedDeletionIsLoggedAsNotDone)
-{
+TEST_P(UserTypeEditor, AFailedDeletionIsLoggedAsNotDone) {
     open(); // nothing to delete: no current row
     dialogs().answer(Answer::Yes).answer(Answer::OK);
     w->cmdDelet_Click();
@@ -288,8 +281,7 @@ TEST_P(UserTypeEditor, AFailedDeletionIsLoggedAsNotDone)
     EXPECT_EQ(log, QStringList{QStringLiteral("删除类型:0")});
 }
 
-TEST_P(UserTypeEditor, TheWindowCannotBeLeftOrClosedWhileEditing)
-{
+TEST_P(UserTypeEditor, TheWindowCannotBeLeftOrClosedWhileEditing) {
     seedTwo();
     open();
     w->show();
@@ -307,8 +299,7 @@ TEST_P(UserTypeEditor, TheWindowCannotBeLeftOrClosedWhileEditing)
     w.release(); // deletes itself on close
 }
 
-TEST_P(UserTypeEditor, FeeBoxesTakeOnlyDigitsAndThePoint)
-{
+TEST_P(UserTypeEditor, FeeBoxesTakeOnlyDigitsAndThePoint) {
     seedTwo();
     open();
     w->cmdEdit_Click();
@@ -321,8 +312,7 @@ TEST_P(UserTypeEditor, FeeBoxesTakeOnlyDigitsAndThePoint)
 
 // ---- the formula buttons and the builder ----
 
-TEST_P(UserTypeEditor, TheLateFeeBuilderOffersQAndDAndHandsBackTheFormula)
-{
+TEST_P(UserTypeEditor, TheLateFeeBuilderOffersQAndDAndHandsBackTheFormula) {
     seedTwo();
     open();
     w->cmdEdit_Click();
@@ -348,8 +338,7 @@ TEST_P(UserTypeEditor, TheLateFeeBuilderOffersQAndDAndHandsBackTheFormula)
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_P(UserTypeEditor, CancellingTheBuilderSetsNoFormula)
-{
+TEST_P(UserTypeEditor, CancellingTheBuilderSetsNoFormula) {
     seedTwo();
     open();
     w->cmdEdit_Click();
@@ -370,22 +359,19 @@ TEST_P(UserTypeEditor, CancellingTheBuilderSetsNoFormula)
 
 class FormulaBuilder : public tvtest::DialogTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tvtest::DialogTest::SetUp();
         setFormulaErrorHandler([](const std::exception&) {
             msgBox(QStringLiteral("evaluator"), Buttons::OK, Icon::Exclamation);
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setFormulaErrorHandler({});
         tvtest::DialogTest::TearDown();
     }
 };
 
-TEST_F(FormulaBuilder, OnlyAFormulaPositiveOnTheTestValuesIsAccepted)
-{
+TEST_F(FormulaBuilder, OnlyAFormulaPositiveOnTheTestValuesIsAccepted) {
     struct Case {
         bool discount;
         const char* formula;
@@ -411,12 +397,12 @@ TEST_F(FormulaBuilder, OnlyAFormulaPositiveOnTheTestValuesIsAccepted)
         b.cmdOk_Click();
         EXPECT_EQ(dialogs().messages(), c.messages) << c.formula;
         EXPECT_EQ(b.result() == QDialog::Accepted, c.accepted) << c.formula;
-        EXPECT_EQ(accepted, c.accepted ? QString::fromUtf8(c.formula) : QStringLiteral("before")) << c.formula;
+        EXPECT_EQ(accepted, c.accepted ? QString::fromUtf8(c.formula) : QStringLiteral("before"))
+            << c.formula;
     }
 }
 
-TEST_F(FormulaBuilder, TheTestButtonSaysWhetherTheResultIsRight)
-{
+TEST_F(FormulaBuilder, TheTestButtonSaysWhetherTheResultIsRight) {
     fMoneyMode b(nullptr);
     b.txtMoney->setText(QStringLiteral("q*d*0.001"));
     dialogs().answer(Answer::OK);

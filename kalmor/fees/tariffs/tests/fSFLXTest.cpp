@@ -1,8 +1,8 @@
 // The charge-type editor: adding, editing and deleting business charge types, its refusals and
 // messages, on both backends.
 
-#include "TariffFixture.h"
 #include "fSFLX.h"
+#include "TariffFixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,8 +16,7 @@ namespace {
 
 class ChargeTypeEditor : public tariffstest::TariffTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TariffTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -27,26 +26,23 @@ protected:
         addChargeType(QStringLiteral("复机费"), "15.5");
         w = std::make_unique<fSFLX>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         w.reset();
         TariffTest::TearDown();
     }
-    QStringList listed() const
-    {
+    QStringList listed() const {
         QStringList names;
         for (int i = 0; i < w->Lst->count(); ++i)
             names << w->Lst->item(i)->text();
         return names;
     }
-    void select(const QString& name)
-    {
+    void select(const QString& name) {
         const auto items = w->Lst->findItems(name, Qt::MatchExactly);
         ASSERT_FALSE(items.isEmpty()) << name;
         w->Lst->setCurrentItem(items.first());
     }
-    void typeIn(const QString& name, const QString& amount, const QString& desc = {}, const QString& remark = {})
-    {
+    void typeIn(const QString& name, const QString& amount, const QString& desc = {},
+                const QString& remark = {}) {
         w->txtMingCheng->setText(name);
         w->txtMoney->setText(amount);
         w->txtShuoMing->setText(desc);
@@ -55,8 +51,7 @@ protected:
     std::unique_ptr<fSFLX> w;
 };
 
-TEST_P(ChargeTypeEditor, LoadingListsTheTypesAndCountsTheWindow)
-{
+TEST_P(ChargeTypeEditor, LoadingListsTheTypesAndCountsTheWindow) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("业务收费类型"));
     EXPECT_EQ(listed().size(), 4);
     EXPECT_TRUE(listed().contains(QStringLiteral("复机费")));
@@ -68,8 +63,7 @@ TEST_P(ChargeTypeEditor, LoadingListsTheTypesAndCountsTheWindow)
     EXPECT_EQ(openForms, 0);
 }
 
-TEST_P(ChargeTypeEditor, SelectingShowsTheRow)
-{
+TEST_P(ChargeTypeEditor, SelectingShowsTheRow) {
     select(QStringLiteral("复机费"));
     EXPECT_EQ(w->txtMingCheng->text(), QStringLiteral("复机费"));
     EXPECT_EQ(w->txtMoney->text(), QStringLiteral("15.5"));
@@ -80,8 +74,7 @@ TEST_P(ChargeTypeEditor, SelectingShowsTheRow)
     EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
 
-TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndABlankAfterTheTexts)
-{
+TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndABlankAfterTheTexts) {
     const std::pair<const char*, const char*> amounts[] = {{"12.5元", "12.5"}, {"abc", "0"}, {"8", "8"}};
     int n = 0;
     for (const auto& [typed, stored] : amounts) {
@@ -104,12 +97,12 @@ TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndABlankAfterTheTexts)
     }
     EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("业务1")).toString(),
               QStringLiteral("说明文字 "));
-    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("备注"), QStringLiteral("业务1")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("备注"), QStringLiteral("业务1")).toString(),
+              QStringLiteral(" "));
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_P(ChargeTypeEditor, AnEmptyNameOrAmountIsNotSaved)
-{
+TEST_P(ChargeTypeEditor, AnEmptyNameOrAmountIsNotSaved) {
     w->cmdAdd_Click();
     typeIn(QString(), QStringLiteral("5"));
     w->cmdAdd_Click();
@@ -120,8 +113,7 @@ TEST_P(ChargeTypeEditor, AnEmptyNameOrAmountIsNotSaved)
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay)
-{
+TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay) {
     w->cmdAdd_Click();
     typeIn(QStringLiteral("迁移费"), QStringLiteral("99"));
     dialogs().answer(Answer::OK);
@@ -129,7 +121,8 @@ TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay)
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("重复的记录,请检查原因!")});
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("确定 &O"));
     EXPECT_EQ(w->txtMoney->text(), QStringLiteral("99"));
-    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("迁移费"))), Money::yuan(30));
+    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("迁移费"))),
+              Money::yuan(30));
     // Corrected, the same step saves.
     w->txtMingCheng->setText(QStringLiteral("迁移费2"));
     w->cmdAdd_Click();
@@ -137,8 +130,7 @@ TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay)
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("增加 &A"));
 }
 
-TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank)
-{
+TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank) {
     select(QStringLiteral("复机费"));
     w->cmdEdit_Click();
     EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
@@ -159,17 +151,19 @@ TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank)
     EXPECT_EQ(w->txtShuoMing->text(), QStringLiteral("复通 "));
     w->cmdEdit_Click();
     w->cmdEdit_Click();
-    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("复通费")).toString(), QStringLiteral("复通  "));
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("复通费")).toString(),
+              QStringLiteral("复通  "));
 }
 
-TEST_P(ChargeTypeEditor, ProtectedTypesCannotBeDeleted)
-{
-    for (const QString& name : {QStringLiteral("迁移费"), QStringLiteral("转户费"), QStringLiteral("报停费")}) {
+TEST_P(ChargeTypeEditor, ProtectedTypesCannotBeDeleted) {
+    for (const QString& name :
+         {QStringLiteral("迁移费"), QStringLiteral("转户费"), QStringLiteral("报停费")}) {
         select(name);
         dialogs().answer(Answer::OK);
         w->cmdDelete_Click();
         EXPECT_EQ(dialogs().messages().last(),
-                  QStringLiteral("不能删除") + name + QStringLiteral("',最基本的业务费不能删除！但您可以设定金额！"));
+                  QStringLiteral("不能删除") + name +
+                      QStringLiteral("',最基本的业务费不能删除！但您可以设定金额！"));
         EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
     }
     EXPECT_EQ(rowCount(kChargeTypeTable), 4);
@@ -178,8 +172,7 @@ TEST_P(ChargeTypeEditor, ProtectedTypesCannotBeDeleted)
     EXPECT_FALSE(isProtectedChargeType(QStringLiteral("复机费")));
 }
 
-TEST_P(ChargeTypeEditor, DeletingAsksFirst)
-{
+TEST_P(ChargeTypeEditor, DeletingAsksFirst) {
     select(QStringLiteral("复机费"));
     dialogs().answer(Answer::No);
     w->cmdDelete_Click();
@@ -195,8 +188,7 @@ TEST_P(ChargeTypeEditor, DeletingAsksFirst)
     EXPECT_TRUE(w->cmdEdit->isEnabled()); // a deletion disables only the delete button
 }
 
-TEST_P(ChargeTypeEditor, DeletingWithNothingSelectedFindsNoRow)
-{
+TEST_P(ChargeTypeEditor, DeletingWithNothingSelectedFindsNoRow) {
     w->cmdAdd_Click();
     typeIn(QStringLiteral("新业务"), QStringLiteral("3"));
     w->cmdAdd_Click();
@@ -208,9 +200,9 @@ TEST_P(ChargeTypeEditor, DeletingWithNothingSelectedFindsNoRow)
     EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
 
-TEST_P(ChargeTypeEditor, AfterTheLastRowIsDeletedAnAdditionStillWorks)
-{
-    db().execute(QStringLiteral("DELETE FROM \"收费类型\" WHERE \"类型名称\" <> ?"), {QStringLiteral("复机费")});
+TEST_P(ChargeTypeEditor, AfterTheLastRowIsDeletedAnAdditionStillWorks) {
+    db().execute(QStringLiteral("DELETE FROM \"收费类型\" WHERE \"类型名称\" <> ?"),
+                 {QStringLiteral("复机费")});
     resetChargeTypeRecordset();
     w = std::make_unique<fSFLX>();
     select(QStringLiteral("复机费"));
@@ -224,8 +216,7 @@ TEST_P(ChargeTypeEditor, AfterTheLastRowIsDeletedAnAdditionStillWorks)
     EXPECT_EQ(rowCount(kChargeTypeTable), 1);
 }
 
-TEST_P(ChargeTypeEditor, ClosingWhileAddingAsks)
-{
+TEST_P(ChargeTypeEditor, ClosingWhileAddingAsks) {
     w->show();
     w->cmdAdd_Click();
     dialogs().answer(Answer::No);
@@ -236,8 +227,7 @@ TEST_P(ChargeTypeEditor, ClosingWhileAddingAsks)
     w.release(); // deletes itself on close
 }
 
-TEST_P(ChargeTypeEditor, TheRecordsetIsKeptAcrossLoadsAndNotReadAgain)
-{
+TEST_P(ChargeTypeEditor, TheRecordsetIsKeptAcrossLoadsAndNotReadAgain) {
     w.reset();
     addChargeType(QStringLiteral("别处新增"), "1");
     w = std::make_unique<fSFLX>();

@@ -18,8 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: tariffs_demo DIR [jibue|sflx]\n");
@@ -37,11 +36,14 @@ int main(int argc, char** argv)
         Shared::cnn = Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")));
         Shared::bLocalDb = true;
         Db& db = *Shared::cnn;
-        auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
+        auto table = [&](const QString& t) {
+            return std::make_unique<RecordSet>(RecordSet::openTable(db, t));
+        };
         Shared::rsSysUser = table(QStringLiteral("SysUser"));
         Shared::rsUserType = table(QStringLiteral("用户类型"));
-        Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                    QVariantList{}, QStringLiteral("上机日志"));
+        Shared::rsLog =
+            std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                        QVariantList{}, QStringLiteral("上机日志"));
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {
         ShowError(e);
