@@ -57,7 +57,11 @@ QDate lastChargeDay(const QDateTime& end)
 
 QStringList ChargeStats::collectors() const
 {
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT %1 FROM %2").arg(qid(QStringLiteral("Name")), qid(QStringLiteral("SysUser"))));
+    // In the order the operators were added: SQLite would otherwise walk the name's key.
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(qid(QStringLiteral("Name")), qid(QStringLiteral("SysUser")));
+    if (db_.isLocal())
+        sql += QStringLiteral(" ORDER BY rowid");
+    QSqlQuery r = db_.exec(sql);
     QStringList out;
     while (r.next()) {
         QString n = r.value(0).toString();

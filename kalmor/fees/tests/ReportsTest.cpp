@@ -1,0 +1,446 @@
+#include "FeeFixture.h"
+
+#include "BlankReceipt.h"
+#include "ChargeStats.h"
+#include "DayCharges.h"
+#include "ReportHooks.h"
+#include "Settings.h"
+#include "fDanJu.h"
+#include "fPay.h"
+#include "fPayFind.h"
+#include "fRPDangBanVuzEvuz.h"
+#include "fViewMoney.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace tv;
+using namespace tv::fees;
+using namespace feetest;
+
+namespace {
+
+// ---- blank receipts ----
+
+TEST(BlankReceiptTest, NumbersAndItems)
+{
+    const QDate day(2003, 5, 14);
+    const struct {
+        double base;
+        int sequence;
+        const char* number;
+    } numbers[] = {
+        {0, 0, "NO.200305140000"},     // empty boxes
+        {17, 5, "NO.200305140022"},
+        {17, 9, "NO.200305140026"},
+        {9998, 5, "NO.2003051410003"}, // more than four digits are written in full
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(blankReceiptNumber(day, n.base, n.sequence), QString::fromUtf8(n.number));
+
+    const QDate from(2004, 1, 1), to(2004, 12, 31);
+    EXPECT_EQ(blankItemText(kMaintenanceItem, true, from, to), QStringLiteral("有线电视维护费(2004.01-2004.12)"));
+    EXPECT_EQ(blankItemText(kMaintenanceItem, false, from, to), QStringLiteral("有线电视维护费(    年   月--   年    月) "));
+    EXPECT_EQ(blankItemText(QStringLiteral("迁移费"), true, from, to), QStringLiteral("迁移费(    年   月--   年    月) "));
+
+    BlankReceiptInput in;
+    in.today = day;
+    in.base = 17;
+    in.remark = QStringLiteral("备注");
+    in.issuer = QStringLiteral("小王");
+    QVariantList v = blankReceiptValues(in, 5);
+    ASSERT_EQ(v.size(), 12); // no items: no pairs
+    EXPECT_EQ(v[0].toInt(), 5);
+    for (int i = 2; i < 10; ++i)
+        EXPECT_TRUE(v[i].toString().isEmpty());
+    EXPECT_EQ(v[10].toString(), QStringLiteral("备注"));
+    EXPECT_EQ(v[11].toString(), QStringLiteral("小王"));
+}
+
+class fDanJuTest : public tvtest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DialogTest::SetUp();
+        Clock::setNow(QDateTime(QDate(2003, 5, 14), QTime(9, 0)));
+        Settings::save(kAppName, "System", "PayNumStart", "00017");
+        context() = FeeContext{};
+        context().checkRight = [this](const QString&) { return allowed; };
+        context().printReceipt = [this](const QVariantList& v, bool preview) {
+            printed << v;
+            previews << preview;
+        };
+    }
+    void TearDown() override
+    {
+        context() = FeeContext{};
+        tvtest::DialogTest::TearDown();
+    }
+    bool allowed = true;
+    QList<QVariantList> printed;
+    QList<bool> previews;
+};
+
+TEST_F(fDanJuTest, PrintsTheRunAndPreviewsOneReceipt)
+{
+    auto* w = new fDanJu;
+    EXPECT_EQ(w->txtPayNum->text(), QStringLiteral("17"));
+    w->txtStart->setText("5");
+    w->txtEnd->setText("9");
+    w->PrintPay(false);
+    ASSERT_EQ(printed.size(), 5);
+    EXPECT_EQ(printed[0][1].toString(), QStringLiteral("NO.200305140022"));
+    EXPECT_EQ(printed[4][0].toInt(), 9);
+    EXPECT_EQ(printed[4][1].toString(), QStringLiteral("NO.200305140026"));
+    EXPECT_EQ(printed[0].value(12).toString(), QStringLiteral("有线电视维护费(    年   月--   年    月) "));
+    EXPECT_FALSE(previews[0]);
+
+    printed.clear();
+    w->PrintPay(true);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(previews.last());
+    EXPECT_EQ(w->txtEnd->text(), QStringLiteral("5"));
+
+    // Without the right nothing is printed; the counter setting is never written.
+    allowed = false;
+    printed.clear();
+    w->PrintPay(false);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("00017"));
+    delete w;
+}
+
+TEST_F(fDanJuTest, ItemsAreAddedAndRemoved)
+{
+    fDanJu w;
+    tvtest::dialogs().type(QStringLiteral("迁移费")).type(QString());
+    w.cmdAdd_Click();
+    w.cmdAdd_Click(); // an empty answer adds nothing
+    ASSERT_EQ(w.Lst->count(), 2);
+    w.Lst->setCurrentRow(0);
+    w.Lst_Click();
+    EXPECT_TRUE(w.cmdRemove->isEnabled());
+    w.cmdRemove_Click();
+    EXPECT_FALSE(w.cmdRemove->isEnabled());
+    ASSERT_EQ(w.Lst->count(), 1);
+    EXPECT_EQ(w.Lst->item(0)->text(), QStringLiteral("迁移费"));
+}
+
+// ---- charge statistics and the accounting aid ----
+
+class ReportDbTest : public tvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char* n : {"甲", "乙"})
+            db().exec(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\") VALUES (?)"), {QString::fromUtf8(n)});
+        // Amounts whose sums a binary double would not hold exactly.
+        charge("r1", {2003, 5, 1}, "甲", "0.1", "0.2", "0", "0.3");
+        charge("r2", {2003, 5, 31}, "甲", "0.2", "0.1", "1.15", "1.45");
+        charge("r3", {2003, 5, 10}, "乙", "100.05", "0", "0", "100.05");
+        charge("r4", {2003, 5, 12}, "旧人", "50", "0", "0", "50");  // no longer an operator
+        charge("r5", {2003, 4, 30}, "甲", "9", "9", "9", "27");    // before the period
+        charge("r6", {2003, 6, 1}, "乙", "9", "9", "9", "27");     // after it
+        context() = FeeContext{};
+        context().db = [this] { return &db(); };
+        context().operatorName = [this] { return who; };
+    }
+    void TearDown() override
+    {
+        context() = FeeContext{};
+        reportHooks() = ReportHooks{};
+        tvtest::DbTest::TearDown();
+    }
+    void charge(const char* no, QDate day, const char* by, const char* main, const char* ext, const char* late,
+                const char* total)
+    {
+        db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"主机费\", \"分机费\", \"滞纳金\", "
+                                 "\"合计\", \"收费员\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {QString::fromUtf8(no), QStringLiteral("000101"), db().bindDate(day), Money::parse(main)->toSql(),
+                   Money::parse(ext)->toSql(), Money::parse(late)->toSql(), Money::parse(total)->toSql(),
+                   QString::fromUtf8(by)});
+    }
+    int rows(const BoundQuery& q)
+    {
+        QSqlQuery r = db().exec(q.sql, q.binds);
+        int n = 0;
+        while (r.next())
+            ++n;
+        return n;
+    }
+    int allCharges() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(); }
+    QString who = QStringLiteral("甲");
+};
+
+TEST(PeriodTest, OptionsAndLabel)
+{
+    const Period none{};
+    const struct {
+        int option;
+        QDate today, first, last;
+    } cases[] = {
+        {1, {2004, 2, 10}, {2004, 2, 1}, {2004, 2, 29}}, // leap February
+        {2, {2003, 5, 17}, {2003, 4, 1}, {2003, 6, 30}},
+        {2, {2003, 11, 2}, {2003, 10, 1}, {2003, 12, 31}},
+        {3, {2003, 5, 17}, {2003, 1, 1}, {2003, 12, 31}},
+    };
+    for (const auto& c : cases) {
+        Period p = periodOption(c.option, QDateTime(c.today, QTime(14, 30)), none);
+        EXPECT_EQ(p.start, QDateTime(c.first, QTime(0, 0)));
+        EXPECT_EQ(p.end, QDateTime(c.last, QTime(23, 59)));
+    }
+    Period custom{QDateTime(QDate(2003, 5, 1), QTime(0, 0)), QDateTime(QDate(2003, 5, 31), QTime(23, 59))};
+    EXPECT_EQ(periodOption(0, QDateTime::currentDateTime(), custom).start, custom.start);
+    EXPECT_EQ(periodLabel(custom), QStringLiteral("03年05月01日至03年05月31日"));
+    EXPECT_EQ(firstChargeDay(QDateTime(QDate(2003, 5, 1), QTime(0, 0))), QDate(2003, 5, 1));
+    EXPECT_EQ(firstChargeDay(QDateTime(QDate(2003, 5, 1), QTime(10, 0))), QDate(2003, 5, 2));
+}
+
+TEST_P(ReportDbTest, StatisticsPerCollectorAreExactAndTheDaysInclusive)
+{
+    ChargeStats stats(db());
+    const QStringList names = stats.collectors();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("管理员"), QStringLiteral("甲"), QStringLiteral("乙")}));
+    const Period may{QDateTime(QDate(2003, 5, 1), QTime(0, 0)), QDateTime(QDate(2003, 5, 31), QTime(23, 59))};
+    QVariantList cells = ChargeStats::cells(stats.byCollector(may, names));
+    const QString label = QStringLiteral("03年05月01日至03年05月31日");
+    QVariantList expected{QStringLiteral("管理员"), label, 0, "0.00", "0.00", "0.00", "0.00", QStringLiteral("收费员收费记录"),
+                          QStringLiteral("甲"), label, 2, "0.30", "0.30", "1.15", "1.75", QStringLiteral("收费员收费记录"),
+                          QStringLiteral("乙"), label, 1, "100.05", "0.00", "0.00", "100.05", QStringLiteral("收费员收费记录"),
+                          QStringLiteral("所有收费员"), label, 3, "100.35", "0.30", "1.15", "101.80",
+                          QStringLiteral("所有收费员收费记录")};
+    ASSERT_EQ(cells.size(), expected.size());
+    for (int i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i].toString(), expected[i].toString()) << "cell " << i;
+
+    // Records: all collectors (the former operator's too) or one; a start after midnight leaves
+    // its own day out.
+    EXPECT_EQ(rows(stats.recordsQuery(may, kAllCollectors)), 4);
+    EXPECT_EQ(rows(stats.recordsQuery(may, QString())), 4);
+    EXPECT_EQ(rows(stats.recordsQuery(may, QStringLiteral("甲"))), 2);
+    Period later = may;
+    later.start = QDateTime(QDate(2003, 5, 1), QTime(10, 0));
+    EXPECT_EQ(rows(stats.recordsQuery(later, QStringLiteral("甲"))), 1);
+
+    std::optional<StatsRow> one = stats.ofCollector(may, QStringLiteral("乙"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->count, 1);
+    EXPECT_EQ(one->remark, QStringLiteral("按收费员统计收费记录"));
+    EXPECT_FALSE(stats.ofCollector(may, QStringLiteral("管理员")));
+}
+
+TEST_P(ReportDbTest, StatisticsWindowListsAndTotals)
+{
+    Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    QString shownSql, shownTitle, heading, tableTitle;
+    QVariantList shownBinds, tableCells;
+    context().showQuery = [&](const QString& sql, const QVariantList& binds, const QString& title) {
+        shownSql = sql;
+        shownBinds = binds;
+        shownTitle = title;
+    };
+    reportHooks().setViewerTitle = [&](const QString& t) { heading = t; };
+    reportHooks().printCollections = [&](bool preview, const QStringList& names, const QVariantList& cells, const QString& title,
+                                         int kind) {
+        EXPECT_TRUE(preview);
+        EXPECT_EQ(names.size(), 8);
+        EXPECT_EQ(kind, 1);
+        tableCells = cells;
+        tableTitle = title;
+    };
+    auto* w = new fRPDangBanVuzEvuz;
+    w->show();
+    EXPECT_EQ(w->cbo->count(), 4);
+    EXPECT_EQ(w->cbo->currentText(), QString());
+    // Opened and listed at once: today's charges of all collectors.
+    w->cmdOk_Click();
+    EXPECT_EQ(shownTitle, QStringLiteral("收费员："));
+    EXPECT_EQ(heading, QStringLiteral("收费记录明细表"));
+    EXPECT_EQ(rows({shownSql, shownBinds}), 1);
+    EXPECT_FALSE(w->isVisible());
+
+    w->show();
+    w->Options_Click(1);
+    EXPECT_EQ(w->dtpTimeStart->dateTime(), QDateTime(QDate(2003, 5, 1), QTime(0, 0)));
+    w->cbo->setCurrentText(QStringLiteral("管理员"));
+    tvtest::dialogs().answer(Answer::OK);
+    w->cmdTongJi_Click(); // nothing of his in May
+    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("没有收费资料!"));
+    EXPECT_TRUE(tableCells.isEmpty());
+    w->cbo->setCurrentIndex(3);
+    QPointer<fRPDangBanVuzEvuz> alive(w);
+    w->cmdTongJi_Click();
+    EXPECT_EQ(tableTitle, QStringLiteral("收费统计表"));
+    EXPECT_EQ(tableCells.size(), 32);
+    EXPECT_EQ(tableCells.value(30).toString(), QStringLiteral("101.80"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull()); // the statistics unload the window
+}
+
+TEST(DayNodesTest, OneNodePerDayUpToToday)
+{
+    QList<DayNode> first = monthNodes(QDate(2004, 6, 1));
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].text, QStringLiteral("本月收费记录"));
+    EXPECT_EQ(first[1].text, QStringLiteral("6月1日"));
+    QList<DayNode> may = monthNodes(QDate(2003, 5, 7));
+    ASSERT_EQ(may.size(), 8);
+    EXPECT_EQ(may[7].text, QStringLiteral("5月7日"));
+    EXPECT_EQ(may[7].from, QDate(2003, 5, 7));
+}
+
+TEST_P(ReportDbTest, DayNodesSelectAndDeleteTheirCharges)
+{
+    QList<DayNode> nodes = monthNodes(QDate(2003, 5, 31));
+    DayCharges charges(db());
+    QVariantList binds;
+    QString sql = charges.query(nodes[0], &binds);
+    EXPECT_EQ(rows({sql, binds}), 5); // the month node includes the first day
+    binds.clear();
+    sql = charges.query(nodes[1], &binds);
+    EXPECT_EQ(rows({sql, binds}), 1);
+    EXPECT_EQ(charges.remove(nodes[2]), 0); // a day without charges
+    EXPECT_EQ(charges.remove(nodes[31]), 1);
+    EXPECT_EQ(allCharges(), 5);
+}
+
+TEST_P(ReportDbTest, AccountingAidDeletesADayAndOnlyTheAdministratorAll)
+{
+    Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    fViewMoney w;
+    QTreeWidgetItem* root = w.trvMoeny->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 31);
+    EXPECT_EQ(w.currentNode(), root);
+    EXPECT_FALSE(w.cmdDel->isEnabled());
+
+    w.trvMoeny_NodeClick(root->child(0));
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+    w.cmdDel_Click();
+    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("共有1条记录被删除!"));
+    EXPECT_EQ(root->childCount(), 30);
+    EXPECT_EQ(w.currentNode(), root);
+    EXPECT_TRUE(root->isSelected());
+    EXPECT_FALSE(w.cmdDel->isEnabled());
+    EXPECT_FALSE(w.cmdView->isEnabled());
+    EXPECT_EQ(allCharges(), 5);
+
+    tvtest::dialogs().answer(Answer::OK);
+    w.cmdDelAll_Click();
+    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("必须由系统管理员删除所有收费记录的权限!"));
+    EXPECT_EQ(tvtest::dialogs().beeps(), 1);
+    EXPECT_EQ(allCharges(), 5);
+    who = QStringLiteral("管理员");
+    w.cmdDelAll_Click(); // no question, no message
+    EXPECT_EQ(allCharges(), 0);
+}
+
+TV_INSTANTIATE_DB_TEST(ReportDbTest);
+
+// ---- the batch panel of the found-subscribers list ----
+
+class BatchPanelTest : public tvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        seedCounter(db());
+        Clock::setNow(QDateTime(QDate(2004, 1, 5), QTime(9, 0)));
+        Settings::remove(kAppName, "System", "PayNumStart");
+        FeeContext& c = context();
+        c = FeeContext{};
+        c.db = [this] { return &db(); };
+        c.operatorName = [] { return QStringLiteral("收费员甲"); };
+        c.checkRight = [](const QString&) { return true; };
+        c.printReceipt = [this](const QVariantList& v, bool) { printed << v; };
+        pay = std::make_unique<fPay>();
+        FeeStore s(db());
+        for (const char* h : {"000101", "000102", "000109"})
+            users << *s.subscriber(h);
+        find.setPayWindow(pay.get());
+    }
+    void TearDown() override
+    {
+        pay.reset();
+        context() = FeeContext{};
+        tvtest::DbTest::TearDown();
+    }
+    void list(int n)
+    {
+        find.rUser = users.mid(0, n);
+        find.fill(find.rUser, true, false);
+        find.show(); // the months box starts empty
+    }
+    std::unique_ptr<fPay> pay;
+    fPayFind find;
+    QList<Subscriber> users;
+    QList<QVariantList> printed;
+};
+
+TEST_P(BatchPanelTest, ChargesTheListAndPrintsItsReceipts)
+{
+    list(2);
+    find.cmdShouFei_Click(); // first press: only the default months
+    EXPECT_EQ(find.txtMonth->text(), QStringLiteral("12"));
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
+
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::Yes);
+    find.cmdShouFei_Click();
+    QStringList m = tvtest::dialogs().messages();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_EQ(m[0], QStringLiteral("确实要为2位用户收费吗?"));
+    // 12 x 15.5 + 12 x 2 x 12.3 + 5 (stored late fee), and 12 x 15.5.
+    EXPECT_EQ(m[1], QStringLiteral("为2位用户收费, 共收款: 672.2 元！"));
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 15));
+    EXPECT_EQ(find.rUser[0].endDate, QDate(2004, 12, 15));
+    EXPECT_EQ(find.lst->topLevelItem(0)->text(8), QStringLiteral("2003-12-15")); // the cells stay
+
+    // Receipts: sequence numbers 1 and 2, consecutive numbers from the payment window's counter,
+    // each span ending at the new end date.
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0][0].toInt(), 1);
+    EXPECT_EQ(printed[1][0].toInt(), 2);
+    EXPECT_EQ(printed[0][1].toString(), QStringLiteral("NO.2004010500002"));
+    EXPECT_EQ(printed[1][1].toString(), QStringLiteral("NO.2004010500003"));
+    EXPECT_EQ(printed[0][12].toString(), QStringLiteral("有线电视维护费(2003.12 - 2004.12)"));
+    EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("4"));
+
+    // Only the ticked rows; none ticked prints nothing.
+    printed.clear();
+    find.printSel_Click();
+    EXPECT_TRUE(printed.isEmpty());
+    find.lst->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    find.printSel_Click();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0][0].toInt(), 2);
+}
+
+TEST_P(BatchPanelTest, ASubscriberWithoutTypeRefusesTheBatch)
+{
+    list(3);
+    find.txtMonth->setText("12");
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+    find.cmdShouFei_Click();
+    EXPECT_EQ(tvtest::dialogs().messages().last(),
+              QStringLiteral("找不到用户类型的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作"));
+    EXPECT_TRUE(find.lst->topLevelItem(2)->font(0).bold());
+    EXPECT_EQ(chargeCount(db(), "000101") + chargeCount(db(), "000102"), 0);
+    EXPECT_TRUE(Settings::get(kAppName, "System", "PayNumStart").isEmpty());
+}
+
+TV_INSTANTIATE_DB_TEST(BatchPanelTest);
+
+} // namespace
