@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace tv;
@@ -297,6 +299,33 @@ TEST_P(UserTypeEditor, TheWindowCannotBeLeftOrClosedWhileEditing) {
     EXPECT_TRUE(w->Form_Deactivate());
     EXPECT_TRUE(w->close());
     w.release(); // deletes itself on close
+}
+
+TEST_P(UserTypeEditor, SwitchingToAnotherChildWhileEditingIsRefusedOnce) {
+    seedTwo();
+    openUserTypes();
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    auto* editor = new fJiBue;
+    QMdiSubWindow* ours = area.addSubWindow(editor);
+    ours->show();
+    QMdiSubWindow* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(ours);
+    EXPECT_EQ(editor->dtaCaption->text(), QStringLiteral("共2 个级别"));
+
+    // Browsing: switching is free.
+    area.setActiveSubWindow(other);
+    EXPECT_EQ(area.activeSubWindow(), other);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+
+    area.setActiveSubWindow(ours);
+    editor->cmdEdit_Click();
+    dialogs().answer(Answer::OK);
+    area.setActiveSubWindow(other);
+    EXPECT_EQ(area.activeSubWindow(), ours);
+    EXPECT_EQ(dialogs().messages(), QStringList{kStay});
 }
 
 TEST_P(UserTypeEditor, FeeBoxesTakeOnlyDigitsAndThePoint) {
