@@ -97,6 +97,7 @@ fSetting::fSetting(QWidget* parent) : QDialog(parent) {
         cmdPath = new QPushButton(QStringLiteral("..."), p);
         cmdPath->setObjectName(QStringLiteral("cmdPath"));
         cmdPath->setEnabled(false);
+        cmdPath->setFixedWidth(30);
         h->addWidget(txtPath, 1);
         h->addWidget(cmdPath);
         f->addRow(QStringLiteral("背景图片:"), h);
@@ -177,11 +178,11 @@ fSetting::fSetting(QWidget* parent) : QDialog(parent) {
     selectTab(0);
 
     // Every page takes the room of the largest; the window keeps one size.
-    int h = 0;
+    QSize largest;
     for (QWidget* p : PicOptions)
-        h = std::max(h, p->sizeHint().height());
+        largest = largest.expandedTo(p->sizeHint());
     for (QWidget* p : PicOptions)
-        p->setMinimumHeight(h);
+        p->setMinimumSize(largest);
     adjustSize();
     setFixedSize(sizeHint());
     if (QScreen* s = QGuiApplication::primaryScreen())

@@ -9,6 +9,11 @@
 #include "Shared.h"
 #include "fMain.h"
 #include "fPView.h"
+#include "Modal.h"
+#include "fAbout.h"
+#include "fSplash.h"
+
+#include <QTimer>
 
 #include <QAction>
 #include <QTest>
@@ -216,3 +221,24 @@ TEST_P(CommandsTest, RegisteredWithTheMainWindow) {
 }
 
 TV_INSTANTIATE_DB_TEST(CommandsTest);
+
+TEST(AboutBox, TitleShowsTheStartUpPictureWithoutStartingAgain) {
+    tvtest::dialogs(); // the scripted seam: no message may appear
+    fSplash splash;
+    int startUps = 0;
+    QObject::connect(&splash, &fSplash::startUp, [&] { ++startUps; });
+    splash.Timer1->start();
+    fAbout about;
+    int shown = 0;
+    setModalHook([&](QDialog& d) {
+        ++shown;
+        d.accept();
+    });
+    about.Label1_Click();
+    setModalHook({});
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(splash.Timer1->isActive());
+    QTest::qWait(700);
+    EXPECT_EQ(startUps, 0);
+    EXPECT_TRUE(tvtest::dialogs().shown().empty());
+}

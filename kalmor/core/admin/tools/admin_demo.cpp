@@ -1,5 +1,6 @@
 // Works the administration windows by hand on a local data folder (no start-up, no login):
-//   admin_demo FOLDER [operator]   FOLDER holds Tv.mdb and print.dat (tvdb create-local FOLDER).
+//   admin_demo FOLDER [operator [command]]   FOLDER holds Tv.mdb and print.dat (tvdb create-local FOLDER);
+//   the command (a menu item name such as mnuSysOption) runs once the window shows.
 #include "Dialogs.h"
 #include "ListMenu.h"
 #include "OpenData.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
     main.panel(3)->setText(tv::Shared::sCZYName);
     main.mnuCZY->setEnabled(tv::CurrentOperator::isAdmin());
     main.show();
+    if (argc > 3) {
+        const QString command = QString::fromLocal8Bit(argv[3]);
+        QTimer::singleShot(300, &main, [&main, command] { main.runCommand(command); });
+    }
     const int rc = app.exec();
     tv::closeConnection();
     return rc;
