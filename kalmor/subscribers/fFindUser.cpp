@@ -8,6 +8,7 @@
 #include "Handoffs.h"
 #include "ListFill.h"
 #include "ListHost.h"
+#include "PrintValue.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -81,6 +81,7 @@ QTreeWidget* reportList(QWidget* parent, const char* name)
     p.setColor(QPalette::Base, Qt::white);
     l->setPalette(p);
     l->header()->setSectionsClickable(true);
+    l->setHeaderLabels({QString()});
     return l;
 }
 
@@ -119,11 +120,6 @@ void toPaymentWindow(const QList<fees::Subscriber>& rows, bool capped)
     fees::showInMain(pay);
     find->show();
     find->raise();
-}
-
-QString shortDate(const QDate& d)
-{
-    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
 }
 
 } // namespace
@@ -518,7 +514,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
         }
         const QDateTime when = projects->dateTime(QStringLiteral("受理时间"));
         tip += QStringLiteral("；  ") + projects->text(QStringLiteral("业务类型")) + QStringLiteral("日期:") +
-               (when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : QString());
+               shortDateTime(when);
         lblTip->setText(tip);
         Db* cnn = subscriberEnv().cnn;
         if (!cnn)

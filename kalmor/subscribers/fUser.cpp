@@ -297,16 +297,22 @@ void fUser::DoFillContent()
 
 void fUser::cmdNext_Click()
 {
-    Lvw->clear();
-    itmCurrent = nullptr;
-    DoFillContent();
-    if (rUser->absolutePosition() + 1 > sngPageSize)
-        cmdPrvou->setEnabled(true);
+    reported([this] {
+        if (!rUser)
+            return;
+        Lvw->clear();
+        itmCurrent = nullptr;
+        DoFillContent();
+        if (rUser->absolutePosition() + 1 > sngPageSize)
+            cmdPrvou->setEnabled(true);
+    });
 }
 
 void fUser::cmdPrvou_Click()
 {
     reported([this] {
+        if (!rUser)
+            return;
         const double p = (rUser->absolutePosition() + 1) - sngPageRows - sngPageSize;
         if (p >= 1) {
             Lvw->clear();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,7 +48,8 @@ ffanwei::ffanwei(QWidget* owner) : QDialog(owner)
     List1->setResizeMode(QListView::Adjust);
     List1->setUniformItemSizes(true);
     List1->setGridSize(QSize(140, 18));
-    List1->setMinimumSize(440, 260);
+    // Three columns in view; more scroll sideways.
+    List1->setFixedSize(3 * 140 + 2 * List1->frameWidth(), 260);
     g->addWidget(List1, 3, 0, 1, 5);
     cmdPrint = new QPushButton(QStringLiteral("打印 &P"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
@@ -62,6 +64,16 @@ ffanwei::ffanwei(QWidget* owner) : QDialog(owner)
     connect(cmdCheck, &QPushButton::clicked, this, [this] { cmdCheck_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
     // 打印 has no action.
+}
+
+void ffanwei::keyPressEvent(QKeyEvent* e)
+{
+    // The window has no cancel button: Esc does not close it.
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 qint64 ffanwei::GetNum(QLineEdit* box)

@@ -33,6 +33,9 @@ public:
     QPushButton* cmdPrint = nullptr;
     QListWidget* List1 = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     VacantNumbers numbers_;
 };
