@@ -149,6 +149,10 @@ void changePassword() {
 }
 
 void openOperators() {
+    // The menu item and its toolbar button are enabled only for the administrator; the command
+    // itself holds to that too, whoever calls it.
+    if (!CurrentOperator::isAdmin())
+        return;
     if (!CheckRight(QStringLiteral("用户管理")))
         return;
     WriteLog(QStringLiteral("操作员授权"), true);
@@ -188,11 +192,13 @@ void importOldData(OldTable table) {
     try {
         if (!Shared::cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        Transaction tx(*Shared::cnn);
+        // The file is chosen before the transaction begins, so the data file is not held locked
+        // against the other workstations while the clerk looks for it.
         const QString path = Dialogs::instance().openFile(QString(), QString(),
                                                           QStringLiteral("所有文件 (*);;旧系统MDB文件 (*.mdb)"));
         if (path.isEmpty())
             throw AppError(32755, QStringLiteral("选定了“取消”"));
+        Transaction tx(*Shared::cnn);
         int count = 0;
         {
             std::unique_ptr<Db> source = Db::openLocal(path);

@@ -181,14 +181,23 @@ TEST_P(CommandsTest, PasswordChange) {
 }
 
 TEST_P(CommandsTest, OperatorsCommandNeedsTheRightAndLogsOnlyWhenGranted) {
-    addOperator(QStringLiteral("李四"), QStringLiteral("l"), {QStringLiteral("用户管理")});
+    // Another operator, even with the right, gets nothing: the item is the administrator's.
+    addOperator(QStringLiteral("李四"), QStringLiteral("l"));
     Shared::sCZYName = QStringLiteral("李四");
+    openOperators();
+    EXPECT_TRUE(dialogs().shown().empty());
+    Shared::sCZYName = kAdminName;
+
+    // The administrator without the right: the rights check's message and no log row.
+    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
+                 {db().bindBool(false), kAdminName});
     dialogs().answer(Answer::OK);
     openOperators();
     EXPECT_EQ(dialogs().beeps(), 1);
     EXPECT_TRUE(logRows().empty());
 
-    Shared::sCZYName = kAdminName;
+    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
+                 {db().bindBool(true), kAdminName});
     onModal([](QDialog& d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("fSysUser"));
         d.reject();
