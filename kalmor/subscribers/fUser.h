@@ -70,6 +70,9 @@ public:
     // How the list reaches the account and search windows (set by the program, replaced in tests).
     static void setOpeners(std::function<void()> openFind, std::function<void()> openNew);
 
+    // The size the window opens at inside the main window.
+    QSize sizeHint() const override { return {760, 480}; }
+
     QTreeWidget* Lvw = nullptr;
     QFrame* Frame1 = nullptr;
     QPushButton *cmdNew = nullptr, *cmdAll = nullptr, *cmdToLst = nullptr, *cmdFind = nullptr, *cmdPrint = nullptr,
