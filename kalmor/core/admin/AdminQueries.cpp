@@ -12,7 +12,8 @@ QString subscribers() {
 
 // SELECT * FROM 用户资料 WHERE (终止日期 op ?)
 QString byEndDate(const QString& op) {
-    return QStringLiteral("SELECT * FROM %1 WHERE (%2 %3 ?)").arg(subscribers(), qid(QStringLiteral("终止日期")), op);
+    return QStringLiteral("SELECT * FROM %1 WHERE (%2 %3 ?)")
+        .arg(subscribers(), qid(QStringLiteral("终止日期")), op);
 }
 
 } // namespace
@@ -56,7 +57,8 @@ FilterQuery subscriberFilter(SubscriberFilter filter, const QDate& today) {
 
 SubscriberCounts countSubscribers(Db& db, const QDate& today) {
     auto count = [&](const QString& where, const QVariantList& binds) {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(subscribers(), where), binds).toLongLong();
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(subscribers(), where), binds)
+            .toLongLong();
     };
     const QString end = qid(QStringLiteral("终止日期"));
     SubscriberCounts c;
@@ -68,14 +70,17 @@ SubscriberCounts countSubscribers(Db& db, const QDate& today) {
 }
 
 QString statisticsText(const SubscriberCounts& c) {
-    return QStringLiteral("登记用户总数共:") + QString::number(c.total) + QStringLiteral("户;") + QStringLiteral("\n\n") +
-           QStringLiteral("其中未交费户数:") + QString::number(c.dueToday) + QStringLiteral("户") + QStringLiteral("\n") +
-           QStringLiteral("已交费用户数:") + QString::number(c.paid) + QStringLiteral("户") + QStringLiteral("\n") +
-           QStringLiteral("欠费用户数:") + QString::number(c.overdue) + QStringLiteral("户") + QStringLiteral("\n");
+    return QStringLiteral("登记用户总数共:") + QString::number(c.total) + QStringLiteral("户;") +
+           QStringLiteral("\n\n") + QStringLiteral("其中未交费户数:") + QString::number(c.dueToday) +
+           QStringLiteral("户") + QStringLiteral("\n") + QStringLiteral("已交费用户数:") +
+           QString::number(c.paid) + QStringLiteral("户") + QStringLiteral("\n") +
+           QStringLiteral("欠费用户数:") + QString::number(c.overdue) + QStringLiteral("户") +
+           QStringLiteral("\n");
 }
 
 QString operatorLogSql() {
-    return QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(qid(QStringLiteral("上机日志")), qid(QStringLiteral("时间")));
+    return QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+        .arg(qid(QStringLiteral("上机日志")), qid(QStringLiteral("时间")));
 }
 
 int clearOperatorLog(Db& db) {

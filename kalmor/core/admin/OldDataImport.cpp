@@ -54,7 +54,8 @@ QString insertSql(const QString& table, const QStringList& columns) {
         names << qid(c);
         marks << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qid(table), names.join(u", "), marks.join(u", "));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(qid(table), names.join(u", "), marks.join(u", "));
 }
 
 QString sourceTable(OldTable t) {
@@ -79,20 +80,23 @@ int importOldTable(Db& source, Db& dest, OldTable table) {
     QString sql;
     switch (table) {
     case OldTable::YH:
-        sql = insertSql(QStringLiteral("用户资料"),
-                        {QStringLiteral("户号"), QStringLiteral("名称"), QStringLiteral("区域"), QStringLiteral("有线牌号"),
-                         QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("身份证号"), QStringLiteral("光机号"),
-                         QStringLiteral("放大器号"), QStringLiteral("用户类型"), QStringLiteral("安装人员"),
-                         QStringLiteral("报装日期"), QStringLiteral("主机数"), QStringLiteral("分机数"),
-                         QStringLiteral("主机初装费"), QStringLiteral("分机初装费"), QStringLiteral("主机材料费"),
-                         QStringLiteral("分机材料费"), QStringLiteral("终止日期"), QStringLiteral("接通状态"),
-                         QStringLiteral("备注"), QStringLiteral("滞纳金")});
+        sql = insertSql(
+            QStringLiteral("用户资料"),
+            {QStringLiteral("户号"),       QStringLiteral("名称"),       QStringLiteral("区域"),
+             QStringLiteral("有线牌号"),   QStringLiteral("地址"),       QStringLiteral("电话"),
+             QStringLiteral("身份证号"),   QStringLiteral("光机号"),     QStringLiteral("放大器号"),
+             QStringLiteral("用户类型"),   QStringLiteral("安装人员"),   QStringLiteral("报装日期"),
+             QStringLiteral("主机数"),     QStringLiteral("分机数"),     QStringLiteral("主机初装费"),
+             QStringLiteral("分机初装费"), QStringLiteral("主机材料费"), QStringLiteral("分机材料费"),
+             QStringLiteral("终止日期"),   QStringLiteral("接通状态"),   QStringLiteral("备注"),
+             QStringLiteral("滞纳金")});
         break;
     case OldTable::BT:
         sql = insertSql(QStringLiteral("工程申请"),
-                        {QStringLiteral("工单编号"), QStringLiteral("户号"), QStringLiteral("业务类型"), QStringLiteral("名称"),
-                         QStringLiteral("用户类型"), QStringLiteral("地址"), QStringLiteral("有线牌号"), QStringLiteral("电话"),
-                         QStringLiteral("联系人"), QStringLiteral("新名称"), QStringLiteral("新区域"), QStringLiteral("新地址"),
+                        {QStringLiteral("工单编号"), QStringLiteral("户号"), QStringLiteral("业务类型"),
+                         QStringLiteral("名称"), QStringLiteral("用户类型"), QStringLiteral("地址"),
+                         QStringLiteral("有线牌号"), QStringLiteral("电话"), QStringLiteral("联系人"),
+                         QStringLiteral("新名称"), QStringLiteral("新区域"), QStringLiteral("新地址"),
                          QStringLiteral("新有线牌号"), QStringLiteral("新电话"), QStringLiteral("受理时间"),
                          QStringLiteral("预约时间"), QStringLiteral("备注")});
         break;
@@ -100,7 +104,8 @@ int importOldTable(Db& source, Db& dest, OldTable table) {
         sql = insertSql(QStringLiteral("收费资料"),
                         {QStringLiteral("收费编号"), QStringLiteral("户号"), QStringLiteral("续费日期"),
                          QStringLiteral("维护费起止日期"), QStringLiteral("主机费"), QStringLiteral("分机费"),
-                         QStringLiteral("滞纳金"), QStringLiteral("合计"), QStringLiteral("收费员"), QStringLiteral("备注")});
+                         QStringLiteral("滞纳金"), QStringLiteral("合计"), QStringLiteral("收费员"),
+                         QStringLiteral("备注")});
         break;
     }
 
@@ -135,12 +140,22 @@ int importOldTable(Db& source, Db& dest, OldTable table) {
         case OldTable::BT: {
             QString note = QStringLiteral("报停主机数:") + textOf(col("BTZJS"));
             if (!isEmpty(col("HFRQ")))
-                note += QStringLiteral("恢得日期") + textOf(col("HFRQ")) + QStringLiteral("恢复主机数") + textOf(col("HFZJS"));
+                note += QStringLiteral("恢得日期") + textOf(col("HFRQ")) + QStringLiteral("恢复主机数") +
+                        textOf(col("HFZJS"));
             b = {QStringLiteral("BT") + textOf(col("ID")),
                  textOf(col("BH")),
                  QStringLiteral("报停"),
-                 QString(), QString(), QString(), QString(), QString(), QString(),
-                 QString(), QString(), QString(), QString(), QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
+                 QString(),
                  dateTimeOf(dest, col("RQ")),
                  dateTimeOf(dest, col("BTRQ")),
                  note};
@@ -153,7 +168,8 @@ int importOldTable(Db& source, Db& dest, OldTable table) {
             b = {QStringLiteral("SF") + textOf(col("SJH")),
                  textOf(col("BH")),
                  dateOf(dest, col("RQ")),
-                 from.toString(QStringLiteral("yyyy.MM")) + QStringLiteral("-") + to.toString(QStringLiteral("yyyy.MM")),
+                 from.toString(QStringLiteral("yyyy.MM")) + QStringLiteral("-") +
+                     to.toString(QStringLiteral("yyyy.MM")),
                  moneyOrNull(col("WXFA")),
                  moneyOrNull(col("WXFB")),
                  moneyOrNull(col("ZNJ")),
@@ -172,11 +188,14 @@ int importOldTable(Db& source, Db& dest, OldTable table) {
 QString importQuestion(OldTable table, int count) {
     switch (table) {
     case OldTable::YH:
-        return QStringLiteral("共完成导入用户") + QString::number(count) + QStringLiteral("户, 确认导入操作吗？");
+        return QStringLiteral("共完成导入用户") + QString::number(count) +
+               QStringLiteral("户, 确认导入操作吗？");
     case OldTable::BT:
-        return QStringLiteral("共完成导入业务报停资料") + QString::number(count) + QStringLiteral("户, 确认导入操作吗？");
+        return QStringLiteral("共完成导入业务报停资料") + QString::number(count) +
+               QStringLiteral("户, 确认导入操作吗？");
     case OldTable::SF:
-        return QStringLiteral("共完成导入收费资料") + QString::number(count) + QStringLiteral("笔, 确认导入操作吗？");
+        return QStringLiteral("共完成导入收费资料") + QString::number(count) +
+               QStringLiteral("笔, 确认导入操作吗？");
     }
     return {};
 }

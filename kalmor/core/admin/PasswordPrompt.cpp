@@ -14,8 +14,9 @@ std::optional<QString> passwordBox(const QString& prompt, const QString& title) 
     if (!dynamic_cast<QtDialogs*>(&Dialogs::instance()))
         return Dialogs::instance().input(prompt, title.isEmpty() ? defaultTitle() : title, QString());
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title.isEmpty() ? defaultTitle() : title,
-                                               prompt, QLineEdit::Password, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title.isEmpty() ? defaultTitle() : title, prompt,
+                              QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -8,8 +8,8 @@
 #include "ListFill.h"
 #include "ListTable.h"
 #include "Modal.h"
-#include "PasswordPrompt.h"
 #include "Password.h"
+#include "PasswordPrompt.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
@@ -46,8 +46,7 @@ bool adminOnly() {
     return false;
 }
 
-template <typename F>
-void ignoring(F&& step) {
+template <typename F> void ignoring(F&& step) {
     try {
         step();
     } catch (...) {
@@ -122,7 +121,8 @@ void changePassword() {
     for (;;) {
         const std::optional<QString> typed = passwordBox(QStringLiteral("请输入新口令:"));
         if (!typed || typed->isEmpty()) {
-            if (msgBox(QStringLiteral("口令为空,没有改变口令，重输吗?"), Buttons::YesNo, Icon::Question) == Answer::Yes)
+            if (msgBox(QStringLiteral("口令为空,没有改变口令，重输吗?"), Buttons::YesNo, Icon::Question) ==
+                Answer::Yes)
                 continue;
             return;
         }
@@ -194,8 +194,8 @@ void importOldData(OldTable table) {
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
         // The file is chosen before the transaction begins, so the data file is not held locked
         // against the other workstations while the clerk looks for it.
-        const QString path = Dialogs::instance().openFile(QString(), QString(),
-                                                          QStringLiteral("所有文件 (*);;旧系统MDB文件 (*.mdb)"));
+        const QString path = Dialogs::instance().openFile(
+            QString(), QString(), QStringLiteral("所有文件 (*);;旧系统MDB文件 (*.mdb)"));
         if (path.isEmpty())
             throw AppError(32755, QStringLiteral("选定了“取消”"));
         Transaction tx(*Shared::cnn);
@@ -229,11 +229,16 @@ void registerAdminCommands(fMain& main) {
     main.registerCommand(QStringLiteral("mnuLogView"), [] { showOperatorLog(); });
     main.registerCommand(QStringLiteral("mnuDelet"), [] { deleteOperatorLog(); });
     main.registerCommand(QStringLiteral("mnuDataIn"), [] { importOldData(OldTable::YH); });
-    main.registerCommand(QStringLiteral("mnuNoStop"), [] { showSubscriberFilter(SubscriberFilter::Connected); });
-    main.registerCommand(QStringLiteral("mnuStopCalc"), [] { showSubscriberFilter(SubscriberFilter::Suspended); });
-    main.registerCommand(QStringLiteral("mnuUserY"), [] { showSubscriberFilter(SubscriberFilter::PaidBeyondYear); });
-    main.registerCommand(QStringLiteral("mnuUserW"), [] { showSubscriberFilter(SubscriberFilter::DueAtYearEnd); });
-    main.registerCommand(QStringLiteral("mnuUserT"), [] { showSubscriberFilter(SubscriberFilter::InArrears); });
+    main.registerCommand(QStringLiteral("mnuNoStop"),
+                         [] { showSubscriberFilter(SubscriberFilter::Connected); });
+    main.registerCommand(QStringLiteral("mnuStopCalc"),
+                         [] { showSubscriberFilter(SubscriberFilter::Suspended); });
+    main.registerCommand(QStringLiteral("mnuUserY"),
+                         [] { showSubscriberFilter(SubscriberFilter::PaidBeyondYear); });
+    main.registerCommand(QStringLiteral("mnuUserW"),
+                         [] { showSubscriberFilter(SubscriberFilter::DueAtYearEnd); });
+    main.registerCommand(QStringLiteral("mnuUserT"),
+                         [] { showSubscriberFilter(SubscriberFilter::InArrears); });
     main.registerCommand(QStringLiteral("mnuUserTongJI"), [] { showSubscriberStatistics(); });
     main.registerCommand(QStringLiteral("mnuTopic"), [] { openHelp(); });
     main.registerCommand(QStringLiteral("mnuHlpSerch"), [] { openHelp(); });

@@ -1,10 +1,10 @@
 #include "fAbout.h"
 
+#include "Modal.h"
 #include "Settings.h"
 #include "Shared.h"
 #include "fMain.h"
 #include "fSplash.h"
-#include "Modal.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -26,7 +26,8 @@ int px(int twips) {
 }
 
 QLabel* titleLabel(QWidget* parent, const char* name, const QColor& color, int left, int top) {
-    auto* l = new QLabel(QStringLiteral("Brevan 有线电视收费管理系统") + QStringLiteral(" ") + kProgramVersion, parent);
+    auto* l = new QLabel(
+        QStringLiteral("Brevan 有线电视收费管理系统") + QStringLiteral(" ") + kProgramVersion, parent);
     l->setObjectName(QString::fromLatin1(name));
     QFont f = l->font();
     f.setBold(true);
@@ -140,9 +141,11 @@ bool fAbout::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && (o == Label1 || o == lblLink))
         return true; // not a background click
     // The start-up picture shown from here closes on a click or a key.
-    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && o->objectName().isEmpty()) {
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) &&
+        o->objectName().isEmpty()) {
         if (auto* w = qobject_cast<QWidget*>(o))
-            if (auto* d = qobject_cast<QDialog*>(w->window()); d && d->objectName() == QStringLiteral("fSplashBox")) {
+            if (auto* d = qobject_cast<QDialog*>(w->window());
+                d && d->objectName() == QStringLiteral("fSplashBox")) {
                 d->accept();
                 return true;
             }

@@ -43,7 +43,8 @@ RecordSet& systemRow() {
     if (!Shared::rsSystem) {
         if (!Shared::cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        Shared::rsSystem = std::make_unique<RecordSet>(RecordSet::openTable(*Shared::cnn, QStringLiteral("System")));
+        Shared::rsSystem =
+            std::make_unique<RecordSet>(RecordSet::openTable(*Shared::cnn, QStringLiteral("System")));
     }
     RecordSet& rs = *Shared::rsSystem;
     if (!rs.hasCurrent() && rs.recordCount() > 0)
@@ -145,7 +146,8 @@ fSetting::fSetting(QWidget* parent) : QDialog(parent) {
         f->addRow(QStringLiteral("用户自动编号始于:"), line(txtAutoNum, "txtAutoNum", p));
         installKeyFilter(txtAutoNum, QStringLiteral("0123456789"), true);
         f->addRow(check(CekCancelDate, "CekCancelDate", "用户号码前缀用年月日编号。", p));
-        f->addRow(QStringLiteral("工程申请表编号始于："), line(txtPaigondDanBanHao, "txtPaigondDanBanHao", p));
+        f->addRow(QStringLiteral("工程申请表编号始于："),
+                  line(txtPaigondDanBanHao, "txtPaigondDanBanHao", p));
     }
 
     auto* buttons = new QHBoxLayout;

@@ -26,9 +26,10 @@ namespace {
 const QString kName = QStringLiteral("Name");
 
 // Every right a new operator gets.
-const QStringList kAllRights = {QStringLiteral("用户管理"), QStringLiteral("系统设置"), QStringLiteral("收费管理"),
-                                QStringLiteral("打印权限"), QStringLiteral("账务辅助"), QStringLiteral("安全控制"),
-                                QStringLiteral("月扣余额"), QStringLiteral("资料录入"), QStringLiteral("修改数据")};
+const QStringList kAllRights = {
+    QStringLiteral("用户管理"), QStringLiteral("系统设置"), QStringLiteral("收费管理"),
+    QStringLiteral("打印权限"), QStringLiteral("账务辅助"), QStringLiteral("安全控制"),
+    QStringLiteral("月扣余额"), QStringLiteral("资料录入"), QStringLiteral("修改数据")};
 
 bool findOperator(RecordSet& rs, const QString& name) {
     return rs.recordCount() > 0 && rs.findFirst(kName, name);
@@ -40,7 +41,8 @@ RecordSet& sysUserRecordset() {
     if (!Shared::rsSysUser) {
         if (!Shared::cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(*Shared::cnn, QStringLiteral("SysUser")));
+        Shared::rsSysUser =
+            std::make_unique<RecordSet>(RecordSet::openTable(*Shared::cnn, QStringLiteral("SysUser")));
     }
     return *Shared::rsSysUser;
 }
@@ -191,8 +193,8 @@ void fSysUser::cmdDel_Click() {
         msgBox(QStringLiteral("系统管理员不能删除!"), Buttons::OK, Icon::Exclamation);
         return;
     }
-    if (msgBox(QStringLiteral("是否真的删除 '") + name + QStringLiteral("'?"), Buttons::YesNo, Icon::Question) !=
-        Answer::Yes)
+    if (msgBox(QStringLiteral("是否真的删除 '") + name + QStringLiteral("'?"), Buttons::YesNo,
+               Icon::Question) != Answer::Yes)
         return;
     // The operator named in the list is deleted (after an addition the recordset stands on the
     // new operator, not on the one the question named).

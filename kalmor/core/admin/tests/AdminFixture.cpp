@@ -48,9 +48,10 @@ void AdminTest::TearDown() {
 }
 
 void AdminTest::addOperator(const QString& name, const QString& password, const QStringList& without) {
-    const QStringList rights = {QStringLiteral("用户管理"), QStringLiteral("系统设置"), QStringLiteral("收费管理"),
-                                QStringLiteral("打印权限"), QStringLiteral("账务辅助"), QStringLiteral("修改数据"),
-                                QStringLiteral("月扣余额"), QStringLiteral("资料录入"), QStringLiteral("安全控制")};
+    const QStringList rights = {
+        QStringLiteral("用户管理"), QStringLiteral("系统设置"), QStringLiteral("收费管理"),
+        QStringLiteral("打印权限"), QStringLiteral("账务辅助"), QStringLiteral("修改数据"),
+        QStringLiteral("月扣余额"), QStringLiteral("资料录入"), QStringLiteral("安全控制")};
     QStringList cols = {QStringLiteral("\"Name\""), QStringLiteral("\"Id\"")};
     QStringList marks = {QStringLiteral("?"), QStringLiteral("?")};
     QVariantList binds = {name, password::hash(password)};
@@ -59,13 +60,16 @@ void AdminTest::addOperator(const QString& name, const QString& password, const 
         marks << QStringLiteral("?");
         binds << db().bindBool(!without.contains(r));
     }
-    db().execute(QStringLiteral("INSERT INTO \"SysUser\" (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')), binds);
+    db().execute(
+        QStringLiteral("INSERT INTO \"SysUser\" (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')),
+        binds);
     Shared::rsSysUser->requery();
 }
 
 std::vector<LogRow> AdminTest::logRows() {
     std::vector<LogRow> rows;
-    QSqlQuery q = db().exec(QStringLiteral("SELECT \"操作员\", \"操作\", \"是否完成\" FROM \"上机日志\" ORDER BY \"时间\""));
+    QSqlQuery q = db().exec(
+        QStringLiteral("SELECT \"操作员\", \"操作\", \"是否完成\" FROM \"上机日志\" ORDER BY \"时间\""));
     while (q.next())
         rows.push_back({q.value(0).toString(), q.value(1).toString(), Db::readBool(q.value(2))});
     return rows;

@@ -2,15 +2,15 @@
 
 #include "AdminQueries.h"
 #include "ListTable.h"
+#include "Modal.h"
 #include "Password.h"
 #include "RecordSet.h"
 #include "RegisterAdmin.h"
 #include "Routines.h"
 #include "Shared.h"
+#include "fAbout.h"
 #include "fMain.h"
 #include "fPView.h"
-#include "Modal.h"
-#include "fAbout.h"
 #include "fSplash.h"
 
 #include <QTimer>
@@ -52,7 +52,8 @@ TEST(SubscriberFilters, TitlesAndBoundDates) {
         if (*c.op) {
             ASSERT_EQ(q.binds.size(), 1);
             EXPECT_EQ(q.binds[0].toDate(), c.bound);
-            EXPECT_TRUE(q.sql.endsWith(QStringLiteral("\"终止日期\" %1 ?)").arg(QLatin1String(c.op)))) << q.sql;
+            EXPECT_TRUE(q.sql.endsWith(QStringLiteral("\"终止日期\" %1 ?)").arg(QLatin1String(c.op))))
+                << q.sql;
         } else {
             EXPECT_TRUE(q.binds.isEmpty());
         }
@@ -63,11 +64,14 @@ TEST(SubscriberFilters, TitlesAndBoundDates) {
 class CommandsTest : public admintest::AdminTest {
 protected:
     void addSubscriber(const QString& number, const QDate& end, int status) {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"终止日期\", \"接通状态\") VALUES (?, ?, ?, ?)"),
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"终止日期\", "
+                                    "\"接通状态\") VALUES (?, ?, ?, ?)"),
                      {number, QStringLiteral("用户") + number, db().bindDate(end), status});
     }
     QString storedId(const QString& name) {
-        return db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name}).toString();
+        return db()
+            .scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name})
+            .toString();
     }
 };
 
@@ -117,7 +121,9 @@ TEST_P(CommandsTest, StatisticsCountAgainstToday) {
     showSubscriberStatistics();
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().shown()[0].icon, Icon::Information);
-    EXPECT_EQ(dialogs().messages()[0], QStringLiteral("登记用户总数共:3户;\n\n其中未交费户数:1户\n已交费用户数:1户\n欠费用户数:1户\n"));
+    EXPECT_EQ(
+        dialogs().messages()[0],
+        QStringLiteral("登记用户总数共:3户;\n\n其中未交费户数:1户\n已交费用户数:1户\n欠费用户数:1户\n"));
 }
 
 TEST_P(CommandsTest, OnlyTheAdministratorSeesOrEmptiesTheLog) {
@@ -176,7 +182,8 @@ TEST_P(CommandsTest, PasswordChange) {
     EXPECT_FALSE(password::checkOperator(db(), kAdminName, QStringLiteral("New pw")));
     // The shared operator copy holds the new password too (the change of operator reads it).
     ASSERT_TRUE(Shared::rsSysUser->findFirst(QStringLiteral("Name"), kAdminName));
-    EXPECT_TRUE(password::matches(Shared::rsSysUser->value(QStringLiteral("Id")), QStringLiteral(" New pw ")));
+    EXPECT_TRUE(
+        password::matches(Shared::rsSysUser->value(QStringLiteral("Id")), QStringLiteral(" New pw ")));
     EXPECT_TRUE(logRows().empty());
 }
 

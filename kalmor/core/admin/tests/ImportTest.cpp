@@ -20,24 +20,32 @@ protected:
         oldFile = oldDir.filePath(QStringLiteral("old.mdb"));
         auto old = Db::createLocal(oldFile);
         old->execScript(QStringLiteral(
-            "CREATE TABLE YH (BH TEXT, XM TEXT, QY TEXT, MPH TEXT, DZ TEXT, DH TEXT, SFZ TEXT, GZH TEXT, FDQ TEXT, "
-            "LB TEXT, AZY TEXT, KHRQ TEXT, ZJS INTEGER, FJS INTEGER, ZJCZF NUMERIC, FJCZF NUMERIC, ZJCLF NUMERIC, "
+            "CREATE TABLE YH (BH TEXT, XM TEXT, QY TEXT, MPH TEXT, DZ TEXT, DH TEXT, SFZ TEXT, GZH TEXT, FDQ "
+            "TEXT, "
+            "LB TEXT, AZY TEXT, KHRQ TEXT, ZJS INTEGER, FJS INTEGER, ZJCZF NUMERIC, FJCZF NUMERIC, ZJCLF "
+            "NUMERIC, "
             "FJCLF NUMERIC, JZRQ TEXT, TH INTEGER, BZ TEXT);\n"
-            "CREATE TABLE BT (ID INTEGER, BH TEXT, RQ TEXT, BTRQ TEXT, BTZJS INTEGER, HFRQ TEXT, HFZJS INTEGER);\n"
-            "CREATE TABLE SF (SJH TEXT, BH TEXT, RQ TEXT, KSRQ TEXT, JZRQ TEXT, WXFA NUMERIC, WXFB NUMERIC, ZNJ NUMERIC, "
+            "CREATE TABLE BT (ID INTEGER, BH TEXT, RQ TEXT, BTRQ TEXT, BTZJS INTEGER, HFRQ TEXT, HFZJS "
+            "INTEGER);\n"
+            "CREATE TABLE SF (SJH TEXT, BH TEXT, RQ TEXT, KSRQ TEXT, JZRQ TEXT, WXFA NUMERIC, WXFB NUMERIC, "
+            "ZNJ NUMERIC, "
             "HKF NUMERIC, SKY TEXT);\n"
-            "INSERT INTO YH VALUES ('0001', '甲', '城区', 'P1', '东街1号', '555', 'X', 'G', 'F', '普通', '王', "
+            "INSERT INTO YH VALUES ('0001', '甲', '城区', 'P1', '东街1号', '555', 'X', 'G', 'F', '普通', "
+            "'王', "
             "'2001-05-02', 1, 0, 300, 0, 50, 0, '2003-12-31', NULL, '老户');\n"
             "INSERT INTO YH VALUES ('0002', '乙', '城区', NULL, NULL, NULL, NULL, NULL, NULL, '普通', NULL, "
             "'2001-06-01', 1, 1, 300, 100, 50, 20, '2003-06-30', 1, NULL);\n"
             "INSERT INTO BT VALUES (17, '0002', '2003-07-01', '2003-07-02', 1, NULL, NULL);\n"
             "INSERT INTO BT VALUES (18, '0001', '2003-08-01', '2003-08-02', 2, '2003-09-01', 1);\n"
-            "INSERT INTO SF VALUES ('77', '0001', '2003-01-05', '2003-01-01', '2003-12-31', 180, 0, 2.5, 0, '李');\n"
-            "INSERT INTO SF VALUES ('78', '0002', '2003-01-06', '2003-01-01', '2003-06-30', 90, 30, 0, 5, '李');\n"));
+            "INSERT INTO SF VALUES ('77', '0001', '2003-01-05', '2003-01-01', '2003-12-31', 180, 0, 2.5, 0, "
+            "'李');\n"
+            "INSERT INTO SF VALUES ('78', '0002', '2003-01-06', '2003-01-01', '2003-06-30', 90, 30, 0, 5, "
+            "'李');\n"));
     }
     QVariant cell(const QString& table, const QString& key, const QString& keyValue, const QString& column) {
-        return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(qid(column), qid(table), qid(key)),
-                           {keyValue});
+        return db().scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(qid(column), qid(table), qid(key)),
+            {keyValue});
     }
     QTemporaryDir oldDir;
     QString oldFile;
@@ -47,14 +55,16 @@ TEST_P(ImportTest, SubscribersCopiedWithStatusAndLateFee) {
     dialogs().file(oldFile).answer(Answer::Yes).answer(Answer::OK);
     importOldData(OldTable::YH);
     EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("共完成导入用户2户, 确认导入操作吗？"),
-                                                QStringLiteral("现在系统将退出，请重新启动本系统！")}));
+                                                 QStringLiteral("现在系统将退出，请重新启动本系统！")}));
     const QString t = QStringLiteral("用户资料"), k = QStringLiteral("户号");
     EXPECT_EQ(cell(t, k, QStringLiteral("0001"), QStringLiteral("接通状态")).toInt(), 1);
     EXPECT_EQ(cell(t, k, QStringLiteral("0002"), QStringLiteral("接通状态")).toInt(), 0);
     EXPECT_EQ(Db::readMoney(cell(t, k, QStringLiteral("0002"), QStringLiteral("滞纳金"))), Money());
     EXPECT_FALSE(cell(t, k, QStringLiteral("0002"), QStringLiteral("滞纳金")).isNull());
-    EXPECT_EQ(Db::readDate(cell(t, k, QStringLiteral("0001"), QStringLiteral("终止日期"))), QDate(2003, 12, 31));
-    EXPECT_EQ(Db::readMoney(cell(t, k, QStringLiteral("0002"), QStringLiteral("分机材料费"))), Money::yuan(20));
+    EXPECT_EQ(Db::readDate(cell(t, k, QStringLiteral("0001"), QStringLiteral("终止日期"))),
+              QDate(2003, 12, 31));
+    EXPECT_EQ(Db::readMoney(cell(t, k, QStringLiteral("0002"), QStringLiteral("分机材料费"))),
+              Money::yuan(20));
     EXPECT_EQ(cell(t, k, QStringLiteral("0001"), QStringLiteral("备注")).toString(), QStringLiteral("老户"));
 }
 
@@ -63,10 +73,12 @@ TEST_P(ImportTest, SuspensionsAndCharges) {
     importOldData(OldTable::BT);
     EXPECT_EQ(dialogs().messages().front(), QStringLiteral("共完成导入业务报停资料2户, 确认导入操作吗？"));
     const QString w = QStringLiteral("工程申请"), wk = QStringLiteral("工单编号");
-    EXPECT_EQ(cell(w, wk, QStringLiteral("BT17"), QStringLiteral("备注")).toString(), QStringLiteral("报停主机数:1"));
+    EXPECT_EQ(cell(w, wk, QStringLiteral("BT17"), QStringLiteral("备注")).toString(),
+              QStringLiteral("报停主机数:1"));
     EXPECT_EQ(cell(w, wk, QStringLiteral("BT18"), QStringLiteral("备注")).toString(),
               QStringLiteral("报停主机数:2恢得日期2003-09-01恢复主机数1"));
-    EXPECT_EQ(cell(w, wk, QStringLiteral("BT17"), QStringLiteral("业务类型")).toString(), QStringLiteral("报停"));
+    EXPECT_EQ(cell(w, wk, QStringLiteral("BT17"), QStringLiteral("业务类型")).toString(),
+              QStringLiteral("报停"));
 
     dialogs().clearShown();
     dialogs().file(oldFile).answer(Answer::Yes).answer(Answer::OK);
@@ -74,8 +86,10 @@ TEST_P(ImportTest, SuspensionsAndCharges) {
     EXPECT_EQ(dialogs().messages().front(), QStringLiteral("共完成导入收费资料2笔, 确认导入操作吗？"));
     const QString s = QStringLiteral("收费资料"), sk = QStringLiteral("收费编号");
     EXPECT_EQ(cell(s, sk, QStringLiteral("SF77"), QStringLiteral("备注")).toString(), QString());
-    EXPECT_EQ(Db::readMoney(cell(s, sk, QStringLiteral("SF77"), QStringLiteral("合计"))), Money::fromText(QStringLiteral("182.5")));
-    EXPECT_EQ(cell(s, sk, QStringLiteral("SF78"), QStringLiteral("备注")).toString(), QStringLiteral("含换卡费:5"));
+    EXPECT_EQ(Db::readMoney(cell(s, sk, QStringLiteral("SF77"), QStringLiteral("合计"))),
+              Money::fromText(QStringLiteral("182.5")));
+    EXPECT_EQ(cell(s, sk, QStringLiteral("SF78"), QStringLiteral("备注")).toString(),
+              QStringLiteral("含换卡费:5"));
     EXPECT_EQ(Db::readMoney(cell(s, sk, QStringLiteral("SF78"), QStringLiteral("合计"))), Money::yuan(125));
     EXPECT_EQ(cell(s, sk, QStringLiteral("SF78"), QStringLiteral("维护费起止日期")).toString(),
               QStringLiteral("2003.01-2003.06"));

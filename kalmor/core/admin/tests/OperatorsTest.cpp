@@ -28,11 +28,12 @@ protected:
         emit combo->activated(i);
     }
     bool right(const QString& name, const QString& column) {
-        return Db::readBool(
-            db().scalar(QStringLiteral("SELECT %1 FROM \"SysUser\" WHERE \"Name\" = ?").arg(qid(column)), {name}));
+        return Db::readBool(db().scalar(
+            QStringLiteral("SELECT %1 FROM \"SysUser\" WHERE \"Name\" = ?").arg(qid(column)), {name}));
     }
     bool exists(const QString& name) {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SysUser\" WHERE \"Name\" = ?"), {name}).toInt() == 1;
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SysUser\" WHERE \"Name\" = ?"), {name})
+                   .toInt() == 1;
     }
     // Opens the new-operator dialog of the window and fills it.
     void add(fSysUser& w, const QString& name, const QString& pw, const QString& pw2,
@@ -121,7 +122,8 @@ TEST_P(OperatorsTest, AddedOperatorHasEveryRightAndBecomesCurrent) {
     const QString name = QStringLiteral("O'Brien 王 ");
     add(w, name, QStringLiteral("pw 1"), QStringLiteral("pw 1"));
     ASSERT_TRUE(exists(name)); // trailing blank kept
-    for (const char* r : {"用户管理", "系统设置", "收费管理", "打印权限", "账务辅助", "安全控制", "月扣余额", "资料录入", "修改数据"})
+    for (const char* r : {"用户管理", "系统设置", "收费管理", "打印权限", "账务辅助", "安全控制", "月扣余额",
+                          "资料录入", "修改数据"})
         EXPECT_TRUE(right(name, QString::fromUtf8(r))) << r;
     EXPECT_TRUE(password::checkOperator(db(), name, QStringLiteral("pw 1")));
     EXPECT_EQ(w.cboSysUser->currentText(), QStringLiteral("张三"));

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tv;
 using tvtest::dialogs;
@@ -19,12 +19,15 @@ using tvtest::dialogs;
 class SettingsTest : public admintest::AdminTest {
 protected:
     static QString stored(const char* key) {
-        return Settings::get(kAppName, QStringLiteral("system"), QString::fromLatin1(key), QStringLiteral("<none>"));
+        return Settings::get(kAppName, QStringLiteral("system"), QString::fromLatin1(key),
+                             QStringLiteral("<none>"));
     }
     qlonglong counter() {
         return db().scalar(QStringLiteral("SELECT \"liushuihao\" FROM \"System\"")).toLongLong();
     }
-    void setCounter(qlonglong n) { db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = ?"), {n}); }
+    void setCounter(qlonglong n) {
+        db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = ?"), {n});
+    }
 };
 
 TEST_P(SettingsTest, DefaultsAreShownAndAllStored) {
@@ -49,8 +52,9 @@ TEST_P(SettingsTest, DefaultsAreShownAndAllStored) {
     w.cmdOk->click();
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("你的改动必须在下次系统启动后才有效！")});
     const std::pair<const char*, const char*> expected[] = {
-        {"Title", "城关有线站"}, {"BeiZhu", ""},     {"ReReadMony", "1"}, {"MoneyEdit", "0"}, {"PayNumStart", "00001"},
-        {"UseDate", "0"},        {"PaiGongDanNum", "0000001"}, {"XueNaJing", "0"}, {"CalcDate", "26"}};
+        {"Title", "城关有线站"},      {"BeiZhu", ""},           {"ReReadMony", "1"},
+        {"MoneyEdit", "0"},           {"PayNumStart", "00001"}, {"UseDate", "0"},
+        {"PaiGongDanNum", "0000001"}, {"XueNaJing", "0"},       {"CalcDate", "26"}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(stored(key), QString::fromUtf8(value)) << key;
     EXPECT_EQ(counter(), 12);

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     tv::Shared::rsSysUser = table(QStringLiteral("SysUser"));
     tv::Shared::rsSystem = table(QStringLiteral("System"));
     tv::Shared::rsLog = std::make_unique<tv::RecordSet>(
-        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{}, QStringLiteral("上机日志"));
+        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{},
+        QStringLiteral("上机日志"));
     tv::Shared::sCZYName = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tv::kAdminName;
     main.panel(3)->setText(tv::Shared::sCZYName);
     main.mnuCZY->setEnabled(tv::CurrentOperator::isAdmin());
