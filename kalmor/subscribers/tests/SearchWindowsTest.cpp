@@ -9,6 +9,7 @@
 #include "SubscriberEnv.h"
 #include "TestDb.h"
 #include "fFindUser.h"
+#include "fNewUser.h"
 #include "fPView.h"
 #include "fPay.h"
 #include "fPayFind.h"
@@ -354,6 +355,10 @@ TEST_P(WindowsTest, WorkOrderAndBatchHandoffs)
     EXPECT_FALSE(w->cmdYeWu->isEnabled());
     EXPECT_FALSE(w->cmdSouFei->isEnabled());
     EXPECT_TRUE(w->cmdView->isEnabled());
+    w->cmdView_Click(); // the last search, in the list viewer
+    EXPECT_EQ(fPView::instance().title(), QStringLiteral("用户查询"));
+    EXPECT_EQ(fPView::instance().rFill.rowCount(), 3);
+    fPView::instance().hide();
     tvtest::dialogs().answer(Answer::OK);
     w->cmdYeWu_Click();
     EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("没有当前记录!")});
@@ -370,6 +375,38 @@ TEST_P(WindowsTest, WorkOrderAndBatchHandoffs)
     w->cmdSouFei_Click();
     EXPECT_EQ(tvtest::dialogs().shown().size(), 1u);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_P(WindowsTest, EditAndDeleteGoThroughTheAccountWindow)
+{
+    addMany(2);
+    openUsers();
+    auto areas = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("区域")));
+    auto system = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("System")));
+    subscriberEnv().rsAreas = areas.get();
+    subscriberEnv().rsSystem = system.get();
+    subscriberEnv().checkRight = [](const QString&) { return true; };
+    addMany(1, 3); // not in the account window's records
+
+    fFindUser* w = fFindUser::instance();
+    w->cmdBeginFind_Click();
+    ASSERT_EQ(w->Lvw->topLevelItemCount(), 3);
+    const auto item = [&](const QString& no) { return w->Lvw->findItems(no, Qt::MatchExactly).value(0); };
+
+    // Unknown to the account window: nothing happens, no question is asked.
+    w->Lvw_ItemClick(item(QStringLiteral("3")));
+    w->cmdDelete_Click();
+    EXPECT_TRUE(tvtest::dialogs().shown().empty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt(), 3);
+
+    w->Lvw_ItemClick(item(QStringLiteral("2")));
+    w->cmdEdit_Click();
+    fNewUser* account = fNewUser::instance(false);
+    ASSERT_NE(account, nullptr);
+    EXPECT_TRUE(account->editing());
+    EXPECT_EQ(users->text(QStringLiteral("户号")), QStringLiteral("2"));
+    account->cmdCancel_Click();
+    delete account;
 }
 
 TEST_P(WindowsTest, BatchStopsAtTenThousandWithTheWarning)
