@@ -278,5 +278,20 @@ TEST_P(ChangeOperatorTest, CancelChangesNothing) {
     EXPECT_TRUE(logRows().empty());
 }
 
+TEST_P(ChangeOperatorTest, PlainPasswordOfAnOlderInstallationStillMatchesExactly) {
+    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ?"),
+                 {QStringLiteral("abc"), QStringLiteral("张三")});
+    sCngCZY d;
+    d.show();
+    choose(d.CboCaoYuoYuan, QStringLiteral("张三"));
+    d.TxtId->setText(QStringLiteral(" abc"));
+    dialogs().answer(Answer::OK);
+    d.CmdOk->click();
+    EXPECT_EQ(Shared::sCZYName, kAdminName);
+    d.TxtId->setText(QStringLiteral("abc"));
+    d.CmdOk->click();
+    EXPECT_EQ(Shared::sCZYName, QStringLiteral("张三"));
+}
+
 TV_INSTANTIATE_DB_TEST(OperatorsTest);
 TV_INSTANTIATE_DB_TEST(ChangeOperatorTest);

@@ -119,4 +119,24 @@ TEST_P(SettingsTest, DaySpinnerAndTabs) {
     }
 }
 
+TEST_P(SettingsTest, StoredValuesAreShown) {
+    const std::pair<const char*, const char*> stored[] = {
+        {"Title", "站名"},        {"BeiZhu", "备注文字"}, {"ReReadMony", "0"},          {"MoneyEdit", "1"},
+        {"PayNumStart", "00420"}, {"UseDate", "1"},       {"PaiGongDanNum", "0000099"}, {"XueNaJing", "1"},
+        {"CalcDate", "10"}};
+    for (const auto& [key, value] : stored)
+        Settings::save(kAppName, QStringLiteral("System"), QString::fromLatin1(key),
+                       QString::fromUtf8(value));
+    fSetting w;
+    EXPECT_EQ(w.txtTitle->text(), QStringLiteral("站名"));
+    EXPECT_EQ(w.txtBeiZhu->text(), QStringLiteral("备注文字"));
+    EXPECT_FALSE(w.cekReMony->isChecked());
+    EXPECT_TRUE(w.cekMoneyEdit->isChecked());
+    EXPECT_EQ(w.txtPayNumStart->text(), QStringLiteral("00420"));
+    EXPECT_TRUE(w.CekCancelDate->isChecked());
+    EXPECT_EQ(w.txtPaigondDanBanHao->text(), QStringLiteral("0000099"));
+    EXPECT_TRUE(w.cekXueNaJing->isChecked());
+    EXPECT_EQ(w.txtDate->text(), QStringLiteral("10"));
+}
+
 TV_INSTANTIATE_DB_TEST(SettingsTest);
