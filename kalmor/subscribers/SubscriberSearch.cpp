@@ -14,28 +14,25 @@ class Where {
 public:
     Where(const Db& db, QString qualifier) : db_(db), qualifier_(std::move(qualifier)) {}
 
-    QString col(const QString& name) const
-    {
+    QString col(const QString& name) const {
         return qualifier_.isEmpty() ? qid(name) : qualifier_ + QLatin1Char('.') + qid(name);
     }
-    void contains(const QString& column, const QString& text)
-    {
+    void contains(const QString& column, const QString& text) {
         if (text.isEmpty())
             return;
         // Case is ignored on both backends, as the clerks' old database did.
-        const QString op = db_.backend() == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+        const QString op =
+            db_.backend() == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
         conds << col(column) + QLatin1Char(' ') + op + QStringLiteral(" ? ESCAPE '\\'");
         binds << containsPattern(text);
     }
-    void equals(const QString& column, const QString& text)
-    {
+    void equals(const QString& column, const QString& text) {
         if (text.isEmpty())
             return;
         conds << col(column) + QStringLiteral(" = ?");
         binds << text;
     }
-    void equalsNumber(const QString& column, const QString& text)
-    {
+    void equalsNumber(const QString& column, const QString& text) {
         if (text.isEmpty())
             return;
         bool ok = false;
@@ -45,13 +42,11 @@ public:
         conds << col(column) + QStringLiteral(" = ?");
         binds << n;
     }
-    void between(const QString& column, const QDate& from, const QDate& to, const QString& qualified = {})
-    {
+    void between(const QString& column, const QDate& from, const QDate& to, const QString& qualified = {}) {
         conds << (qualified.isEmpty() ? col(column) : qualified) + QStringLiteral(" BETWEEN ? AND ?");
         binds << db_.bindDate(from) << db_.bindDate(to);
     }
-    void raw(const QString& cond, const QVariant& bind)
-    {
+    void raw(const QString& cond, const QVariant& bind) {
         conds << cond;
         binds << bind;
     }
@@ -64,8 +59,7 @@ private:
     QString qualifier_;
 };
 
-void common(Where& w, const SearchCriteria& c)
-{
+void common(Where& w, const SearchCriteria& c) {
     w.contains(QStringLiteral("名称"), c.name);
     w.contains(QStringLiteral("户号"), c.huHao);
     w.equals(QStringLiteral("用户类型"), c.jiBue);
@@ -77,15 +71,13 @@ void common(Where& w, const SearchCriteria& c)
 }
 
 // Sorted by address; rows without one come first on both backends.
-QString orderByAddress(const QString& column)
-{
+QString orderByAddress(const QString& column) {
     return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1").arg(column);
 }
 
 } // namespace
 
-QString containsPattern(const QString& text)
-{
+QString containsPattern(const QString& text) {
     QString escaped;
     escaped.reserve(text.size() + 2);
     for (const QChar ch : text) {
@@ -96,8 +88,7 @@ QString containsPattern(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-SearchStatement buildSearch(const SearchCriteria& c, const Db& db)
-{
+SearchStatement buildSearch(const SearchCriteria& c, const Db& db) {
     SearchStatement s;
     if (c.mode == SearchMode::YiShouFei) {
         const QString u = qid(kUsers);
@@ -121,8 +112,9 @@ SearchStatement buildSearch(const SearchCriteria& c, const Db& db)
         };
         s.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + u +
                 QStringLiteral(" INNER JOIN ") + f + QStringLiteral(" ON ") + u + QLatin1Char('.') +
-                qid(QStringLiteral("户号")) + QStringLiteral(" = ") + f + QLatin1Char('.') + qid(QStringLiteral("户号")) +
-                QStringLiteral(" WHERE ") + w.conds.join(QStringLiteral(" AND ")) +
+                qid(QStringLiteral("户号")) + QStringLiteral(" = ") + f + QLatin1Char('.') +
+                qid(QStringLiteral("户号")) + QStringLiteral(" WHERE ") +
+                w.conds.join(QStringLiteral(" AND ")) +
                 orderByAddress(u + QLatin1Char('.') + qid(QStringLiteral("地址")));
         s.binds = w.binds;
         return s;
@@ -134,7 +126,8 @@ SearchStatement buildSearch(const SearchCriteria& c, const Db& db)
     if (c.mode == SearchMode::ZiLiao) {
         w.between(QStringLiteral("报装日期"), c.timeStart, c.timeEnd);
         if (!c.calc.isEmpty())
-            w.raw(qid(QStringLiteral("接通状态")) + QStringLiteral(" = ?"), c.calc == QStringLiteral("接通中") ? 1 : 0);
+            w.raw(qid(QStringLiteral("接通状态")) + QStringLiteral(" = ?"),
+                  c.calc == QStringLiteral("接通中") ? 1 : 0);
         w.contains(QStringLiteral("光机号"), c.guangJi);
         w.equalsNumber(QStringLiteral("主机数"), c.zhuJi);
         w.equalsNumber(QStringLiteral("分机数"), c.fenJi);
@@ -147,8 +140,7 @@ SearchStatement buildSearch(const SearchCriteria& c, const Db& db)
     return s;
 }
 
-SearchStatement workOrdersOf(const QString& huHao)
-{
+SearchStatement workOrdersOf(const QString& huHao) {
     return {QStringLiteral("SELECT * FROM ") + qid(QStringLiteral("工程申请")) + QStringLiteral(" WHERE ") +
                 qid(QStringLiteral("户号")) + QStringLiteral(" = ?"),
             {huHao}};

@@ -21,14 +21,14 @@ enum class SearchMode {
 // (blanks count: nothing is trimmed).
 struct SearchCriteria {
     // In every mode.
-    QString name;        // 名称 contains
-    QString huHao;       // 户号 contains
-    QString jiBue;       // 用户类型 equals
-    QString plate;       // 有线牌号 contains
-    QString qiYi;        // 区域 equals
-    QString diZhi;       // 地址 contains
-    QString dianHua;     // 电话 contains
-    QString anZhuang;    // 安装人员 equals
+    QString name;     // 名称 contains
+    QString huHao;    // 户号 contains
+    QString jiBue;    // 用户类型 equals
+    QString plate;    // 有线牌号 contains
+    QString qiYi;     // 区域 equals
+    QString diZhi;    // 地址 contains
+    QString dianHua;  // 电话 contains
+    QString anZhuang; // 安装人员 equals
 
     SearchMode mode = SearchMode::ZiLiao;
     // 资料 mode.

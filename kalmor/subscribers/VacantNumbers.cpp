@@ -11,8 +11,7 @@ namespace tv {
 namespace {
 
 // The leading numeric part of a text as an exact scaled number (rounded to four decimals).
-qint64 scaledLeading(const QString& text)
-{
+qint64 scaledLeading(const QString& text) {
     const QString lead = leadingNumber(text);
     if (lead.isEmpty())
         return 0;
@@ -25,20 +24,17 @@ qint64 scaledLeading(const QString& text)
 
 } // namespace
 
-qint64 plateNumberAfter(const QString& plate, int skip)
-{
+qint64 plateNumberAfter(const QString& plate, int skip) {
     return scaledLeading(plate.mid(skip));
 }
 
-QString scaledText(qint64 scaled)
-{
+QString scaledText(qint64 scaled) {
     if (scaled % VacantNumbers::kScale == 0)
         return QString::number(scaled / VacantNumbers::kScale);
     return formatGeneral(static_cast<double>(scaled) / VacantNumbers::kScale);
 }
 
-qint64 VacantNumbers::GetNum(const QString& text)
-{
+qint64 VacantNumbers::GetNum(const QString& text) {
     int i = 0;
     while (i < text.size() && !text.at(i).isDigit())
         ++i;
@@ -48,8 +44,7 @@ qint64 VacantNumbers::GetNum(const QString& text)
     return scaledLeading(text.mid(i));
 }
 
-void VacantNumbers::Get00(const QString& startText)
-{
+void VacantNumbers::Get00(const QString& startText) {
     zeros_.clear();
     int i = 0;
     while (i < startText.size() && !startText.at(i).isDigit())
@@ -60,8 +55,7 @@ void VacantNumbers::Get00(const QString& startText)
     }
 }
 
-void VacantNumbers::readRange(const QString& startText, const QString& endText)
-{
+void VacantNumbers::readRange(const QString& startText, const QString& endText) {
     prefix_.clear();
     zeros_.clear();
     start_ = GetNum(startText);
@@ -70,8 +64,7 @@ void VacantNumbers::readRange(const QString& startText, const QString& endText)
         std::swap(start_, end_);
 }
 
-bool VacantNumbers::DoAdd(const QString& text)
-{
+bool VacantNumbers::DoAdd(const QString& text) {
     const QString key = text.toCaseFolded();
     if (used_.contains(key))
         return false;
@@ -79,10 +72,9 @@ bool VacantNumbers::DoAdd(const QString& text)
     return true;
 }
 
-void VacantNumbers::DoAddTabledField(Db& db)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + qid(QStringLiteral("有线牌号")) + QStringLiteral(" FROM ") +
-                          qid(QStringLiteral("用户资料")));
+void VacantNumbers::DoAddTabledField(Db& db) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + qid(QStringLiteral("有线牌号")) +
+                          QStringLiteral(" FROM ") + qid(QStringLiteral("用户资料")));
     const int skip = prefix_.size();
     while (q.next()) {
         const QVariant v = q.value(0);
@@ -97,8 +89,7 @@ void VacantNumbers::DoAddTabledField(Db& db)
     }
 }
 
-QStringList VacantNumbers::vacant()
-{
+QStringList VacantNumbers::vacant() {
     QStringList list;
     for (qint64 n = start_; n <= end_; n += kScale) {
         const QString candidate = prefix_ + zeros_ + scaledText(n);

@@ -47,7 +47,6 @@ private:
     QString prefix_;
     QString zeros_;
     qint64 start_ = 0, end_ = 0;
-    qint64 rawStart_ = 0, rawEnd_ = 0;
     QSet<QString> used_;
 };
 

@@ -43,18 +43,14 @@ namespace {
 fFindUser* g_instance = nullptr;
 fFindUser::BatchReceiver g_receiver;
 
-template <typename F>
-void step(F&& f)
-{
+template <typename F> void step(F&& f) {
     try {
         f();
     } catch (...) {
     }
 }
 
-template <typename F>
-void reported(F&& f)
-{
+template <typename F> void reported(F&& f) {
     try {
         f();
     } catch (const AppError& e) {
@@ -68,8 +64,7 @@ const QColor kGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-QTreeWidget* reportList(QWidget* parent, const char* name)
-{
+QTreeWidget* reportList(QWidget* parent, const char* name) {
     auto* l = new QTreeWidget(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setRootIsDecorated(false);
@@ -85,8 +80,7 @@ QTreeWidget* reportList(QWidget* parent, const char* name)
     return l;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
+QDateEdit* datePicker(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -94,15 +88,13 @@ QDateEdit* datePicker(QWidget* parent, const char* name)
     return d;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name)
-{
+QLineEdit* textBox(QWidget* parent, const char* name) {
     auto* t = new QLineEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
     return t;
 }
 
-QComboBox* comboBox(QWidget* parent, const char* name)
-{
+QComboBox* comboBox(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
@@ -111,8 +103,7 @@ QComboBox* comboBox(QWidget* parent, const char* name)
 }
 
 // The default receiver of the batch hand-off: the payment window and its found-subscribers list.
-void toPaymentWindow(const QList<fees::Subscriber>& rows, bool capped)
-{
+void toPaymentWindow(const QList<fees::Subscriber>& rows, bool capped) {
     fees::fPay* pay = fees::fPay::instance();
     fees::fPayFind* find = pay->payFind();
     fillBatchList(*find, rows, capped);
@@ -124,8 +115,7 @@ void toPaymentWindow(const QList<fees::Subscriber>& rows, bool capped)
 
 } // namespace
 
-QList<fees::Subscriber> batchRows(RecordSet& rs, bool* capped)
-{
+QList<fees::Subscriber> batchRows(RecordSet& rs, bool* capped) {
     QList<fees::Subscriber> rows;
     if (capped)
         *capped = false;
@@ -161,8 +151,7 @@ QList<fees::Subscriber> batchRows(RecordSet& rs, bool* capped)
     return rows;
 }
 
-void fillBatchList(fees::fPayFind& find, const QList<fees::Subscriber>& rows, bool capped)
-{
+void fillBatchList(fees::fPayFind& find, const QList<fees::Subscriber>& rows, bool capped) {
     find.fill(rows, true, capped);
     find.rUser = rows;
     if (find.lst->topLevelItemCount() > 0)
@@ -172,13 +161,11 @@ void fillBatchList(fees::fPayFind& find, const QList<fees::Subscriber>& rows, bo
                            QStringLiteral("位用户。"));
 }
 
-void fFindUser::setBatchReceiver(BatchReceiver receiver)
-{
+void fFindUser::setBatchReceiver(BatchReceiver receiver) {
     g_receiver = std::move(receiver);
 }
 
-fFindUser* fFindUser::instance(bool create)
-{
+fFindUser* fFindUser::instance(bool create) {
     if (!g_instance && create) {
         g_instance = new fFindUser;
         g_instance->load();
@@ -186,8 +173,7 @@ fFindUser* fFindUser::instance(bool create)
     return g_instance;
 }
 
-fFindUser::fFindUser(QWidget* parent) : QWidget(parent)
-{
+fFindUser::fFindUser(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fFindUser"));
     setWindowTitle(QStringLiteral("查找用户"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -224,9 +210,10 @@ fFindUser::fFindUser(QWidget* parent) : QWidget(parent)
         g->addWidget(txtDiZhi, 1, 3);
         g->addWidget(new QLabel(QStringLiteral("电话包含："), PicOptions[0]), 1, 4);
         g->addWidget(txtDianHua, 1, 5);
-        Label2 = new QLabel(QStringLiteral("  提示:当找到的记录数超过2000条时，系统将自动打开大窗口以方便查看。"
-                                           "您也可以直接点<查看>按扭查看结果。"),
-                            PicOptions[0]);
+        Label2 =
+            new QLabel(QStringLiteral("  提示:当找到的记录数超过2000条时，系统将自动打开大窗口以方便查看。"
+                                      "您也可以直接点<查看>按扭查看结果。"),
+                       PicOptions[0]);
         Label2->setObjectName(QStringLiteral("Label2"));
         Label2->setWordWrap(true);
         g->addWidget(Label2, 2, 0, 1, 6);
@@ -304,7 +291,8 @@ fFindUser::fFindUser(QWidget* parent) : QWidget(parent)
         buttons->addWidget(new QLabel(label, this), r, 0, Qt::AlignRight);
         buttons->addWidget(b, r, 1);
     };
-    addButton(cmdBeginFind, "cmdBeginFind", QStringLiteral("开始查找"), QStringLiteral("查找符合条件的用户："));
+    addButton(cmdBeginFind, "cmdBeginFind", QStringLiteral("开始查找"),
+              QStringLiteral("查找符合条件的用户："));
     addButton(cmdKong, "cmdKong", QStringLiteral("清空列表(&L)"), QStringLiteral("清空列表(可以按ESC)："));
     addButton(cmdView, "cmdView", QStringLiteral("大窗视图(&V)"), QStringLiteral("在大窗口中查看用户："));
     addButton(cmdYeWu, "cmdYeWu", QStringLiteral("增加业务(&Y)"),
@@ -312,7 +300,8 @@ fFindUser::fFindUser(QWidget* parent) : QWidget(parent)
     addButton(cmdSouFei, "cmdSouFei", QStringLiteral("增加收费(&S)"),
               QStringLiteral("将列表中所有用户增加到批量收费窗口中："));
     addButton(cmdEdit, "cmdEdit", QStringLiteral("修改资料(&E)"), QStringLiteral("修改被选中用户的资料："));
-    addButton(cmdDelete, "cmdDelete", QStringLiteral("删除用户(&D)"), QStringLiteral("删除被选中用户的资料："));
+    addButton(cmdDelete, "cmdDelete", QStringLiteral("删除用户(&D)"),
+              QStringLiteral("删除被选中用户的资料："));
     buttons->setRowStretch(buttons->rowCount(), 1);
     cmdBeginFind->setDefault(true);
     for (QPushButton* b : {cmdView, cmdYeWu, cmdSouFei, cmdEdit, cmdDelete})
@@ -329,8 +318,10 @@ fFindUser::fFindUser(QWidget* parent) : QWidget(parent)
     top->addLayout(left, 1);
     top->addLayout(buttons);
 
-    connect(tbsOptions, &QTabBar::tabBarClicked, this, [this](int i) { reported([&] { tbsOptions_Click(i); }); });
-    connect(tbsOptions, &QTabBar::currentChanged, this, [this](int i) { reported([&] { tbsOptions_Click(i); }); });
+    connect(tbsOptions, &QTabBar::tabBarClicked, this,
+            [this](int i) { reported([&] { tbsOptions_Click(i); }); });
+    connect(tbsOptions, &QTabBar::currentChanged, this,
+            [this](int i) { reported([&] { tbsOptions_Click(i); }); });
     connect(cmdBeginFind, &QPushButton::clicked, this, [this] { cmdBeginFind_Click(); });
     connect(cmdKong, &QPushButton::clicked, this, [this] { cmdKong_Click(); });
     connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
@@ -341,19 +332,18 @@ fFindUser::fFindUser(QWidget* parent) : QWidget(parent)
     connect(Lvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { Lvw_ItemClick(it); });
     connect(Lvw, &QTreeWidget::itemDoubleClicked, this, [this] { Lvw_DblClick(); });
     connect(Lvw->header(), &QHeaderView::sectionClicked, this, [this](int c) { Lvw_ColumnClick(Lvw, c); });
-    connect(LvwYeWu->header(), &QHeaderView::sectionClicked, this, [this](int c) { Lvw_ColumnClick(LvwYeWu, c); });
+    connect(LvwYeWu->header(), &QHeaderView::sectionClicked, this,
+            [this](int c) { Lvw_ColumnClick(LvwYeWu, c); });
 
     tbsOptions_Click(0);
 }
 
-fFindUser::~fFindUser()
-{
+fFindUser::~fFindUser() {
     if (g_instance == this)
         g_instance = nullptr;
 }
 
-void fFindUser::load()
-{
+void fFindUser::load() {
     reported([this] {
         envStatus(QStringLiteral("正在读取数据..."));
         if (RecordSet* areas = subscriberEnv().rsAreas)
@@ -372,8 +362,7 @@ void fFindUser::load()
     });
 }
 
-SearchCriteria fFindUser::criteria() const
-{
+SearchCriteria fFindUser::criteria() const {
     SearchCriteria c;
     c.name = txtName->text();
     c.huHao = txtHuHao->text();
@@ -399,16 +388,14 @@ SearchCriteria fFindUser::criteria() const
     return c;
 }
 
-void fFindUser::tbsOptions_Click(int index)
-{
+void fFindUser::tbsOptions_Click(int index) {
     for (int i = 0; i < 3; ++i) {
         PicOptions[i]->setVisible(i == index);
         PicOptions[i]->setEnabled(i == index);
     }
 }
 
-void fFindUser::cmdBeginFind_Click()
-{
+void fFindUser::cmdBeginFind_Click() {
     envStatus(QStringLiteral("正在查询数据,请稍候...."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
@@ -457,8 +444,7 @@ void fFindUser::cmdBeginFind_Click()
     envStatus(QStringLiteral("就绪"));
 }
 
-void fFindUser::colourRow(QTreeWidgetItem* item, const QColor& colour, bool bold)
-{
+void fFindUser::colourRow(QTreeWidgetItem* item, const QColor& colour, bool bold) {
     QFont f = item->font(0);
     f.setBold(bold);
     item->setFont(0, f);
@@ -466,8 +452,7 @@ void fFindUser::colourRow(QTreeWidgetItem* item, const QColor& colour, bool bold
         item->setForeground(c, colour);
 }
 
-void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
-{
+void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item) {
     if (!item)
         return;
     step([&] {
@@ -495,8 +480,8 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
     if (!found)
         return;
     step([&] {
-        const QString column =
-            rFind->hasField(QStringLiteral("是否接通")) ? QStringLiteral("是否接通") : QStringLiteral("接通状态");
+        const QString column = rFind->hasField(QStringLiteral("是否接通")) ? QStringLiteral("是否接通")
+                                                                           : QStringLiteral("接通状态");
         const bool on = rFind->flag(column);
         tip = on ? QStringLiteral("接通中；") : QStringLiteral("已报停；");
         lblTip->setStyleSheet(on ? QStringLiteral("color: black") : QStringLiteral("color: rgb(255, 0, 0)"));
@@ -529,8 +514,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
     });
 }
 
-void fFindUser::Lvw_DblClick()
-{
+void fFindUser::Lvw_DblClick() {
     step([&] {
         QTreeWidgetItem* item = Lvw->currentItem();
         if (!item || !item->isSelected())
@@ -542,8 +526,7 @@ void fFindUser::Lvw_DblClick()
     });
 }
 
-void fFindUser::Lvw_ColumnClick(QTreeWidget* list, int column)
-{
+void fFindUser::Lvw_ColumnClick(QTreeWidget* list, int column) {
     step([&] {
         Qt::SortOrder& order = list == LvwYeWu ? yeWuOrder_ : lvwOrder_;
         order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -553,15 +536,13 @@ void fFindUser::Lvw_ColumnClick(QTreeWidget* list, int column)
     });
 }
 
-QString fFindUser::currentKey() const
-{
+QString fFindUser::currentKey() const {
     if (!itmCurrent)
         throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
     return itmCurrent->data(0, kItemTagRole).toString();
 }
 
-void fFindUser::cmdEdit_Click()
-{
+void fFindUser::cmdEdit_Click() {
     reported([this] {
         const QString key = currentKey();
         fNewUser* w = fNewUser::instance();
@@ -573,8 +554,7 @@ void fFindUser::cmdEdit_Click()
     });
 }
 
-void fFindUser::cmdDelete_Click()
-{
+void fFindUser::cmdDelete_Click() {
     reported([this] {
         const QString key = currentKey();
         fNewUser* w = fNewUser::instance();
@@ -586,8 +566,7 @@ void fFindUser::cmdDelete_Click()
     });
 }
 
-void fFindUser::cmdYeWu_Click()
-{
+void fFindUser::cmdYeWu_Click() {
     reported([this] {
         const QString key = currentKey();
         WorkOrderHandoff* w = workOrderHandoff();
@@ -599,8 +578,7 @@ void fFindUser::cmdYeWu_Click()
     });
 }
 
-void fFindUser::cmdSouFei_Click()
-{
+void fFindUser::cmdSouFei_Click() {
     reported([this] {
         Db* cnn = subscriberEnv().cnn;
         if (!cnn || sFindSql.sql.isEmpty())
@@ -618,8 +596,7 @@ void fFindUser::cmdSouFei_Click()
     });
 }
 
-void fFindUser::cmdView_Click()
-{
+void fFindUser::cmdView_Click() {
     reported([this] {
         if (!rFind)
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
@@ -630,15 +607,14 @@ void fFindUser::cmdView_Click()
     });
 }
 
-void fFindUser::cmdKong_Click()
-{
+void fFindUser::cmdKong_Click() {
     reported([this] {
         Lvw->clear();
         itmCurrent = nullptr;
         for (QPushButton* b : {cmdEdit, cmdYeWu, cmdSouFei, cmdDelete})
             b->setEnabled(false);
-        for (QLineEdit* t : {txtAnZhuangRenRuan, txtDianHua, txtDiZhi, txtFenJiShu, txtGuangJiHao, txtHuHao, txtName,
-                             txtYouXianBianHao, txtZhuJiShu})
+        for (QLineEdit* t : {txtAnZhuangRenRuan, txtDianHua, txtDiZhi, txtFenJiShu, txtGuangJiHao, txtHuHao,
+                             txtName, txtYouXianBianHao, txtZhuJiShu})
             t->clear();
         cboCalc->setCurrentIndex(-1);
         cboCalc->setEditText(QString());
@@ -648,14 +624,12 @@ void fFindUser::cmdKong_Click()
     });
 }
 
-void fFindUser::activated()
-{
+void fFindUser::activated() {
     setActiveList(Lvw);
     setListTag(Lvw, QStringLiteral("用户查询资料"));
 }
 
-void fFindUser::keyPressEvent(QKeyEvent* e)
-{
+void fFindUser::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         cmdKong_Click();
         return;
@@ -667,13 +641,11 @@ void fFindUser::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void fFindUser::closeEvent(QCloseEvent* e)
-{
+void fFindUser::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-bool fFindUser::eventFilter(QObject* o, QEvent* e)
-{
+bool fFindUser::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         if (o == Lvw->viewport()) {
             step([this] {

@@ -1,6 +1,7 @@
 #include "fUser.h"
 
 #include "AppError.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ListFill.h"
 #include "ListHost.h"
@@ -10,7 +11,6 @@
 #include "Shared.h"
 #include "SubscriberEnv.h"
 #include "TextNum.h"
-#include "Clock.h"
 #include "fToList.h"
 #include "modPrintOut.h"
 
@@ -39,9 +39,7 @@ std::function<void()> g_openFind;
 std::function<void()> g_openNew;
 
 // A step that fails is passed over; the next one runs.
-template <typename F>
-void step(F&& f)
-{
+template <typename F> void step(F&& f) {
     try {
         f();
     } catch (...) {
@@ -49,9 +47,7 @@ void step(F&& f)
 }
 
 // A failure goes to the common error box and the handler ends.
-template <typename F>
-void reported(F&& f)
-{
+template <typename F> void reported(F&& f) {
     try {
         f();
     } catch (const AppError& e) {
@@ -61,8 +57,7 @@ void reported(F&& f)
     }
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
-{
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     if (!tip.isEmpty())
@@ -72,8 +67,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 
 } // namespace
 
-UserRowStatus userRowStatus(const QVariant& connected, const QDate& endDate, const QDate& today)
-{
+UserRowStatus userRowStatus(const QVariant& connected, const QDate& endDate, const QDate& today) {
     const bool on = connected.isValid() && !connected.isNull() && Db::readBool(connected);
     if (!on)
         return {1, 1, QString(), QStringLiteral("停")};
@@ -84,8 +78,7 @@ UserRowStatus userRowStatus(const QVariant& connected, const QDate& endDate, con
     return {2, 2, QStringLiteral("欠费用户"), QStringLiteral("欠")};
 }
 
-QIcon fUser::picture(int number)
-{
+QIcon fUser::picture(int number) {
     // 1 suspended (grey), 2 in arrears (red), 3 paid ahead (green), 4 due today (amber).
     static const QColor colours[] = {Qt::gray, QColor(200, 0, 0), QColor(0, 140, 0), QColor(230, 160, 0)};
     QPixmap pm(16, 16);
@@ -98,14 +91,12 @@ QIcon fUser::picture(int number)
     return QIcon(pm);
 }
 
-void fUser::setOpeners(std::function<void()> openFind, std::function<void()> openNew)
-{
+void fUser::setOpeners(std::function<void()> openFind, std::function<void()> openNew) {
     g_openFind = std::move(openFind);
     g_openNew = std::move(openNew);
 }
 
-fUser* fUser::instance(bool create)
-{
+fUser* fUser::instance(bool create) {
     if (!g_instance && create) {
         g_instance = new fUser;
         g_instance->load();
@@ -113,8 +104,7 @@ fUser* fUser::instance(bool create)
     return g_instance;
 }
 
-fUser::fUser(QWidget* parent) : QWidget(parent)
-{
+fUser::fUser(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fUser"));
     setWindowTitle(QStringLiteral("用户管理"));
     resize(760, 480);
@@ -136,15 +126,16 @@ fUser::fUser(QWidget* parent) : QWidget(parent)
     cmdToLst = button(Frame1, "cmdToLst", QStringLiteral("列表项 &L"), QStringLiteral("选择查看的每列资料"));
     cmdFind = button(Frame1, "cmdFind", QStringLiteral("查询 &F"), QStringLiteral("自定义有线用户查询"));
     cmdPrint = button(Frame1, "cmdPrint", QStringLiteral("打印 &P"), QStringLiteral("打印有线用户资料"));
-    cmdPrintView = button(Frame1, "cmdPrintView", QStringLiteral("预览 &V"), QStringLiteral("打印预览有线用户资料"));
+    cmdPrintView =
+        button(Frame1, "cmdPrintView", QStringLiteral("预览 &V"), QStringLiteral("打印预览有线用户资料"));
     cmdRelsh = button(Frame1, "cmdRelsh", QStringLiteral("刷新 &R"), QString());
     cmdToOut = button(Frame1, "cmdToOut", QStringLiteral("输出 &O"),
                       QStringLiteral("将列表内容输出到其它文件格式供其它程序编辑."));
     cmdNext = button(Frame1, "cmdNext", QStringLiteral("下一页 N&"), QString());
     cmdPrvou = button(Frame1, "cmdPrvou", QStringLiteral("上一页 &U"), QString());
     cmdListCount = button(Frame1, "cmdListCount", QStringLiteral("列表数 &C"), QString());
-    for (QPushButton* b : {cmdNew, cmdAll, cmdToLst, cmdFind, cmdPrint, cmdPrintView, cmdRelsh, cmdToOut, cmdNext,
-                           cmdPrvou, cmdListCount})
+    for (QPushButton* b : {cmdNew, cmdAll, cmdToLst, cmdFind, cmdPrint, cmdPrintView, cmdRelsh, cmdToOut,
+                           cmdNext, cmdPrvou, cmdListCount})
         col->addWidget(b);
     col->addStretch();
     cmdNext->setEnabled(false);
@@ -169,16 +160,14 @@ fUser::fUser(QWidget* parent) : QWidget(parent)
     connect(Lvw->header(), &QHeaderView::sectionClicked, this, [this](int c) { Lvw_ColumnClick(c); });
 }
 
-fUser::~fUser()
-{
+fUser::~fUser() {
     if (g_instance == this) {
         g_instance = nullptr;
         envOpenForms(-1);
     }
 }
 
-void fUser::load()
-{
+void fUser::load() {
     step([] { envStatus(QStringLiteral("正在加载数据,请稍候....")); });
     step([] { envOpenForms(1); });
     sngPageSize = 100;
@@ -187,8 +176,7 @@ void fUser::load()
     step([] { envStatus(QStringLiteral("就绪")); });
 }
 
-void fUser::doFill()
-{
+void fUser::doFill() {
     rUser = subscriberEnv().rsUsers;
     if (!rUser || rUser->recordCount() == 0)
         return;
@@ -201,8 +189,7 @@ void fUser::doFill()
     setFocus();
 }
 
-void fUser::doListFill()
-{
+void fUser::doListFill() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     reported([this] { buildColumns(); });
     reported([this] { rUser->moveFirst(); });
@@ -210,8 +197,7 @@ void fUser::doListFill()
     QApplication::restoreOverrideCursor();
 }
 
-void fUser::buildColumns()
-{
+void fUser::buildColumns() {
     Lvw->clear();
     itmCurrent = nullptr;
     QStringList headers{rUser->fieldName(0)};
@@ -223,13 +209,14 @@ void fUser::buildColumns()
     Lvw->setHeaderLabels(headers);
 }
 
-void fUser::fillRow(QTreeWidgetItem* item)
-{
+void fUser::fillRow(QTreeWidgetItem* item) {
     step([&] { item->setText(0, defaultText(rUser->value(0), rUser->fieldKind(rUser->fieldName(0)))); });
     step([&] {
-        const QVariant conn = rUser->hasField(QStringLiteral("接通状态")) ? rUser->value(QStringLiteral("接通状态"))
-                                                                          : QVariant();
-        const QDate end = rUser->hasField(QStringLiteral("终止日期")) ? rUser->date(QStringLiteral("终止日期")) : QDate();
+        const QVariant conn = rUser->hasField(QStringLiteral("接通状态"))
+                                  ? rUser->value(QStringLiteral("接通状态"))
+                                  : QVariant();
+        const QDate end =
+            rUser->hasField(QStringLiteral("终止日期")) ? rUser->date(QStringLiteral("终止日期")) : QDate();
         const UserRowStatus s = userRowStatus(conn, end, Clock::today());
         item->setIcon(0, picture(s.small));
         item->setData(0, kLargePictureRole, s.large);
@@ -249,8 +236,7 @@ void fUser::fillRow(QTreeWidgetItem* item)
     }
 }
 
-void fUser::DoFillContent()
-{
+void fUser::DoFillContent() {
     QProgressBar* prb = listProgressBar();
     step([&] {
         Lvw->clear();
@@ -295,8 +281,7 @@ void fUser::DoFillContent()
     cmdNext->setEnabled(true);
 }
 
-void fUser::cmdNext_Click()
-{
+void fUser::cmdNext_Click() {
     reported([this] {
         if (!rUser)
             return;
@@ -308,8 +293,7 @@ void fUser::cmdNext_Click()
     });
 }
 
-void fUser::cmdPrvou_Click()
-{
+void fUser::cmdPrvou_Click() {
     reported([this] {
         if (!rUser)
             return;
@@ -325,8 +309,7 @@ void fUser::cmdPrvou_Click()
     });
 }
 
-void fUser::cmdAll_Click()
-{
+void fUser::cmdAll_Click() {
     if (!rUser)
         return;
     int count = 0;
@@ -342,8 +325,7 @@ void fUser::cmdAll_Click()
     reported([this] { cmdNext_Click(); });
 }
 
-void fUser::cmdListCount_Click()
-{
+void fUser::cmdListCount_Click() {
     reported([this] {
         const std::optional<QString> answer =
             inputBox(QStringLiteral("请输入列表数目:"), QString(), formatGeneral(sngPageSize));
@@ -362,8 +344,7 @@ void fUser::cmdListCount_Click()
     });
 }
 
-void fUser::cmdRelsh_Click()
-{
+void fUser::cmdRelsh_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     reported([this] {
         SubscriberEnv& e = subscriberEnv();
@@ -376,8 +357,7 @@ void fUser::cmdRelsh_Click()
     QApplication::restoreOverrideCursor();
 }
 
-void fUser::cmdToLst_Click()
-{
+void fUser::cmdToLst_Click() {
     reported([this] {
         sToListFrom() = QStringLiteral("User");
         fToList::setUserList([this] { return rUser ? rUser->fieldNames() : QStringList(); },
@@ -386,39 +366,33 @@ void fUser::cmdToLst_Click()
     });
 }
 
-void fUser::cmdToOut_Click()
-{
+void fUser::cmdToOut_Click() {
     reported([this] { ExportListView(Lvw, kTitle); });
 }
 
-void fUser::cmdPrint_Click()
-{
+void fUser::cmdPrint_Click() {
     reported([this] { PrintListView(false, Lvw, kTitle); });
 }
 
-void fUser::cmdPrintView_Click()
-{
+void fUser::cmdPrintView_Click() {
     reported([this] { PrintListView(true, Lvw, kTitle); });
 }
 
-void fUser::cmdFind_Click()
-{
+void fUser::cmdFind_Click() {
     reported([] {
         if (g_openFind)
             g_openFind();
     });
 }
 
-void fUser::cmdNew_Click()
-{
+void fUser::cmdNew_Click() {
     reported([] {
         if (g_openNew)
             g_openNew();
     });
 }
 
-void fUser::Lvw_ItemClick(QTreeWidgetItem* item)
-{
+void fUser::Lvw_ItemClick(QTreeWidgetItem* item) {
     if (!item)
         return;
     if (itmCurrent && Lvw->indexOfTopLevelItem(itmCurrent) >= 0) {
@@ -432,8 +406,7 @@ void fUser::Lvw_ItemClick(QTreeWidgetItem* item)
     item->setFont(0, f);
 }
 
-void fUser::Lvw_ColumnClick(int column)
-{
+void fUser::Lvw_ColumnClick(int column) {
     reported([&] {
         Lvw->setSortingEnabled(false);
         sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -443,14 +416,12 @@ void fUser::Lvw_ColumnClick(int column)
     });
 }
 
-void fUser::activated()
-{
+void fUser::activated() {
     setActiveList(Lvw);
     setListTag(Lvw, kTitle);
 }
 
-void fUser::closeEvent(QCloseEvent* e)
-{
+void fUser::closeEvent(QCloseEvent* e) {
     // The clerk's close only hides the window; it keeps its page for the next time.
     e->ignore();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -459,8 +430,7 @@ void fUser::closeEvent(QCloseEvent* e)
         hide();
 }
 
-bool fUser::eventFilter(QObject* o, QEvent* e)
-{
+bool fUser::eventFilter(QObject* o, QEvent* e) {
     if (o == Lvw->viewport() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         step([] { SyncListMenus(); });

@@ -75,9 +75,9 @@ public:
 
     QTreeWidget* Lvw = nullptr;
     QFrame* Frame1 = nullptr;
-    QPushButton *cmdNew = nullptr, *cmdAll = nullptr, *cmdToLst = nullptr, *cmdFind = nullptr, *cmdPrint = nullptr,
-                *cmdPrintView = nullptr, *cmdRelsh = nullptr, *cmdToOut = nullptr, *cmdNext = nullptr,
-                *cmdPrvou = nullptr, *cmdListCount = nullptr;
+    QPushButton *cmdNew = nullptr, *cmdAll = nullptr, *cmdToLst = nullptr, *cmdFind = nullptr,
+                *cmdPrint = nullptr, *cmdPrintView = nullptr, *cmdRelsh = nullptr, *cmdToOut = nullptr,
+                *cmdNext = nullptr, *cmdPrvou = nullptr, *cmdListCount = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

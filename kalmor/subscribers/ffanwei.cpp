@@ -17,8 +17,7 @@
 
 namespace tv {
 
-ffanwei::ffanwei(QWidget* owner) : QDialog(owner)
-{
+ffanwei::ffanwei(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ffanwei"));
     setWindowTitle(QStringLiteral("区域有线编号范围空缺编号统计"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -66,8 +65,7 @@ ffanwei::ffanwei(QWidget* owner) : QDialog(owner)
     // 打印 has no action.
 }
 
-void ffanwei::keyPressEvent(QKeyEvent* e)
-{
+void ffanwei::keyPressEvent(QKeyEvent* e) {
     // The window has no cancel button: Esc does not close it.
     if (e->key() == Qt::Key_Escape) {
         e->ignore();
@@ -76,26 +74,22 @@ void ffanwei::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-qint64 ffanwei::GetNum(QLineEdit* box)
-{
+qint64 ffanwei::GetNum(QLineEdit* box) {
     return numbers_.GetNum(box->text());
 }
 
-void ffanwei::Get00()
-{
+void ffanwei::Get00() {
     numbers_.Get00(txtStart->text());
 }
 
-void ffanwei::DoAddTabledField()
-{
+void ffanwei::DoAddTabledField() {
     Db* cnn = subscriberEnv().cnn;
     if (!cnn)
         throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
     numbers_.DoAddTabledField(*cnn);
 }
 
-void ffanwei::cmdCheck_Click()
-{
+void ffanwei::cmdCheck_Click() {
     if (txtStart->text().isEmpty() || txtEnd->text().isEmpty())
         return;
     bool busy = false;
@@ -125,7 +119,8 @@ void ffanwei::cmdCheck_Click()
         Get00();
         const QStringList vacant = numbers_.vacant();
         List1->addItems(vacant);
-        setWindowTitle(QStringLiteral("共有:") + QString::number(List1->count()) + QStringLiteral("个空缺编号！"));
+        setWindowTitle(QStringLiteral("共有:") + QString::number(List1->count()) +
+                       QStringLiteral("个空缺编号！"));
     } catch (const AppError& e) {
         msgBox(e.description());
     } catch (const std::exception& e) {

@@ -31,8 +31,7 @@ const QString kUsers = QStringLiteral("用户资料");
 
 class WindowsTest : public tvtest::DbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tvtest::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -41,8 +40,7 @@ protected:
         e.cnn = &db();
         e.showChild = [](QWidget* w) { w->show(); };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete fUser::instance(false);
         delete fFindUser::instance(false);
         fFindUser::setBatchReceiver({});
@@ -56,17 +54,18 @@ protected:
     }
 
     // n subscribers "1" .. "n", connected, in one statement.
-    void addMany(int n, int from = 1)
-    {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"地址\", \"报装日期\", \"接通状态\", "
-                                    "\"区域\", \"主机数\") "
-                                    "WITH RECURSIVE n(i) AS (SELECT CAST(? AS INTEGER) UNION ALL SELECT i + 1 FROM n WHERE i < CAST(? AS INTEGER)) "
-                                    "SELECT CAST(i AS TEXT), 'x', 'addr', ?, 1, '城区', 1 FROM n"),
-                     {from, from + n - 1, db().bindDate(QDate(2020, 1, 1))});
+    void addMany(int n, int from = 1) {
+        db().execute(
+            QStringLiteral(
+                "INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"地址\", \"报装日期\", \"接通状态\", "
+                "\"区域\", \"主机数\") "
+                "WITH RECURSIVE n(i) AS (SELECT CAST(? AS INTEGER) UNION ALL SELECT i + 1 FROM n WHERE i < "
+                "CAST(? AS INTEGER)) "
+                "SELECT CAST(i AS TEXT), 'x', 'addr', ?, 1, '城区', 1 FROM n"),
+            {from, from + n - 1, db().bindDate(QDate(2020, 1, 1))});
     }
 
-    void openUsers()
-    {
+    void openUsers() {
         users = std::make_unique<RecordSet>(RecordSet::openTable(db(), kUsers));
         subscriberEnv().rsUsers = users.get();
         order.clear();
@@ -75,8 +74,7 @@ protected:
         users->moveFirst();
     }
 
-    static QStringList firstColumn(QTreeWidget* l)
-    {
+    static QStringList firstColumn(QTreeWidget* l) {
         QStringList out;
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             out << l->topLevelItem(i)->text(0);
@@ -89,8 +87,7 @@ protected:
 
 // ---- the subscriber manager ----
 
-TEST_P(WindowsTest, ManagerPagesForwardAndBack)
-{
+TEST_P(WindowsTest, ManagerPagesForwardAndBack) {
     addMany(250);
     openUsers();
     fUser* w = fUser::instance();
@@ -123,8 +120,7 @@ TEST_P(WindowsTest, ManagerPagesForwardAndBack)
     EXPECT_EQ(firstColumn(w->Lvw), order.mid(100, 100));
 }
 
-TEST_P(WindowsTest, ManagerWithExactlyOnePage)
-{
+TEST_P(WindowsTest, ManagerWithExactlyOnePage) {
     addMany(100);
     openUsers();
     fUser* w = fUser::instance();
@@ -133,8 +129,7 @@ TEST_P(WindowsTest, ManagerWithExactlyOnePage)
     EXPECT_FALSE(w->cmdPrvou->isEnabled());
 }
 
-TEST_P(WindowsTest, ManagerShowAllUpToFiveThousandAndRefresh)
-{
+TEST_P(WindowsTest, ManagerShowAllUpToFiveThousandAndRefresh) {
     addMany(5001);
     openUsers();
     fUser* w = fUser::instance();
@@ -153,8 +148,7 @@ TEST_P(WindowsTest, ManagerShowAllUpToFiveThousandAndRefresh)
     EXPECT_FALSE(w->cmdNext->isEnabled());
 }
 
-TEST_P(WindowsTest, ManagerPageSizeAnswers)
-{
+TEST_P(WindowsTest, ManagerPageSizeAnswers) {
     addMany(10);
     openUsers();
     fUser* w = fUser::instance();
@@ -165,12 +159,9 @@ TEST_P(WindowsTest, ManagerPageSizeAnswers)
         QString message;
     };
     const Case cases[] = {
-        {QStringLiteral("1"), 100, 10, {}},
-        {QStringLiteral("abc"), 100, 10, {}},
-        {std::nullopt, 100, 10, {}},
-        {QStringLiteral("5001"), 100, 10, QStringLiteral("数值太大")},
-        {QStringLiteral("2.6"), 3, 3, {}},
-        {QStringLiteral("4个"), 4, 4, {}},
+        {QStringLiteral("1"), 100, 10, {}}, {QStringLiteral("abc"), 100, 10, {}},
+        {std::nullopt, 100, 10, {}},        {QStringLiteral("5001"), 100, 10, QStringLiteral("数值太大")},
+        {QStringLiteral("2.6"), 3, 3, {}},  {QStringLiteral("4个"), 4, 4, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("<cancel>")));
@@ -188,10 +179,10 @@ TEST_P(WindowsTest, ManagerPageSizeAnswers)
     }
 }
 
-TEST_P(WindowsTest, ManagerRowStatusAndHiddenColumns)
-{
+TEST_P(WindowsTest, ManagerRowStatusAndHiddenColumns) {
     const auto add = [this](const QString& no, const QVariant& conn, const QDate& end) {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"接通状态\", \"终止日期\") VALUES (?, ?, ?)"),
+        db().execute(QStringLiteral(
+                         "INSERT INTO \"用户资料\" (\"户号\", \"接通状态\", \"终止日期\") VALUES (?, ?, ?)"),
                      {no, conn, end.isValid() ? db().bindDate(end) : QVariant()});
     };
     add(QStringLiteral("A"), 1, QDate(2024, 6, 16));
@@ -209,7 +200,7 @@ TEST_P(WindowsTest, ManagerRowStatusAndHiddenColumns)
     };
     const QHash<QString, Expect> want = {
         {"A", {"已交费用户", "已", 3, 3}}, {"B", {"未交费用户", "未", 2, 4}}, {"C", {"欠费用户", "欠", 2, 2}},
-        {"D", {"欠费用户", "欠", 2, 2}},   {"E", {"", "停", 1, 1}},          {"F", {"", "停", 1, 1}},
+        {"D", {"欠费用户", "欠", 2, 2}},   {"E", {"", "停", 1, 1}},           {"F", {"", "停", 1, 1}},
     };
     const int connCol = [&] {
         for (int c = 0; c < w->Lvw->columnCount(); ++c)
@@ -245,8 +236,7 @@ TEST_P(WindowsTest, ManagerRowStatusAndHiddenColumns)
 
 // ---- the search window ----
 
-TEST_P(WindowsTest, SearchUpToTwoThousandFillsTheListMoreGoesToTheViewer)
-{
+TEST_P(WindowsTest, SearchUpToTwoThousandFillsTheListMoreGoesToTheViewer) {
     addMany(2000);
     fFindUser* w = fFindUser::instance();
     w->cmdBeginFind_Click();
@@ -274,14 +264,16 @@ TEST_P(WindowsTest, SearchUpToTwoThousandFillsTheListMoreGoesToTheViewer)
     EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
 }
 
-TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails)
-{
-    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"报装日期\", \"终止日期\", \"接通状态\", \"备注\") "
+TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
+    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"报装日期\", \"终止日期\", "
+                                "\"接通状态\", \"备注\") "
                                 "VALUES ('S1', '张三', ?, ?, 1, '老户'), ('S2', '李四', ?, NULL, 0, NULL)"),
-                 {db().bindDate(QDate(2020, 1, 1)), db().bindDate(QDate(2024, 12, 31)), db().bindDate(QDate(2020, 1, 1))});
-    db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
-                                "('W1', 'S1', '报停', ?)"),
-                 {db().bindDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)))});
+                 {db().bindDate(QDate(2020, 1, 1)), db().bindDate(QDate(2024, 12, 31)),
+                  db().bindDate(QDate(2020, 1, 1))});
+    db().execute(
+        QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
+                       "('W1', 'S1', '报停', ?)"),
+        {db().bindDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)))});
     Shared::rsProjects = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("工程申请")));
     fFindUser* w = fFindUser::instance();
     w->cmdBeginFind_Click();
@@ -312,8 +304,8 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails)
     ASSERT_EQ(tvtest::dialogs().shown().size(), 1u);
     const auto& box = tvtest::dialogs().shown().front();
     EXPECT_EQ(box.title, QStringLiteral("S2"));
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("\n") + w->Lvw->headerItem()->text(1) + QStringLiteral(" :  ") +
-                                    s2->text(1)))
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("\n") + w->Lvw->headerItem()->text(1) +
+                                    QStringLiteral(" :  ") + s2->text(1)))
         << box.text;
     EXPECT_EQ(box.text.count(QLatin1Char('\n')), w->Lvw->columnCount() - 1);
 }
@@ -324,8 +316,7 @@ public:
     QStringList started;
 };
 
-TEST_P(WindowsTest, WorkOrderAndBatchHandoffs)
-{
+TEST_P(WindowsTest, WorkOrderAndBatchHandoffs) {
     addMany(3);
     FakeWorkOrder orders;
     setWorkOrderHandoff([&] { return &orders; });
@@ -365,7 +356,8 @@ TEST_P(WindowsTest, WorkOrderAndBatchHandoffs)
     EXPECT_EQ(orders.started.size(), 1);
 
     // A charge-date result lacks the region and sets: the hand-off stops at its first row.
-    db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\") VALUES ('R1', '1', ?)"),
+    db().execute(QStringLiteral(
+                     "INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\") VALUES ('R1', '1', ?)"),
                  {db().bindDate(QDate(2024, 1, 1))});
     w->OptYiShouFei->setChecked(true);
     w->cmdBeginFind_Click();
@@ -377,8 +369,7 @@ TEST_P(WindowsTest, WorkOrderAndBatchHandoffs)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_P(WindowsTest, EditAndDeleteGoThroughTheAccountWindow)
-{
+TEST_P(WindowsTest, EditAndDeleteGoThroughTheAccountWindow) {
     addMany(2);
     openUsers();
     auto areas = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("区域")));
@@ -409,8 +400,7 @@ TEST_P(WindowsTest, EditAndDeleteGoThroughTheAccountWindow)
     delete account;
 }
 
-TEST_P(WindowsTest, BatchStopsAtTenThousandWithTheWarning)
-{
+TEST_P(WindowsTest, BatchStopsAtTenThousandWithTheWarning) {
     for (int n : {10000, 10001}) {
         SCOPED_TRACE(n);
         db().execute(QStringLiteral("DELETE FROM \"用户资料\""));
@@ -427,8 +417,7 @@ TEST_P(WindowsTest, BatchStopsAtTenThousandWithTheWarning)
     }
 }
 
-TEST_P(WindowsTest, BatchListShowsCountAndPaymentMode)
-{
+TEST_P(WindowsTest, BatchListShowsCountAndPaymentMode) {
     fees::Subscriber a;
     a.huHao = QStringLiteral("1");
     a.connected = 1;
@@ -448,8 +437,7 @@ TEST_P(WindowsTest, BatchListShowsCountAndPaymentMode)
 
 // ---- vacant plate numbers ----
 
-TEST_P(WindowsTest, VacantNumberLimits)
-{
+TEST_P(WindowsTest, VacantNumberLimits) {
     struct Case {
         const char* start;
         const char* end;

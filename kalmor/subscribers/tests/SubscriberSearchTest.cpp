@@ -1,9 +1,9 @@
 // The search statement on both backends: which subscribers each criterion finds, typed
 // wildcards and quotes taken literally, date ranges with both ends, the charge-date join.
 
+#include "SubscriberSearch.h"
 #include "AppError.h"
 #include "RecordSet.h"
-#include "SubscriberSearch.h"
 #include "TestDb.h"
 
 #include <QStringList>
@@ -23,16 +23,29 @@ struct Row {
 
 class SearchTest : public tvtest::DbTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tvtest::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         Clock::setNow(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
         const QDate d(2020, 5, 1);
-        add({"001", "张三", "城区", "A00101", "北街1号", "5551234", "GJ-1", "普通", "王师傅", d, QDate(2024, 12, 31), 1, 2});
-        add({"002", "100%满意", "城区", "A00102", "北街2号", "5550000", "GJ_2", "普通", "李师傅", d, QDate(2024, 6, 15), 0, 1});
-        add({"003", "100元", "乡镇", "A00103", "南街3号", "1234555", "GJX2", "特殊", "王师傅", d, QDate(2024, 6, 14), {}, 1});
+        add({"001", "张三", "城区", "A00101", "北街1号", "5551234", "GJ-1", "普通", "王师傅", d,
+             QDate(2024, 12, 31), 1, 2});
+        add({"002", "100%满意", "城区", "A00102", "北街2号", "5550000", "GJ_2", "普通", "李师傅", d,
+             QDate(2024, 6, 15), 0, 1});
+        add({"003",
+             "100元",
+             "乡镇",
+             "A00103",
+             "南街3号",
+             "1234555",
+             "GJX2",
+             "特殊",
+             "王师傅",
+             d,
+             QDate(2024, 6, 14),
+             {},
+             1});
         add({"004", "a_b", "乡镇", "B00104", "东街4号", "", "", "普通", "", d, {}, 1, 3});
         add({"005", "axb", "城区", "B00105", "西街5号", "", "", "普通", "", d, {}, 1, 1});
         add({"006", "O'Neil", "城区", "", "西街6号", "", "", "普通", "", d, {}, 1, 1});
@@ -47,33 +60,34 @@ protected:
         add({"012", "首日", "郊区", "", "郊1号", "", "", "普通", "", QDate(1980, 1, 1), {}, 1, 1});
         add({"013", "今日", "郊区", "", "郊2号", "", "", "普通", "", QDate(2024, 6, 15), {}, 1, 1});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Clock::reset();
         tvtest::DbTest::TearDown();
     }
 
-    void add(const Row& r)
-    {
+    void add(const Row& r) {
         auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        auto date = [this](const QVariant& v) { return v.isValid() ? db().bindDate(v.toDate()) : QVariant(); };
-        db().execute(
-            QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"有线牌号\", \"地址\", \"电话\", \"光机号\", "
-                           "\"用户类型\", \"安装人员\", \"报装日期\", \"终止日期\", \"接通状态\", \"主机数\", \"分机数\") "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {r.huHao, r.name, r.region, orNull(r.plate), r.address, orNull(r.phone), orNull(r.guangJi), r.type,
-             orNull(r.installer), date(r.installed), date(r.end), r.connected, r.mainSets});
+        auto date = [this](const QVariant& v) {
+            return v.isValid() ? db().bindDate(v.toDate()) : QVariant();
+        };
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"有线牌号\", "
+                                    "\"地址\", \"电话\", \"光机号\", "
+                                    "\"用户类型\", \"安装人员\", \"报装日期\", \"终止日期\", \"接通状态\", "
+                                    "\"主机数\", \"分机数\") "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                     {r.huHao, r.name, r.region, orNull(r.plate), r.address, orNull(r.phone),
+                      orNull(r.guangJi), r.type, orNull(r.installer), date(r.installed), date(r.end),
+                      r.connected, r.mainSets});
     }
 
-    void charge(const QString& no, const QString& huHao, const QDate& day)
-    {
-        db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\") VALUES (?, ?, ?)"),
+    void charge(const QString& no, const QString& huHao, const QDate& day) {
+        db().execute(QStringLiteral(
+                         "INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\") VALUES (?, ?, ?)"),
                      {no, huHao, db().bindDate(day)});
     }
 
     // The subscribers found, in the order of the result.
-    QStringList found(const SearchCriteria& c)
-    {
+    QStringList found(const SearchCriteria& c) {
         const SearchStatement s = buildSearch(c, db());
         RecordSet rs(db(), s.sql, s.binds);
         QStringList out;
@@ -82,8 +96,7 @@ protected:
         return out;
     }
 
-    static SearchCriteria defaults()
-    {
+    static SearchCriteria defaults() {
         SearchCriteria c;
         c.timeStart = QDate(1980, 1, 1);
         c.timeEnd = QDate(2024, 6, 15);
@@ -95,22 +108,23 @@ protected:
     }
 };
 
-TEST_P(SearchTest, EachCriterionFindsItsSubscribers)
-{
+TEST_P(SearchTest, EachCriterionFindsItsSubscribers) {
     struct Case {
         const char* what;
         std::function<void(SearchCriteria&)> set;
         QStringList expected; // sorted
     };
     const std::vector<Case> cases = {
-        {"no criterion: installation range only, -0 left out", [](SearchCriteria&) {},
+        {"no criterion: installation range only, -0 left out",
+         [](SearchCriteria&) {},
          {"001", "002", "003", "004", "005", "006", "007", "008", "012", "013"}},
         {"percent typed literally", [](SearchCriteria& c) { c.name = "100%"; }, {"002"}},
         {"underscore typed literally", [](SearchCriteria& c) { c.name = "a_b"; }, {"004"}},
         {"backslash typed literally", [](SearchCriteria& c) { c.name = "c\\d"; }, {"008"}},
         {"single quote", [](SearchCriteria& c) { c.name = "O'N"; }, {"006"}},
         {"one blank still a criterion", [](SearchCriteria& c) { c.name = " "; }, {"007"}},
-        {"number contains", [](SearchCriteria& c) { c.huHao = "00"; },
+        {"number contains",
+         [](SearchCriteria& c) { c.huHao = "00"; },
          {"001", "002", "003", "004", "005", "006", "007", "008"}},
         {"region equals, not contains", [](SearchCriteria& c) { c.qiYi = "城"; }, {}},
         {"region equals", [](SearchCriteria& c) { c.qiYi = "乡镇"; }, {"003", "004"}},
@@ -119,23 +133,32 @@ TEST_P(SearchTest, EachCriterionFindsItsSubscribers)
         {"address contains", [](SearchCriteria& c) { c.diZhi = "北街"; }, {"001", "002"}},
         {"phone contains", [](SearchCriteria& c) { c.dianHua = "555"; }, {"001", "002", "003"}},
         {"installer equals", [](SearchCriteria& c) { c.anZhuang = "王师傅"; }, {"001", "003"}},
-        {"connected", [](SearchCriteria& c) { c.calc = "接通中"; },
+        {"connected",
+         [](SearchCriteria& c) { c.calc = "接通中"; },
          {"001", "004", "005", "006", "007", "008", "012", "013"}},
         {"suspended", [](SearchCriteria& c) { c.calc = "报停"; }, {"002"}},
         {"any other text means suspended", [](SearchCriteria& c) { c.calc = "x"; }, {"002"}},
         {"optical node contains, underscore literal", [](SearchCriteria& c) { c.guangJi = "_2"; }, {"002"}},
         {"main sets equal", [](SearchCriteria& c) { c.zhuJi = "3"; }, {"004"}},
-        {"extension sets equal", [](SearchCriteria& c) { c.fenJi = "0"; },
+        {"extension sets equal",
+         [](SearchCriteria& c) { c.fenJi = "0"; },
          {"001", "002", "003", "004", "005", "006", "007", "008", "012", "013"}},
-        {"criteria joined with AND", [](SearchCriteria& c) { c.qiYi = "城区"; c.name = "100"; }, {"002"}},
+        {"criteria joined with AND",
+         [](SearchCriteria& c) {
+             c.qiYi = "城区";
+             c.name = "100";
+         },
+         {"002"}},
         {"installation range ends included", [](SearchCriteria& c) { c.diZhi = "郊"; }, {"012", "013"}},
-        {"end-date mode, both ends", [](SearchCriteria& c) {
+        {"end-date mode, both ends",
+         [](SearchCriteria& c) {
              c.mode = SearchMode::ZhongZhi;
              c.end1 = QDate(2024, 6, 14);
              c.end2 = QDate(2024, 6, 15);
          },
          {"002", "003"}},
-        {"end-date mode ignores the installation range", [](SearchCriteria& c) {
+        {"end-date mode ignores the installation range",
+         [](SearchCriteria& c) {
              c.mode = SearchMode::ZhongZhi;
              c.timeStart = c.timeEnd = QDate(2000, 1, 1);
              c.end1 = QDate(2024, 12, 31);
@@ -153,8 +176,7 @@ TEST_P(SearchTest, EachCriterionFindsItsSubscribers)
     }
 }
 
-TEST_P(SearchTest, SortedByAddress)
-{
+TEST_P(SearchTest, SortedByAddress) {
     SearchCriteria c = defaults();
     c.qiYi = QStringLiteral("郊区");
     EXPECT_EQ(found(c), (QStringList{"012", "013"}));
@@ -163,8 +185,7 @@ TEST_P(SearchTest, SortedByAddress)
     EXPECT_EQ(found(c), (QStringList{"001", "002"}));
 }
 
-TEST_P(SearchTest, SetsThatAreNoNumberFailTheSearch)
-{
+TEST_P(SearchTest, SetsThatAreNoNumberFailTheSearch) {
     SearchCriteria c = defaults();
     c.zhuJi = QStringLiteral("两");
     try {
@@ -175,8 +196,7 @@ TEST_P(SearchTest, SetsThatAreNoNumberFailTheSearch)
     }
 }
 
-TEST_P(SearchTest, ChargeDateModeListsOneRowPerChargeWithItsOwnColumns)
-{
+TEST_P(SearchTest, ChargeDateModeListsOneRowPerChargeWithItsOwnColumns) {
     charge(QStringLiteral("R1"), QStringLiteral("001"), QDate(2024, 1, 1));
     charge(QStringLiteral("R2"), QStringLiteral("001"), QDate(2024, 3, 1));
     charge(QStringLiteral("R3"), QStringLiteral("001"), QDate(2024, 5, 31));
@@ -190,8 +210,8 @@ TEST_P(SearchTest, ChargeDateModeListsOneRowPerChargeWithItsOwnColumns)
     c.yiShou2 = QDate(2024, 5, 31);
     const SearchStatement s = buildSearch(c, db());
     RecordSet rs(db(), s.sql, s.binds);
-    EXPECT_EQ(rs.fieldNames(), (QStringList{"户号", "有线牌号", "名称", "电话", "地址", "是否接通", "续费日期",
-                                            "终止日期", "备注"}));
+    EXPECT_EQ(rs.fieldNames(), (QStringList{"户号", "有线牌号", "名称", "电话", "地址", "是否接通",
+                                            "续费日期", "终止日期", "备注"}));
     QStringList got = found(c);
     got.sort();
     EXPECT_EQ(got, (QStringList{"-0", "001", "001", "001", "002"}));
@@ -203,8 +223,7 @@ TEST_P(SearchTest, ChargeDateModeListsOneRowPerChargeWithItsOwnColumns)
     EXPECT_EQ(found(c), (QStringList{"002"}));
 }
 
-TEST(SearchPattern, EscapesWildcardsAndTheEscape)
-{
+TEST(SearchPattern, EscapesWildcardsAndTheEscape) {
     EXPECT_EQ(containsPattern(QStringLiteral("a%b_c\\d")), QStringLiteral("%a\\%b\\_c\\\\d%"));
     EXPECT_EQ(containsPattern(QString()), QStringLiteral("%%"));
 }

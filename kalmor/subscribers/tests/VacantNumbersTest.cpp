@@ -1,7 +1,7 @@
 // Vacant plate numbers of a range against the plates stored, on both backends.
 
-#include "TestDb.h"
 #include "VacantNumbers.h"
+#include "TestDb.h"
 
 #include <QStringList>
 
@@ -11,13 +11,12 @@ namespace {
 
 class VacantTest : public tvtest::DbTest {
 protected:
-    void plate(const QString& huHao, const QVariant& plate)
-    {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\") VALUES (?, ?)"), {huHao, plate});
+    void plate(const QString& huHao, const QVariant& plate) {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"有线牌号\") VALUES (?, ?)"),
+                     {huHao, plate});
     }
 
-    QStringList vacant(const QString& from, const QString& to)
-    {
+    QStringList vacant(const QString& from, const QString& to) {
         VacantNumbers v;
         v.readRange(from, to);
         v.newCollection();
@@ -27,13 +26,13 @@ protected:
     }
 };
 
-TEST_P(VacantTest, PlatesOfTheRangeAreTakenOthersAreNot)
-{
+TEST_P(VacantTest, PlatesOfTheRangeAreTakenOthersAreNot) {
     plate(QStringLiteral("1"), QStringLiteral("a00150")); // another case: taken
-    plate(QStringLiteral("2"), QStringLiteral("B00151")); // another prefix of the same length: A00151 stays vacant
+    plate(QStringLiteral("2"),
+          QStringLiteral("B00151")); // another prefix of the same length: A00151 stays vacant
     plate(QStringLiteral("3"), QStringLiteral("A0152"));  // fewer zeros: not the candidate
     plate(QStringLiteral("4"), QStringLiteral("A00300")); // outside the range
-    plate(QStringLiteral("5"), QVariant());                // no plate
+    plate(QStringLiteral("5"), QVariant());               // no plate
     plate(QStringLiteral("6"), QStringLiteral("A00149"));
 
     const QStringList list = vacant(QStringLiteral("A00145"), QStringLiteral("A00153"));
@@ -41,8 +40,7 @@ TEST_P(VacantTest, PlatesOfTheRangeAreTakenOthersAreNot)
     EXPECT_EQ(vacant(QStringLiteral("A00153"), QStringLiteral("A00145")), list) << "reversed range";
 }
 
-TEST_P(VacantTest, EmptyTableListsTheWholeRange)
-{
+TEST_P(VacantTest, EmptyTableListsTheWholeRange) {
     const QStringList list = vacant(QStringLiteral("A00123"), QStringLiteral("A00200"));
     ASSERT_EQ(list.size(), 78);
     EXPECT_EQ(list.first(), QStringLiteral("A00123"));
@@ -51,16 +49,14 @@ TEST_P(VacantTest, EmptyTableListsTheWholeRange)
 
 TV_INSTANTIATE_DB_TEST(VacantTest);
 
-TEST(VacantNumbers, ZerosAreAFixedRunNotAWidth)
-{
+TEST(VacantNumbers, ZerosAreAFixedRunNotAWidth) {
     VacantNumbers v;
     v.readRange(QStringLiteral("A0099"), QStringLiteral("A0101"));
     v.Get00(QStringLiteral("A0099"));
     EXPECT_EQ(v.vacant(), (QStringList{"A0099", "A00100", "A00101"}));
 }
 
-TEST(VacantNumbers, ReadingTheRangeTexts)
-{
+TEST(VacantNumbers, ReadingTheRangeTexts) {
     struct Case {
         const char* start;
         const char* end;
@@ -70,7 +66,7 @@ TEST(VacantNumbers, ReadingTheRangeTexts)
     const Case cases[] = {
         {"A00123", "A00200", "A", 123, 200},
         {"X9", "AB12", "AB", 9, 12}, // the end text's prefix wins
-        {"15号", "20", "", 15, 20},   // reading stops at the first non-number character
+        {"15号", "20", "", 15, 20},  // reading stops at the first non-number character
         {"abc", "A5", "A", 0, 5},    // no digit: 0
         {"300", "100", "", 100, 300},
     };
