@@ -165,8 +165,8 @@ void registerWorkOrders(fMain& main)
         QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, main.mdiArea, [](QMdiSubWindow* sub) {
             QMdiSubWindow* before = g_lastActive;
             g_lastActive = sub;
-            fPaiGongDan* w = fPaiGongDan::instance();
-            if (!sub || !before)
+            fPaiGongDan* w = fPaiGongDan::existing();
+            if (!w || !sub || !before)
                 return;
             if (before->widget() == w && sub != before)
                 w->Form_Deactivate();

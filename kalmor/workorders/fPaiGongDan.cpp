@@ -68,6 +68,11 @@ fPaiGongDan* fPaiGongDan::instance()
     return g_instance;
 }
 
+fPaiGongDan* fPaiGongDan::existing()
+{
+    return g_instance;
+}
+
 void fPaiGongDan::destroyInstance()
 {
     delete g_instance;
@@ -572,6 +577,9 @@ void fPaiGongDan::cmdCancel_Click()
 
 void fPaiGongDan::Form_Activate()
 {
+    // Coming back because a switch was refused is no new activation: the subscriber stays loaded.
+    if (refusingSwitch_)
+        return;
     bFoundYongHu = false;
 }
 
@@ -581,7 +589,9 @@ void fPaiGongDan::Form_Deactivate()
         return;
     msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
            Buttons::OK, Icon::Critical);
+    refusingSwitch_ = true;
     showInMain(this);
+    refusingSwitch_ = false;
     setFocus();
 }
 

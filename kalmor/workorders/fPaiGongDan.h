@@ -27,6 +27,8 @@ public:
     ~fPaiGongDan() override;
 
     static fPaiGongDan* instance();
+    // The instance when it has been made, else nullptr (never makes it).
+    static fPaiGongDan* existing();
     static void destroyInstance();
 
     // Public members the payment window fills before it shows this window.
@@ -111,6 +113,7 @@ private:
     std::optional<WorkOrder> current_;
     std::optional<OrderSubscriber> user_;
     fPgdFind* find_ = nullptr;
+    bool refusingSwitch_ = false;
 };
 
 } // namespace tv::workorders

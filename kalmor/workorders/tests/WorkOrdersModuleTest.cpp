@@ -1,0 +1,106 @@
+#include "OrderFixture.h"
+
+#include "FeeContext.h"
+#include "Handoffs.h"
+#include "WorkOrderContext.h"
+#include "WorkOrdersModule.h"
+#include "fMain.h"
+#include "fPaiGongDan.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using namespace tv;
+using namespace tv::workorders;
+using namespace ordertest;
+
+namespace {
+
+class WorkOrdersModuleTest : public OrderTest {
+protected:
+    void SetUp() override
+    {
+        OrderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        main = std::make_unique<fMain>();
+        registerWorkOrders(*main);
+        context().db = [this] { return &db(); };
+        context().checkRight = [](const QString&) { return true; };
+    }
+    void TearDown() override
+    {
+        fPaiGongDan::destroyInstance();
+        main.reset();
+        setWorkOrderHandoff({});
+        fees::context().startWorkOrder = {};
+        context() = WorkOrderContext{};
+        OrderTest::TearDown();
+    }
+    std::unique_ptr<fMain> main;
+};
+
+} // namespace
+
+TEST_P(WorkOrdersModuleTest, NewAccountStartsAnOpeningOrderInTheMainWindow)
+{
+    EXPECT_TRUE(main->hasCommand(QStringLiteral("mnuPaiGongDan")));
+    WorkOrderHandoff* h = workOrderHandoff();
+    ASSERT_TRUE(h);
+    h->startWorkOrder(QStringLiteral("000001"));
+    fPaiGongDan* w = fPaiGongDan::instance();
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000002"));
+    EXPECT_EQ(w->txtLiuShuiHao->text(), QStringLiteral("000001"));
+    EXPECT_EQ(w->cboLeiXing->currentText(), QStringLiteral("开户"));
+    ASSERT_TRUE(main->mdiArea->activeSubWindow());
+    EXPECT_EQ(main->mdiArea->activeSubWindow()->widget(), w);
+}
+
+TEST_P(WorkOrdersModuleTest, PaymentWindowFillsTheSubscriberBoxes)
+{
+    ASSERT_TRUE(fees::context().startWorkOrder);
+    fees::context().startWorkOrder({QStringLiteral("A2"), QStringLiteral("李四"), QStringLiteral("5552"), QStringLiteral("居民"),
+                                    QStringLiteral("西街2号")});
+    fPaiGongDan* w = fPaiGongDan::instance();
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(w->txtYouXianPaiHao->text(), QStringLiteral("A2"));
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("李四"));
+    EXPECT_EQ(w->txtAddress->text(), QStringLiteral("西街2号"));
+    EXPECT_EQ(w->stpUser, QStringLiteral("李四"));
+    EXPECT_EQ(w->strArress, QStringLiteral("西街2号"));
+    EXPECT_TRUE(w->txtLiuShuiHao->text().isEmpty()); // he is looked up by the window itself
+}
+
+TEST_P(WorkOrdersModuleTest, SwitchingAwayWhileAddingIsRefused)
+{
+    auto* other = new QWidget;
+    QMdiSubWindow* otherSub = main->mdiArea->addSubWindow(other);
+    otherSub->show();
+    main->show();
+    fPaiGongDan* w = showWorkOrderWindow();
+    w->CmdNew_Click();
+    w->txtLiuShuiHao->setText(QStringLiteral("000002"));
+    w->CmdNew_Click();
+    ASSERT_TRUE(w->bFoundYongHu);
+
+    tvtest::dialogs().answer(Answer::OK);
+    main->mdiArea->setActiveSubWindow(otherSub);
+    EXPECT_EQ(tvtest::dialogs().messages(),
+              QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
+    EXPECT_EQ(main->mdiArea->activeSubWindow()->widget(), w);
+    EXPECT_TRUE(w->bFoundYongHu);
+
+    // Browsing: switching is free, and coming back means the subscriber is looked up again.
+    w->cmdCancel->click();
+    main->mdiArea->setActiveSubWindow(otherSub);
+    EXPECT_EQ(main->mdiArea->activeSubWindow(), otherSub);
+    w->bFoundYongHu = true;
+    showWorkOrderWindow();
+    EXPECT_FALSE(w->bFoundYongHu);
+}
+
+TV_INSTANTIATE_DB_TEST(WorkOrdersModuleTest);
