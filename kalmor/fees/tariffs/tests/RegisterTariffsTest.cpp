@@ -1,0 +1,58 @@
+// The two menu commands open their editors only for an operator holding the right "资料录入".
+
+#include "RegisterTariffs.h"
+#include "Shared.h"
+#include "TariffFixture.h"
+#include "fJiBue.h"
+#include "fSFLX.h"
+
+using namespace tv;
+using namespace tv::tariffs;
+using tvtest::dialogs;
+
+namespace {
+
+class TariffCommands : public tariffstest::TariffTest {
+protected:
+    void SetUp() override {
+        TariffTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        openUserTypes();
+        Shared::cnn = temp().openAnother();
+    }
+    void TearDown() override {
+        delete fSFLX::instance(false);
+        delete fJiBue::instance(false);
+        Shared::cnn.reset();
+        Shared::sCZYName.clear();
+        TariffTest::TearDown();
+    }
+};
+
+TEST_P(TariffCommands, TheEditorsOpenOnlyWithTheRight) {
+    Shared::sCZYName = QStringLiteral("无此人");
+    dialogs().answer(Answer::OK).answer(Answer::OK);
+    runChargeTypes();
+    runUserTypes();
+    const QString refusal = QStringLiteral("对不起，您无'资料录入'权限!请通过管理员为您设置该权限!");
+    EXPECT_EQ(dialogs().messages(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(fSFLX::instance(false), nullptr);
+    EXPECT_EQ(fJiBue::instance(false), nullptr);
+
+    Shared::sCZYName = kAdminName;
+    runChargeTypes();
+    runUserTypes();
+    ASSERT_NE(fSFLX::instance(false), nullptr);
+    ASSERT_NE(fJiBue::instance(false), nullptr);
+    EXPECT_EQ(openForms, 2);
+    // A second command shows the same window again.
+    fSFLX* first = fSFLX::instance(false);
+    runChargeTypes();
+    EXPECT_EQ(fSFLX::instance(false), first);
+    EXPECT_EQ(dialogs().messages().size(), 2);
+}
+
+TV_INSTANTIATE_DB_TEST(TariffCommands);
+
+} // namespace
