@@ -6,6 +6,10 @@
 #include "WorkOrdersModule.h"
 #include "fMain.h"
 #include "fPaiGongDan.h"
+#include "fPay.h"
+
+#include <QDateEdit>
+#include <QLabel>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,6 +38,8 @@ protected:
     void TearDown() override
     {
         fPaiGongDan::destroyInstance();
+        fees::fPay::destroyInstance();
+        fees::context() = fees::FeeContext{};
         main.reset();
         setWorkOrderHandoff({});
         fees::context().startWorkOrder = {};
@@ -101,6 +107,42 @@ TEST_P(WorkOrdersModuleTest, SwitchingAwayWhileAddingIsRefused)
     w->bFoundYongHu = true;
     showWorkOrderWindow();
     EXPECT_FALSE(w->bFoundYongHu);
+}
+
+TEST_P(WorkOrdersModuleTest, ChargeHandoffLoadsThePaymentWindow)
+{
+    fees::context().db = [this] { return &db(); };
+    fees::context().checkRight = [](const QString&) { return true; };
+    db().exec(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES (?, ?), (?, ?)"),
+              {QStringLiteral("报停费"), Money::yuan(10).toSql(), QStringLiteral("迁户费"), Money::yuan(30).toSql()});
+    // A split move: the old subscriber is charged, the split-off one renewed with him.
+    ChargeHandoff move;
+    move.huHao = QStringLiteral("000002");
+    move.type = QStringLiteral("迁户");
+    move.oldSets = 3;
+    move.setsText = QStringLiteral("1");
+    move.newHuHao = QStringLiteral("000042");
+    context().collectCharge(move);
+    fees::fPay* pay = fees::fPay::instance();
+    EXPECT_TRUE(pay->bIsFind);
+    EXPECT_EQ(pay->txtName->text(), QStringLiteral("李四"));
+    EXPECT_EQ(pay->sSameYongH, QStringLiteral("000042"));
+    EXPECT_EQ(pay->lblZhuJi->text(), QStringLiteral("3"));
+    EXPECT_EQ(pay->cboLei->currentText(), QStringLiteral("迁户费"));
+
+    // A suspension: the count typed, from today to the end of the year.
+    ChargeHandoff stop;
+    stop.huHao = QStringLiteral("000001");
+    stop.type = QStringLiteral("报停");
+    stop.oldSets = 1;
+    stop.setsText = QStringLiteral("1");
+    stop.newHuHao = QString();
+    context().collectCharge(stop);
+    EXPECT_EQ(pay->txtName->text(), QStringLiteral("张三"));
+    EXPECT_EQ(pay->lblZhuJi->text(), QStringLiteral("1"));
+    EXPECT_EQ(pay->dtpStart->date(), QDate(2026, 5, 14));
+    EXPECT_EQ(pay->DtpEnd->date(), QDate(2026, 12, 31));
+    EXPECT_EQ(pay->cboLei->currentText(), QStringLiteral("报停费"));
 }
 
 TV_INSTANTIATE_DB_TEST(WorkOrdersModuleTest);
