@@ -1,6 +1,7 @@
 #include "WorkOrderContext.h"
 
 #include "FeeContext.h"
+#include "TblPrint.h"
 
 #include <QWidget>
 
@@ -60,6 +61,24 @@ void showInMain(QWidget* window)
         context().showInMain(window);
     else
         window->show();
+}
+
+void printOrder(const QVariantList& values, bool preview)
+{
+    if (context().printOrder) {
+        context().printOrder(values, preview);
+        return;
+    }
+    TblPrint job;
+    *job.cContent = values;
+    job.iPrintTvMode = 4;
+    job.SetInfo();
+    if (preview) {
+        job.doSetup();
+    } else {
+        job.bWithPrinter = true;
+        job.doPrint(0);
+    }
 }
 
 } // namespace tv::workorders

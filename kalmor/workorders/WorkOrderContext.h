@@ -60,5 +60,7 @@ void showError(const std::exception& e);
 QString operatorName();
 QWidget* mainWindow();
 void showInMain(QWidget* window);
+// A print job of the work-order layout (layout 4) with these values.
+void printOrder(const QVariantList& values, bool preview);
 
 } // namespace tv::workorders

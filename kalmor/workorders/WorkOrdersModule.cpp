@@ -134,18 +134,6 @@ void registerWorkOrders(fMain& main)
     c.checkRight = [](const QString& right) { return CheckRight(right); };
     c.writeLog = [](const QString& action, bool done) { WriteLog(action, done); };
     c.showError = [](const std::exception& e) { ShowError(e); };
-    c.printOrder = [](const QVariantList& values, bool preview) {
-        TblPrint job;
-        *job.cContent = values;
-        job.iPrintTvMode = 4;
-        job.SetInfo();
-        if (preview) {
-            job.doSetup();
-        } else {
-            job.bWithPrinter = true;
-            job.doPrint(0);
-        }
-    };
     c.pickSubscriber = pickFromList;
     c.collectCharge = collectInPay;
     c.openAccountWindow = [] {

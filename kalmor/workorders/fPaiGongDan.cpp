@@ -548,6 +548,7 @@ void fPaiGongDan::txtGongdanBanHao_KeyUp()
                 doSplash(false);
                 setWindowTitle(QStringLiteral("已找到编号为 '") + number + QStringLiteral("'的工程申请单!"));
             } else {
+                current_.reset(); // a search that finds nothing leaves no current order
                 doSplash(true);
                 setWindowTitle(QStringLiteral("找不到编号为 '") + number + QStringLiteral("'的工程申请单!"));
             }
@@ -952,8 +953,7 @@ void fPaiGongDan::doPrint(bool bShowSetup)
         in.accepted = dtpStar->date();
         in.appointed = DtpEnd->date();
         const QVariantList values = printValues(in, Clock::today());
-        if (context().printOrder)
-            context().printOrder(values, bShowSetup);
+        printOrder(values, bShowSetup);
     } catch (const AppError& e) {
         ShowError(e);
     } catch (const std::exception& e) {

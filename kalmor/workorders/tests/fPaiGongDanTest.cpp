@@ -280,6 +280,8 @@ TEST_P(WorkOrderWindowTest, OrderLookupByNumber)
     w->txtGongdanBanHao->setText(QStringLiteral("0000099"));
     w->txtGongdanBanHao_KeyUp();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("找不到编号为 '0000099'的工程申请单!"));
+    EXPECT_TRUE(w->txtName->text().isEmpty());
+    EXPECT_FALSE(w->currentOrder());
     for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint})
         EXPECT_FALSE(b->isEnabled()) << b->objectName();
     w->txtGongdanBanHao->setText(QStringLiteral("0000002"));

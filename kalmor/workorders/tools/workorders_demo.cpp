@@ -9,7 +9,6 @@
 #include "FeeContext.h"
 #include "Settings.h"
 #include "SystemPrinter.h"
-#include "TblPrint.h"
 #include "WorkOrderContext.h"
 #include "fPaiGongDan.h"
 
@@ -55,18 +54,6 @@ int main(int argc, char** argv)
     c.db = [&] { return db.get(); };
     c.checkRight = [](const QString&) { return true; };
     c.mainWindow = [&] { return static_cast<QWidget*>(&main); };
-    c.printOrder = [](const QVariantList& values, bool preview) {
-        tv::TblPrint job;
-        *job.cContent = values;
-        job.iPrintTvMode = 4;
-        job.SetInfo();
-        if (preview) {
-            job.doSetup();
-        } else {
-            job.bWithPrinter = true;
-            job.doPrint(0);
-        }
-    };
     auto* w = tv::workorders::fPaiGongDan::instance();
     QMdiSubWindow* sub = mdi->addSubWindow(w);
     main.resize(1200, 860);
