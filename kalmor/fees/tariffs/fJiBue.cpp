@@ -280,7 +280,8 @@ void fJiBue::SetMode(int mode) {
 
 void fJiBue::showRow() {
     RecordSet* r = rs_;
-    const bool onRow = r && (r->hasCurrent() || r->editMode() == EditMode::Adding);
+    const bool onRow = r && r->editMode() == EditMode::None && r->hasCurrent();
+    shownBookmark_ = onRow ? r->bookmark() : QVariant();
     for (std::size_t i = 0; i < bound_.size(); ++i) {
         const QString text = onRow ? r->text(bound_[i].field) : QString();
         bound_[i].box->setText(text);
@@ -291,6 +292,12 @@ void fJiBue::showRow() {
         d = kUnchosenDate;
     dtpStart->setDate(d);
     shownDate_ = dtpStart->date();
+}
+
+void fJiBue::backToShownRow() {
+    RecordSet& r = rs();
+    if (shownBookmark_.isNull() || !r.moveToBookmark(shownBookmark_))
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
 }
 
 bool fJiBue::ValidateInput() {
@@ -325,25 +332,37 @@ void fJiBue::writeRow(bool adding) {
         r.setValue(utcol::ZhiXing, dtpStart->date());
 }
 
+// The new row and the changes live in the boxes until 确定: the shared recordset, which other
+// windows read at any moment, never holds a half-typed row, and the save goes to the row that
+// was shown even when another window has moved the recordset meanwhile.
 void fJiBue::cmdNew_Click() {
     try {
         if (cmdNew->text() == kNewIdle) {
-            rs().addNew();
-            showRow();
+            leftBookmark_ = shownBookmark_;
+            for (std::size_t i = 0; i < bound_.size(); ++i) {
+                bound_[i].box->clear();
+                shown_[i].clear();
+            }
+            shownBookmark_ = QVariant();
             dtpStart->setDate(kUnchosenDate);
             SetMode(1);
             return;
         }
         if (ValidateInput()) {
+            RecordSet& r = rs();
+            r.addNew();
             writeRow(true);
-            rs().update();
+            r.update(); // the new row becomes the current one
             SetMode(0);
             showRow();
             envWriteLog(QStringLiteral("新增类型"), true);
         }
     } catch (const std::exception& e) {
-        if (rs_)
+        if (rs_) {
             CancelPendingEdit(*rs_);
+            if (!leftBookmark_.isNull())
+                rs_->moveToBookmark(leftBookmark_);
+        }
         SetMode(0);
         showRow();
         ShowError(e);
@@ -353,14 +372,14 @@ void fJiBue::cmdNew_Click() {
 void fJiBue::cmdEdit_Click() {
     try {
         if (cmdEdit->text() == kEditIdle) {
-            if (!rs().hasCurrent())
-                throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
+            backToShownRow();
             SetMode(2);
             txtName->setEnabled(false);
             envWriteLog(QStringLiteral("修改类型"), true);
             return;
         }
         if (ValidateInput()) {
+            backToShownRow();
             writeRow(false);
             SetMode(0);
             if (rs().editMode() != EditMode::None)
@@ -383,7 +402,8 @@ void fJiBue::cmdDelet_Click() {
         return;
     try {
         RecordSet& r = rs();
-        r.remove(); // stands on the row that followed
+        backToShownRow(); // the row the clerk sees, wherever another window left the recordset
+        r.remove();       // stands on the row that followed
         if (r.eof()) {
             if (r.recordCount() > 0)
                 r.moveFirst();
@@ -402,8 +422,11 @@ void fJiBue::cmdDelet_Click() {
 void fJiBue::cmdCancel_Click() {
     try {
         SetMode(0);
-        if (rs_)
+        if (rs_) {
             CancelPendingEdit(*rs_);
+            if (!leftBookmark_.isNull())
+                rs_->moveToBookmark(leftBookmark_);
+        }
         SetMode(0);
         showRow();
     } catch (const std::exception& e) {

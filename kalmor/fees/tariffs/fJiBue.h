@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <vector>
 
@@ -108,6 +109,8 @@ private:
     bool ValidateInput();
     RecordSet& rs();
     void writeRow(bool adding);
+    // Stands the recordset on the row shown; 3021 when it is gone.
+    void backToShownRow();
     void navigate(int how);
     void watchMdi();
     bool runBuilder(bool discount);
@@ -115,6 +118,8 @@ private:
     std::vector<Bound> bound_;
     std::vector<QString> shown_;
     QDate shownDate_;
+    QVariant shownBookmark_; // the row shown (null: none)
+    QVariant leftBookmark_;  // the row shown when adding began
     RecordSet* rs_ = nullptr;
     bool bEditing = false;
     bool bActivated = false;

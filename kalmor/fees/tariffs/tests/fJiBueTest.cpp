@@ -230,6 +230,44 @@ TEST_P(UserTypeEditor, AFailedEditKeepsTheStoredValues) {
     EXPECT_EQ(userTypes->editMode(), EditMode::None);
 }
 
+TEST_P(UserTypeEditor, OtherWindowsMovingTheSharedRecordsetDoNotRedirectTheEditor) {
+    seedTwo();
+    open();
+    auto elsewhere = [this] { userTypes->findFirst(QStringLiteral("类型名称"), QStringLiteral("单位")); };
+
+    // While a new type is being typed the shared recordset keeps its stored rows readable.
+    w->cmdNew_Click();
+    w->txtName->setText(QStringLiteral("半价户"));
+    elsewhere();
+    EXPECT_EQ(userTypes->money(QStringLiteral("主机维护费")), Money::yuan(30));
+    w->cmdCancel_Click();
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("居民"));
+
+    // An edit is saved to the row shown.
+    w->cmdEdit_Click();
+    for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiCLF, w->txtFenJiCLF})
+        box->setText(QStringLiteral("0"));
+    w->txtZhuJiWHF->setText(QStringLiteral("16"));
+    elsewhere();
+    w->cmdEdit_Click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(Db::readMoney(
+                  field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
+              Money::yuan(16));
+    EXPECT_EQ(Db::readMoney(
+                  field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("单位"))),
+              Money::yuan(30));
+
+    // And a deletion deletes the row shown.
+    elsewhere();
+    dialogs().answer(Answer::Yes);
+    w->cmdDelet_Click();
+    EXPECT_FALSE(
+        field(QStringLiteral("用户类型"), QStringLiteral("类型名称"), QStringLiteral("居民")).isValid());
+    EXPECT_TRUE(
+        field(QStringLiteral("用户类型"), QStringLiteral("类型名称"), QStringLiteral("单位")).isValid());
+}
+
 TEST_P(UserTypeEditor, CancellingAnAdditionReturnsToTheRowLeft) {
     seedTwo();
     open();
