@@ -58,6 +58,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in, const std::function<void(qi
 
     // Every subscriber is checked before the first charge, so a refusal stores nothing.
     QList<Planned> plan;
+    QHash<QString, std::optional<Rates>> rates;
     for (int row = 0; row < in.tags.size(); ++row) {
         const Subscriber* inList = listed(in.users, in.tags[row]);
         if (!inList)
@@ -72,7 +73,10 @@ BatchOutcome BatchCharger::run(const BatchInput& in, const std::function<void(qi
                 + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
             return out;
         }
-        std::optional<Rates> r = s.type.isEmpty() ? std::nullopt : store_.rates(s.type);
+        // One look-up per type, however many subscribers share it.
+        if (!s.type.isEmpty() && !rates.contains(s.type))
+            rates.insert(s.type, store_.rates(s.type));
+        std::optional<Rates> r = s.type.isEmpty() ? std::nullopt : rates.value(s.type);
         if (!r) {
             out.refusal = BatchRefusal::NoType;
             out.refusedRow = row;
