@@ -155,6 +155,24 @@ TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank) {
               QStringLiteral("复通  "));
 }
 
+TEST_P(ChargeTypeEditor, AFailedEditIsReportedAndTheEditStaysOpen) {
+    select(QStringLiteral("复机费"));
+    w->cmdEdit_Click();
+    w->txtMingCheng->setText(QStringLiteral("迁移费"));
+    dialogs().answer(Answer::OK);
+    w->cmdEdit_Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("重复的记录,请检查原因!")});
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
+    EXPECT_TRUE(listed().contains(QStringLiteral("复机费")));
+    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("迁移费"))),
+              Money::yuan(30));
+    // Corrected, the same step saves.
+    w->txtMingCheng->setText(QStringLiteral("复通费"));
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("修改 &E"));
+    EXPECT_TRUE(field(kChargeTypeTable, QStringLiteral("类型名称"), QStringLiteral("复通费")).isValid());
+}
+
 TEST_P(ChargeTypeEditor, ProtectedTypesCannotBeDeleted) {
     for (const QString& name :
          {QStringLiteral("迁移费"), QStringLiteral("转户费"), QStringLiteral("报停费")}) {
