@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QEvent>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -109,10 +110,22 @@ fPView::fPView(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // Load: the title before any summary keeps the labels' own caption.
     cValCol.clear();
-    const int w = 400, h = titleBox->minimumHeight();
+    titleBox->installEventFilter(this);
+    layTitle(titleBox->size());
+}
+
+void fPView::layTitle(const QSize& area)
+{
     for (QLabel* l : LblTitle)
-        l->setGeometry(0, 2, w, h - 4);
+        l->setGeometry(0, 2, std::max(area.width(), 200), std::max(area.height() - 4, 10));
     DoLabel3D(LblTitle[0], LblTitle[1], LblTitle[2], sTitle, 1, 0xFF0000, 1);
+}
+
+bool fPView::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && o->objectName() == u"LblTitleGroup")
+        layTitle(static_cast<QWidget*>(o)->size());
+    return QWidget::eventFilter(o, e);
 }
 
 void fPView::startList()

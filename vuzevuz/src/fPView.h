@@ -74,8 +74,12 @@ public:
     // The folder handed to the export library; empty: the library's own folder.
     static QString exportFolderOverride;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     explicit fPView(QWidget* parent = nullptr);
+    void layTitle(const QSize& area);
     void setProgress(double value);
 
     struct Stat {

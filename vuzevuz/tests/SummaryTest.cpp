@@ -6,7 +6,9 @@
 #include "fPView.h"
 #include "fWizHZ.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -342,3 +344,52 @@ TEST_P(WizardTest, UntickedTablesAreNotSummarized)
 } // namespace
 
 TV_INSTANTIATE_DB_TEST(WizardTest);
+
+namespace {
+
+TEST_F(ResultWindowTest, EmbossedTitle)
+{
+    QWidget parent;
+    QLabel front(QStringLiteral("设计标题"), &parent), shadow(&parent), light(&parent);
+    front.setGeometry(10, 20, 100, 30);
+    struct Case {
+        short style;
+        QPoint shadowAt, lightAt;
+    };
+    for (const Case& c : {Case{1, {11, 21}, {9, 19}}, Case{2, {9, 19}, {11, 21}}}) {
+        shadow.move(0, 0);
+        light.move(0, 0);
+        DoLabel3D(&front, &shadow, &light, QString(), c.style, 0xFF0000, 1);
+        EXPECT_EQ(shadow.text(), QStringLiteral("设计标题"));
+        EXPECT_EQ(light.text(), QStringLiteral("设计标题"));
+        EXPECT_EQ(shadow.pos(), c.shadowAt);
+        EXPECT_EQ(light.pos(), c.lightAt);
+        EXPECT_EQ(shadow.size(), front.size());
+    }
+    DoLabel3D(&front, &shadow, &light, QStringLiteral("汇总表一览"), 1, 0xFF0000, 1);
+    EXPECT_EQ(light.text(), QStringLiteral("汇总表一览"));
+}
+
+TEST_F(ResultWindowTest, ExportOpensTheExportWindow)
+{
+    v->ListItemAdd(records({kNo}, {{QStringLiteral("1")}}), {QStringLiteral("编号")}, QStringLiteral("甲"));
+    const auto before = QApplication::topLevelWidgets();
+    fPView::exportFolderOverride = tvtest::binDir();
+    v->CmdToOut_Click();
+    fPView::exportFolderOverride.clear();
+    QWidgetList opened;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->isVisible())
+            opened << w;
+    EXPECT_EQ(opened.size(), 1);
+    qDeleteAll(opened);
+
+    // Without the export library nothing happens and nothing is shown.
+    QTemporaryDir empty;
+    fPView::exportFolderOverride = empty.path();
+    v->CmdToOut_Click();
+    fPView::exportFolderOverride.clear();
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+} // namespace
