@@ -422,6 +422,7 @@ void fPayFind::cmdShouFei_Click()
     BatchOutcome out;
     try {
         FeeStore store(*db);
+        store.stepHook = chargeStepHook;
         BatchCharger charger(store);
         // Each stored charge's number is kept at once, so a later failure never hands it out again.
         out = charger.run(in, [](qint64 next) { Settings::save(kAppName, kSystem, kPayNumStart, QString::number(next)); });

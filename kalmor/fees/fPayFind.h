@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -29,6 +30,8 @@ public:
     QString sName;           // 户号 of the subscriber chosen; "" when none
     QList<Subscriber> rUser; // the rows behind the list
     bool bTagPaiGong = false; // pick mode (work orders)
+    // Tests only: handed to the store of a batch charge (called after each step of a charge).
+    std::function<void(const QString& step)> chargeStepHook;
 
     // Empties the list and adds one row per subscriber (with state pictures when asked), then
     // selects the first row. `capped`: the search found more than it listed, which is said.

@@ -1,5 +1,6 @@
 #include "FeeFixture.h"
 
+#include "AppError.h"
 #include "BlankReceipt.h"
 #include "ChargeStats.h"
 #include "DayCharges.h"
@@ -439,6 +440,32 @@ TEST_P(BatchPanelTest, ASubscriberWithoutTypeRefusesTheBatch)
     EXPECT_TRUE(find.lst->topLevelItem(2)->font(0).bold());
     EXPECT_EQ(chargeCount(db(), "000101") + chargeCount(db(), "000102"), 0);
     EXPECT_TRUE(Settings::get(kAppName, "System", "PayNumStart").isEmpty());
+}
+
+TEST_P(BatchPanelTest, AFailedChargeIsReportedAndTheOthersStay)
+{
+    FeeStore s(db());
+    users[2] = *s.subscriber("001010");
+    list(3);
+    find.txtMonth->setText("12");
+    int rows = 0;
+    find.chargeStepHook = [&](const QString& step) {
+        if (step == QStringLiteral("row") && ++rows == 2)
+            throw AppError(ErrNo::Generic, QStringLiteral("磁盘已满"));
+    };
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::OK).answer(Answer::No);
+    find.cmdShouFei_Click();
+    QStringList m = tvtest::dialogs().messages();
+    ASSERT_EQ(m.size(), 4);
+    EXPECT_EQ(m[1], QStringLiteral("批量收费不成功！\n户号: 000102  磁盘已满"));
+    EXPECT_EQ(m[2], QStringLiteral("为2位用户收费, 共收款: 846.2 元！"));
+    EXPECT_TRUE(find.lst->topLevelItem(1)->font(0).bold());
+    EXPECT_FALSE(find.lst->topLevelItem(0)->font(0).bold());
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    EXPECT_EQ(chargeCount(db(), "000102"), 0);
+    EXPECT_EQ(chargeCount(db(), "001010"), 1);
+    EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("3"));
+    EXPECT_TRUE(printed.isEmpty());
 }
 
 TV_INSTANTIATE_DB_TEST(BatchPanelTest);
