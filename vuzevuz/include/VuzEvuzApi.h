@@ -42,7 +42,8 @@ public:
 
     // Shows the summary wizard over `db`, modeless. `sErrMsg` is put behind the library's error
     // descriptions and handed to the export library; `strCompany` is printed on the summary.
-    virtual void showWiz(Db& db, const QString& sErrMsg = QString(), const QString& strCompany = QString()) = 0;
+    virtual void showWiz(Db& db, const QString& sErrMsg = QString(),
+                         const QString& strCompany = QString()) = 0;
     // Shows the query window over `db`, modeless; with `strT` that table is chosen at once.
     virtual void ShowGetSql(Db& db, const QString& strT = QString()) = 0;
 

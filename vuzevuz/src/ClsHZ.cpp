@@ -11,10 +11,11 @@ namespace tv::vuzevuz {
 
 ClsHZ::ClsHZ() = default;
 
-ClsHZ::~ClsHZ() { QObject::disconnect(findEvents_); }
+ClsHZ::~ClsHZ() {
+    QObject::disconnect(findEvents_);
+}
 
-void ClsHZ::setfrmFind(QWidget* find)
-{
+void ClsHZ::setfrmFind(QWidget* find) {
     QObject::disconnect(findEvents_);
     find_ = find;
     if (auto* f = qobject_cast<fFind*>(find))
@@ -23,8 +24,7 @@ void ClsHZ::setfrmFind(QWidget* find)
         });
 }
 
-void ClsHZ::ShowGetSql(Db& db, const QString& strT)
-{
+void ClsHZ::ShowGetSql(Db& db, const QString& strT) {
     fFind* f = fFind::instance();
     f->Db = &db;
     if (find_ != f)
@@ -39,8 +39,7 @@ void ClsHZ::ShowGetSql(Db& db, const QString& strT)
     f->activateWindow();
 }
 
-void ClsHZ::showWiz(Db& db, const QString& sErrMsg, const QString& strCompany)
-{
+void ClsHZ::showWiz(Db& db, const QString& sErrMsg, const QString& strCompany) {
     fWizHZ* w = fWizHZ::instance();
     w->Db = &db;
     fPView* v = fPView::instance();

@@ -17,36 +17,43 @@ QString ModHZ::sResultWhere;
 QString ModHZ::sWizErrMsg;
 QString ModHZ::sWizCompany;
 
-bool IsLetter(const QString& s)
-{
+bool IsLetter(const QString& s) {
     if (s.isEmpty())
         return false;
     const QChar c = s.at(0).toUpper();
     return c.unicode() >= u'A' && c.unicode() <= u'Z';
 }
 
-int daoType(FieldKind kind)
-{
+int daoType(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Boolean: return DaoType::Boolean;
-    case FieldKind::TinyInt: return DaoType::Byte;
-    case FieldKind::SmallInt: return DaoType::Integer;
-    case FieldKind::Integer: return DaoType::Long;
-    case FieldKind::Currency: return DaoType::Currency;
-    case FieldKind::Single: return DaoType::Single;
-    case FieldKind::Double: return DaoType::Double;
+    case FieldKind::Boolean:
+        return DaoType::Boolean;
+    case FieldKind::TinyInt:
+        return DaoType::Byte;
+    case FieldKind::SmallInt:
+        return DaoType::Integer;
+    case FieldKind::Integer:
+        return DaoType::Long;
+    case FieldKind::Currency:
+        return DaoType::Currency;
+    case FieldKind::Single:
+        return DaoType::Single;
+    case FieldKind::Double:
+        return DaoType::Double;
     case FieldKind::Date:
-    case FieldKind::DateTime: return DaoType::Date;
-    case FieldKind::Memo: return DaoType::Memo;
+    case FieldKind::DateTime:
+        return DaoType::Date;
+    case FieldKind::Memo:
+        return DaoType::Memo;
     case FieldKind::Text:
-    case FieldKind::Unknown: break;
+    case FieldKind::Unknown:
+        break;
     }
     return DaoType::Text;
 }
 
 void DoLabel3D(QLabel* front, QLabel* shadow, QLabel* highlight, const QString& caption, short style,
-               unsigned int colour, short offset)
-{
+               unsigned int colour, short offset) {
     front->hide();
     shadow->hide();
     highlight->hide();
@@ -79,23 +86,20 @@ void DoLabel3D(QLabel* front, QLabel* shadow, QLabel* highlight, const QString& 
     front->raise();
 }
 
-void showLibraryError(const QString& description, const QString& title, bool withBeep)
-{
+void showLibraryError(const QString& description, const QString& title, bool withBeep) {
     if (withBeep)
         beep();
     msgBox(description + ModHZ::sWizErrMsg, Buttons::OK, Icon::Critical, title);
 }
 
-QString libraryFolder()
-{
+QString libraryFolder() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) && info.dli_fname && *info.dli_fname)
         return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
     return QCoreApplication::applicationDirPath();
 }
 
-void resetWindows()
-{
+void resetWindows() {
     delete fFind::existing();
     delete fWizHZ::existing();
     delete fPView::existing();

@@ -8,23 +8,26 @@
 
 namespace tv::vuzevuz {
 
-int FieldInfo::type() const { return daoType(kind); }
+int FieldInfo::type() const {
+    return daoType(kind);
+}
 
-bool Allowed::allows(Cmp c) const
-{
+bool Allowed::allows(Cmp c) const {
     switch (c) {
-    case Cmp::Equal: return equal;
+    case Cmp::Equal:
+        return equal;
     case Cmp::Greater:
-    case Cmp::Less: return greaterLess;
+    case Cmp::Less:
+        return greaterLess;
     case Cmp::Left:
     case Cmp::Center:
-    case Cmp::Right: return like;
+    case Cmp::Right:
+        return like;
     }
     return false;
 }
 
-Allowed allowedFor(int t)
-{
+Allowed allowedFor(int t) {
     Allowed a;
     switch (t) {
     case DaoType::Boolean:
@@ -45,10 +48,8 @@ Allowed allowedFor(int t)
     return a;
 }
 
-std::optional<QString> numberLiteral(const QString& value)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+std::optional<QString> numberLiteral(const QString& value) {
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     QString s = value.trimmed();
     if (!re.match(s).hasMatch())
         return std::nullopt;
@@ -61,8 +62,7 @@ std::optional<QString> numberLiteral(const QString& value)
     return s;
 }
 
-std::optional<QDateTime> readDateValue(const QString& value, bool* hasTime)
-{
+std::optional<QDateTime> readDateValue(const QString& value, bool* hasTime) {
     static const QRegularExpression re(QStringLiteral(
         "^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const auto m = re.match(value.trimmed());
@@ -83,8 +83,7 @@ std::optional<QDateTime> readDateValue(const QString& value, bool* hasTime)
     return QDateTime(d, t);
 }
 
-std::optional<QString> refusalFor(const FieldInfo& field, const QString& value)
-{
+std::optional<QString> refusalFor(const FieldInfo& field, const QString& value) {
     switch (field.type()) {
     case DaoType::Boolean:
         if (value == u"0" || value == u"1")
@@ -122,15 +121,13 @@ std::optional<QString> refusalFor(const FieldInfo& field, const QString& value)
     }
 }
 
-QString quoteText(const QString& s)
-{
+QString quoteText(const QString& s) {
     QString q = s;
     q.replace(u'\'', QStringLiteral("''"));
     return u'\'' + q + u'\'';
 }
 
-QString escapeLike(const QString& s)
-{
+QString escapeLike(const QString& s) {
     QString e;
     e.reserve(s.size());
     for (QChar c : s) {
@@ -143,8 +140,7 @@ QString escapeLike(const QString& s)
 
 namespace {
 
-QString valueLiteral(const FieldInfo& field, const QString& value)
-{
+QString valueLiteral(const FieldInfo& field, const QString& value) {
     if (const auto refused = refusalFor(field, value))
         throw AppError(ErrNo::Conversion, field.name + *refused);
     switch (field.type()) {
@@ -166,8 +162,7 @@ QString valueLiteral(const FieldInfo& field, const QString& value)
 
 } // namespace
 
-Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value)
-{
+Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value) {
     Condition c;
     c.field = field.name;
     c.lhs = qid(field.name);
@@ -175,9 +170,15 @@ Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value)
     if (!allowedFor(t).allows(cmp))
         throw AppError(ErrNo::Conversion, QStringLiteral("必须指定比较符。"));
     switch (cmp) {
-    case Cmp::Equal: c.text = QStringLiteral(" = ") + valueLiteral(field, value); break;
-    case Cmp::Greater: c.text = QStringLiteral(" > ") + valueLiteral(field, value); break;
-    case Cmp::Less: c.text = QStringLiteral(" < ") + valueLiteral(field, value); break;
+    case Cmp::Equal:
+        c.text = QStringLiteral(" = ") + valueLiteral(field, value);
+        break;
+    case Cmp::Greater:
+        c.text = QStringLiteral(" > ") + valueLiteral(field, value);
+        break;
+    case Cmp::Less:
+        c.text = QStringLiteral(" < ") + valueLiteral(field, value);
+        break;
     case Cmp::Left:
     case Cmp::Center:
     case Cmp::Right: {
@@ -193,8 +194,7 @@ Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value)
     return c;
 }
 
-QString buildWhere(const QList<ConditionRow>& rows)
-{
+QString buildWhere(const QList<ConditionRow>& rows) {
     if (rows.isEmpty())
         return QString();
     QString w = QStringLiteral(" WHERE ");
@@ -206,9 +206,8 @@ QString buildWhere(const QList<ConditionRow>& rows)
     return w;
 }
 
-QString buildSelect(const QString& table, const QString& where, const QString& key1,
-                    const QString& order1, const QString& key2, const QString& order2)
-{
+QString buildSelect(const QString& table, const QString& where, const QString& key1, const QString& order1,
+                    const QString& key2, const QString& order2) {
     QString s = QStringLiteral("SELECT * FROM ") + qid(table) + where;
     if (key1.isEmpty())
         return s;

@@ -59,7 +59,7 @@ struct ConditionRow {
 // " WHERE (a = 1) AND (b < 2)"; empty for no conditions.
 QString buildWhere(const QList<ConditionRow>& rows);
 // "SELECT * FROM t" + where + the ORDER BY part of the two keys and orders ("升序", "降序").
-QString buildSelect(const QString& table, const QString& where, const QString& key1,
-                    const QString& order1, const QString& key2, const QString& order2);
+QString buildSelect(const QString& table, const QString& where, const QString& key1, const QString& order1,
+                    const QString& key2, const QString& order2);
 
 } // namespace tv::vuzevuz

@@ -9,8 +9,7 @@ namespace tv {
 
 clsHZ::~clsHZ() = default;
 
-QString clsHZ::findTable() const
-{
+QString clsHZ::findTable() const {
     QWidget* w = frmFind();
     if (!w)
         return QString();
@@ -18,8 +17,7 @@ QString clsHZ::findTable() const
     return cbo ? cbo->currentText() : QString();
 }
 
-std::unique_ptr<clsHZ> createVuzEvuz(const QString& programFolder)
-{
+std::unique_ptr<clsHZ> createVuzEvuz(const QString& programFolder) {
     QLibrary lib(QDir(programFolder).filePath(QStringLiteral("libvuzevuz.so")));
     if (!lib.load())
         throw AppError(429, QStringLiteral("不能创建对象: VuzEvuz.clsHZ (%1)").arg(lib.errorString()));

@@ -25,49 +25,53 @@ namespace tv::vuzevuz {
 namespace {
 QPointer<fFind> gFind;
 
-template <typename W>
-W* named(W* w, const char* name, const QString& tip = QString())
-{
+template <typename W> W* named(W* w, const char* name, const QString& tip = QString()) {
     w->setObjectName(QString::fromLatin1(name));
     if (!tip.isEmpty())
         w->setToolTip(tip);
     return w;
 }
 
-QPushButton* button(const char* name, const QString& text, const QString& tip = QString())
-{
+QPushButton* button(const char* name, const QString& text, const QString& tip = QString()) {
     auto* b = named(new QPushButton(text), name, tip);
     b->setAutoDefault(false);
     return b;
 }
 } // namespace
 
-fFind* fFind::instance()
-{
+fFind* fFind::instance() {
     if (!gFind)
         gFind = new fFind;
     return gFind;
 }
 
-fFind* fFind::existing() { return gFind; }
+fFind* fFind::existing() {
+    return gFind;
+}
 
 fFind::~fFind() = default;
 
-fFind::fFind(QWidget* parent) : QDialog(parent)
-{
+fFind::fFind(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fFind"));
     setWindowTitle(QStringLiteral("查询"));
 
     CboView = named(new QComboBox, "CboView", QStringLiteral("第一步：选择要查看的业务类别"));
     CboView->setEditable(true);
     CboView->setInsertPolicy(QComboBox::NoInsert);
-    ListFindItem = named(new QListWidget, "ListFindItem", QStringLiteral("第二步：选择条件项目，与条件值比较"));
-    OptDongYu = named(new QRadioButton(QStringLiteral("= ")), "OptDongYu", QStringLiteral("条件项目与条件值要相等"));
-    OptDaYu = named(new QRadioButton(QStringLiteral(">")), "OptDaYu", QStringLiteral("条件项目要大于条件值值"));
-    OptXiaoYu = named(new QRadioButton(QStringLiteral("<")), "OptXiaoYu", QStringLiteral("条件项目要小于条件值"));
-    OptLeft = named(new QRadioButton(QStringLiteral("最左")), "OptLeft", QStringLiteral("条件项目最左边的值类似条件值"));
-    OptCenter = named(new QRadioButton(QStringLiteral("中间")), "OptCenter", QStringLiteral("条件项目中间的值类似条件值"));
-    OptRight = named(new QRadioButton(QStringLiteral("最右")), "OptRight", QStringLiteral("条件项目中最右边的值类似条件值"));
+    ListFindItem =
+        named(new QListWidget, "ListFindItem", QStringLiteral("第二步：选择条件项目，与条件值比较"));
+    OptDongYu =
+        named(new QRadioButton(QStringLiteral("= ")), "OptDongYu", QStringLiteral("条件项目与条件值要相等"));
+    OptDaYu =
+        named(new QRadioButton(QStringLiteral(">")), "OptDaYu", QStringLiteral("条件项目要大于条件值值"));
+    OptXiaoYu =
+        named(new QRadioButton(QStringLiteral("<")), "OptXiaoYu", QStringLiteral("条件项目要小于条件值"));
+    OptLeft = named(new QRadioButton(QStringLiteral("最左")), "OptLeft",
+                    QStringLiteral("条件项目最左边的值类似条件值"));
+    OptCenter = named(new QRadioButton(QStringLiteral("中间")), "OptCenter",
+                      QStringLiteral("条件项目中间的值类似条件值"));
+    OptRight = named(new QRadioButton(QStringLiteral("最右")), "OptRight",
+                     QStringLiteral("条件项目中最右边的值类似条件值"));
     auto* cmpGroup = new QButtonGroup(this);
     for (QRadioButton* r : {OptDongYu, OptDaYu, OptXiaoYu, OptLeft, OptCenter, OptRight})
         cmpGroup->addButton(r);
@@ -82,7 +86,8 @@ fFind::fFind(QWidget* parent) : QDialog(parent)
     auto* conGroup = new QButtonGroup(this);
     conGroup->addButton(OptAnd);
     conGroup->addButton(OptOR);
-    CmdSorted = button("CmdSorted", QStringLiteral("增加排序 &X"), QStringLiteral("增加排序，以让查询结果按升序或降序排列"));
+    CmdSorted = button("CmdSorted", QStringLiteral("增加排序 &X"),
+                       QStringLiteral("增加排序，以让查询结果按升序或降序排列"));
     TxtSortedOne = named(new QLineEdit, "TxtSortedOne");
     TxtSortedTwo = named(new QLineEdit, "TxtSortedTwo");
     TxtSortedOne->setReadOnly(true);
@@ -155,14 +160,12 @@ fFind::fFind(QWidget* parent) : QDialog(parent)
     connect(CmdCanCel, &QPushButton::clicked, this, [this] { CmdCanCel_Click(); });
 }
 
-void fFind::ensureLoaded()
-{
+void fFind::ensureLoaded() {
     if (!loaded_)
         Form_Load();
 }
 
-void fFind::Form_Load()
-{
+void fFind::Form_Load() {
     reverting_ = true;
     CboView->clear();
     CboView->setEditText(QString());
@@ -212,19 +215,18 @@ void fFind::Form_Load()
     loaded_ = true;
 }
 
-void fFind::ListFill(const std::vector<FieldInfo>& fields)
-{
+void fFind::ListFill(const std::vector<FieldInfo>& fields) {
     for (const FieldInfo& f : fields)
         ListFindItem->addItem(f.name);
 }
 
-void fFind::CboView_Change()
-{
+void fFind::CboView_Change() {
     if (reverting_)
         return;
     ensureLoaded();
     if (pending_ && LvwFind->topLevelItemCount() > 0) {
-        if (msgBox(QStringLiteral("放弃查询吗?"), Buttons::YesNo, Icon::Question, QStringLiteral("询问")) == Answer::No) {
+        if (msgBox(QStringLiteral("放弃查询吗?"), Buttons::YesNo, Icon::Question, QStringLiteral("询问")) ==
+            Answer::No) {
             reverting_ = true;
             CboView->setEditText(currentTable_);
             reverting_ = false;
@@ -261,8 +263,7 @@ void fFind::CboView_Change()
     ListFill(recordset_);
 }
 
-void fFind::ListFindItem_Click()
-{
+void fFind::ListFindItem_Click() {
     TxtTiaoJianZhi->clear();
     const int row = ListFindItem->currentRow();
     if (row < 0 || row >= int(recordset_.size()))
@@ -278,8 +279,7 @@ void fFind::ListFindItem_Click()
     CmdSorted->setEnabled(a.sortable);
 }
 
-bool fFind::TxtTiaoJianZhi_Validate()
-{
+bool fFind::TxtTiaoJianZhi_Validate() {
     const QString v = TxtTiaoJianZhi->text();
     if (v.isEmpty() || !currentField_ || ListFindItem->currentRow() < 0) {
         CmdFindAdd->setEnabled(false);
@@ -310,17 +310,15 @@ bool fFind::TxtTiaoJianZhi_Validate()
     return ok;
 }
 
-bool fFind::eventFilter(QObject* o, QEvent* e)
-{
+bool fFind::eventFilter(QObject* o, QEvent* e) {
     if (o == TxtTiaoJianZhi && e->type() == QEvent::FocusOut && !checking_ && !valueChecked_ && isVisible())
         TxtTiaoJianZhi_Validate();
     return QDialog::eventFilter(o, e);
 }
 
-std::optional<Cmp> fFind::selectedComparison() const
-{
-    const std::pair<QRadioButton*, Cmp> opts[] = {{OptDongYu, Cmp::Equal}, {OptDaYu, Cmp::Greater},
-                                                  {OptXiaoYu, Cmp::Less},  {OptLeft, Cmp::Left},
+std::optional<Cmp> fFind::selectedComparison() const {
+    const std::pair<QRadioButton*, Cmp> opts[] = {{OptDongYu, Cmp::Equal},  {OptDaYu, Cmp::Greater},
+                                                  {OptXiaoYu, Cmp::Less},   {OptLeft, Cmp::Left},
                                                   {OptCenter, Cmp::Center}, {OptRight, Cmp::Right}};
     for (const auto& [r, c] : opts)
         if (r->isChecked() && r->isEnabled())
@@ -328,8 +326,7 @@ std::optional<Cmp> fFind::selectedComparison() const
     return std::nullopt;
 }
 
-void fFind::CmdFindAdd_Click()
-{
+void fFind::CmdFindAdd_Click() {
     if (!valueChecked_ && !TxtTiaoJianZhi_Validate())
         return;
     const auto cmp = selectedComparison();
@@ -345,7 +342,8 @@ void fFind::CmdFindAdd_Click()
         ++rowCount_;
         auto* row = new QTreeWidgetItem(LvwFind, {c.field, c.text});
         row->setData(0, Qt::UserRole, c.lhs);
-        new QTreeWidgetItem(LvwFind, {OptAnd->isChecked() ? QStringLiteral("与") : QStringLiteral("或"), QString()});
+        new QTreeWidgetItem(LvwFind,
+                            {OptAnd->isChecked() ? QStringLiteral("与") : QStringLiteral("或"), QString()});
         ++rowCount_;
         fraConnector->show();
         TxtTiaoJianZhi->clear();
@@ -357,15 +355,13 @@ void fFind::CmdFindAdd_Click()
     }
 }
 
-void fFind::setConnector(const QString& c)
-{
+void fFind::setConnector(const QString& c) {
     const int n = LvwFind->topLevelItemCount();
     if (n > 0)
         LvwFind->topLevelItem(n - 1)->setText(0, c);
 }
 
-void fFind::setKey1(const QString& k)
-{
+void fFind::setKey1(const QString& k) {
     key1_.clear();
     key2_.clear();
     TxtSortedTwo->clear();
@@ -373,8 +369,7 @@ void fFind::setKey1(const QString& k)
     key1_ = k;
 }
 
-void fFind::CmdSorted_Click()
-{
+void fFind::CmdSorted_Click() {
     QListWidgetItem* item = ListFindItem->currentItem();
     const QString name = item ? item->text() : QString();
     if (name.isEmpty()) {
@@ -383,8 +378,8 @@ void fFind::CmdSorted_Click()
     }
     if (TxtSortedOne->text() == name) {
         beep();
-        msgBox(QStringLiteral("已经选择了以 '") + name + QStringLiteral("' 排序!"), Buttons::OK, Icon::Exclamation,
-               QStringLiteral("错误"));
+        msgBox(QStringLiteral("已经选择了以 '") + name + QStringLiteral("' 排序!"), Buttons::OK,
+               Icon::Exclamation, QStringLiteral("错误"));
         return;
     }
     if (TxtSortedOne->text().isEmpty()) {
@@ -396,8 +391,7 @@ void fFind::CmdSorted_Click()
     CmdSorted->setEnabled(false);
 }
 
-QList<ConditionRow> fFind::conditionRows() const
-{
+QList<ConditionRow> fFind::conditionRows() const {
     QList<ConditionRow> rows;
     const int n = LvwFind->topLevelItemCount();
     for (int i = 0; i + 1 < n; i += 2) {
@@ -408,22 +402,19 @@ QList<ConditionRow> fFind::conditionRows() const
     return rows;
 }
 
-void fFind::buildResult()
-{
+void fFind::buildResult() {
     ModHZ::sResultWhere = buildWhere(conditionRows());
     ModHZ::sResultSQL =
         buildSelect(CboView->currentText(), ModHZ::sResultWhere, key1_, order1_, key2_, order2_);
 }
 
-void fFind::CmdFind_Click()
-{
+void fFind::CmdFind_Click() {
     buildResult();
     pending_ = false;
     unloadWindow();
 }
 
-void fFind::CmdChongZhi_Click()
-{
+void fFind::CmdChongZhi_Click() {
     fraConnector->hide();
     LvwFind->clear();
     TxtSortedOne->clear();
@@ -434,16 +425,14 @@ void fFind::CmdChongZhi_Click()
     CmdFind->setEnabled(false);
 }
 
-void fFind::CmdCanCel_Click()
-{
+void fFind::CmdCanCel_Click() {
     ModHZ::sResultSQL.clear();
     ModHZ::sResultWhere.clear();
     cancelMark_ = true;
     unloadWindow();
 }
 
-bool fFind::unloadWindow()
-{
+bool fFind::unloadWindow() {
     short cancel = 0;
     emit unloading(cancel);
     if (cancel != 0)
@@ -455,10 +444,11 @@ bool fFind::unloadWindow()
     return true;
 }
 
-void fFind::reject() { CmdCanCel_Click(); }
+void fFind::reject() {
+    CmdCanCel_Click();
+}
 
-void fFind::closeEvent(QCloseEvent* e)
-{
+void fFind::closeEvent(QCloseEvent* e) {
     e->ignore();
     if (!cancelMark_ && pending_ && LvwFind->topLevelItemCount() > 0) {
         const Answer a = msgBox(QStringLiteral("放弃条件查询吗?"), Buttons::YesNoCancel, Icon::Question,

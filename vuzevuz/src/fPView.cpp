@@ -8,11 +8,11 @@
 #include "fWizHZ.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QEvent>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,41 +25,45 @@ QString fPView::exportFolderOverride;
 namespace {
 QPointer<fPView> gView;
 
-QString shortDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-M-d")); }
+QString shortDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-M-d"));
+}
 
-QString shortDateTime(const QDateTime& dt, bool timed)
-{
+QString shortDateTime(const QDateTime& dt, bool timed) {
     QString s = shortDate(dt.date());
     if (timed)
         s += u' ' + dt.time().toString(QStringLiteral("H:mm:ss"));
     return s;
 }
 
-bool isExactNumber(int t) { return t == DaoType::Integer || t == DaoType::Long || t == DaoType::Currency; }
-bool isFloatNumber(int t) { return t == DaoType::Single || t == DaoType::Double || t == DaoType::Float; }
+bool isExactNumber(int t) {
+    return t == DaoType::Integer || t == DaoType::Long || t == DaoType::Currency;
+}
+bool isFloatNumber(int t) {
+    return t == DaoType::Single || t == DaoType::Double || t == DaoType::Float;
+}
 } // namespace
 
-int Records::indexOf(const QString& name) const
-{
+int Records::indexOf(const QString& name) const {
     for (size_t i = 0; i < fields.size(); ++i)
         if (fields[i].name == name)
             return int(i);
     return -1;
 }
 
-fPView* fPView::instance()
-{
+fPView* fPView::instance() {
     if (!gView)
         gView = new fPView;
     return gView;
 }
 
-fPView* fPView::existing() { return gView; }
+fPView* fPView::existing() {
+    return gView;
+}
 
 fPView::~fPView() = default;
 
-fPView::fPView(QWidget* parent) : QWidget(parent, Qt::Window)
-{
+fPView::fPView(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("fPView"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("汇总向导结果"));
@@ -114,22 +118,19 @@ fPView::fPView(QWidget* parent) : QWidget(parent, Qt::Window)
     layTitle(titleBox->size());
 }
 
-void fPView::layTitle(const QSize& area)
-{
+void fPView::layTitle(const QSize& area) {
     for (QLabel* l : LblTitle)
         l->setGeometry(0, 2, std::max(area.width(), 200), std::max(area.height() - 4, 10));
     DoLabel3D(LblTitle[0], LblTitle[1], LblTitle[2], sTitle, 1, 0xFF0000, 1);
 }
 
-bool fPView::eventFilter(QObject* o, QEvent* e)
-{
+bool fPView::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::Resize && o->objectName() == u"LblTitleGroup")
         layTitle(static_cast<QWidget*>(o)->size());
     return QWidget::eventFilter(o, e);
 }
 
-void fPView::startList()
-{
+void fPView::startList() {
     Lvw->clear();
     heads_ = {QStringLiteral("表名称")};
     Lvw->setColumnCount(1);
@@ -137,8 +138,7 @@ void fPView::startList()
     cValCol.clear();
 }
 
-int fPView::CheckCol(const QString& ColName, int iType)
-{
+int fPView::CheckCol(const QString& ColName, int iType) {
     for (int i = 0; i < heads_.size(); ++i)
         if (heads_[i] == ColName)
             return i + 1;
@@ -149,8 +149,7 @@ int fPView::CheckCol(const QString& ColName, int iType)
     return int(heads_.size());
 }
 
-QString fPView::cellText(const QVariant& v, const FieldInfo& f)
-{
+QString fPView::cellText(const QVariant& v, const FieldInfo& f) {
     if (!v.isValid() || v.isNull())
         return QString();
     switch (f.type()) {
@@ -177,14 +176,12 @@ QString fPView::cellText(const QVariant& v, const FieldInfo& f)
     }
 }
 
-void fPView::setProgress(double value)
-{
+void fPView::setProgress(double value) {
     if (fWizHZ* w = fWizHZ::existing())
         w->pEach->setValue(int(value));
 }
 
-void fPView::ListItemAdd(const Records& r, const QStringList& cFiled, const QString& sRNme)
-{
+void fPView::ListItemAdd(const Records& r, const QStringList& cFiled, const QString& sRNme) {
     if (r.rows.isEmpty())
         return;
     const double step = 100.0 / double(r.rows.size());
@@ -203,16 +200,14 @@ void fPView::ListItemAdd(const Records& r, const QStringList& cFiled, const QStr
     }
 }
 
-void fPView::doSum()
-{
+void fPView::doSum() {
     StatFlags flags;
     if (fWizHZ* w = fWizHZ::existing())
         flags = w->statFlags();
     doSum(flags);
 }
 
-void fPView::doSum(const StatFlags& flags)
-{
+void fPView::doSum(const StatFlags& flags) {
     sngCount_ = Lvw->topLevelItemCount();
     if (sngCount_ == 0)
         return;
@@ -269,11 +264,10 @@ void fPView::doSum(const StatFlags& flags)
         doLtmAdd(2);
 }
 
-void fPView::doLtmAdd(int mode)
-{
+void fPView::doLtmAdd(int mode) {
     auto* item = new QTreeWidgetItem(Lvw, {QString()});
-    static const QString labels[] = {QStringLiteral("最大:"), QStringLiteral("最小:"), QStringLiteral("合计:"),
-                                     QStringLiteral("平均:")};
+    static const QString labels[] = {QStringLiteral("最大:"), QStringLiteral("最小:"),
+                                     QStringLiteral("合计:"), QStringLiteral("平均:")};
     for (int k = 0; k < cValCol.size() && size_t(k) < stats_.size(); ++k) {
         const int t = cValCol[k];
         const Stat& st = stats_[size_t(k)];
@@ -286,19 +280,35 @@ void fPView::doLtmAdd(int mode)
         } else if (isExactNumber(t)) {
             if (st.has) {
                 switch (mode) {
-                case 0: value = st.maxM.toGeneralString(); break;
-                case 1: value = st.minM.toGeneralString(); break;
-                case 2: value = st.sumM.toGeneralString(); break;
-                default: value = formatGeneral(st.sumM.toDouble() / sngCount_); break;
+                case 0:
+                    value = st.maxM.toGeneralString();
+                    break;
+                case 1:
+                    value = st.minM.toGeneralString();
+                    break;
+                case 2:
+                    value = st.sumM.toGeneralString();
+                    break;
+                default:
+                    value = formatGeneral(st.sumM.toDouble() / sngCount_);
+                    break;
                 }
             }
         } else if (isFloatNumber(t)) {
             if (st.has) {
                 switch (mode) {
-                case 0: value = formatGeneral(st.maxD); break;
-                case 1: value = formatGeneral(st.minD); break;
-                case 2: value = formatGeneral(st.sumD); break;
-                default: value = formatGeneral(st.sumD / sngCount_); break;
+                case 0:
+                    value = formatGeneral(st.maxD);
+                    break;
+                case 1:
+                    value = formatGeneral(st.minD);
+                    break;
+                case 2:
+                    value = formatGeneral(st.sumD);
+                    break;
+                default:
+                    value = formatGeneral(st.sumD / sngCount_);
+                    break;
                 }
             }
         } else {
@@ -308,13 +318,11 @@ void fPView::doLtmAdd(int mode)
     }
 }
 
-QStringList fPView::belowLines() const
-{
+QStringList fPView::belowLines() const {
     return QStringList{QStringLiteral("表:")} + cBelowGrd;
 }
 
-void fPView::DoPrint(bool bShowPrv)
-{
+void fPView::DoPrint(bool bShowPrv) {
     const QVariantList head{QStringLiteral("编制单位:") + ModHZ::sWizCompany,
                             QStringLiteral("汇总时间:") + shortDate(Clock::today())};
     QVariantList foot;
@@ -341,8 +349,7 @@ void fPView::DoPrint(bool bShowPrv)
     });
 }
 
-void fPView::CmdToOut_Click()
-{
+void fPView::CmdToOut_Click() {
     // Failures are the export library's to report; a missing library leaves the window as it is.
     try {
         const QString folder = exportFolderOverride.isEmpty() ? libraryFolder() : exportFolderOverride;

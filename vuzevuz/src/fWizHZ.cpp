@@ -26,7 +26,9 @@ namespace tv::vuzevuz {
 namespace {
 QPointer<fWizHZ> gWiz;
 
-void yield() { QApplication::processEvents(); }
+void yield() {
+    QApplication::processEvents();
+}
 } // namespace
 
 std::function<void(QDialog&)> fWizHZ::runModal = [](QDialog& d) {
@@ -35,19 +37,19 @@ std::function<void(QDialog&)> fWizHZ::runModal = [](QDialog& d) {
     d.setWindowModality(Qt::NonModal);
 };
 
-fWizHZ* fWizHZ::instance()
-{
+fWizHZ* fWizHZ::instance() {
     if (!gWiz)
         gWiz = new fWizHZ;
     return gWiz;
 }
 
-fWizHZ* fWizHZ::existing() { return gWiz; }
+fWizHZ* fWizHZ::existing() {
+    return gWiz;
+}
 
 fWizHZ::~fWizHZ() = default;
 
-fWizHZ::fWizHZ(QWidget* parent) : QDialog(parent)
-{
+fWizHZ::fWizHZ(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fWizHZ"));
     setWindowTitle(QStringLiteral("数据汇总向导"));
 
@@ -77,7 +79,8 @@ fWizHZ::fWizHZ(QWidget* parent) : QDialog(parent)
         "例如两张职工表都有字段\"基本工资\"，向导将把它们放在同一列并统计。"));
     intro->setWordWrap(true);
     s1->addWidget(intro);
-    auto* hint1 = new QLabel(QStringLiteral("    请选择要汇总的表。提示:您也可以设定某一条件输出该表的记录。"));
+    auto* hint1 =
+        new QLabel(QStringLiteral("    请选择要汇总的表。提示:您也可以设定某一条件输出该表的记录。"));
     hint1->setWordWrap(true);
     s1->addWidget(hint1);
     s1->addWidget(new QLabel(QStringLiteral("选中数据表:")));
@@ -91,8 +94,8 @@ fWizHZ::fWizHZ(QWidget* parent) : QDialog(parent)
 
     // Step 2: fields.
     QVBoxLayout* s2 = makeStep(2);
-    auto* hint2 = new QLabel(
-        QStringLiteral("  选中要输出的字段内容。如果这些表的字段名称相同,向导将此字段置为同一列并统计其数据。"));
+    auto* hint2 = new QLabel(QStringLiteral(
+        "  选中要输出的字段内容。如果这些表的字段名称相同,向导将此字段置为同一列并统计其数据。"));
     hint2->setWordWrap(true);
     s2->addWidget(hint2);
     s2->addWidget(new QLabel(QStringLiteral("输出的内容(所有表):")));
@@ -113,7 +116,8 @@ fWizHZ::fWizHZ(QWidget* parent) : QDialog(parent)
 
     // Step 3: statistics.
     QVBoxLayout* s3 = makeStep(3);
-    auto* hint3 = new QLabel(QStringLiteral("    向导将收集完信息,选择要生成的统计数据,按下完成按扭查看数据汇总。"));
+    auto* hint3 =
+        new QLabel(QStringLiteral("    向导将收集完信息,选择要生成的统计数据,按下完成按扭查看数据汇总。"));
     hint3->setWordWrap(true);
     s3->addWidget(hint3);
     Frame1 = new QGroupBox(QStringLiteral("输出"));
@@ -169,21 +173,20 @@ fWizHZ::fWizHZ(QWidget* parent) : QDialog(parent)
     // 6780 x 4908 twips.
     resize(452, 327);
 
-    connect(LstRecord, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) { LstRecord_ItemCheck(it); });
+    connect(LstRecord, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* it) { LstRecord_ItemCheck(it); });
     connect(LstField, &QListWidget::itemChanged, this, [this] { LstField_ItemCheck(); });
     connect(CmdSql, &QPushButton::clicked, this, [this] { CmdSql_Click(); });
     connect(cmdAllSel, &QPushButton::clicked, this, [this] { doSel(true); });
     connect(cmdReSel, &QPushButton::clicked, this, [this] { doSel(false); });
 }
 
-void fWizHZ::ensureLoaded()
-{
+void fWizHZ::ensureLoaded() {
     if (!loaded_)
         Form_Load();
 }
 
-void fWizHZ::Form_Load()
-{
+void fWizHZ::Form_Load() {
     iStep_ = 1;
     for (int i = 1; i <= 3; ++i)
         fraStep[i]->setVisible(i == 1);
@@ -216,21 +219,18 @@ void fWizHZ::Form_Load()
     loaded_ = true;
 }
 
-QStringList fWizHZ::cTblName() const
-{
+QStringList fWizHZ::cTblName() const {
     QStringList names;
     for (const auto& q : cQryDef_)
         names << q.first;
     return names;
 }
 
-StatFlags fWizHZ::statFlags() const
-{
+StatFlags fWizHZ::statFlags() const {
     return {cekAvg->isChecked(), cekMax->isChecked(), cekMin->isChecked(), cekSum->isChecked()};
 }
 
-void fWizHZ::LstRecord_ItemCheck(QListWidgetItem* item)
-{
+void fWizHZ::LstRecord_ItemCheck(QListWidgetItem* item) {
     if (filling_)
         return;
     CmdSql->setEnabled(item->checkState() == Qt::Checked);
@@ -240,23 +240,20 @@ void fWizHZ::LstRecord_ItemCheck(QListWidgetItem* item)
     cmdNav[1]->setEnabled(any);
 }
 
-int fWizHZ::tickedFields() const
-{
+int fWizHZ::tickedFields() const {
     int n = 0;
     for (int i = 0; i < LstField->count(); ++i)
         n += LstField->item(i)->checkState() == Qt::Checked ? 1 : 0;
     return n;
 }
 
-void fWizHZ::LstField_ItemCheck()
-{
+void fWizHZ::LstField_ItemCheck() {
     if (filling_)
         return;
     cmdNav[1]->setEnabled(tickedFields() > 1);
 }
 
-void fWizHZ::GetSQL(const QString& sT)
-{
+void fWizHZ::GetSQL(const QString& sT) {
     fFind* f = fFind::instance();
     f->Db = Db;
     ModHZ::sResultSQL.clear();
@@ -267,8 +264,7 @@ void fWizHZ::GetSQL(const QString& sT)
     runModal(*f);
 }
 
-void fWizHZ::storeQuery(const QString& t, const QString& sql)
-{
+void fWizHZ::storeQuery(const QString& t, const QString& sql) {
     for (const auto& q : cQryDef_)
         if (q.first == t)
             throw AppError(457, QStringLiteral("此关键字已经与该集合的一个元素相关联。"));
@@ -277,8 +273,7 @@ void fWizHZ::storeQuery(const QString& t, const QString& sql)
     cQryDef_.append({t, sql});
 }
 
-void fWizHZ::CmdSql_Click()
-{
+void fWizHZ::CmdSql_Click() {
     QListWidgetItem* cur = LstRecord->currentItem();
     if (!cur)
         return;
@@ -291,7 +286,8 @@ void fWizHZ::CmdSql_Click()
             } catch (const AppError& e) {
                 if (e.number() != 457)
                     throw;
-                if (msgBox(QStringLiteral("已设定了数据表") + t + QStringLiteral("' 的输出条件,替换原来的条件吗?"),
+                if (msgBox(QStringLiteral("已设定了数据表") + t +
+                               QStringLiteral("' 的输出条件,替换原来的条件吗?"),
                            Buttons::YesNo, Icon::Question) != Answer::Yes)
                     return;
                 // The new condition replaces the old one only once the new statement is known good.
@@ -312,14 +308,12 @@ void fWizHZ::CmdSql_Click()
     CmdSql->setEnabled(false);
 }
 
-void fWizHZ::doSel(bool bSel)
-{
+void fWizHZ::doSel(bool bSel) {
     for (int i = 0; i < LstField->count(); ++i)
         LstField->item(i)->setCheckState(bSel ? Qt::Checked : Qt::Unchecked);
 }
 
-void fWizHZ::DoAddFieldName()
-{
+void fWizHZ::DoAddFieldName() {
     filling_ = true;
     LstField->clear();
     for (int i = 0; i < LstRecord->count(); ++i) {
@@ -344,10 +338,11 @@ void fWizHZ::DoAddFieldName()
     filling_ = false;
 }
 
-bool fWizHZ::GetField(const Records& r, const QString& sF) { return r.indexOf(sF) >= 0; }
+bool fWizHZ::GetField(const Records& r, const QString& sF) {
+    return r.indexOf(sF) >= 0;
+}
 
-Records fWizHZ::readRecords(const QString& table, const QString& sql)
-{
+Records fWizHZ::readRecords(const QString& table, const QString& sql) {
     Records r;
     QSqlQuery q = Db->exec(sql);
     const QSqlRecord rec = q.record();
@@ -364,8 +359,7 @@ Records fWizHZ::readRecords(const QString& table, const QString& sql)
     return r;
 }
 
-void fWizHZ::doResult()
-{
+void fWizHZ::doResult() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Frame1->hide();
     // Only the tables ticked now are summarized; conditioned ones first, then the rest in list order.
@@ -425,13 +419,16 @@ void fWizHZ::doResult()
     QApplication::restoreOverrideCursor();
 }
 
-void fWizHZ::cmdNav_Click(int Index)
-{
+void fWizHZ::cmdNav_Click(int Index) {
     if (Index != 2)
         fraStep[iStep_]->hide();
     switch (Index) {
-    case 0: iStep_ = std::max(1, iStep_ - 1); break;
-    case 1: iStep_ = std::min(3, iStep_ + 1); break;
+    case 0:
+        iStep_ = std::max(1, iStep_ - 1);
+        break;
+    case 1:
+        iStep_ = std::min(3, iStep_ + 1);
+        break;
     case 2:
         doResult();
         unload();
@@ -450,23 +447,22 @@ void fWizHZ::cmdNav_Click(int Index)
     cmdNav[0]->setEnabled(iStep_ != 1);
 }
 
-void fWizHZ::Form_QueryUnload()
-{
+void fWizHZ::Form_QueryUnload() {
     iStep_ = 1;
     cQryDef_.clear();
 }
 
-void fWizHZ::unload()
-{
+void fWizHZ::unload() {
     Form_QueryUnload();
     loaded_ = false;
     hide();
 }
 
-void fWizHZ::reject() { cmdNav_Click(3); }
+void fWizHZ::reject() {
+    cmdNav_Click(3);
+}
 
-void fWizHZ::closeEvent(QCloseEvent* e)
-{
+void fWizHZ::closeEvent(QCloseEvent* e) {
     e->ignore();
     unload();
 }

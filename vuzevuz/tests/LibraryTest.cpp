@@ -13,8 +13,7 @@ namespace {
 class LibraryTest : public vztest::VzTest {};
 
 // The library file itself, loaded the way callers load it, raises FindUnload through the interface.
-TEST_P(LibraryTest, LoadedLibraryRaisesFindUnload)
-{
+TEST_P(LibraryTest, LoadedLibraryRaisesFindUnload) {
     std::unique_ptr<clsHZ> hz = createVuzEvuz(tvtest::binDir());
     ASSERT_TRUE(hz);
     EXPECT_EQ(hz->frmFind(), nullptr);
@@ -37,8 +36,7 @@ TEST_P(LibraryTest, LoadedLibraryRaisesFindUnload)
     EXPECT_EQ(tableSeen, QStringLiteral("工资乙"));
 }
 
-TEST(LibraryLoad, MissingLibraryIsAnError)
-{
+TEST(LibraryLoad, MissingLibraryIsAnError) {
     QTemporaryDir empty;
     EXPECT_THROW(createVuzEvuz(empty.path()), AppError);
 }

@@ -1,5 +1,5 @@
-#include "ModHZ.h"
 #include "QueryRules.h"
+#include "ModHZ.h"
 
 #include "AppError.h"
 
@@ -21,27 +21,33 @@ struct RenderCase {
 
 } // namespace
 
-TEST(QueryRules, ConditionsRenderSafeLiterals)
-{
+TEST(QueryRules, ConditionsRenderSafeLiterals) {
     const QString q = QStringLiteral("\"f\"");
     const RenderCase cases[] = {
         {"text equal", FieldKind::Text, Cmp::Equal, QStringLiteral("A区"), q, QStringLiteral(" = 'A区'")},
         {"text with quotes", FieldKind::Text, Cmp::Equal, QStringLiteral("O'Brien'; DROP"), q,
          QStringLiteral(" = 'O''Brien''; DROP'")},
-        {"memo equal is quoted", FieldKind::Memo, Cmp::Equal, QStringLiteral("x y"), q, QStringLiteral(" = 'x y'")},
+        {"memo equal is quoted", FieldKind::Memo, Cmp::Equal, QStringLiteral("x y"), q,
+         QStringLiteral(" = 'x y'")},
         {"begins with", FieldKind::Text, Cmp::Left, QStringLiteral("张"), q,
          QStringLiteral(" LIKE '张%' ESCAPE '\\'")},
         {"contains escapes % and _", FieldKind::Text, Cmp::Center, QStringLiteral("5%_a\\'"), q,
          QStringLiteral(" LIKE '%5\\%\\_a\\\\''%' ESCAPE '\\'")},
-        {"ends with", FieldKind::Memo, Cmp::Right, QStringLiteral("号"), q, QStringLiteral(" LIKE '%号' ESCAPE '\\'")},
+        {"ends with", FieldKind::Memo, Cmp::Right, QStringLiteral("号"), q,
+         QStringLiteral(" LIKE '%号' ESCAPE '\\'")},
         {"byte like compares text", FieldKind::TinyInt, Cmp::Left, QStringLiteral("1"),
          QStringLiteral("CAST(\"f\" AS TEXT)"), QStringLiteral(" LIKE '1%' ESCAPE '\\'")},
-        {"long greater", FieldKind::Integer, Cmp::Greater, QStringLiteral(" 2.5 "), q, QStringLiteral(" > 2.5")},
-        {"currency less, plus sign", FieldKind::Currency, Cmp::Less, QStringLiteral("+0"), q, QStringLiteral(" < 0")},
-        {"double exponent", FieldKind::Double, Cmp::Equal, QStringLiteral("-1e3"), q, QStringLiteral(" = -1e3")},
+        {"long greater", FieldKind::Integer, Cmp::Greater, QStringLiteral(" 2.5 "), q,
+         QStringLiteral(" > 2.5")},
+        {"currency less, plus sign", FieldKind::Currency, Cmp::Less, QStringLiteral("+0"), q,
+         QStringLiteral(" < 0")},
+        {"double exponent", FieldKind::Double, Cmp::Equal, QStringLiteral("-1e3"), q,
+         QStringLiteral(" = -1e3")},
         {"integer equal", FieldKind::SmallInt, Cmp::Equal, QStringLiteral("12"), q, QStringLiteral(" = 12")},
-        {"date", FieldKind::Date, Cmp::Greater, QStringLiteral("2002/10/1"), q, QStringLiteral(" > '2002-10-01'")},
-        {"date equal", FieldKind::Date, Cmp::Equal, QStringLiteral("2002-10-01"), q, QStringLiteral(" = '2002-10-01'")},
+        {"date", FieldKind::Date, Cmp::Greater, QStringLiteral("2002/10/1"), q,
+         QStringLiteral(" > '2002-10-01'")},
+        {"date equal", FieldKind::Date, Cmp::Equal, QStringLiteral("2002-10-01"), q,
+         QStringLiteral(" = '2002-10-01'")},
         {"date-time column", FieldKind::DateTime, Cmp::Less, QStringLiteral("2002-10-01"), q,
          QStringLiteral(" < '2002-10-01 00:00:00'")},
         {"date-time value", FieldKind::DateTime, Cmp::Equal, QStringLiteral("2002-10-01 8:05"), q,
@@ -57,8 +63,7 @@ TEST(QueryRules, ConditionsRenderSafeLiterals)
     }
 }
 
-TEST(QueryRules, ValuesAreCheckedByFieldType)
-{
+TEST(QueryRules, ValuesAreCheckedByFieldType) {
     struct Case {
         QString name;
         FieldKind kind;
@@ -70,8 +75,10 @@ TEST(QueryRules, ValuesAreCheckedByFieldType)
     const Case cases[] = {
         {QStringLiteral("在用"), FieldKind::Boolean, QStringLiteral("1"), {}},
         {QStringLiteral("在用"), FieldKind::Boolean, QStringLiteral("0"), {}},
-        {QStringLiteral("在用"), FieldKind::Boolean, QStringLiteral("2"), QStringLiteral("只能是“0”（否)或“1”（是）。")},
-        {QStringLiteral("性别"), FieldKind::Boolean, QStringLiteral("2"), QStringLiteral("只能是“0”（男)或“1”（女）。")},
+        {QStringLiteral("在用"), FieldKind::Boolean, QStringLiteral("2"),
+         QStringLiteral("只能是“0”（否)或“1”（是）。")},
+        {QStringLiteral("性别"), FieldKind::Boolean, QStringLiteral("2"),
+         QStringLiteral("只能是“0”（男)或“1”（女）。")},
         {QStringLiteral("n"), FieldKind::SmallInt, QStringLiteral("2.5"), notInt},
         {QStringLiteral("n"), FieldKind::SmallInt, QStringLiteral("abc"), notInt},
         {QStringLiteral("n"), FieldKind::SmallInt, QStringLiteral("-32768"), {}},
@@ -82,7 +89,8 @@ TEST(QueryRules, ValuesAreCheckedByFieldType)
         {QStringLiteral("n"), FieldKind::Single, QStringLiteral("1.5"), {}},
         {QStringLiteral("d"), FieldKind::Date, QStringLiteral("2002-02-30"), QStringLiteral("只能是日期!")},
         {QStringLiteral("d"), FieldKind::Date, QStringLiteral("yesterday"), QStringLiteral("只能是日期!")},
-        {QStringLiteral("d"), FieldKind::DateTime, QStringLiteral("2002-2-3 25:00"), QStringLiteral("只能是日期!")},
+        {QStringLiteral("d"), FieldKind::DateTime, QStringLiteral("2002-2-3 25:00"),
+         QStringLiteral("只能是日期!")},
         {QStringLiteral("t"), FieldKind::Text, QStringLiteral("anything ' at all"), {}},
     };
     for (const auto& c : cases) {
@@ -100,16 +108,18 @@ TEST(QueryRules, ValuesAreCheckedByFieldType)
         EXPECT_EQ(e.description(), QStringLiteral("溢出"));
     }
     // A refused value never reaches the SQL text.
-    EXPECT_THROW(renderCondition({QStringLiteral("n"), FieldKind::Integer}, Cmp::Equal, QStringLiteral("1; DROP")),
-                 AppError);
+    EXPECT_THROW(
+        renderCondition({QStringLiteral("n"), FieldKind::Integer}, Cmp::Equal, QStringLiteral("1; DROP")),
+        AppError);
     // Comparisons a field does not offer are refused as well.
-    EXPECT_THROW(renderCondition({QStringLiteral("b"), FieldKind::Boolean}, Cmp::Greater, QStringLiteral("1")),
+    EXPECT_THROW(
+        renderCondition({QStringLiteral("b"), FieldKind::Boolean}, Cmp::Greater, QStringLiteral("1")),
+        AppError);
+    EXPECT_THROW(renderCondition({QStringLiteral("t"), FieldKind::Text}, Cmp::Less, QStringLiteral("1")),
                  AppError);
-    EXPECT_THROW(renderCondition({QStringLiteral("t"), FieldKind::Text}, Cmp::Less, QStringLiteral("1")), AppError);
 }
 
-TEST(QueryRules, ComparisonsOfferedByType)
-{
+TEST(QueryRules, ComparisonsOfferedByType) {
     struct Case {
         int type;
         bool greaterLess, like, sortable;
@@ -130,8 +140,7 @@ TEST(QueryRules, ComparisonsOfferedByType)
     }
 }
 
-TEST(QueryRules, WhereAndOrderBy)
-{
+TEST(QueryRules, WhereAndOrderBy) {
     EXPECT_EQ(buildWhere({}), QString());
     EXPECT_EQ(buildWhere({{QStringLiteral("\"a\""), QStringLiteral(" = 1"), true}}),
               QStringLiteral(" WHERE (\"a\" = 1)"));
@@ -146,7 +155,8 @@ TEST(QueryRules, WhereAndOrderBy)
         QString k1, o1, k2, o2, tail;
     };
     const QString a = QStringLiteral("a"), b = QStringLiteral("b");
-    const QString asc = QStringLiteral("升序"), desc = QStringLiteral("降序"), none = QStringLiteral("无排序!");
+    const QString asc = QStringLiteral("升序"), desc = QStringLiteral("降序"),
+                  none = QStringLiteral("无排序!");
     const Case cases[] = {
         {{}, asc, b, asc, {}},
         {a, {}, b, asc, {}},
@@ -164,11 +174,10 @@ TEST(QueryRules, WhereAndOrderBy)
               QStringLiteral("SELECT * FROM \"a\"\"b\" WHERE (x)"));
 }
 
-TEST(QueryRules, IsLetter)
-{
+TEST(QueryRules, IsLetter) {
     EXPECT_TRUE(IsLetter(QStringLiteral("abc")));
     EXPECT_TRUE(IsLetter(QStringLiteral("Zone")));
-    for (const QString& s : {QStringLiteral("用户资料"), QStringLiteral("1a"), QStringLiteral("_x"), QString(),
-                             QStringLiteral("Ａ"), QStringLiteral("é")})
+    for (const QString& s : {QStringLiteral("用户资料"), QStringLiteral("1a"), QStringLiteral("_x"),
+                             QString(), QStringLiteral("Ａ"), QStringLiteral("é")})
         EXPECT_FALSE(IsLetter(s)) << s.toStdString();
 }

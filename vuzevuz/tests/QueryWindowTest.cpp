@@ -22,40 +22,38 @@ struct Event {
 
 class QueryWindowTest : public vztest::VzTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         vztest::VzTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        addJia(QStringLiteral("001"), QStringLiteral("O'Neil"), QStringLiteral("100.5"), QDate(2002, 9, 30), true, 1, 3);
-        addJia(QStringLiteral("002"), QStringLiteral("张_三"), QStringLiteral("-20"), QDate(2002, 10, 2), false, 2, 5);
-        addJia(QStringLiteral("003"), QStringLiteral("张三丰"), QStringLiteral("0"), QDate(2002, 10, 1), true, 3, 7);
+        addJia(QStringLiteral("001"), QStringLiteral("O'Neil"), QStringLiteral("100.5"), QDate(2002, 9, 30),
+               true, 1, 3);
+        addJia(QStringLiteral("002"), QStringLiteral("张_三"), QStringLiteral("-20"), QDate(2002, 10, 2),
+               false, 2, 5);
+        addJia(QStringLiteral("003"), QStringLiteral("张三丰"), QStringLiteral("0"), QDate(2002, 10, 1), true,
+               3, 7);
     }
     // Connects an object's FindUnload to a list of received events.
-    void listen(ClsHZ& hz, std::vector<Event>& got, short setCancel = 0)
-    {
+    void listen(ClsHZ& hz, std::vector<Event>& got, short setCancel = 0) {
         QObject::connect(&hz, &clsHZ::FindUnload, &hz,
                          [&got, setCancel](const QString& a, const QString& w, short& cancel) {
                              got.push_back({a, w});
                              cancel = setCancel;
                          });
     }
-    void pickField(fFind* f, const QString& name)
-    {
+    void pickField(fFind* f, const QString& name) {
         const auto items = f->ListFindItem->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
         f->ListFindItem->setCurrentItem(items.first());
         f->ListFindItem_Click();
     }
-    void addCondition(fFind* f, const QString& field, QRadioButton* cmp, const QString& value)
-    {
+    void addCondition(fFind* f, const QString& field, QRadioButton* cmp, const QString& value) {
         pickField(f, field);
         cmp->setChecked(true);
         f->TxtTiaoJianZhi->setText(value);
         f->CmdFindAdd_Click();
     }
-    QStringList fieldList(fFind* f)
-    {
+    QStringList fieldList(fFind* f) {
         QStringList s;
         for (int i = 0; i < f->ListFindItem->count(); ++i)
             s << f->ListFindItem->item(i)->text();
@@ -63,8 +61,7 @@ protected:
     }
 };
 
-TEST_P(QueryWindowTest, BuildsAStatementTheDatabaseRuns)
-{
+TEST_P(QueryWindowTest, BuildsAStatementTheDatabaseRuns) {
     ClsHZ hz;
     std::vector<Event> got;
     listen(hz, got);
@@ -73,9 +70,10 @@ TEST_P(QueryWindowTest, BuildsAStatementTheDatabaseRuns)
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(hz.findTable(), QStringLiteral("工资甲"));
-    EXPECT_EQ(fieldList(f), (QStringList{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("金额"),
-                                         QStringLiteral("日期"), QStringLiteral("在职"), QStringLiteral("级"),
-                                         QStringLiteral("人数"), QStringLiteral("性别")}));
+    EXPECT_EQ(fieldList(f),
+              (QStringList{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("金额"),
+                           QStringLiteral("日期"), QStringLiteral("在职"), QStringLiteral("级"),
+                           QStringLiteral("人数"), QStringLiteral("性别")}));
     // The table list leaves out names that begin with a Latin letter.
     EXPECT_EQ(f->CboView->findText(QStringLiteral("SysUser")), -1);
     EXPECT_GE(f->CboView->findText(QStringLiteral("工资乙")), 0);
@@ -101,14 +99,14 @@ TEST_P(QueryWindowTest, BuildsAStatementTheDatabaseRuns)
     const QString where = QStringLiteral(" WHERE (\"姓名\" LIKE '%\\_%' ESCAPE '\\') OR (\"金额\" < 0) OR "
                                          "(\"日期\" = '2002-10-01')");
     EXPECT_EQ(got[0].where, where);
-    EXPECT_EQ(got[0].all, QStringLiteral("SELECT * FROM \"工资甲\"") + where + QStringLiteral(" ORDER BY \"金额\" DESC"));
+    EXPECT_EQ(got[0].all,
+              QStringLiteral("SELECT * FROM \"工资甲\"") + where + QStringLiteral(" ORDER BY \"金额\" DESC"));
     EXPECT_FALSE(f->isVisible());
     // The underscore is a character, not a wildcard: 张三丰 does not match, the date does.
     EXPECT_EQ(rowsOf(got[0].all, 1), (QStringList{QStringLiteral("003"), QStringLiteral("002")}));
 }
 
-TEST_P(QueryWindowTest, QuotesAndDatesReachTheDatabaseAsLiterals)
-{
+TEST_P(QueryWindowTest, QuotesAndDatesReachTheDatabaseAsLiterals) {
     ClsHZ hz;
     std::vector<Event> got;
     listen(hz, got);
@@ -122,8 +120,7 @@ TEST_P(QueryWindowTest, QuotesAndDatesReachTheDatabaseAsLiterals)
     EXPECT_EQ(rowsOf(got[0].all, 2), QStringList{QStringLiteral("001|O'Neil")});
 }
 
-TEST_P(QueryWindowTest, ComparisonsFollowTheFieldType)
-{
+TEST_P(QueryWindowTest, ComparisonsFollowTheFieldType) {
     ClsHZ hz;
     hz.ShowGetSql(db(), QStringLiteral("工资甲"));
     auto* f = qobject_cast<fFind*>(hz.frmFind());
@@ -147,8 +144,7 @@ TEST_P(QueryWindowTest, ComparisonsFollowTheFieldType)
     EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
 }
 
-TEST_P(QueryWindowTest, RefusedValuesAreNotAdded)
-{
+TEST_P(QueryWindowTest, RefusedValuesAreNotAdded) {
     ClsHZ hz;
     hz.ShowGetSql(db(), QStringLiteral("工资甲"));
     auto* f = qobject_cast<fFind*>(hz.frmFind());
@@ -180,8 +176,7 @@ TEST_P(QueryWindowTest, RefusedValuesAreNotAdded)
     EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
 }
 
-TEST_P(QueryWindowTest, SortKeys)
-{
+TEST_P(QueryWindowTest, SortKeys) {
     ClsHZ hz;
     hz.ShowGetSql(db(), QStringLiteral("工资甲"));
     auto* f = qobject_cast<fFind*>(hz.frmFind());
@@ -202,8 +197,7 @@ TEST_P(QueryWindowTest, SortKeys)
               (QStringList{QStringLiteral("请选择排序项目!"), QStringLiteral("已经选择了以 '金额' 排序!")}));
 }
 
-TEST_P(QueryWindowTest, ChangingTheTableAsksBeforeDroppingConditions)
-{
+TEST_P(QueryWindowTest, ChangingTheTableAsksBeforeDroppingConditions) {
     ClsHZ hz;
     hz.ShowGetSql(db(), QStringLiteral("工资甲"));
     auto* f = qobject_cast<fFind*>(hz.frmFind());
@@ -215,15 +209,16 @@ TEST_P(QueryWindowTest, ChangingTheTableAsksBeforeDroppingConditions)
     dialogs().answer(Answer::Yes);
     f->CboView->setEditText(QStringLiteral("工资乙"));
     EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
-    EXPECT_EQ(fieldList(f), (QStringList{QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("系数")}));
-    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("放弃查询吗?"), QStringLiteral("放弃查询吗?")}));
+    EXPECT_EQ(fieldList(f),
+              (QStringList{QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("系数")}));
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("放弃查询吗?"), QStringLiteral("放弃查询吗?")}));
     // A name being typed that is no table keeps the fields of the last one.
     f->CboView->setEditText(QStringLiteral("工资"));
     EXPECT_EQ(fieldList(f).size(), 3);
 }
 
-TEST_P(QueryWindowTest, ClosingTheWindow)
-{
+TEST_P(QueryWindowTest, ClosingTheWindow) {
     ClsHZ hz;
     std::vector<Event> got;
     listen(hz, got);
@@ -279,8 +274,7 @@ TEST_P(QueryWindowTest, ClosingTheWindow)
     EXPECT_EQ(got.size(), 1u);
 }
 
-TEST_P(QueryWindowTest, AHandlerMayKeepTheWindowOpen)
-{
+TEST_P(QueryWindowTest, AHandlerMayKeepTheWindowOpen) {
     ClsHZ hz;
     std::vector<Event> got;
     listen(hz, got, 1);
@@ -290,8 +284,7 @@ TEST_P(QueryWindowTest, AHandlerMayKeepTheWindowOpen)
     EXPECT_EQ(got.size(), 1u);
 }
 
-TEST_P(QueryWindowTest, EveryLiveObjectHearsTheWindowClose)
-{
+TEST_P(QueryWindowTest, EveryLiveObjectHearsTheWindowClose) {
     std::vector<Event> first, second;
     auto one = std::make_unique<ClsHZ>();
     ClsHZ two;

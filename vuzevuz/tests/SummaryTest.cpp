@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -26,16 +26,14 @@ using tvtest::dialogs;
 
 namespace {
 
-QStringList headers(QTreeWidget* l)
-{
+QStringList headers(QTreeWidget* l) {
     QStringList h;
     for (int i = 0; i < l->columnCount(); ++i)
         h << l->headerItem()->text(i);
     return h;
 }
 
-QStringList rowTexts(QTreeWidget* l)
-{
+QStringList rowTexts(QTreeWidget* l) {
     QStringList out;
     for (int i = 0; i < l->topLevelItemCount(); ++i) {
         QStringList cells;
@@ -46,7 +44,9 @@ QStringList rowTexts(QTreeWidget* l)
     return out;
 }
 
-Records records(std::vector<FieldInfo> fields, QList<QVariantList> rows) { return {std::move(fields), std::move(rows)}; }
+Records records(std::vector<FieldInfo> fields, QList<QVariantList> rows) {
+    return {std::move(fields), std::move(rows)};
+}
 
 const FieldInfo kNo{QStringLiteral("编号"), FieldKind::Text};
 const FieldInfo kAmount{QStringLiteral("金额"), FieldKind::Currency};
@@ -57,65 +57,64 @@ const FieldInfo kFactor{QStringLiteral("系数"), FieldKind::Double};
 
 class ResultWindowTest : public tvtest::DialogTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         tvtest::DialogTest::SetUp();
         resetWindows();
         v = fPView::instance();
         v->startList();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         resetWindows();
         tvtest::DialogTest::TearDown();
     }
     fPView* v = nullptr;
 };
 
-TEST_F(ResultWindowTest, MergesTablesByFieldName)
-{
+TEST_F(ResultWindowTest, MergesTablesByFieldName) {
     v->ListItemAdd(records({kNo, kAmount, kOn, kDate},
                            {{QStringLiteral("1"), QStringLiteral("12.5"), true, QStringLiteral("2002-10-01")},
                             {QStringLiteral("2"), QVariant(), false, QVariant()}}),
-                   {QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("在职")}, QStringLiteral("甲"));
+                   {QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("在职")},
+                   QStringLiteral("甲"));
     // A table without records adds no rows and no column for its own field.
     v->ListItemAdd(records({kNo, kFactor}, {}), {QStringLiteral("系数")}, QStringLiteral("空"));
     v->ListItemAdd(records({kAmount, kNo, kFactor}, {{QStringLiteral("3.0000"), QStringLiteral("9"), 0.25}}),
                    {QStringLiteral("金额"), QStringLiteral("系数")}, QStringLiteral("乙"));
-    EXPECT_EQ(headers(v->Lvw), (QStringList{QStringLiteral("表名称"), QStringLiteral("编号"), QStringLiteral("金额"),
-                                            QStringLiteral("在职"), QStringLiteral("系数")}));
+    EXPECT_EQ(headers(v->Lvw),
+              (QStringList{QStringLiteral("表名称"), QStringLiteral("编号"), QStringLiteral("金额"),
+                           QStringLiteral("在职"), QStringLiteral("系数")}));
     EXPECT_EQ(v->cValCol, (QList<int>{DaoType::Text, DaoType::Currency, DaoType::Boolean, DaoType::Double}));
     EXPECT_EQ(rowTexts(v->Lvw), (QStringList{QStringLiteral("甲|1|12.5|是|"), QStringLiteral("甲|2||否|"),
                                              QStringLiteral("乙||3||0.25")}));
 }
 
-TEST_F(ResultWindowTest, StatisticsRows)
-{
+TEST_F(ResultWindowTest, StatisticsRows) {
     // 5, 3 and 8 in one table; the other table has no such field and counts 0 in every statistic.
-    v->ListItemAdd(records({kAmount, kDate, kLevel, kNo},
-                           {{QStringLiteral("5"), QStringLiteral("2002-10-01"), 1, QStringLiteral("a")},
-                            {QStringLiteral("3"), QStringLiteral("2001-01-31"), 2, QStringLiteral("b")},
-                            {QStringLiteral("8"), QVariant(), 3, QStringLiteral("c")}}),
-                   {QStringLiteral("金额"), QStringLiteral("日期"), QStringLiteral("级"), QStringLiteral("编号")},
-                   QStringLiteral("甲"));
+    v->ListItemAdd(
+        records({kAmount, kDate, kLevel, kNo},
+                {{QStringLiteral("5"), QStringLiteral("2002-10-01"), 1, QStringLiteral("a")},
+                 {QStringLiteral("3"), QStringLiteral("2001-01-31"), 2, QStringLiteral("b")},
+                 {QStringLiteral("8"), QVariant(), 3, QStringLiteral("c")}}),
+        {QStringLiteral("金额"), QStringLiteral("日期"), QStringLiteral("级"), QStringLiteral("编号")},
+        QStringLiteral("甲"));
     v->doSum(StatFlags{true, true, true, true});
     const QStringList rows = rowTexts(v->Lvw);
     ASSERT_EQ(rows.size(), 7);
-    EXPECT_EQ(rows.mid(3), (QStringList{QStringLiteral("|平均:5.33333333333333|||"),
-                                        QStringLiteral("|最大:8|最大:2002-10-1||"),
-                                        QStringLiteral("|最小:3|最小:2001-1-31||"),
-                                        QStringLiteral("|合计:16|||")}));
+    EXPECT_EQ(
+        rows.mid(3),
+        (QStringList{QStringLiteral("|平均:5.33333333333333|||"), QStringLiteral("|最大:8|最大:2002-10-1||"),
+                     QStringLiteral("|最小:3|最小:2001-1-31||"), QStringLiteral("|合计:16|||")}));
 
     v->startList();
-    v->ListItemAdd(records({kAmount}, {{QStringLiteral("10")}, {QStringLiteral("20")}}), {QStringLiteral("金额")},
-                   QStringLiteral("甲"));
+    v->ListItemAdd(records({kAmount}, {{QStringLiteral("10")}, {QStringLiteral("20")}}),
+                   {QStringLiteral("金额")}, QStringLiteral("甲"));
     v->ListItemAdd(records({kNo}, {{QStringLiteral("x")}}), {QStringLiteral("编号")}, QStringLiteral("乙"));
     v->doSum(StatFlags{true, false, true, false});
-    EXPECT_EQ(rowTexts(v->Lvw).mid(3), (QStringList{QStringLiteral("|平均:10|"), QStringLiteral("|最小:0|")}));
+    EXPECT_EQ(rowTexts(v->Lvw).mid(3),
+              (QStringList{QStringLiteral("|平均:10|"), QStringLiteral("|最小:0|")}));
 }
 
-TEST_F(ResultWindowTest, MoneyTotalsAreExact)
-{
+TEST_F(ResultWindowTest, MoneyTotalsAreExact) {
     QList<QVariantList> rows;
     for (int i = 0; i < 10; ++i)
         rows << QVariantList{QStringLiteral("0.1")};
@@ -125,15 +124,13 @@ TEST_F(ResultWindowTest, MoneyTotalsAreExact)
     EXPECT_EQ(rowTexts(v->Lvw).last(), QStringLiteral("|合计:1234.5"));
 }
 
-TEST_F(ResultWindowTest, NoDataRowsNoStatistics)
-{
+TEST_F(ResultWindowTest, NoDataRowsNoStatistics) {
     v->ListItemAdd(records({kAmount}, {}), {QStringLiteral("金额")}, QStringLiteral("甲"));
     v->doSum(StatFlags{true, true, true, true});
     EXPECT_EQ(v->Lvw->topLevelItemCount(), 0);
 }
 
-TEST_F(ResultWindowTest, PrintAndPreview)
-{
+TEST_F(ResultWindowTest, PrintAndPreview) {
     ModHZ::sWizCompany = QStringLiteral("城东营业厅");
     Clock::setNow(QDateTime(QDate(2002, 10, 8), QTime(9, 0)));
     v->sTitle = QStringLiteral("汇总表一览");
@@ -154,7 +151,8 @@ TEST_F(ResultWindowTest, PrintAndPreview)
     GridPrinter::setPreviewHandler({});
     ASSERT_EQ(previews.size(), 2u);
     EXPECT_EQ(previews[1].heads, (QStringList{QStringLiteral("表名称"), QStringLiteral("编号")}));
-    EXPECT_EQ(head, (QStringList{QStringLiteral("编制单位:城东营业厅"), QStringLiteral("汇总时间:2002-10-8")}));
+    EXPECT_EQ(head,
+              (QStringList{QStringLiteral("编制单位:城东营业厅"), QStringLiteral("汇总时间:2002-10-8")}));
     EXPECT_EQ(foot, (QStringList{QStringLiteral("表:"), QStringLiteral("甲表"), QStringLiteral("丙表")}));
 
     // Printing goes to the printer without a preview, the heading once each time.
@@ -178,37 +176,34 @@ TEST_F(ResultWindowTest, PrintAndPreview)
 
 class WizardTest : public vztest::VzTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         vztest::VzTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        addJia(QStringLiteral("001"), QStringLiteral("甲一"), QStringLiteral("5"), QDate(2002, 9, 30), true, 1, 3);
-        addJia(QStringLiteral("002"), QStringLiteral("甲二"), QStringLiteral("3"), QDate(2002, 10, 2), false, 2, 5);
+        addJia(QStringLiteral("001"), QStringLiteral("甲一"), QStringLiteral("5"), QDate(2002, 9, 30), true,
+               1, 3);
+        addJia(QStringLiteral("002"), QStringLiteral("甲二"), QStringLiteral("3"), QDate(2002, 10, 2), false,
+               2, 5);
         addYi(QStringLiteral("101"), QStringLiteral("8.25"), 1.5);
         hz.showWiz(db(), QStringLiteral("如有问题，请与程序开发商联系!"), QStringLiteral("城东营业厅"));
         w = fWizHZ::existing();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         fWizHZ::runModal = saved;
         vztest::VzTest::TearDown();
     }
-    QListWidgetItem* table(const QString& t)
-    {
+    QListWidgetItem* table(const QString& t) {
         const auto items = w->LstRecord->findItems(t, Qt::MatchExactly);
         return items.isEmpty() ? nullptr : items.first();
     }
-    void tick(QListWidget* l, const QString& t, bool on = true)
-    {
+    void tick(QListWidget* l, const QString& t, bool on = true) {
         const auto items = l->findItems(t, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << t.toStdString();
         l->setCurrentItem(items.first());
         items.first()->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
     // The condition the query window builds when the wizard opens it: 编号 = value, or cancelled.
-    void conditionNext(const QString& value)
-    {
+    void conditionNext(const QString& value) {
         fWizHZ::runModal = [value](QDialog& d) {
             auto& f = static_cast<fFind&>(d);
             EXPECT_FALSE(f.CboView->isEnabled());
@@ -229,8 +224,7 @@ protected:
     std::function<void(QDialog&)> saved = fWizHZ::runModal;
 };
 
-TEST_P(WizardTest, StepsAndButtons)
-{
+TEST_P(WizardTest, StepsAndButtons) {
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(hz.Lvw(), fPView::existing()->Lvw);
     EXPECT_EQ(hz.fView(), fPView::existing());
@@ -254,11 +248,13 @@ TEST_P(WizardTest, StepsAndButtons)
         fields << w->LstField->item(i)->text();
         EXPECT_EQ(w->LstField->item(i)->checkState(), Qt::Unchecked);
     }
-    const QStringList jia{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("金额"), QStringLiteral("日期"),
-                          QStringLiteral("在职"), QStringLiteral("级"), QStringLiteral("人数"), QStringLiteral("性别")};
+    const QStringList jia{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("金额"),
+                          QStringLiteral("日期"), QStringLiteral("在职"), QStringLiteral("级"),
+                          QStringLiteral("人数"), QStringLiteral("性别")};
     const QStringList yi{QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("系数")};
     // The tables' order in the list decides.
-    const bool jiaFirst = w->LstRecord->row(table(QStringLiteral("工资甲"))) < w->LstRecord->row(table(QStringLiteral("工资乙")));
+    const bool jiaFirst = w->LstRecord->row(table(QStringLiteral("工资甲"))) <
+                          w->LstRecord->row(table(QStringLiteral("工资乙")));
     EXPECT_EQ(fields, jiaFirst ? jia + QStringList{QStringLiteral("系数")}
                                : yi + QStringList{jia.mid(1, 1) + jia.mid(3)});
     EXPECT_FALSE(w->cmdNav[1]->isEnabled());
@@ -278,8 +274,7 @@ TEST_P(WizardTest, StepsAndButtons)
     EXPECT_EQ(w->step(), 1);
 }
 
-TEST_P(WizardTest, ConditionsAndTheSummary)
-{
+TEST_P(WizardTest, ConditionsAndTheSummary) {
     // A condition for 工资乙 first; cancelling the builder stores nothing and disables the button.
     tick(w->LstRecord, QStringLiteral("工资甲"));
     tick(w->LstRecord, QStringLiteral("工资乙"));
@@ -315,19 +310,19 @@ TEST_P(WizardTest, ConditionsAndTheSummary)
     fPView* v = fPView::existing();
     ASSERT_TRUE(v && v->isVisible());
     EXPECT_EQ(v->sTitle, QStringLiteral("汇总表一览"));
-    EXPECT_EQ(headers(v->Lvw),
-              (QStringList{QStringLiteral("表名称"), QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("日期")}));
+    EXPECT_EQ(headers(v->Lvw), (QStringList{QStringLiteral("表名称"), QStringLiteral("编号"),
+                                            QStringLiteral("金额"), QStringLiteral("日期")}));
     // The conditioned table comes first, whatever its place in the list.
     EXPECT_EQ(v->cBelowGrd, (QStringList{QStringLiteral("工资乙"), QStringLiteral("工资甲")}));
     QStringList rows = rowTexts(v->Lvw);
     std::sort(rows.begin() + 1, rows.begin() + 3);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("工资乙|101|8.25|"), QStringLiteral("工资甲|001|5|2002-9-30"),
-                                 QStringLiteral("工资甲|002|3|2002-10-2"), QStringLiteral("||平均:5.41666666666667|"),
-                                 QStringLiteral("||最大:8.25|最大:2002-10-2"), QStringLiteral("||合计:16.25|")}));
+    EXPECT_EQ(rows, (QStringList{
+                        QStringLiteral("工资乙|101|8.25|"), QStringLiteral("工资甲|001|5|2002-9-30"),
+                        QStringLiteral("工资甲|002|3|2002-10-2"), QStringLiteral("||平均:5.41666666666667|"),
+                        QStringLiteral("||最大:8.25|最大:2002-10-2"), QStringLiteral("||合计:16.25|")}));
 }
 
-TEST_P(WizardTest, UntickedTablesAreNotSummarized)
-{
+TEST_P(WizardTest, UntickedTablesAreNotSummarized) {
     tick(w->LstRecord, QStringLiteral("工资乙"));
     conditionNext(QStringLiteral("101"));
     w->CmdSql_Click();
@@ -347,8 +342,7 @@ TV_INSTANTIATE_DB_TEST(WizardTest);
 
 namespace {
 
-TEST_F(ResultWindowTest, EmbossedTitle)
-{
+TEST_F(ResultWindowTest, EmbossedTitle) {
     QWidget parent;
     QLabel front(QStringLiteral("设计标题"), &parent), shadow(&parent), light(&parent);
     front.setGeometry(10, 20, 100, 30);
@@ -370,8 +364,7 @@ TEST_F(ResultWindowTest, EmbossedTitle)
     EXPECT_EQ(light.text(), QStringLiteral("汇总表一览"));
 }
 
-TEST_F(ResultWindowTest, ExportOpensTheExportWindow)
-{
+TEST_F(ResultWindowTest, ExportOpensTheExportWindow) {
     v->ListItemAdd(records({kNo}, {{QStringLiteral("1")}}), {QStringLiteral("编号")}, QStringLiteral("甲"));
     const auto before = QApplication::topLevelWidgets();
     fPView::exportFolderOverride = tvtest::binDir();

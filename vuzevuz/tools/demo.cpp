@@ -14,8 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1, QStringLiteral("find"));
@@ -23,22 +22,27 @@ int main(int argc, char** argv)
     const QString file = args.size() > 2 ? args[2] : dir.filePath(QStringLiteral("sample.db"));
     try {
         auto db = tv::Db::createLocal(file);
-        db->execute(QStringLiteral("CREATE TABLE \"工资甲\" (\"编号\" TEXT(10), \"姓名\" TEXT(20), \"基本工资\" CURRENCY, "
-                                   "\"入职日期\" DATE, \"在职\" BOOLEAN)"));
-        db->execute(QStringLiteral("CREATE TABLE \"工资乙\" (\"编号\" TEXT(10), \"基本工资\" CURRENCY, \"系数\" DOUBLE)"));
+        db->execute(QStringLiteral(
+            "CREATE TABLE \"工资甲\" (\"编号\" TEXT(10), \"姓名\" TEXT(20), \"基本工资\" CURRENCY, "
+            "\"入职日期\" DATE, \"在职\" BOOLEAN)"));
+        db->execute(QStringLiteral(
+            "CREATE TABLE \"工资乙\" (\"编号\" TEXT(10), \"基本工资\" CURRENCY, \"系数\" DOUBLE)"));
         db->execute(QStringLiteral("CREATE TABLE \"Settings\" (\"k\" TEXT(10))"));
         for (int i = 1; i <= 6; ++i)
             db->execute(QStringLiteral("INSERT INTO \"工资甲\" VALUES (?, ?, ?, ?, ?)"),
-                        {QStringLiteral("A%1").arg(i), QStringLiteral("职工%1").arg(i), QStringLiteral("%1.50").arg(800 + i * 37),
-                         db->bindDate(QDate(2001, i, i * 3)), db->bindBool(i % 2)});
+                        {QStringLiteral("A%1").arg(i), QStringLiteral("职工%1").arg(i),
+                         QStringLiteral("%1.50").arg(800 + i * 37), db->bindDate(QDate(2001, i, i * 3)),
+                         db->bindBool(i % 2)});
         for (int i = 1; i <= 3; ++i)
-            db->execute(QStringLiteral("INSERT INTO \"工资乙\" VALUES (?, ?, ?)"),
-                        {QStringLiteral("B%1").arg(i), QStringLiteral("%1").arg(1000 + i * 100), 1.0 + i / 4.0});
+            db->execute(
+                QStringLiteral("INSERT INTO \"工资乙\" VALUES (?, ?, ?)"),
+                {QStringLiteral("B%1").arg(i), QStringLiteral("%1").arg(1000 + i * 100), 1.0 + i / 4.0});
 
         auto hz = tv::createVuzEvuz(QCoreApplication::applicationDirPath());
-        QObject::connect(hz.get(), &tv::clsHZ::FindUnload, [](const QString& all, const QString& where, short&) {
-            QTextStream(stdout) << "FindUnload: " << all << " | " << where << Qt::endl;
-        });
+        QObject::connect(hz.get(), &tv::clsHZ::FindUnload,
+                         [](const QString& all, const QString& where, short&) {
+                             QTextStream(stdout) << "FindUnload: " << all << " | " << where << Qt::endl;
+                         });
         if (mode == u"find") {
             hz->ShowGetSql(*db, QStringLiteral("工资甲"));
             hz->frmFind()->setWindowTitle(QStringLiteral("创建查询报表"));
