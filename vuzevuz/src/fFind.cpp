@@ -111,8 +111,6 @@ fFind::fFind(QWidget* parent) : QDialog(parent) {
     grid->addWidget(ListFindItem, 2, 0, 3, 1);
     auto* cmpBox = new QGroupBox;
     auto* cmpLay = new QGridLayout(cmpBox);
-    const QRadioButton* dummy = nullptr;
-    (void)dummy;
     QRadioButton* opts[] = {OptDongYu, OptDaYu, OptXiaoYu, OptLeft, OptCenter, OptRight};
     for (int i = 0; i < 6; ++i)
         cmpLay->addWidget(opts[i], i / 3, i % 3);
