@@ -500,7 +500,9 @@ void fPayFind::printReceipts(bool tickedOnly, const QStringList* only)
             continue;
         try {
             pay->SetText(tag);
-            if (pay->loaded() && pay->loaded()->huHao == tag && !pay->loaded()->endDateNull()) {
+            if (!pay->loaded() || pay->loaded()->huHao != tag)
+                continue; // gone from the database since the search: no receipt, no number
+            if (!pay->loaded()->endDateNull()) {
                 const QDate end = pay->loaded()->endDate;
                 pay->DtpEnd->setDate(end);
                 pay->dtpStart->setDate(batchReceiptStart(end, months));
