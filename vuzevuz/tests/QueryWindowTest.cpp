@@ -118,6 +118,13 @@ TEST_P(QueryWindowTest, QuotesAndDatesReachTheDatabaseAsLiterals) {
     f->CmdFind_Click();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(rowsOf(got[0].all, 2), QStringList{QStringLiteral("001|O'Neil")});
+
+    // A number field compared by its text.
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    addCondition(f, QStringLiteral("级"), f->OptRight, QStringLiteral("3"));
+    f->CmdFind_Click();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(rowsOf(got[1].all, 1), QStringList{QStringLiteral("003")});
 }
 
 TEST_P(QueryWindowTest, ComparisonsFollowTheFieldType) {
