@@ -4,7 +4,9 @@
 #include "FeesModule.h"
 #include "GridPrinter.h"
 #include "ListMenu.h"
+#include "RegisterAdmin.h"
 #include "RegisterSubscribers.h"
+#include "RegisterTariffs.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "fEnter.h"
@@ -42,8 +44,10 @@ int main(int argc, char** argv) {
             tv::QtDialogs::setParentWidget(main.get());
             // The windows other parts of the program provide come in through the command registry.
             tv::installListCommands(*main);
+            tv::registerAdminCommands(*main);
             tv::registerSubscriberWindows(*main);
             tv::fees::registerFees(*main);
+            tv::tariffs::registerTariffs(*main);
             if (login)
                 login->setParent(main.get(), login->windowFlags());
             if (!main->Form_Load(*login)) {
