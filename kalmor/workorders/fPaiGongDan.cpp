@@ -614,7 +614,8 @@ bool fPaiGongDan::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::KeyRelease) {
-        if (watched == txtGongdanBanHao)
+        // The release of the Enter that started an order is no typing: the box is off by then.
+        if (watched == txtGongdanBanHao && txtGongdanBanHao->isEnabled())
             txtGongdanBanHao_KeyUp();
         else if (watched == txtLiuShuiHao)
             bFoundYongHu = false;

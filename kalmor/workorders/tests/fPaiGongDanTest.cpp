@@ -374,4 +374,18 @@ TEST_P(WorkOrderWindowTest, SearchListsOrdersAndSortsByColumn)
     w->findWindow()->close();
 }
 
+TEST_P(WorkOrderWindowTest, EnterStartsAnOrderAndEscCancelsIt)
+{
+    w->show();
+    QTest::keyClick(w->txtGongdanBanHao, Qt::Key_Return);
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000002"));
+    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
+    EXPECT_FALSE(w->bEditing);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("已取消新增!"));
+    // Browsing: Esc does nothing (the cancel button is off).
+    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
+    EXPECT_FALSE(w->bEditing);
+}
+
 TV_INSTANTIATE_DB_TEST(WorkOrderWindowTest);
