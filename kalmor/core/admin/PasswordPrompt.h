@@ -1,6 +1,6 @@
 #pragma once
-// An input prompt whose entry masks the typed characters. It goes through the dialog seam, so
-// tests answer it like any other prompt; the program's own seam shows a masked entry field.
+// An input prompt whose entry masks the typed characters (the dialog seam's secret prompt; tests
+// answer it like any other prompt).
 
 #include <QString>
 #include <optional>

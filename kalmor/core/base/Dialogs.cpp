@@ -88,6 +88,11 @@ std::optional<QString> inputBox(const QString& prompt, const QString& title, con
     return Dialogs::instance().input(crToBreak(prompt), title.isEmpty() ? defaultTitle() : title, defaultText);
 }
 
+std::optional<QString> secretBox(const QString& prompt, const QString& title)
+{
+    return Dialogs::instance().inputSecret(crToBreak(prompt), title.isEmpty() ? defaultTitle() : title);
+}
+
 void beep() { Dialogs::instance().beep(); }
 
 // ---- Qt implementation ----
@@ -153,6 +158,15 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
 {
     bool ok = false;
     QString s = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+std::optional<QString> QtDialogs::inputSecret(const QString& prompt, const QString& title)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return s;
@@ -311,6 +325,11 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     if (!r)
         return std::nullopt;
     return r->text;
+}
+
+std::optional<QString> ScriptedDialogs::inputSecret(const QString& prompt, const QString& title)
+{
+    return input(prompt, title, QString());
 }
 
 QString ScriptedDialogs::openFile(const QString& title, const QString&, const QString&)

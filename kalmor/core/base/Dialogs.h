@@ -39,6 +39,8 @@ public:
     virtual Answer message(const MessageRequest& request) = 0;
     // The text typed, or nullopt when the clerk cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    // Like input, but the entry field masks what is typed (passwords).
+    virtual std::optional<QString> inputSecret(const QString& prompt, const QString& title) = 0;
     // A path, or empty when cancelled.
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& proposed, const QString& filter) = 0;
@@ -60,6 +62,7 @@ TVBASE_EXPORT Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, 
                             const QString& title = QString(), int defaultButton = 1);
 TVBASE_EXPORT std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
                                               const QString& defaultText = QString());
+TVBASE_EXPORT std::optional<QString> secretBox(const QString& prompt, const QString& title = QString());
 TVBASE_EXPORT void beep();
 
 // Qt widgets implementation. Dialog parents: the widget set by setParentWidget (the main window).
@@ -67,6 +70,7 @@ class TVBASE_EXPORT QtDialogs : public Dialogs {
 public:
     Answer message(const MessageRequest& request) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposed, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
@@ -124,6 +128,8 @@ public:
 
     Answer message(const MessageRequest& request) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    // Answered from the same queue as input boxes (type / cancelInput).
+    std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposed, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
