@@ -617,8 +617,12 @@ bool fPaiGongDan::eventFilter(QObject* watched, QEvent* event)
         // The release of the Enter that started an order is no typing: the box is off by then.
         if (watched == txtGongdanBanHao && txtGongdanBanHao->isEnabled())
             txtGongdanBanHao_KeyUp();
-        else if (watched == txtLiuShuiHao)
-            bFoundYongHu = false;
+        else if (watched == txtLiuShuiHao) {
+            // The Enter that ran the lookup is not typing: the subscriber it loaded stays loaded.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                bFoundYongHu = false;
+        }
         else if (watched == txtNewZhuJi)
             txtNewZhuJi_KeyUp();
     } else if (event->type() == QEvent::MouseButtonRelease) {

@@ -383,6 +383,16 @@ TEST_P(WorkOrderWindowTest, EnterStartsAnOrderAndEscCancelsIt)
     QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
     EXPECT_FALSE(w->bEditing);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("已取消新增!"));
+    // Enter in the search box looks the subscriber up, and he stays loaded for the next Enter;
+    // any other key typed there means he must be found again.
+    QTest::keyClick(w->txtGongdanBanHao, Qt::Key_Return);
+    w->txtLiuShuiHao->setText(QStringLiteral("000001"));
+    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Return);
+    EXPECT_TRUE(w->bFoundYongHu);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("张三"));
+    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_1);
+    EXPECT_FALSE(w->bFoundYongHu);
+    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
     // Browsing: Esc does nothing (the cancel button is off).
     QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
     EXPECT_FALSE(w->bEditing);
