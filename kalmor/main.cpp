@@ -7,6 +7,7 @@
 #include "RegisterAdmin.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
+#include "WorkOrdersModule.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "fEnter.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
             tv::registerSubscriberWindows(*main);
             tv::fees::registerFees(*main);
             tv::tariffs::registerTariffs(*main);
+            tv::workorders::registerWorkOrders(*main);
             if (login)
                 login->setParent(main.get(), login->windowFlags());
             if (!main->Form_Load(*login)) {

@@ -37,8 +37,10 @@ class WorkOrderHandoff {
 public:
     virtual ~WorkOrderHandoff() = default;
     // Shows the work-order window, starts a new order (CmdNew_Click), gives it the focus, puts
-    // the subscriber number into txtLiuShuiHao and selects the first business type.
-    virtual void startWorkOrder(const QString& huHao) = 0;
+    // the subscriber number into txtLiuShuiHao and selects the first business type. With lookUp
+    // it then presses CmdNew_Click once more, so the window looks that subscriber up and shows him
+    // (the subscriber search); the account window leaves the look-up to the clerk.
+    virtual void startWorkOrder(const QString& huHao, bool lookUp = false) = 0;
 };
 
 // Registration by the libraries that own the windows; a factory so the window is loaded on first

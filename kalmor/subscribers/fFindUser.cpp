@@ -574,7 +574,7 @@ void fFindUser::cmdYeWu_Click() {
             msgBox(workOrderWindowMissingText(), Buttons::OK, Icon::Information);
             return;
         }
-        w->startWorkOrder(key);
+        w->startWorkOrder(key, true);
     });
 }
 

@@ -96,13 +96,15 @@ void collectInPay(const ChargeHandoff& h)
 
 class Handoff : public WorkOrderHandoff {
 public:
-    void startWorkOrder(const QString& huHao) override
+    void startWorkOrder(const QString& huHao, bool lookUp) override
     {
         fPaiGongDan* w = showWorkOrderWindow();
         w->CmdNew_Click();
         w->setFocus();
         w->txtLiuShuiHao->setText(huHao);
         w->cboLeiXing->setCurrentIndex(0);
+        if (lookUp)
+            w->CmdNew_Click();
     }
 };
 

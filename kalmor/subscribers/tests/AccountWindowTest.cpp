@@ -36,7 +36,12 @@ struct FakePayment : PaymentHandoff {
 
 struct FakeWorkOrder : WorkOrderHandoff {
     QStringList started;
-    void startWorkOrder(const QString& huHao) override { started << huHao; }
+    QList<bool> lookedUp;
+    void startWorkOrder(const QString& huHao, bool lookUp) override
+    {
+        started << huHao;
+        lookedUp << lookUp;
+    }
 };
 
 struct PrintedJob {
@@ -234,6 +239,7 @@ TEST_P(AccountWindowTest, YesStartsAWorkOrderAndAMissingWindowIsReported)
     dialogs().answer(Answer::Yes);
     w->cmdNew->click();
     EXPECT_EQ(workOrder->started, QStringList{QStringLiteral("000041")});
+    EXPECT_EQ(workOrder->lookedUp, QList<bool>{false});
     EXPECT_TRUE(payment->requests.empty());
 
     // Without a payment window the hand-off says so plainly.

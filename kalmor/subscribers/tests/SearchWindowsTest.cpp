@@ -312,8 +312,13 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
 
 class FakeWorkOrder : public WorkOrderHandoff {
 public:
-    void startWorkOrder(const QString& huHao) override { started << huHao; }
+    void startWorkOrder(const QString& huHao, bool lookUp) override
+    {
+        started << huHao;
+        lookedUp << lookUp;
+    }
     QStringList started;
+    QList<bool> lookedUp;
 };
 
 TEST_P(WindowsTest, WorkOrderAndBatchHandoffs) {
@@ -333,6 +338,8 @@ TEST_P(WindowsTest, WorkOrderAndBatchHandoffs) {
     const QString key = w->Lvw->topLevelItem(1)->text(0);
     w->cmdYeWu_Click();
     EXPECT_EQ(orders.started, QStringList{key});
+    // The search has the window look the subscriber up at once.
+    EXPECT_EQ(orders.lookedUp, QList<bool>{true});
 
     w->cmdSouFei_Click();
     ASSERT_EQ(calls, 1);
