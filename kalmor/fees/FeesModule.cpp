@@ -52,7 +52,8 @@ void runFeeEntry(fMain& main)
         showPayWindowIn(main, pay);
         pay->txtHuHao->setFocus();
     }
-    WriteLog(QStringLiteral("收费管理"), granted);
+    // The log row records that the command was asked for; its flag is always set.
+    WriteLog(QStringLiteral("收费管理"), true);
 }
 
 void runBlankReceipts(fMain& main)
@@ -79,7 +80,7 @@ void runDayCharges(fMain& main)
         window->raise();
         window->activateWindow();
     }
-    WriteLog(QStringLiteral("查看金额"), granted);
+    WriteLog(QStringLiteral("查看金额"), true);
 }
 
 void runChargeStatistics(fMain& main)

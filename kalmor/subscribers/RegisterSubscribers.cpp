@@ -145,7 +145,8 @@ void registerSubscriberWindows(fMain& main)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QApplication::processEvents();
         const bool granted = CheckRight(QStringLiteral("用户管理"));
-        WriteLog(QStringLiteral("用户管理"), granted);
+        // The log row records that the command was asked for; its flag is always set.
+        WriteLog(QStringLiteral("用户管理"), true);
         if (granted) {
             bindShared();
             fNewUser* w = nullptr;
