@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<tv::fEnter> login;
 
     auto* splash = new tv::fSplash;
-    splash->show();
+    // The load handler's screen warning comes before the splash is on screen: the splash stays on top
+    // and would otherwise hide the box the clerk has to close.
     splash->Form_Load();
+    splash->show();
     QObject::connect(splash, &tv::fSplash::startUp, &app, [&] {
         try {
             login = std::make_unique<tv::fEnter>();
