@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -159,7 +160,11 @@ void PickListWindow::cmdDelete_Click()
 
 void PickListWindow::cmdClose_Click()
 {
-    close();
+    // Inside the main window the frame must go too, or an empty frame is left behind.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void PickListWindow::closeEvent(QCloseEvent* e)

@@ -569,6 +569,22 @@ TEST_P(AccountWindowTest, ClosingTheRegionWindowClosesTheAccountWindow)
     EXPECT_TRUE(regions.isNull());
 }
 
+TEST_P(AccountWindowTest, TheCloseButtonTakesTheFrameAlongInsideTheMainWindow)
+{
+    QMdiArea area;
+    for (bool regions : {true, false}) {
+        QPointer<PickListWindow> w = regions ? static_cast<PickListWindow*>(fQiYi::instance())
+                                             : static_cast<PickListWindow*>(fAZRY::instance());
+        QPointer<QMdiSubWindow> sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        w->cmdClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sub.isNull()) << regions;
+        EXPECT_TRUE(area.subWindowList().isEmpty()) << regions;
+    }
+}
+
 TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindowKeepsItsPlace)
 {
     addSubscriber("000001", "A1", QDate(2026, 12, 31));
