@@ -25,31 +25,13 @@
 
 namespace tv::fees {
 
-namespace {
-
-// The payment window lives in the main window's MDI area, whoever asks for it first.
-void showPayWindowIn(fMain& main, QWidget* window)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub && main.mdiArea) {
-        window->setParent(nullptr);
-        sub = main.mdiArea->addSubWindow(window);
-    }
-    if (sub) {
-        sub->show();
-        main.mdiArea->setActiveSubWindow(sub);
-    }
-    window->show();
-}
-
-} // namespace
 
 void runFeeEntry(fMain& main)
 {
     bool granted = CheckRight(QStringLiteral("收费管理"));
     if (granted) {
         fPay* pay = fPay::instance();
-        showPayWindowIn(main, pay);
+        main.showChild(pay, false);
         pay->txtHuHao->setFocus();
     }
     // The log row records that the command was asked for; its flag is always set.
@@ -112,7 +94,7 @@ void registerFees(fMain& main)
         popUpListMenu(list);
     };
     fMain* m = &main;
-    c.showInMain = [m](QWidget* w) { showPayWindowIn(*m, w); };
+    c.showInMain = [m](QWidget* w) { m->showChild(w, false); };
     main.registerCommand(QStringLiteral("mnuSFLR"), [m] { runFeeEntry(*m); });
     main.registerCommand(QStringLiteral("mnuPrintDanJu"), [m] { runBlankReceipts(*m); });
     main.registerCommand(QStringLiteral("mnuViewSF"), [m] { runDayCharges(*m); });

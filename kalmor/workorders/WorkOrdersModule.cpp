@@ -28,19 +28,6 @@ namespace {
 
 QPointer<QMdiSubWindow> g_lastActive;
 
-void showIn(fMain& main, QWidget* window)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    if (!sub && main.mdiArea) {
-        window->setParent(nullptr);
-        sub = main.mdiArea->addSubWindow(window);
-    }
-    if (sub) {
-        sub->show();
-        main.mdiArea->setActiveSubWindow(sub);
-    }
-    window->show();
-}
 
 // The found-subscribers list in pick mode, shown modally; the chosen 户号.
 QString pickFromList(const QList<OrderSubscriber>& rows, bool capped)
@@ -140,7 +127,7 @@ void registerWorkOrders(fMain& main)
     c.collectCharge = collectInPay;
     c.openAccountWindow = [] {
         if (fNewUser* w = fNewUser::instance())
-            showIn(*g_main, w);
+            g_main->showChild(w, false);
     };
     c.listPopup = [](QTreeWidget* list) {
         setActiveList(list);
@@ -148,7 +135,7 @@ void registerWorkOrders(fMain& main)
     };
     c.mainWindow = [] { return static_cast<QWidget*>(fMain::instance()); };
     fMain* m = &main;
-    c.showInMain = [m](QWidget* w) { showIn(*m, w); };
+    c.showInMain = [m](QWidget* w) { m->showChild(w, false); };
 
     // Switching to another of the program's windows while an order is open is refused.
     if (main.mdiArea) {

@@ -415,4 +415,22 @@ void fMain::closeEvent(QCloseEvent* event) {
     QCoreApplication::exit(0);
 }
 
+void fMain::showChild(QWidget* window, bool deleteOnClose)
+{
+    if (!mdiArea) {
+        window->show();
+        return;
+    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub) {
+        window->setParent(nullptr);
+        sub = mdiArea->addSubWindow(window);
+        if (deleteOnClose)
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    sub->show();
+    window->show();
+    mdiArea->setActiveSubWindow(sub);
+}
+
 } // namespace tv

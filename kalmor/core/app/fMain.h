@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
 class QTimer;
@@ -52,6 +53,11 @@ public:
 
     // Status bar panel 1..7.
     QLabel* panel(int index) const;
+
+    // Shows a window inside the MDI area, framing it the first time, and makes it the active
+    // child. With deleteOnClose the frame's close destroys the window too (windows loaded for
+    // one use); without it the window outlives its frame being hidden (one instance per run).
+    void showChild(QWidget* window, bool deleteOnClose);
 
     bool bUnload = false;
 

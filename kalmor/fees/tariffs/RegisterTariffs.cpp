@@ -15,19 +15,10 @@ namespace tv::tariffs {
 namespace {
 
 void showInMain(QWidget* w) {
-    fMain* main = fMain::instance();
-    if (!main || !main->mdiArea) {
+    if (fMain* main = fMain::instance())
+        main->showChild(w, true);
+    else
         w->show();
-        return;
-    }
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    if (!sub) {
-        sub = main->mdiArea->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    sub->show();
-    w->show();
-    main->mdiArea->setActiveSubWindow(sub);
 }
 
 template <typename Window> void openEditor() {
