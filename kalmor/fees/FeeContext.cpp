@@ -68,16 +68,7 @@ void printReceipt(const QVariantList& values, bool preview)
         context().printReceipt(values, preview);
         return;
     }
-    TblPrint job;
-    *job.cContent = values;
-    job.iPrintTvMode = 3;
-    job.SetInfo();
-    if (preview) {
-        job.doSetup();
-    } else {
-        job.bWithPrinter = true;
-        job.doPrint(0);
-    }
+    printJob(3, values, preview);
 }
 
 } // namespace tv::fees

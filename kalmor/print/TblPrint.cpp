@@ -39,4 +39,18 @@ void TblPrint::doPrint(int)
 
 void TblPrint::doSetup() { fPrint::doSetup(); }
 
+void printJob(int layout, const QVariantList& values, bool preview)
+{
+    TblPrint job;
+    *job.cContent = values;
+    job.iPrintTvMode = layout;
+    job.SetInfo();
+    if (preview) {
+        job.doSetup();
+    } else {
+        job.bWithPrinter = true;
+        job.doPrint(0);
+    }
+}
+
 } // namespace tv

@@ -26,4 +26,8 @@ public:
     void doSetup();
 };
 
+// A job of the given layout with these values, the way every window prints a form: SetInfo, then
+// the preview-and-adjust window (preview) or straight to the printer.
+void printJob(int layout, const QVariantList& values, bool preview);
+
 } // namespace tv

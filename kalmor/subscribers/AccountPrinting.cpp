@@ -23,16 +23,7 @@ void printAccountJob(int layout, const QVariantList& values, bool setup)
         hook()(layout, values, setup);
         return;
     }
-    TblPrint job;
-    *job.cContent = values;
-    job.iPrintTvMode = layout;
-    job.SetInfo();
-    if (setup) {
-        job.doSetup();
-    } else {
-        job.bWithPrinter = true;
-        job.doPrint(0);
-    }
+    printJob(layout, values, setup);
 }
 
 QVariant liveText(QLineEdit* box) { return LiveText::of(box); }

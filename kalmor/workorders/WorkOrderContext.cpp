@@ -69,16 +69,7 @@ void printOrder(const QVariantList& values, bool preview)
         context().printOrder(values, preview);
         return;
     }
-    TblPrint job;
-    *job.cContent = values;
-    job.iPrintTvMode = 4;
-    job.SetInfo();
-    if (preview) {
-        job.doSetup();
-    } else {
-        job.bWithPrinter = true;
-        job.doPrint(0);
-    }
+    printJob(4, values, preview);
 }
 
 } // namespace tv::workorders
