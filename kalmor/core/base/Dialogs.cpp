@@ -154,22 +154,33 @@ Answer QtDialogs::message(const MessageRequest& r)
     return r.buttons == Buttons::OK ? Answer::OK : Answer::Cancel;
 }
 
+namespace {
+// Qt's own prompt would show English buttons and a frame narrower than the product name in its title.
+std::optional<QString> askText(const QString& prompt, const QString& title, const QString& text,
+                               QLineEdit::EchoMode echo)
+{
+    QInputDialog dlg(dialogParent());
+    dlg.setWindowTitle(title);
+    dlg.setLabelText(prompt);
+    dlg.setTextEchoMode(echo);
+    dlg.setTextValue(text);
+    dlg.setOkButtonText(QStringLiteral("确定"));
+    dlg.setCancelButtonText(QStringLiteral("取消"));
+    dlg.setMinimumWidth(dlg.fontMetrics().horizontalAdvance(title) + 120);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+} // namespace
+
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool ok = false;
-    QString s = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
-        return std::nullopt;
-    return s;
+    return askText(prompt, title, defaultText, QLineEdit::Normal);
 }
 
 std::optional<QString> QtDialogs::inputSecret(const QString& prompt, const QString& title)
 {
-    bool ok = false;
-    QString s = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Password, QString(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return s;
+    return askText(prompt, title, QString(), QLineEdit::Password);
 }
 
 QString QtDialogs::openFile(const QString& title, const QString& folder, const QString& filter)

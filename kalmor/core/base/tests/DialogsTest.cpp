@@ -1,5 +1,11 @@
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 using tvtest::dialogs;
 
 class Dialogs : public tvtest::DialogTest {};
@@ -12,4 +18,31 @@ TEST_F(Dialogs, ScriptedAnswersComeInOrderAndAreRecorded)
     ASSERT_EQ(dialogs().shown().size(), 2u);
     EXPECT_EQ(dialogs().shown()[0].text, QStringLiteral("a\nb"));
     EXPECT_EQ(dialogs().shown()[0].title, QStringLiteral("Brevan有线电视收费系统"));
+}
+
+// The real prompt, driven from a timer while it runs modally.
+TEST(QtPrompt, SpeaksChineseFitsItsTitleAndReturnsWhatWasTyped)
+{
+    tv::QtDialogs real;
+    const QString title = QStringLiteral("Brevan有线电视收费系统");
+    QStringList buttons;
+    int width = 0;
+    int titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            buttons << b->text();
+        width = dlg->width();
+        titleWidth = dlg->fontMetrics().horizontalAdvance(title);
+        dlg->findChild<QLineEdit*>()->setText(QStringLiteral("城区"));
+        dlg->accept();
+    });
+    EXPECT_EQ(real.input(QStringLiteral("请输入区域名称:"), title, QString()), QStringLiteral("城区"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
+    EXPECT_GT(width, titleWidth);
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_FALSE(real.inputSecret(QStringLiteral("口令"), title).has_value());
 }
