@@ -43,23 +43,6 @@ namespace {
 fFindUser* g_instance = nullptr;
 fFindUser::BatchReceiver g_receiver;
 
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-template <typename F> void reported(F&& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-}
-
 const QColor kGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -319,9 +302,9 @@ fFindUser::fFindUser(QWidget* parent) : QWidget(parent) {
     top->addLayout(buttons);
 
     connect(tbsOptions, &QTabBar::tabBarClicked, this,
-            [this](int i) { reported([&] { tbsOptions_Click(i); }); });
+            [this](int i) { trapped([&] { tbsOptions_Click(i); }); });
     connect(tbsOptions, &QTabBar::currentChanged, this,
-            [this](int i) { reported([&] { tbsOptions_Click(i); }); });
+            [this](int i) { trapped([&] { tbsOptions_Click(i); }); });
     connect(cmdBeginFind, &QPushButton::clicked, this, [this] { cmdBeginFind_Click(); });
     connect(cmdKong, &QPushButton::clicked, this, [this] { cmdKong_Click(); });
     connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
@@ -344,7 +327,7 @@ fFindUser::~fFindUser() {
 }
 
 void fFindUser::load() {
-    reported([this] {
+    trapped([this] {
         envStatus(QStringLiteral("正在读取数据..."));
         if (RecordSet* areas = subscriberEnv().rsAreas)
             FillComboFromRecordset(*areas, cboQiYi, QStringLiteral("名称"));
@@ -455,7 +438,7 @@ void fFindUser::colourRow(QTreeWidgetItem* item, const QColor& colour, bool bold
 void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item) {
     if (!item)
         return;
-    step([&] {
+    skipOnFailure([&] {
         if (itmCurrent && Lvw->indexOfTopLevelItem(itmCurrent) >= 0)
             colourRow(itmCurrent, kBlue, false);
         colourRow(item, kRed, true);
@@ -468,7 +451,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item) {
     const QString key = item->text(0);
     QString tip;
     bool found = false;
-    step([&] {
+    skipOnFailure([&] {
         if (!rFind || rFind->recordCount() == 0)
             return;
         found = rFind->findFirst(QStringLiteral("户号"), key);
@@ -479,7 +462,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item) {
     });
     if (!found)
         return;
-    step([&] {
+    skipOnFailure([&] {
         const QString column = rFind->hasField(QStringLiteral("是否接通")) ? QStringLiteral("是否接通")
                                                                            : QStringLiteral("接通状态");
         const bool on = rFind->flag(column);
@@ -489,7 +472,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item) {
         tip += QStringLiteral(" 有效服务期限至  ") + shortDate(rFind->date(QStringLiteral("终止日期")));
         lblTip->setText(tip);
     });
-    step([&] {
+    skipOnFailure([&] {
         RecordSet* projects = Shared::rsProjects.get();
         if (!projects || projects->recordCount() == 0)
             return;
@@ -508,14 +491,14 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item) {
         RecordSet orders(*cnn, s.sql, s.binds);
         FillListViewFromRecordset(orders, LvwYeWu, true);
     });
-    step([&] {
+    skipOnFailure([&] {
         tip += QStringLiteral("  备注:") + rFind->text(QStringLiteral("备注"));
         lblTip->setText(tip);
     });
 }
 
 void fFindUser::Lvw_DblClick() {
-    step([&] {
+    skipOnFailure([&] {
         QTreeWidgetItem* item = Lvw->currentItem();
         if (!item || !item->isSelected())
             return;
@@ -527,7 +510,7 @@ void fFindUser::Lvw_DblClick() {
 }
 
 void fFindUser::Lvw_ColumnClick(QTreeWidget* list, int column) {
-    step([&] {
+    skipOnFailure([&] {
         Qt::SortOrder& order = list == LvwYeWu ? yeWuOrder_ : lvwOrder_;
         order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         list->sortItems(column, order);
@@ -543,7 +526,7 @@ QString fFindUser::currentKey() const {
 }
 
 void fFindUser::cmdEdit_Click() {
-    reported([this] {
+    trapped([this] {
         const QString key = currentKey();
         fNewUser* w = fNewUser::instance();
         if (w && w->FindUser(key)) {
@@ -555,7 +538,7 @@ void fFindUser::cmdEdit_Click() {
 }
 
 void fFindUser::cmdDelete_Click() {
-    reported([this] {
+    trapped([this] {
         const QString key = currentKey();
         fNewUser* w = fNewUser::instance();
         if (!w || !w->FindUser(key))
@@ -567,7 +550,7 @@ void fFindUser::cmdDelete_Click() {
 }
 
 void fFindUser::cmdYeWu_Click() {
-    reported([this] {
+    trapped([this] {
         const QString key = currentKey();
         WorkOrderHandoff* w = workOrderHandoff();
         if (!w) {
@@ -579,7 +562,7 @@ void fFindUser::cmdYeWu_Click() {
 }
 
 void fFindUser::cmdSouFei_Click() {
-    reported([this] {
+    trapped([this] {
         Db* cnn = subscriberEnv().cnn;
         if (!cnn || sFindSql.sql.isEmpty())
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
@@ -597,7 +580,7 @@ void fFindUser::cmdSouFei_Click() {
 }
 
 void fFindUser::cmdView_Click() {
-    reported([this] {
+    trapped([this] {
         if (!rFind)
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
         fPView& v = fPView::instance();
@@ -608,7 +591,7 @@ void fFindUser::cmdView_Click() {
 }
 
 void fFindUser::cmdKong_Click() {
-    reported([this] {
+    trapped([this] {
         Lvw->clear();
         itmCurrent = nullptr;
         for (QPushButton* b : {cmdEdit, cmdYeWu, cmdSouFei, cmdDelete})
@@ -648,12 +631,12 @@ void fFindUser::closeEvent(QCloseEvent* e) {
 bool fFindUser::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         if (o == Lvw->viewport()) {
-            step([this] {
+            skipOnFailure([this] {
                 setActiveList(Lvw);
                 popUpListMenu(Lvw);
             });
         } else if (o == LvwYeWu->viewport()) {
-            step([this] {
+            skipOnFailure([this] {
                 setActiveList(LvwYeWu);
                 setListTag(LvwYeWu, QStringLiteral("业务资料"));
                 popUpListMenu(LvwYeWu);

@@ -38,25 +38,6 @@ fUser* g_instance = nullptr;
 std::function<void()> g_openFind;
 std::function<void()> g_openNew;
 
-// A step that fails is passed over; the next one runs.
-template <typename F> void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-// A failure goes to the common error box and the handler ends.
-template <typename F> void reported(F&& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -168,12 +149,12 @@ fUser::~fUser() {
 }
 
 void fUser::load() {
-    step([] { envStatus(QStringLiteral("正在加载数据,请稍候....")); });
-    step([] { envOpenForms(1); });
+    skipOnFailure([] { envStatus(QStringLiteral("正在加载数据,请稍候....")); });
+    skipOnFailure([] { envOpenForms(1); });
     sngPageSize = 100;
-    step([this] { doFill(); });
-    step([this] { itmCurrent = Lvw->topLevelItem(0); });
-    step([] { envStatus(QStringLiteral("就绪")); });
+    skipOnFailure([this] { doFill(); });
+    skipOnFailure([this] { itmCurrent = Lvw->topLevelItem(0); });
+    skipOnFailure([] { envStatus(QStringLiteral("就绪")); });
 }
 
 void fUser::doFill() {
@@ -191,9 +172,9 @@ void fUser::doFill() {
 
 void fUser::doListFill() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    reported([this] { buildColumns(); });
-    reported([this] { rUser->moveFirst(); });
-    reported([this] { cmdNext_Click(); });
+    trapped([this] { buildColumns(); });
+    trapped([this] { rUser->moveFirst(); });
+    trapped([this] { cmdNext_Click(); });
     QApplication::restoreOverrideCursor();
 }
 
@@ -210,8 +191,8 @@ void fUser::buildColumns() {
 }
 
 void fUser::fillRow(QTreeWidgetItem* item) {
-    step([&] { item->setText(0, defaultText(rUser->value(0), rUser->fieldKind(rUser->fieldName(0)))); });
-    step([&] {
+    skipOnFailure([&] { item->setText(0, defaultText(rUser->value(0), rUser->fieldKind(rUser->fieldName(0)))); });
+    skipOnFailure([&] {
         const QVariant conn = rUser->hasField(QStringLiteral("接通状态"))
                                   ? rUser->value(QStringLiteral("接通状态"))
                                   : QVariant();
@@ -228,7 +209,7 @@ void fUser::fillRow(QTreeWidgetItem* item) {
         if (fieldHidden(i))
             continue;
         // A field beyond the flags (another list re-created them for fewer fields) is shown.
-        step([&] {
+        skipOnFailure([&] {
             const QString name = rUser->fieldName(i);
             item->setText(c, cellText(rUser->value(i), ListField{name, rUser->fieldKind(name)}, false));
         });
@@ -238,13 +219,13 @@ void fUser::fillRow(QTreeWidgetItem* item) {
 
 void fUser::DoFillContent() {
     QProgressBar* prb = listProgressBar();
-    step([&] {
+    skipOnFailure([&] {
         Lvw->clear();
         itmCurrent = nullptr;
     });
     sngPageRows = 0;
     if (prb)
-        step([&] { prb->setVisible(true); });
+        skipOnFailure([&] { prb->setVisible(true); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const double stepSize = prb ? prb->maximum() / sngPageSize : 0.0;
     Shared::sngPrbStep = stepSize;
@@ -257,32 +238,32 @@ void fUser::DoFillContent() {
         fillRow(item);
         rows << item;
         if (prb)
-            step([&] { prb->setValue(int(i * stepSize)); });
-        step([&] { rUser->moveNext(); });
+            skipOnFailure([&] { prb->setValue(int(i * stepSize)); });
+        skipOnFailure([&] { rUser->moveNext(); });
         sngPageRows += 1;
         bool atEnd = true;
-        step([&] { atEnd = rUser->eof(); });
+        skipOnFailure([&] { atEnd = rUser->eof(); });
         if (atEnd) {
             finish();
-            step([&] { rUser->moveLast(); });
+            skipOnFailure([&] { rUser->moveLast(); });
             sngPageRows -= 1;
             cmdNext->setEnabled(false);
             if (prb)
-                step([&] { prb->setVisible(false); });
+                skipOnFailure([&] { prb->setVisible(false); });
             QApplication::restoreOverrideCursor();
             return;
         }
     }
     finish();
     if (prb)
-        step([&] { prb->setVisible(false); });
+        skipOnFailure([&] { prb->setVisible(false); });
     QApplication::restoreOverrideCursor();
     envStatus(QStringLiteral("就绪"));
     cmdNext->setEnabled(true);
 }
 
 void fUser::cmdNext_Click() {
-    reported([this] {
+    trapped([this] {
         if (!rUser)
             return;
         Lvw->clear();
@@ -294,7 +275,7 @@ void fUser::cmdNext_Click() {
 }
 
 void fUser::cmdPrvou_Click() {
-    reported([this] {
+    trapped([this] {
         if (!rUser)
             return;
         const double p = (rUser->absolutePosition() + 1) - sngPageRows - sngPageSize;
@@ -313,7 +294,7 @@ void fUser::cmdAll_Click() {
     if (!rUser)
         return;
     int count = 0;
-    reported([&] { count = rUser->recordCount(); });
+    trapped([&] { count = rUser->recordCount(); });
     if (count > 5000) {
         msgBox(QStringLiteral("列表内容太多"), Buttons::OK, Icon::Exclamation);
         return;
@@ -321,12 +302,12 @@ void fUser::cmdAll_Click() {
     if (count == 0)
         return;
     sngPageSize = count;
-    reported([this] { rUser->moveFirst(); });
-    reported([this] { cmdNext_Click(); });
+    trapped([this] { rUser->moveFirst(); });
+    trapped([this] { cmdNext_Click(); });
 }
 
 void fUser::cmdListCount_Click() {
-    reported([this] {
+    trapped([this] {
         const std::optional<QString> answer =
             inputBox(QStringLiteral("请输入列表数目:"), QString(), formatGeneral(sngPageSize));
         const double v = answer ? val(*answer) : 0.0;
@@ -346,7 +327,7 @@ void fUser::cmdListCount_Click() {
 
 void fUser::cmdRelsh_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    reported([this] {
+    trapped([this] {
         SubscriberEnv& e = subscriberEnv();
         if (!e.rsUsers || !e.cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
@@ -358,7 +339,7 @@ void fUser::cmdRelsh_Click() {
 }
 
 void fUser::cmdToLst_Click() {
-    reported([this] {
+    trapped([this] {
         sToListFrom() = QStringLiteral("User");
         fToList::setUserList([this] { return rUser ? rUser->fieldNames() : QStringList(); },
                              [this] { doListFill(); });
@@ -367,26 +348,26 @@ void fUser::cmdToLst_Click() {
 }
 
 void fUser::cmdToOut_Click() {
-    reported([this] { ExportListView(Lvw, kTitle); });
+    trapped([this] { ExportListView(Lvw, kTitle); });
 }
 
 void fUser::cmdPrint_Click() {
-    reported([this] { PrintListView(false, Lvw, kTitle); });
+    trapped([this] { PrintListView(false, Lvw, kTitle); });
 }
 
 void fUser::cmdPrintView_Click() {
-    reported([this] { PrintListView(true, Lvw, kTitle); });
+    trapped([this] { PrintListView(true, Lvw, kTitle); });
 }
 
 void fUser::cmdFind_Click() {
-    reported([] {
+    trapped([] {
         if (g_openFind)
             g_openFind();
     });
 }
 
 void fUser::cmdNew_Click() {
-    reported([] {
+    trapped([] {
         if (g_openNew)
             g_openNew();
     });
@@ -407,7 +388,7 @@ void fUser::Lvw_ItemClick(QTreeWidgetItem* item) {
 }
 
 void fUser::Lvw_ColumnClick(int column) {
-    reported([&] {
+    trapped([&] {
         Lvw->setSortingEnabled(false);
         sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         Lvw->sortItems(column, sortOrder_);
@@ -433,8 +414,8 @@ void fUser::closeEvent(QCloseEvent* e) {
 bool fUser::eventFilter(QObject* o, QEvent* e) {
     if (o == Lvw->viewport() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-        step([] { SyncListMenus(); });
-        step([this] { popUpListMenu(Lvw); });
+        skipOnFailure([] { SyncListMenus(); });
+        skipOnFailure([this] { popUpListMenu(Lvw); });
         return false;
     }
     return QWidget::eventFilter(o, e);
