@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -166,7 +167,10 @@ std::optional<QString> askText(const QString& prompt, const QString& title, cons
     dlg.setTextValue(text);
     dlg.setOkButtonText(QStringLiteral("确定"));
     dlg.setCancelButtonText(QStringLiteral("取消"));
-    dlg.setMinimumWidth(dlg.fontMetrics().horizontalAdvance(title) + 120);
+    // The dialog sizes itself to its contents, so the text box carries the width; the frame's title
+    // font is usually bolder than ours, hence the margin.
+    if (auto* edit = dlg.findChild<QLineEdit*>())
+        edit->setMinimumWidth(dlg.fontMetrics().horizontalAdvance(title) * 3 / 2 + 60);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();
