@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -148,6 +149,11 @@ Answer QtDialogs::message(const MessageRequest& r)
     for (size_t i = 0; i < bs.size(); ++i)
         if (bs[i].answer == Answer::Cancel || (bs.size() == 1) || (r.buttons == Buttons::YesNo && bs[i].answer == Answer::No))
             box.setEscapeButton(pushes[i]);
+    // A short text would leave a box narrower than its title, which the frame then cuts off.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 60, 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     for (size_t i = 0; i < pushes.size(); ++i)
         if (box.clickedButton() == pushes[i])

@@ -46,3 +46,25 @@ TEST(QtPrompt, SpeaksChineseFitsItsTitleAndReturnsWhatWasTyped)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_FALSE(real.inputSecret(QStringLiteral("口令"), title).has_value());
 }
+
+TEST(QtMessage, ABoxWithAShortTextIsStillWiderThanItsTitle)
+{
+    tv::QtDialogs real;
+    const QString title = QStringLiteral("数据资料输出到文件");
+    int width = 0;
+    int titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        titleWidth = box->fontMetrics().horizontalAdvance(title);
+        box->findChild<QPushButton*>()->click();
+    });
+    tv::MessageRequest r;
+    r.text = QStringLiteral("输出数据成功!");
+    r.title = title;
+    r.buttons = tv::Buttons::OK;
+    r.icon = tv::Icon::Information;
+    EXPECT_EQ(real.message(r), tv::Answer::OK);
+    EXPECT_GT(width, titleWidth + 40);
+}
