@@ -32,94 +32,6 @@ constexpr char kGeneral = 0x71;
 constexpr char kDateFormat = 0x79;   // long international date
 constexpr char kLabelFormat = 0x75;  // text
 
-double lotusSerial(const QDateTime& dt);
-
-class LotusWriter : public TableWriter {
-public:
-    int maxNameLength() const override { return 239; }
-    int maxTextLength() const override { return 239; }
-    int measure(const QString& s) const override { return gbkBytes(s); }
-
-    void write(const QString& path, const QString&, const QVector<FieldDef>& fields,
-               const QVector<Row>& rows) override
-    {
-        if (fields.size() > 256 || rows.size() + 1 > 8192)
-            throw WriteError(QStringLiteral("工作表最多 256 列、8192 行。"));
-        out_.clear();
-        QByteArray bof(2, '\0');
-        qToLittleEndian<quint16>(0x0406, bof.data());
-        record(kBof, bof);
-        QByteArray range(8, '\0');
-        qToLittleEndian<quint16>(quint16(fields.size() - 1), range.data() + 4);
-        qToLittleEndian<quint16>(quint16(rows.size()), range.data() + 6);
-        record(kRange, range);
-        for (int c = 0; c < fields.size(); ++c)
-            label(c, 0, fields.at(c).name);
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < fields.size(); ++c) {
-                const QVariant& v = rows.at(r).at(c);
-                switch (fields.at(c).type) {
-                case FieldType::YesNo: number(c, r + 1, v.toBool() ? 1 : 0, kGeneral); break;
-                case FieldType::Integer:
-                case FieldType::Long: number(c, r + 1, v.toInt(), kGeneral); break;
-                case FieldType::Currency: number(c, r + 1, v.value<tv::Money>().toDouble(), kGeneral); break;
-                case FieldType::Single:
-                    number(c, r + 1, QString::number(double(v.toFloat()), 'g', 7).toDouble(), kGeneral);
-                    break;
-                case FieldType::Double: number(c, r + 1, v.toDouble(), kGeneral); break;
-                case FieldType::Date: number(c, r + 1, lotusSerial(v.toDateTime()), kDateFormat); break;
-                default:
-                    if (!v.toString().isEmpty())
-                        label(c, r + 1, v.toString());
-                }
-            }
-        }
-        record(kEof, QByteArray());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out_) != out_.size() || !f.flush())
-            throw WriteError(QStringLiteral("不能写文件 %1: %2").arg(path, f.errorString()));
-    }
-
-private:
-    void record(quint16 type, const QByteArray& data)
-    {
-        char h[4];
-        qToLittleEndian<quint16>(type, h);
-        qToLittleEndian<quint16>(quint16(data.size()), h + 2);
-        out_.append(h, 4);
-        out_ += data;
-    }
-
-    static QByteArray cellHead(char format, int col, int row)
-    {
-        QByteArray d(5, '\0');
-        d[0] = format;
-        qToLittleEndian<quint16>(quint16(col), d.data() + 1);
-        qToLittleEndian<quint16>(quint16(row), d.data() + 3);
-        return d;
-    }
-
-    void label(int col, int row, const QString& text)
-    {
-        QByteArray d = cellHead(kLabelFormat, col, row);
-        d += '\'';
-        d += toGbk(text);
-        d += '\0';
-        record(kLabel, d);
-    }
-
-    void number(int col, int row, double value, char format)
-    {
-        QByteArray d = cellHead(format, col, row);
-        char v[8];
-        qToLittleEndian<double>(value, v);
-        d.append(v, 8);
-        record(kNumber, d);
-    }
-
-    QByteArray out_;
-};
-
 // Day number of a date and time: day 1 is 1 January 1900, and the worksheet counts 29 February 1900.
 double lotusSerial(const QDateTime& dt)
 {
@@ -151,10 +63,10 @@ QByteArray extendedReal(double value)
     return out;
 }
 
-class Lotus3Writer : public TableWriter {
+// What every release shares: the limits, the record stream, the names in the first row, the
+// cells by field type and the file. A release writes its own header and cell records.
+class LotusWorksheet : public TableWriter {
 public:
-    explicit Lotus3Writer(quint16 fileCode) : fileCode_(fileCode) {}
-
     int maxNameLength() const override { return 239; }
     int maxTextLength() const override { return 239; }
     int measure(const QString& s) const override { return gbkBytes(s); }
@@ -165,7 +77,105 @@ public:
         if (fields.size() > 256 || rows.size() + 1 > 8192)
             throw WriteError(QStringLiteral("工作表最多 256 列、8192 行。"));
         out_.clear();
+        header(fields, rows);
+        for (int c = 0; c < fields.size(); ++c)
+            label(c, 0, fields.at(c).name);
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < fields.size(); ++c) {
+                const QVariant& v = rows.at(r).at(c);
+                switch (fields.at(c).type) {
+                case FieldType::YesNo: number(c, r + 1, v.toBool() ? 1 : 0, false); break;
+                case FieldType::Integer:
+                case FieldType::Long: number(c, r + 1, v.toInt(), false); break;
+                case FieldType::Currency: number(c, r + 1, v.value<tv::Money>().toDouble(), false); break;
+                case FieldType::Single:
+                    number(c, r + 1, QString::number(double(v.toFloat()), 'g', 7).toDouble(), false);
+                    break;
+                case FieldType::Double: number(c, r + 1, v.toDouble(), false); break;
+                case FieldType::Date: number(c, r + 1, lotusSerial(v.toDateTime()), true); break;
+                default:
+                    if (!v.toString().isEmpty())
+                        label(c, r + 1, v.toString());
+                }
+            }
+        }
+        record(kEof, QByteArray());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out_) != out_.size() || !f.flush())
+            throw WriteError(QStringLiteral("不能写文件 %1: %2").arg(path, f.errorString()));
+    }
 
+protected:
+    virtual void header(const QVector<FieldDef>& fields, const QVector<Row>& rows) = 0;
+    virtual void label(int col, int row, const QString& text) = 0;
+    virtual void number(int col, int row, double value, bool isDate) = 0;
+
+    void record(quint16 type, const QByteArray& data)
+    {
+        char h[4];
+        qToLittleEndian<quint16>(type, h);
+        qToLittleEndian<quint16>(quint16(data.size()), h + 2);
+        out_.append(h, 4);
+        out_ += data;
+    }
+
+    static QByteArray labelText(const QString& text)
+    {
+        QByteArray d(1, '\'');
+        d += toGbk(text);
+        d += '\0';
+        return d;
+    }
+
+private:
+    QByteArray out_;
+};
+
+class LotusWriter : public LotusWorksheet {
+protected:
+    void header(const QVector<FieldDef>& fields, const QVector<Row>& rows) override
+    {
+        QByteArray bof(2, '\0');
+        qToLittleEndian<quint16>(0x0406, bof.data());
+        record(kBof, bof);
+        QByteArray range(8, '\0');
+        qToLittleEndian<quint16>(quint16(fields.size() - 1), range.data() + 4);
+        qToLittleEndian<quint16>(quint16(rows.size()), range.data() + 6);
+        record(kRange, range);
+    }
+
+    void label(int col, int row, const QString& text) override
+    {
+        record(kLabel, cellHead(kLabelFormat, col, row) + labelText(text));
+    }
+
+    void number(int col, int row, double value, bool isDate) override
+    {
+        QByteArray d = cellHead(isDate ? kDateFormat : kGeneral, col, row);
+        char v[8];
+        qToLittleEndian<double>(value, v);
+        d.append(v, 8);
+        record(kNumber, d);
+    }
+
+private:
+    static QByteArray cellHead(char format, int col, int row)
+    {
+        QByteArray d(5, '\0');
+        d[0] = format;
+        qToLittleEndian<quint16>(quint16(col), d.data() + 1);
+        qToLittleEndian<quint16>(quint16(row), d.data() + 3);
+        return d;
+    }
+};
+
+class Lotus3Writer : public LotusWorksheet {
+public:
+    explicit Lotus3Writer(quint16 fileCode) : fileCode_(fileCode) {}
+
+protected:
+    void header(const QVector<FieldDef>& fields, const QVector<Row>& rows) override
+    {
         QByteArray bof(26, '\0');
         qToLittleEndian<quint16>(fileCode_, bof.data());
         qToLittleEndian<quint16>(0x0004, bof.data() + 2); // worksheet file
@@ -189,45 +199,20 @@ public:
             cw += char(quint8(std::clamp(widths[c] + 1, 9, 72)));
         }
         record(kColumnWidth, cw);
+    }
 
-        for (int c = 0; c < fields.size(); ++c)
-            label(c, 0, fields.at(c).name);
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < fields.size(); ++c) {
-                const QVariant& v = rows.at(r).at(c);
-                switch (fields.at(c).type) {
-                case FieldType::YesNo: number(c, r + 1, v.toBool() ? 1 : 0); break;
-                case FieldType::Integer:
-                case FieldType::Long: number(c, r + 1, v.toInt()); break;
-                case FieldType::Currency: number(c, r + 1, v.value<tv::Money>().toDouble()); break;
-                case FieldType::Single: number(c, r + 1, QString::number(double(v.toFloat()), 'g', 7).toDouble()); break;
-                case FieldType::Double: number(c, r + 1, v.toDouble()); break;
-                case FieldType::Date: number(c, r + 1, lotusSerial(v.toDateTime())); break;
-                default:
-                    if (!v.toString().isEmpty())
-                        label(c, r + 1, v.toString());
-                }
-            }
-        }
-        record(kEof, QByteArray());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out_) != out_.size() || !f.flush())
-            throw WriteError(QStringLiteral("不能写文件 %1: %2").arg(path, f.errorString()));
+    void label(int col, int row, const QString& text) override { record(kLabel3, address(col, row) + labelText(text)); }
+
+    // Number formats live apart from the cells in these releases: a date is its day number.
+    void number(int col, int row, double value, bool) override
+    {
+        record(kNumber3, address(col, row) + extendedReal(value));
     }
 
 private:
     static constexpr quint16 kColumnWidth = 0x0007;
     static constexpr quint16 kLabel3 = 0x0016;
     static constexpr quint16 kNumber3 = 0x0017;
-
-    void record(quint16 type, const QByteArray& data)
-    {
-        char h[4];
-        qToLittleEndian<quint16>(type, h);
-        qToLittleEndian<quint16>(quint16(data.size()), h + 2);
-        out_.append(h, 4);
-        out_ += data;
-    }
 
     static QByteArray address(int col, int row)
     {
@@ -238,19 +223,7 @@ private:
         return d;
     }
 
-    void label(int col, int row, const QString& text)
-    {
-        QByteArray d = address(col, row);
-        d += '\'';
-        d += toGbk(text);
-        d += '\0';
-        record(kLabel3, d);
-    }
-
-    void number(int col, int row, double value) { record(kNumber3, address(col, row) + extendedReal(value)); }
-
     quint16 fileCode_;
-    QByteArray out_;
 };
 
 } // namespace
