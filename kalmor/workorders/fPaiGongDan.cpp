@@ -853,12 +853,17 @@ void fPaiGongDan::cmdEdit_Click()
         DoStatus(0);
         setWindowTitle(QStringLiteral("完成修改单据!"));
     } catch (const std::exception& e) {
-        setWindowTitle(QString::fromUtf8(e.what()));
-        if (auto* a = dynamic_cast<const AppError*>(&e))
-            ShowError(*a);
-        else
-            showError(e);
+        reportFailure(e);
     }
+}
+
+void fPaiGongDan::reportFailure(const std::exception& e)
+{
+    setWindowTitle(QString::fromUtf8(e.what()));
+    if (auto* a = dynamic_cast<const AppError*>(&e))
+        ShowError(*a);
+    else
+        showError(e);
 }
 
 void fPaiGongDan::cmdDelete_Click()
@@ -884,11 +889,7 @@ void fPaiGongDan::cmdDelete_Click()
             doSplash(true);
         }
     } catch (const std::exception& e) {
-        setWindowTitle(QString::fromUtf8(e.what()));
-        if (auto* a = dynamic_cast<const AppError*>(&e))
-            ShowError(*a);
-        else
-            showError(e);
+        reportFailure(e);
     }
 }
 
@@ -930,11 +931,7 @@ void fPaiGongDan::cmdFind_Click()
         find_->show();
         find_->raise();
     } catch (const std::exception& e) {
-        setWindowTitle(QString::fromUtf8(e.what()));
-        if (auto* a = dynamic_cast<const AppError*>(&e))
-            ShowError(*a);
-        else
-            showError(e);
+        reportFailure(e);
     }
 }
 

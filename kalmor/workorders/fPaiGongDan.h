@@ -102,6 +102,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A failed action: its description goes to the caption and to the error box.
+    void reportFailure(const std::exception& e);
     void buildUi();
     void Form_Load();
     void ClearFieldTags();
