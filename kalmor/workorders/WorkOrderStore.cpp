@@ -43,6 +43,19 @@ QString containsPattern(const QString& typed)
     return u'%' + t + u'%';
 }
 
+// A contains-condition on `column` that ignores the case of letters on both databases: SQLite's
+// LIKE does so by itself, PostgreSQL's LIKE does not.
+QString containsCondition(const Db& db, const QString& column)
+{
+    const QString op = db.backend() == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+    return QStringLiteral("%1 %2 ? ESCAPE '\\'").arg(column, op);
+}
+
+bool isMove(const QString& type)
+{
+    return type == QStringLiteral("迁户") || type == QStringLiteral("转户");
+}
+
 WorkOrder readOrder(const QSqlQuery& r)
 {
     const QSqlRecord rec = r.record();
@@ -127,13 +140,49 @@ QString formatOrderNumber(qint64 counter, const QString& widthOf)
     return QString(widthOf.size() - digits.size(), u'0') + digits;
 }
 
-int setsFromText(const QString& t)
+std::optional<int> setCount(const QString& text)
 {
     bool ok = false;
-    const int n = t.trimmed().toInt(&ok);
-    if (!ok)
-        throw AppError(ErrNo::Conversion, QStringLiteral("主机数: ") + t);
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 0)
+        return std::nullopt;
     return n;
+}
+
+int setsFromText(const QString& t)
+{
+    const std::optional<int> n = setCount(t);
+    if (!n)
+        throw AppError(ErrNo::Conversion, QStringLiteral("主机数必须是大于或等于0的整数!"));
+    return *n;
+}
+
+bool isSplit(const OrderEffect& e)
+{
+    return isMove(e.type) && e.oldSets != 1 && setCount(e.movingText) != std::optional<int>(e.oldSets);
+}
+
+std::optional<SetCountProblem> checkSetCounts(const OrderEffect& e)
+{
+    if (isMove(e.type)) {
+        const std::optional<int> moving = setCount(e.movingText);
+        if (!moving)
+            return SetCountProblem{SetCountProblem::Moving, QStringLiteral("新资料中主机数必须是大于或等于0的整数!")};
+        if (e.oldSets <= 0) {
+            if (*moving != 0)
+                return SetCountProblem{SetCountProblem::Moving, QStringLiteral("该用户没有主机,新资料中主机数必须为0!")};
+        } else if (*moving < 1 || *moving > e.oldSets) {
+            // Moving none would split off an empty subscriber; all of them move him whole.
+            return SetCountProblem{SetCountProblem::Moving,
+                                   QStringLiteral("新资料中主机数必须在1到%1之间!").arg(e.oldSets)};
+        }
+        return std::nullopt;
+    }
+    if (e.type == QStringLiteral("复机") || e.type == QStringLiteral("报停") || e.type == QStringLiteral("增机")) {
+        if (!setCount(e.setsText))
+            return SetCountProblem{SetCountProblem::Sets, QStringLiteral("主机数必须是大于或等于0的整数!")};
+    }
+    return std::nullopt;
 }
 
 WorkOrderStore::WorkOrderStore(Db& db)
@@ -166,8 +215,8 @@ QList<OrderSubscriber> WorkOrderStore::searchSubscribers(const QString& typed, i
         *capped = false;
     QList<OrderSubscriber> rows;
     for (const char* column : {"名称", "区域", "地址", "户号", "电话"}) {
-        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE ? ESCAPE '\\' ORDER BY %3 LIMIT ?")
-                                   .arg(q(kUsers), q(column), q("户号")),
+        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
+                                   .arg(q(kUsers), containsCondition(db_, q(column)), q("户号")),
                                {containsPattern(typed), cap + 1});
         while (r.next()) {
             if (rows.size() == cap) {
@@ -201,6 +250,22 @@ QStringList WorkOrderStore::regions() const
         if (!r.value(0).isNull())
             out << r.value(0).toString();
     return out;
+}
+
+std::optional<QString> WorkOrderStore::plateOwner(const QString& plate, const QString& except) const
+{
+    if (plate.isEmpty())
+        return std::nullopt;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q("户号"), q(kUsers), q("有线牌号"));
+    QVariantList binds{plate};
+    if (!except.isEmpty()) {
+        sql += QStringLiteral(" AND %1 <> ?").arg(q("户号"));
+        binds << except;
+    }
+    const QVariant owner = db_.scalar(sql + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(q("户号")), binds);
+    if (!owner.isValid())
+        return std::nullopt;
+    return owner.toString();
 }
 
 QString WorkOrderStore::proposedHuHao(bool useDate, const QString& dateHead) const
@@ -245,8 +310,8 @@ QList<WorkOrder> WorkOrderStore::searchOrders(const QString& typed, int cap, boo
     QList<WorkOrder> rows;
     for (const char* column : {"名称", "业务类型", "地址", "户号", "工单编号"}) {
         // An empty text is the pattern "%%": every row whose field is not Null.
-        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE ? ESCAPE '\\' ORDER BY %3 LIMIT ?")
-                                   .arg(q(kOrders), q(column), q("工单编号")),
+        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
+                                   .arg(q(kOrders), containsCondition(db_, q(column)), q("工单编号")),
                                {containsPattern(typed), cap + 1});
         while (r.next()) {
             if (rows.size() == cap) {
@@ -316,9 +381,11 @@ void WorkOrderStore::applyEffect(const OrderEffect& e, const PreparedEffect& p, 
                                {on ? 1 : 0, huHao}));
     };
 
-    if (e.type == QStringLiteral("迁户") || e.type == QStringLiteral("转户")) {
-        const int moving = static_cast<int>(val(e.movingText));
-        const bool split = moving != e.oldSets && e.oldSets != 1;
+    if (const auto problem = checkSetCounts(e))
+        throw AppError(ErrNo::Conversion, problem->message);
+    if (isMove(e.type)) {
+        const int moving = setCount(e.movingText).value_or(0);
+        const bool split = isSplit(e);
         QString row = e.huHao;
         if (split) {
             const QVariant end = db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q("终止日期"), users, huHaoCol),
@@ -326,7 +393,7 @@ void WorkOrderStore::applyEffect(const OrderEffect& e, const PreparedEffect& p, 
             if (!end.isValid())
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
             requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(users, q("主机数"), huHaoCol),
-                                   {static_cast<int>(val(e.setsText)), e.huHao}));
+                                   {setsFromText(e.setsText), e.huHao}));
             // The counter is advanced first, so the System row stays locked until the new
             // subscriber is in: two workstations splitting at once cannot take the same number.
             const QString system = q("System");
@@ -439,7 +506,11 @@ PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& e, 
         const QString proposal = isoDate(QDate(today.year(), 12, 31));
         for (;;) {
             const std::optional<QString> answer = inputBox(QStringLiteral("录入终止日期:"), QString(), proposal);
-            const QString t = answer ? answer->trimmed() : QString();
+            if (!answer) {
+                p.cancelled = true; // the clerk would rather not reconnect now
+                return p;
+            }
+            const QString t = answer->trimmed();
             QDate d = QDate::fromString(t, Qt::ISODate);
             if (!d.isValid())
                 d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));

@@ -65,7 +65,26 @@ struct OrderEffect {
 struct PreparedEffect {
     QString target;     // 户号 of the row the effect writes to ("" when the type changes nothing)
     QDate reconnectEnd; // 复机 only
+    bool cancelled = false; // the clerk cancelled the end-date prompt: nothing is to be stored
 };
+
+// A move or transfer that splits some main sets off to a new subscriber (the rest stay).
+bool isSplit(const OrderEffect& e);
+
+// A set count as typed: a whole number of at least 0, nullopt for anything else ("", "-1", "2.5",
+// "两台").
+std::optional<int> setCount(const QString& text);
+
+// A set count the order must not be stored with: which box holds it and what the clerk is told.
+struct SetCountProblem {
+    enum Box { Sets, Moving } box = Sets; // txtZhuJi or txtNewZhuJi
+    QString message;
+};
+// The counts of a new order checked before anything is stored: the new count of a reconnection,
+// suspension or extra-set order, and the sets a move or transfer takes along (at least 1, at most
+// what the subscriber has; all of them move the whole subscriber). The store refuses such counts
+// too, as a conversion error (3421).
+std::optional<SetCountProblem> checkSetCounts(const OrderEffect& e);
 
 struct SaveResult {
     QString number;   // the number the order was stored under
@@ -81,12 +100,15 @@ public:
     std::optional<OrderSubscriber> subscriberByHuHao(const QString& huHao) const;
     std::optional<OrderSubscriber> subscriberByPlate(const QString& plate) const;
     // The first of the contains-searches on 名称, 区域, 地址, 户号, 电话 that finds anyone; at most
-    // `cap` rows, `capped` set when more matched.
+    // `cap` rows, `capped` set when more matched. Letters match without regard to case.
     QList<OrderSubscriber> searchSubscribers(const QString& text, int cap, bool* capped) const;
     static constexpr int kSubscriberCap = 1000;
     bool hasUserTypes() const;
     bool userTypeExists(const QString& name) const;
     QStringList regions() const;
+    // The 户号 of a subscriber other than `except` who has the plate number `plate`; nullopt when
+    // none has it (an empty plate is never taken: the register may hold many).
+    std::optional<QString> plateOwner(const QString& plate, const QString& except = QString()) const;
     // The number a split-off subscriber would get now (System.liushuihao, not advanced).
     QString proposedHuHao(bool useDate, const QString& dateHead) const;
 
@@ -96,7 +118,7 @@ public:
     // The order after `number` in number order; nullopt past the last.
     std::optional<WorkOrder> nextOrder(const QString& number) const;
     // The first of the contains-searches on 名称, 业务类型, 地址, 户号, 工单编号 that finds orders;
-    // an empty text finds every order with a name.
+    // an empty text finds every order with a name. Letters match without regard to case.
     QList<WorkOrder> searchOrders(const QString& text, int cap, bool* capped) const;
     static constexpr int kOrderCap = 10000;
 
@@ -126,13 +148,14 @@ private:
 
 // Before a new order is stored: a reconnection or a one-set suspension finds the subscriber whose
 // flag it switches (not found: the clerk is told, and the save fails with "no current record" so
-// that nothing is stored); a reconnection asks for the new end date until a valid one is given.
+// that nothing is stored); a reconnection asks for the new end date until a valid one is given or
+// the clerk cancels the prompt (the result is then marked cancelled).
 PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& effect, const QDate& today);
 // After the order and its effect are stored: what the clerk is told.
 void announceEffect(const OrderEffect& effect);
 
-// A set count typed into a box, as the database would take it; a text that is no whole number
-// is a conversion error (3421).
+// A set count typed into a box, as the database would take it; a text that is no whole number of
+// at least 0 is a conversion error (3421).
 int setsFromText(const QString& text);
 
 // What the order's window shows at the moment it is printed.

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,9 @@ const QString kBrowseNew = QStringLiteral("新增 &N");
 const QString kBrowseEdit = QStringLiteral("修改 &E");
 const QString kConfirm = QStringLiteral("确定 &O");
 const QDate kBlankDate(2000, 1, 1);
+// The window's size: 9555 by 6735 twips at 15 twips a pixel.
+constexpr int kWidth = 9555 / 15;
+constexpr int kHeight = 6735 / 15;
 
 // Runs one step; a failure is passed over so the next step runs.
 template <class F>
@@ -97,20 +101,41 @@ fPaiGongDan::~fPaiGongDan()
 
 void fPaiGongDan::buildUi()
 {
+    // Laid out to the window's own size (637 by 449 pixels) so that it sits whole inside the main
+    // window on an 800 by 600 screen: the buttons run down the right-hand side, the hints are set
+    // small, and rows keep tight spacing.
     setWindowTitle(QStringLiteral("派 工 单"));
-    auto* root = new QVBoxLayout(this);
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(6, 4, 6, 4);
+    root->setSpacing(6);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(3);
+    root->addLayout(left, 1);
+
+    auto hint = [this](const QString& text) {
+        auto* l = new QLabel(text);
+        l->setWordWrap(true);
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        l->setFont(f);
+        return l;
+    };
+
+    auto* head = new QHBoxLayout;
     lbltitle = new QLabel(QStringLiteral(" 业 务 "));
     lbltitle->setObjectName(QStringLiteral("lbltitle"));
     QFont tf = lbltitle->font();
-    tf.setPointSize(tf.pointSize() + 6);
+    tf.setPointSizeF(tf.pointSizeF() * 1.5);
     tf.setBold(true);
     lbltitle->setFont(tf);
-    root->addWidget(lbltitle);
-    auto* hint1 = new QLabel(QStringLiteral("     输入户号,名称或其它资料后回车以查找用户. 如果用户还未开户,那么请开户后再开派工单。查询工单请输入工单编号再回车。"));
-    hint1->setWordWrap(true);
-    root->addWidget(hint1);
+    head->addWidget(lbltitle);
+    head->addWidget(hint(QStringLiteral("     输入户号,名称或其它资料后回车以查找用户. 如果用户还未开户,那么请开户后再开派工单。查询工单请输入工单编号再回车。")),
+                    1);
+    left->addLayout(head);
 
     auto* top = new QGridLayout;
+    top->setHorizontalSpacing(4);
+    top->setVerticalSpacing(3);
     txtLiuShuiHao = edit("txtLiuShuiHao");
     txtGongdanBanHao = edit("txtGongdanBanHao");
     cboLeiXing = new QComboBox;
@@ -121,23 +146,34 @@ void fPaiGongDan::buildUi()
     dtpStar = picker("dtpStar");
     DtpEnd = picker("DtpEnd");
     txtBeiZhu = edit("txtBeiZhu");
-    auto pair = [&](int r, int c, const QString& caption, QWidget* w) {
+    auto pair = [&](int r, int c, const QString& caption, QWidget* w, int span = 1) {
         top->addWidget(new QLabel(caption), r, c);
-        top->addWidget(w, r, c + 1);
+        top->addWidget(w, r, c + 1, 1, span);
     };
     pair(0, 0, QStringLiteral("输入(户号):"), txtLiuShuiHao);
     pair(0, 2, QStringLiteral("工单编号:"), txtGongdanBanHao);
-    pair(1, 0, QStringLiteral("业务类型:"), cboLeiXing);
-    pair(1, 2, QStringLiteral("用户类型:"), txtLeiXing);
-    pair(2, 0, QStringLiteral("受理日期:"), dtpStar);
-    pair(2, 2, QStringLiteral("预 约:"), DtpEnd);
-    pair(3, 0, QStringLiteral("备 注:"), txtBeiZhu);
-    root->addLayout(top);
+    pair(0, 4, QStringLiteral("业务类型:"), cboLeiXing);
+    pair(1, 0, QStringLiteral("用户类型:"), txtLeiXing);
+    pair(1, 2, QStringLiteral("受理日期:"), dtpStar);
+    pair(1, 4, QStringLiteral("预 约:"), DtpEnd);
+    pair(2, 0, QStringLiteral("备 注:"), txtBeiZhu, 5);
+    for (int c : {1, 3, 5})
+        top->setColumnStretch(c, 1);
+    left->addLayout(top);
 
+    auto frameGrid = [](QGroupBox* box) {
+        auto* g = new QGridLayout(box);
+        g->setContentsMargins(6, 2, 6, 4);
+        g->setHorizontalSpacing(4);
+        g->setVerticalSpacing(3);
+        g->setColumnStretch(1, 1);
+        return g;
+    };
     auto* frames = new QHBoxLayout;
+    frames->setSpacing(6);
     frmOld = new QGroupBox(QStringLiteral("用户资料"));
     frmOld->setObjectName(QStringLiteral("frmOld"));
-    auto* g1 = new QGridLayout(frmOld);
+    auto* g1 = frameGrid(frmOld);
     txtHuHao = edit("txtHuHao");
     txtYouXianPaiHao = edit("txtYouXianPaiHao");
     txtName = edit("txtName");
@@ -155,11 +191,11 @@ void fPaiGongDan::buildUi()
         g1->addWidget(new QLabel(old[i].first), i, 0);
         g1->addWidget(old[i].second, i, 1);
     }
-    frames->addWidget(frmOld);
+    frames->addWidget(frmOld, 1);
 
     Fraold = new QGroupBox(QStringLiteral("新用户资料(更改后迁户或转户资料)"));
     Fraold->setObjectName(QStringLiteral("Fraold"));
-    auto* g2 = new QGridLayout(Fraold);
+    auto* g2 = frameGrid(Fraold);
     txtNewHuHao = edit("txtNewHuHao");
     txtnewBanHao = edit("txtnewBanHao");
     cboNewQiYi = new QComboBox;
@@ -183,17 +219,15 @@ void fPaiGongDan::buildUi()
         g2->addWidget(*labels[i], i, 0);
         g2->addWidget(nw[i].second, i, 1);
     }
-    frames->addWidget(Fraold);
-    root->addLayout(frames);
+    frames->addWidget(Fraold, 1);
+    left->addLayout(frames);
 
-    auto* hint2 = new QLabel(QStringLiteral("   更改用户资料将使该用户的资料变更。如果是迁户和转户，其资料在录入新用户资料后将可以改变，但其户号不变。"));
-    hint2->setWordWrap(true);
-    root->addWidget(hint2);
-    auto* hint3 = new QLabel(QStringLiteral("    也可以在查询用户界面中查找用户，找到用户后在列表中选中该用户，然后点击‘增加业务’按扭。"));
-    hint3->setWordWrap(true);
-    root->addWidget(hint3);
+    left->addWidget(hint(QStringLiteral("   更改用户资料将使该用户的资料变更。如果是迁户和转户，其资料在录入新用户资料后将可以改变，但其户号不变。")));
+    left->addWidget(hint(QStringLiteral("    也可以在查询用户界面中查找用户，找到用户后在列表中选中该用户，然后点击‘增加业务’按扭。")));
+    left->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(3);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption);
         b->setObjectName(QString::fromUtf8(name));
@@ -210,6 +244,7 @@ void fPaiGongDan::buildUi()
     cmdPrint = button("cmdPrint", QStringLiteral("打印 &P"));
     cmdSetup = button("cmdSetup", QStringLiteral("设置 &S"));
     cmdCancel = button("cmdCancel", QStringLiteral("取消 &C"));
+    buttons->addStretch(1);
     root->addLayout(buttons);
 
     connect(cmdNew, &QPushButton::clicked, this, &fPaiGongDan::CmdNew_Click);
@@ -259,9 +294,10 @@ void fPaiGongDan::Form_Load()
         paint(w, false);
     paint(txtLiuShuiHao, true);
     cmdCancel->setEnabled(false);
-    resize(9555 / 15, 6735 / 15);
+    resize(kWidth, kHeight);
     loadStep([this] { sDateHead = huHaoDatePrefix(Clock::today()); });
     loadStep([this] { bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), false); });
+    loadStep([this] { limitLengths(); });
     loadStep([this] { current_ = store()->firstOrder(); });
     loadStep([this] {
         const QString keep = cboNewQiYi->currentText();
@@ -278,6 +314,63 @@ void fPaiGongDan::Form_Load()
         lGongDanNum = counterFromSetting(sGongDanNumSet);
     });
     setWindowTitle(QStringLiteral("完成数据加载"));
+}
+
+void fPaiGongDan::limitLengths()
+{
+    Db* d = contextDb();
+    if (!d)
+        return;
+    const QString orders = QStringLiteral("工程申请");
+    const QString users = QStringLiteral("用户资料");
+    // The narrowest of the text columns a box's text is written to (or, for the search box, the
+    // widest it is matched against).
+    auto width = [d](const QString& table, const char* column) {
+        for (const ColumnInfo& c : d->columns(table))
+            if (c.name == QString::fromUtf8(column) && c.kind == FieldKind::Text)
+                return c.size;
+        return 0;
+    };
+    auto limit = [&](QLineEdit* box, std::initializer_list<std::pair<QString, const char*>> columns) {
+        int n = 0;
+        for (const auto& [table, column] : columns) {
+            const int w = width(table, column);
+            if (w > 0)
+                n = n == 0 ? w : std::min(n, w);
+        }
+        if (n > 0)
+            box->setMaxLength(n);
+    };
+    limit(txtLiuShuiHao, {{users, "地址"}});
+    limit(txtGongdanBanHao, {{orders, "工单编号"}});
+    limit(txtLeiXing, {{orders, "用户类型"}});
+    limit(txtBeiZhu, {{orders, "备注"}});
+    limit(txtHuHao, {{users, "户号"}});
+    limit(txtYouXianPaiHao, {{orders, "有线牌号"}});
+    limit(txtName, {{orders, "名称"}});
+    limit(txtDanHua, {{orders, "电话"}});
+    limit(txtLianXiRen, {{orders, "联系人"}});
+    limit(txtAddress, {{orders, "地址"}});
+    limit(txtShenFenZhengHao, {{users, "身份证号"}});
+    limit(txtNewHuHao, {{users, "户号"}});
+    limit(txtnewBanHao, {{orders, "新有线牌号"}, {users, "有线牌号"}});
+    limit(cboNewQiYi->lineEdit(), {{orders, "新区域"}, {users, "区域"}});
+    limit(txtnewName, {{orders, "新名称"}, {users, "名称"}});
+    limit(txtnewDanHua, {{orders, "新电话"}, {users, "电话"}});
+    limit(txtnewAddress, {{orders, "新地址"}, {users, "地址"}});
+    limit(txtNewShenFenZhengHao, {{users, "身份证号"}});
+}
+
+void fPaiGongDan::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first time it is framed inside the main window the frame takes the window's own size.
+    if (!framed_) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            framed_ = true;
+            sub->resize(kWidth, kHeight);
+        }
+    }
 }
 
 std::unique_ptr<WorkOrderStore> fPaiGongDan::store() const
@@ -790,6 +883,8 @@ void fPaiGongDan::CmdNew_Click()
         bFoundYongHu = false;
         return;
     }
+    SaveResult r;
+    OrderEffect effect;
     try {
         if (!bFoundYongHu) {
             doFind();
@@ -797,21 +892,33 @@ void fPaiGongDan::CmdNew_Click()
         }
         if (!bCheckEnabled())
             return;
+        if (!entryAcceptable())
+            return;
         WorkOrder order;
         UpdateField(order);
-        const OrderEffect effect = effectFromBoxes();
+        effect = effectFromBoxes();
         auto s = store();
         const PreparedEffect prepared = prepareEffect(*s, effect, Clock::today());
-        const SaveResult r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
-        // Stored: only now does the counter move on.
-        sGongDanNumSet = r.number;
-        txtGongdanBanHao->setText(r.number);
-        lGongDanNum = r.counter + 1;
+        if (prepared.cancelled) {
+            setWindowTitle(QStringLiteral("未录入终止日期,单据未保存!"));
+            return;
+        }
+        r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
+    } catch (const std::exception& e) {
+        // Nothing was stored: the order stays on screen as typed, for the clerk to mend and save.
+        reportFailure(e);
+        return;
+    }
+    // Stored: only now does the counter move on.
+    sGongDanNumSet = r.number;
+    txtGongdanBanHao->setText(r.number);
+    lGongDanNum = r.counter + 1;
+    vBookmark = r.number;
+    if (!r.newHuHao.isEmpty())
+        txtNewHuHao->setText(r.newHuHao);
+    try {
         Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), r.number);
-        vBookmark = r.number;
-        if (!r.newHuHao.isEmpty())
-            txtNewHuHao->setText(r.newHuHao);
-        current_ = s->order(r.number);
+        current_ = store()->order(r.number);
         setWindowTitle(QStringLiteral("已保存单据!"));
         DoStatus(0);
         announceEffect(effect);
@@ -819,17 +926,39 @@ void fPaiGongDan::CmdNew_Click()
                    Icon::Question) == Answer::Yes)
             doPrint(false);
         cmdShouFei_Click();
-        ClearFieldTags();
-        bFoundYongHu = false;
     } catch (const std::exception& e) {
-        if (auto* a = dynamic_cast<const AppError*>(&e))
-            ShowError(*a);
-        else
-            showError(e);
-        setWindowTitle(dynamic_cast<const AppError*>(&e) ? static_cast<const AppError&>(e).description()
-                                                           : QString::fromUtf8(e.what()));
-        cmdCancel_Click();
+        reportFailure(e);
+        step([&] { DoStatus(0); });
     }
+    ClearFieldTags();
+    bFoundYongHu = false;
+}
+
+bool fPaiGongDan::entryAcceptable()
+{
+    const OrderEffect e = effectFromBoxes();
+    if (const auto problem = checkSetCounts(e)) {
+        msgBox(problem->message, Buttons::OK, Icon::Exclamation);
+        doTxtSel(problem->box == SetCountProblem::Moving ? txtNewZhuJi : txtZhuJi);
+        return false;
+    }
+    if (e.type != QStringLiteral("迁户") && e.type != QStringLiteral("转户"))
+        return true;
+    const bool split = isSplit(e);
+    if (split) // the sets that stay are what the moving ones leave
+        txtZhuJi->setText(QString::number(iOldZhuJi - *setCount(e.movingText)));
+    // A split-off subscriber is a new row: even his old plate is taken (by himself). A whole move
+    // keeps his row, so only someone else's plate clashes.
+    const QString plate = txtnewBanHao->text();
+    const auto owner = store()->plateOwner(plate, split ? QString() : txtHuHao->text());
+    if (owner) {
+        msgBox(QStringLiteral("有线牌号 '") + plate + QStringLiteral("' 已被户号为 '") + *owner +
+                   QStringLiteral("' 的用户使用,请输入其它有线牌号!"),
+               Buttons::OK, Icon::Exclamation);
+        doTxtSel(txtnewBanHao);
+        return false;
+    }
+    return true;
 }
 
 void fPaiGongDan::cmdEdit_Click()
@@ -847,6 +976,11 @@ void fPaiGongDan::cmdEdit_Click()
         QString setsFor;
         if ((type == QStringLiteral("报停") || type == QStringLiteral("增机")) && current_ && txtHuHao->text() == current_->huHao)
             setsFor = current_->huHao;
+        if (!setsFor.isEmpty() && !setCount(txtZhuJi->text())) {
+            msgBox(QStringLiteral("主机数必须是大于或等于0的整数!"), Buttons::OK, Icon::Exclamation);
+            doTxtSel(txtZhuJi);
+            return;
+        }
         auto s = store();
         s->updateOrder(o, setsFor, txtZhuJi->text());
         current_ = s->order(o.number);
@@ -900,6 +1034,10 @@ void fPaiGongDan::cmdDeleteAll_Click()
         msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
         return;
     }
+    // Every order of every workstation goes, and cannot be brought back: asked once, No by default.
+    if (msgBox(QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"), Buttons::YesNo, Icon::Exclamation, QString(), 2) !=
+        Answer::Yes)
+        return;
     try {
         auto s = store();
         s->deleteAll();

@@ -100,6 +100,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // A failed action: its description goes to the caption and to the error box.
@@ -107,6 +108,11 @@ private:
     void buildUi();
     void Form_Load();
     void ClearFieldTags();
+    // The set counts and a move's new plate number, checked against the register before anything
+    // is stored; a refusal is told and points at its box.
+    bool entryAcceptable();
+    // Each text box takes no more characters than the columns it is stored in hold.
+    void limitLengths();
     void paint(QWidget* w, bool white);
     std::unique_ptr<WorkOrderStore> store() const;
     OrderEffect effectFromBoxes() const;
@@ -116,6 +122,7 @@ private:
     std::optional<OrderSubscriber> user_;
     fPgdFind* find_ = nullptr;
     bool refusingSwitch_ = false;
+    bool framed_ = false;
 };
 
 } // namespace tv::workorders
