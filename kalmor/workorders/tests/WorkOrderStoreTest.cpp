@@ -234,7 +234,7 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
         const OrderEffect e = effectFor(QString::fromUtf8(c.huHao), QString::fromUtf8(c.type), c.oldSets, QString::fromUtf8(c.sets));
         PreparedEffect p{e.huHao, {}};
         if (e.type == QStringLiteral("复机")) {
-            tvtest::dialogs().cancelInput().type(QStringLiteral("明年")).type(QStringLiteral("2026-12-31"));
+            tvtest::dialogs().type(QString()).type(QStringLiteral("明年")).type(QStringLiteral("2026-12-31"));
             p = prepareEffect(s, e, Clock::today());
             EXPECT_EQ(p.reconnectEnd, QDate(2026, 12, 31));
         }
@@ -248,6 +248,141 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
     ASSERT_EQ(shown.size(), 3u);
     for (const auto& d : shown)
         EXPECT_EQ(d.text, QStringLiteral("录入终止日期:"));
+}
+
+TEST_P(WorkOrderStoreTest, CancelledEndDatePromptAsksNoMore)
+{
+    WorkOrderStore s(db());
+    tvtest::dialogs().cancelInput();
+    const PreparedEffect p = prepareEffect(s, effectFor(QStringLiteral("000003"), QStringLiteral("复机"), 2, QStringLiteral("2")),
+                                           Clock::today());
+    EXPECT_TRUE(p.cancelled);
+    EXPECT_EQ(tvtest::dialogs().shown().size(), 1u);
+    EXPECT_EQ(field(db(), QStringLiteral("000003"), QStringLiteral("接通状态")).toInt(), 0);
+}
+
+TEST(SetCounts, WholeNumbersOfAtLeastZero)
+{
+    struct Read {
+        const char* text;
+        int value; // -1: refused
+    } reads[] = {{"0", 0}, {"3", 3}, {" 2 ", 2}, {"-1", -1}, {"2.5", -1}, {"abc", -1}, {"两台", -1}, {"", -1}, {"3台", -1}};
+    for (const Read& r : reads) {
+        const auto n = setCount(QString::fromUtf8(r.text));
+        EXPECT_EQ(n ? *n : -1, r.value) << r.text;
+    }
+
+    const QString wrongSets = QStringLiteral("主机数必须是大于或等于0的整数!");
+    const QString wrongMoving = QStringLiteral("新资料中主机数必须是大于或等于0的整数!");
+    const QString outOfThree = QStringLiteral("新资料中主机数必须在1到3之间!");
+    struct Case {
+        const char* type;
+        int oldSets;
+        const char* sets;
+        const char* moving;
+        SetCountProblem::Box box;
+        QString message; // empty: accepted
+    } cases[] = {
+        {"增机", 2, "-1", "", SetCountProblem::Sets, wrongSets},
+        {"增机", 2, "2.5", "", SetCountProblem::Sets, wrongSets},
+        {"复机", 2, "abc", "", SetCountProblem::Sets, wrongSets},
+        {"报停", 2, "", "", SetCountProblem::Sets, wrongSets},
+        {"报停", 2, "0", "", SetCountProblem::Sets, {}},
+        {"增机", 2, "5", "abc", SetCountProblem::Sets, {}}, // the moved count is not this order's
+        {"迁户", 3, "1", "-1", SetCountProblem::Moving, wrongMoving},
+        {"转户", 3, "1", "2.5", SetCountProblem::Moving, wrongMoving},
+        {"迁户", 3, "1", "x", SetCountProblem::Moving, wrongMoving},
+        {"迁户", 3, "3", "0", SetCountProblem::Moving, outOfThree},  // a split that moves nothing
+        {"迁户", 3, "0", "4", SetCountProblem::Moving, outOfThree},  // more than he has
+        {"转户", 3, "1", "2", SetCountProblem::Moving, {}},
+        {"迁户", 3, "3", "3", SetCountProblem::Moving, {}},          // all of them: he moves whole
+        {"迁户", 1, "1", "1", SetCountProblem::Moving, {}},
+        {"开户", 1, "abc", "abc", SetCountProblem::Sets, {}},
+    };
+    for (const Case& c : cases) {
+        OrderEffect e;
+        e.type = QString::fromUtf8(c.type);
+        e.oldSets = c.oldSets;
+        e.setsText = QString::fromUtf8(c.sets);
+        e.movingText = QString::fromUtf8(c.moving);
+        const auto problem = checkSetCounts(e);
+        const QString where = QStringLiteral("%1 of %2: sets '%3' moving '%4'").arg(e.type).arg(c.oldSets).arg(e.setsText, e.movingText);
+        if (c.message.isEmpty()) {
+            EXPECT_FALSE(problem) << where.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem) << where.toStdString();
+        EXPECT_EQ(problem->box, c.box) << where.toStdString();
+        EXPECT_EQ(problem->message, c.message) << where.toStdString();
+    }
+}
+
+TEST_P(WorkOrderStoreTest, RefusedSetCountsStoreNothing)
+{
+    WorkOrderStore s(db());
+    struct Case {
+        const char* huHao;
+        const char* type;
+        int oldSets;
+        const char* sets;
+        const char* moving;
+    } cases[] = {
+        {"000002", "增机", 3, "-1", ""},
+        {"000002", "报停", 3, "2.5", ""},
+        {"000002", "迁户", 3, "3", "0"},
+        {"000002", "转户", 3, "0", "5"},
+    };
+    for (const Case& c : cases) {
+        OrderEffect e = effectFor(QString::fromUtf8(c.huHao), QString::fromUtf8(c.type), c.oldSets, QString::fromUtf8(c.sets));
+        e.movingText = QString::fromUtf8(c.moving);
+        e.newPlate = QStringLiteral("N1");
+        try {
+            s.saveNew(orderFor(e.huHao, e.type), 2, QStringLiteral("0000001"), e, {e.huHao, {}});
+            ADD_FAILURE() << "stored: " << c.type << " " << c.sets << " " << c.moving;
+        } catch (const AppError& err) {
+            EXPECT_EQ(err.number(), ErrNo::Conversion) << c.type;
+        }
+    }
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    EXPECT_EQ(count(db(), QStringLiteral("用户资料")), 3);
+    EXPECT_EQ(liushuihao(db()), 42);
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 3);
+}
+
+TEST_P(WorkOrderStoreTest, PlateOwner)
+{
+    WorkOrderStore s(db());
+    addSubscriber(db(), {"000009", "空牌", "", "城东", "东街9号", "5559", "居民"});
+    EXPECT_EQ(s.plateOwner(QStringLiteral("A2")), std::optional<QString>(QStringLiteral("000002"))); // a new row: even his own
+    EXPECT_FALSE(s.plateOwner(QStringLiteral("A2"), QStringLiteral("000002")));                    // his own row keeps it
+    EXPECT_EQ(s.plateOwner(QStringLiteral("A3"), QStringLiteral("000002")), std::optional<QString>(QStringLiteral("000003")));
+    EXPECT_FALSE(s.plateOwner(QStringLiteral("N7")));
+    EXPECT_FALSE(s.plateOwner(QString())); // an empty plate is never taken
+}
+
+TEST_P(WorkOrderStoreTest, SearchesIgnoreCase)
+{
+    WorkOrderStore s(db());
+    addSubscriber(db(), {"000011", "Zhang Wei", "Z1", "城北", "North Rd 5", "7771", "居民"});
+    db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\", \"地址\") VALUES (?, ?, ?, ?, ?)"),
+              {QStringLiteral("0001"), QStringLiteral("000011"), QStringLiteral("迁户"), QStringLiteral("Zhang Wei"), QStringLiteral("North Rd 5")});
+    db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\", \"地址\") VALUES (?, ?, ?, ?, ?)"),
+              {QStringLiteral("AB_7"), QStringLiteral("000001"), QStringLiteral("开户"), QStringLiteral("张三"), QStringLiteral("东街1号")});
+    bool capped = false;
+    for (const char* typed : {"zhang", "ZHANG WEI", "wEi"}) {
+        const auto users = s.searchSubscribers(QString::fromUtf8(typed), 1000, &capped);
+        ASSERT_EQ(users.size(), 1) << typed;
+        EXPECT_EQ(users[0].huHao, QStringLiteral("000011")) << typed;
+        const auto orders = s.searchOrders(QString::fromUtf8(typed), 10000, &capped);
+        ASSERT_EQ(orders.size(), 1) << typed;
+        EXPECT_EQ(orders[0].number, QStringLiteral("0001")) << typed;
+    }
+    EXPECT_EQ(s.searchSubscribers(QStringLiteral("north rd"), 1000, &capped).size(), 1); // the address, in turn
+    // The number, in any case; a typed _ stays a literal character.
+    const auto byNumber = s.searchOrders(QStringLiteral("ab_"), 10000, &capped);
+    ASSERT_EQ(byNumber.size(), 1);
+    EXPECT_EQ(byNumber[0].number, QStringLiteral("AB_7"));
+    EXPECT_TRUE(s.searchOrders(QStringLiteral("a_"), 10000, &capped).isEmpty());
 }
 
 TEST_P(WorkOrderStoreTest, OpeningChangesNothing)

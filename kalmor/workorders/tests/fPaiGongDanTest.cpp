@@ -1,5 +1,6 @@
 #include "OrderFixture.h"
 
+#include "Routines.h"
 #include "WorkOrderContext.h"
 #include "fPaiGongDan.h"
 #include "fPgdFind.h"
@@ -54,6 +55,26 @@ protected:
         w->CmdNew_Click();
         ASSERT_TRUE(w->bFoundYongHu);
         w->cboLeiXing->setCurrentIndex(w->cboLeiXing->findText(type));
+    }
+    // The new data of a move or transfer typed in full, so that only the new number stops once.
+    void fillMove(const QString& plate)
+    {
+        w->txtnewBanHao->setText(plate);
+        w->txtnewName->setText(QStringLiteral("新名"));
+        w->txtnewDanHua->setText(QStringLiteral("6660"));
+        w->txtnewAddress->setText(QStringLiteral("新街1号"));
+        w->cboNewQiYi->setEditText(QStringLiteral("城东"));
+        w->txtNewShenFenZhengHao->setText(QStringLiteral("NEWID"));
+        w->txtNewZhuJi->setText(QString::number(w->iOldZhuJi));
+        setTag(w->dtpStar, QStringLiteral("T"));
+        setTag(w->DtpEnd, QStringLiteral("T"));
+        w->txtBeiZhu->setText(QStringLiteral("备"));
+    }
+    // Presses "确定 &O" until the order is stored or the queued answers are used up.
+    void pressUntilAnswered(int maxPresses = 12)
+    {
+        for (int i = 0; i < maxPresses && w->bEditing && tvtest::dialogs().pending(); ++i)
+            w->CmdNew_Click();
     }
     // Presses "确定 &O" until the order is stored (each entry check stops once).
     void pressUntilSaved(int maxPresses = 12)
@@ -157,21 +178,179 @@ TEST_P(WorkOrderWindowTest, CancelKeepsTheNumberAndATakenNumberMovesOn)
     EXPECT_TRUE(prints_.isEmpty());
 }
 
-TEST_P(WorkOrderWindowTest, FailedEffectCancelsAndStoresNothing)
+TEST_P(WorkOrderWindowTest, FailedSaveKeepsTheTypedOrder)
 {
     context().showError = {}; // the real error box, scripted
     startFor(QStringLiteral("000003"), QStringLiteral("复机"));
+    w->txtLianXiRen->setText(QStringLiteral("王太太"));
     db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = '000003'")); // gone meanwhile
     tvtest::dialogs().answer(Answer::OK).answer(Answer::OK).answer(Answer::OK);
-    pressUntilSaved();
+    pressUntilAnswered();
     EXPECT_EQ(tvtest::dialogs().messages(),
               QStringList({QStringLiteral("没有找到户号为'000003'的用户，不能更新其接通状态!"), QStringLiteral("请记下编号为 '000003' 无法重置其接通状态!"),
                            QStringLiteral("没有当前记录!")}));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("已取消新增!"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("没有当前记录!"));
+    // Nothing stored, and nothing of the clerk's typing lost: he can mend it and save again.
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(w->cmdNew->text(), QStringLiteral("确定 &O"));
+    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000002"));
+    EXPECT_EQ(w->cboLeiXing->currentText(), QStringLiteral("复机"));
+    EXPECT_EQ(w->txtLianXiRen->text(), QStringLiteral("王太太"));
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("王五"));
     EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
     EXPECT_TRUE(charges_.isEmpty());
     EXPECT_EQ(w->lGongDanNum, 2);
     EXPECT_TRUE(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum")).isEmpty());
+}
+
+TEST_P(WorkOrderWindowTest, CancelledEndDatePromptStoresNothing)
+{
+    startFor(QStringLiteral("000003"), QStringLiteral("复机"));
+    w->txtLianXiRen->setText(QStringLiteral("王太太"));
+    tvtest::dialogs().cancelInput();
+    pressUntilAnswered();
+    EXPECT_EQ(tvtest::dialogs().shown().back().text, QStringLiteral("录入终止日期:"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("未录入终止日期,单据未保存!"));
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(w->txtLianXiRen->text(), QStringLiteral("王太太"));
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    EXPECT_EQ(field(db(), QStringLiteral("000003"), QStringLiteral("接通状态")).toInt(), 0);
+    EXPECT_TRUE(charges_.isEmpty());
+
+    // Pressed again, the prompt comes back and the order goes in with the date given.
+    tvtest::dialogs().type(QStringLiteral("2027-06-30")).answer(Answer::OK).answer(Answer::No);
+    w->CmdNew_Click();
+    EXPECT_FALSE(w->bEditing);
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 1);
+    EXPECT_EQ(field(db(), QStringLiteral("000003"), QStringLiteral("接通状态")).toInt(), 1);
+    EXPECT_EQ(Db::readDate(field(db(), QStringLiteral("000003"), QStringLiteral("终止日期"))), QDate(2027, 6, 30));
+}
+
+TEST_P(WorkOrderWindowTest, SetCountsAreRefusedOnTheirBox)
+{
+    w->show();
+    const QString wrongSets = QStringLiteral("主机数必须是大于或等于0的整数!");
+    struct Case {
+        const char* type;
+        const char* typed; // into the box the order's count is read from
+        QString message;
+    } cases[] = {
+        {"增机", "-1", wrongSets},
+        {"增机", "2.5", wrongSets},
+        {"报停", "abc", wrongSets},
+        {"迁户", "0", QStringLiteral("新资料中主机数必须在1到3之间!")}, // a split of nothing
+        {"迁户", "4", QStringLiteral("新资料中主机数必须在1到3之间!")}, // pasted: more than he has
+        {"转户", "-1", QStringLiteral("新资料中主机数必须是大于或等于0的整数!")},
+        {"迁户", "两台", QStringLiteral("新资料中主机数必须是大于或等于0的整数!")},
+    };
+    for (const Case& c : cases) {
+        const QString type = QString::fromUtf8(c.type);
+        const bool move = type == QStringLiteral("迁户") || type == QStringLiteral("转户");
+        startFor(QStringLiteral("000002"), type);
+        if (move)
+            fillMove(QStringLiteral("N2"));
+        else
+            setTag(w->txtZhuJi, QStringLiteral("T"));
+        QLineEdit* box = move ? w->txtNewZhuJi : w->txtZhuJi;
+        box->setText(QString::fromUtf8(c.typed)); // as pasted: no key released
+        tvtest::dialogs().answer(Answer::OK);
+        pressUntilAnswered();
+        EXPECT_EQ(tvtest::dialogs().messages().last(), c.message) << c.type << c.typed;
+        EXPECT_EQ(w->focusWidget(), box) << c.type << c.typed;
+        EXPECT_TRUE(w->bEditing) << c.type << c.typed;
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        w->cmdCancel->click();
+    }
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    EXPECT_EQ(count(db(), QStringLiteral("用户资料")), 3);
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 3);
+    EXPECT_EQ(liushuihao(db()), 42);
+}
+
+TEST_P(WorkOrderWindowTest, PlateClashIsToldOnThePlateBoxAndTheOrderStays)
+{
+    w->show();
+    // A split keeps the old subscriber's row: the plate proposed (his own) is taken.
+    startFor(QStringLiteral("000002"), QStringLiteral("迁户"));
+    fillMove(QStringLiteral("A2"));
+    w->txtNewZhuJi->setText(QStringLiteral("2"));
+    w->txtNewZhuJi_KeyUp();
+    tvtest::dialogs().answer(Answer::OK);
+    pressUntilAnswered();
+    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("有线牌号 'A2' 已被户号为 '000002' 的用户使用,请输入其它有线牌号!"));
+    EXPECT_EQ(w->focusWidget(), w->txtnewBanHao);
+    EXPECT_EQ(w->txtnewBanHao->selectedText(), QStringLiteral("A2"));
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(w->txtnewName->text(), QStringLiteral("新名"));
+    EXPECT_EQ(w->txtNewZhuJi->text(), QStringLiteral("2"));
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    EXPECT_EQ(liushuihao(db()), 42);
+
+    // Another subscriber's plate is refused too; a free one goes in.
+    w->txtnewBanHao->setText(QStringLiteral("A3"));
+    tvtest::dialogs().answer(Answer::OK);
+    w->CmdNew_Click();
+    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("有线牌号 'A3' 已被户号为 '000003' 的用户使用,请输入其它有线牌号!"));
+    w->txtnewBanHao->setText(QStringLiteral("N2"));
+    tvtest::dialogs().answer(Answer::OK).answer(Answer::No);
+    w->CmdNew_Click();
+    EXPECT_FALSE(w->bEditing);
+    EXPECT_EQ(field(db(), QStringLiteral("000042"), QStringLiteral("有线牌号")).toString(), QStringLiteral("N2"));
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 1);
+
+    // A whole move keeps the subscriber's own row: his own plate is no clash.
+    startFor(QStringLiteral("000001"), QStringLiteral("迁户"));
+    fillMove(QStringLiteral("A1"));
+    tvtest::dialogs().answer(Answer::OK).answer(Answer::No);
+    pressUntilSaved();
+    EXPECT_EQ(field(db(), QStringLiteral("000001"), QStringLiteral("名称")).toString(), QStringLiteral("新名"));
+}
+
+TEST_P(WorkOrderWindowTest, DeleteAllAsksFirst)
+{
+    for (const char* n : {"0001", "0002"})
+        db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"名称\") VALUES (?, ?)"), {QString::fromUtf8(n), QStringLiteral("名")});
+    w->txtGongdanBanHao->setText(QStringLiteral("0001"));
+    w->txtGongdanBanHao_KeyUp();
+    ASSERT_TRUE(w->cmdDeleteAll->isEnabled());
+    struct Case {
+        Answer answer;
+        int left;
+    } cases[] = {{Answer::No, 2}, {Answer::Yes, 0}};
+    for (const Case& c : cases) {
+        tvtest::dialogs().answer(c.answer);
+        w->cmdDeleteAll->click();
+        const auto& asked = tvtest::dialogs().shown().back();
+        EXPECT_EQ(asked.text, QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"));
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_EQ(count(db(), QStringLiteral("工程申请")), c.left);
+    }
+    EXPECT_EQ(tvtest::dialogs().shown().size(), 2u); // asked once each time
+    EXPECT_TRUE(w->txtName->text().isEmpty());
+}
+
+TEST_P(WorkOrderWindowTest, FitsItsSizeAndBoxesHoldWhatTheirColumnsHold)
+{
+    // 9555 by 6735 twips, less a frame's title bar and borders.
+    const QSize room(637 - 8, 449 - 30);
+    const QSize least = w->minimumSizeHint();
+    EXPECT_LE(least.width(), room.width());
+    EXPECT_LE(least.height(), room.height());
+
+    struct Case {
+        QLineEdit* box;
+        int width;
+    } cases[] = {
+        {w->txtGongdanBanHao, 30}, {w->txtLeiXing, 50},   {w->txtBeiZhu, 255},    {w->txtHuHao, 20},
+        {w->txtYouXianPaiHao, 50}, {w->txtName, 100},     {w->txtDanHua, 50},     {w->txtLianXiRen, 50},
+        {w->txtAddress, 200},      {w->txtShenFenZhengHao, 30}, {w->txtNewHuHao, 20}, {w->txtnewBanHao, 50},
+        {w->cboNewQiYi->lineEdit(), 50}, {w->txtnewName, 100}, {w->txtnewDanHua, 50}, {w->txtnewAddress, 200},
+        {w->txtNewShenFenZhengHao, 30},
+    };
+    for (const Case& c : cases) {
+        c.box->setText(QString(300, u'字'));
+        EXPECT_EQ(c.box->text().size(), c.width) << c.box->objectName().toStdString();
+    }
 }
 
 TEST_P(WorkOrderWindowTest, SplitMoveProposesTheNextNumberAndChargesBothAccounts)
