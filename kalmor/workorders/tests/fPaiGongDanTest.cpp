@@ -267,6 +267,37 @@ TEST_P(WorkOrderWindowTest, SetCountsAreRefusedOnTheirBox)
     EXPECT_EQ(liushuihao(db()), 42);
 }
 
+TEST_P(WorkOrderWindowTest, EditRefusesASetCountBeforeWritingIt)
+{
+    w->show();
+    // A first order, so that the browsing after the next one offers the edit button.
+    startFor(QStringLiteral("000001"), QStringLiteral("开户"));
+    tvtest::dialogs().answer(Answer::No);
+    pressUntilSaved();
+    startFor(QStringLiteral("000002"), QStringLiteral("增机"));
+    w->txtZhuJi->setText(QStringLiteral("4"));
+    setTag(w->txtZhuJi, QStringLiteral("T"));
+    tvtest::dialogs().answer(Answer::No);
+    pressUntilSaved();
+    ASSERT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 4);
+
+    // Right after the save the count still goes to the subscriber: a wrong one is refused.
+    w->cmdEdit->click();
+    w->txtZhuJi->setText(QStringLiteral("-1"));
+    w->txtLianXiRen->setText(QStringLiteral("改"));
+    tvtest::dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("主机数必须是大于或等于0的整数!"));
+    EXPECT_EQ(w->focusWidget(), w->txtZhuJi);
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 4);
+    EXPECT_TRUE(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact.isEmpty());
+    w->txtZhuJi->setText(QStringLiteral("5"));
+    w->cmdEdit->click();
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 5);
+    EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改"));
+}
+
 TEST_P(WorkOrderWindowTest, PlateClashIsToldOnThePlateBoxAndTheOrderStays)
 {
     w->show();
