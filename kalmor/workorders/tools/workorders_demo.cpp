@@ -19,6 +19,7 @@
 #include "WorkOrdersModule.h"
 #include "fMain.h"
 #include "fPaiGongDan.h"
+#include "fPgdFind.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,6 +120,11 @@ void scenes(tv::workorders::fPaiGongDan* w)
     w->txtGongdanBanHao_KeyUp();
     press(w->cmdDeleteAll);
     shoot(QStringLiteral("after-delete-all-no"));
+    // The order search (its prompt cancelled: every order with a name) and its list.
+    press(w->cmdFind);
+    shoot(QStringLiteral("found-orders"));
+    if (w->findWindow())
+        w->findWindow()->close();
     // A reconnection whose end-date prompt is cancelled: nothing stored, the order stays.
     press(w->cmdNew);
     w->txtLiuShuiHao->setText(QStringLiteral("A101"));
