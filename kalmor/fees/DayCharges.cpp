@@ -13,16 +13,21 @@ QList<DayNode> monthNodes(const QDate& today)
 {
     QList<DayNode> nodes;
     QDate first(today.year(), today.month(), 1);
-    nodes.append({QStringLiteral("本月收费记录"), first, true});
+    nodes.append({QStringLiteral("本月收费记录"), first, first.addMonths(1).addDays(-1)});
     for (QDate d = first; d <= today; d = d.addDays(1))
-        nodes.append({QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()), d, false});
+        nodes.append({QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()), d, d});
     return nodes;
 }
 
 QString DayCharges::condition(const DayNode& node, QVariantList* binds) const
 {
-    *binds << db_.bindDate(node.from);
-    return QStringLiteral("(%1 %2 ?)").arg(qid(QStringLiteral("续费日期")), node.open ? QStringLiteral(">=") : QStringLiteral("="));
+    const QString day = qid(QStringLiteral("续费日期"));
+    if (node.from == node.to) {
+        *binds << db_.bindDate(node.from);
+        return QStringLiteral("(%1 = ?)").arg(day);
+    }
+    *binds << db_.bindDate(node.from) << db_.bindDate(node.to);
+    return QStringLiteral("(%1 BETWEEN ? AND ?)").arg(day);
 }
 
 QString DayCharges::query(const DayNode& node, QVariantList* binds) const
@@ -45,6 +50,16 @@ int DayCharges::removeAll()
     int n = db_.execute(QStringLiteral("DELETE FROM %1").arg(qid(kCharges)));
     tx.commit();
     return n;
+}
+
+QString dayDeletionLog(const QString& nodeText, int removed)
+{
+    return QStringLiteral("删除%1的收费记录%2条").arg(nodeText).arg(removed);
+}
+
+QString allDeletionLog(int removed)
+{
+    return QStringLiteral("删除所有收费记录%1条").arg(removed);
 }
 
 } // namespace tv::fees

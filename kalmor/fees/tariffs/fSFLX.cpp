@@ -6,6 +6,7 @@
 #include "RecordSet.h"
 #include "Routines.h"
 #include "TariffEnv.h"
+#include "TariffRules.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -134,6 +135,11 @@ void fSFLX::Form_Load() {
     resize(int(6105 / kTwipsPerPixel), int(4680 / kTwipsPerPixel));
     try {
         RecordSet* r = rs();
+        // A box takes no more than its column holds, so a save is never refused for length.
+        for (const auto& [box, column] : {std::pair{txtMingCheng, ctcol::MingCheng},
+                                          std::pair{txtShuoMing, ctcol::ShuoMing}, std::pair{txtBeiZhu, ctcol::BeiZhu}})
+            if (int width = textColumnWidth(*envDb(), kChargeTypeTable, column); width > 0)
+                box->setMaxLength(width);
         QSignalBlocker block(Lst);
         FillListFromRecordset(*r, Lst, ctcol::MingCheng);
     } catch (const std::exception& e) {
@@ -192,6 +198,12 @@ bool fSFLX::boxesFilled() {
     }
     if (txtMoney->text().isEmpty()) {
         txtMoney->setFocus();
+        return false;
+    }
+    if (!isExactToFen(txtMoney->text())) {
+        msgBox(QStringLiteral("收费金额") + kFinerThanFen, Buttons::OK, Icon::Exclamation);
+        txtMoney->setFocus();
+        txtMoney->selectAll();
         return false;
     }
     return true;
