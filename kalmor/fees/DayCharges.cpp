@@ -52,9 +52,12 @@ int DayCharges::removeAll()
     return n;
 }
 
-QString dayDeletionLog(const QString& nodeText, int removed)
+QString nodeDeletionLog(const DayNode& node, int removed)
 {
-    return QStringLiteral("删除%1的收费记录%2条").arg(nodeText).arg(removed);
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    const QString days = node.from == node.to ? node.from.toString(f)
+                                              : node.from.toString(f) + QStringLiteral("至") + node.to.toString(f);
+    return QStringLiteral("删除%1的收费记录%2条").arg(days).arg(removed);
 }
 
 QString allDeletionLog(int removed)

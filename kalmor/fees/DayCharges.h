@@ -39,8 +39,9 @@ private:
     Db& db_;
 };
 
-// The operator-log entries of the deletions, with the number of rows removed.
-QString dayDeletionLog(const QString& nodeText, int removed);
+// The operator-log entries of the deletions, with the dates and the number of rows removed (the
+// dates, not "本月", so the log still says which month when it is read later).
+QString nodeDeletionLog(const DayNode& node, int removed);
 QString allDeletionLog(int removed);
 
 } // namespace tv::fees

@@ -160,15 +160,16 @@ void fViewMoney::cmdDel_Click()
     if (msgBox(QStringLiteral("删除") + text + QStringLiteral("的收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
         != Answer::Yes)
         return;
+    const DayNode node = nodeOf(current_);
     try {
-        int n = DayCharges(database()).remove(nodeOf(current_));
-        writeLog(dayDeletionLog(text, n), true);
+        int n = DayCharges(database()).remove(node);
+        writeLog(nodeDeletionLog(node, n), true);
         msgBox(QStringLiteral("共有") + QString::number(n) + QStringLiteral("条记录被删除!"), Buttons::OK, Icon::Information);
         delete current_; // the month node takes its days with it
         current_ = nullptr;
     } catch (const std::exception& e) {
         showError(e);
-        writeLog(dayDeletionLog(text, 0), false);
+        writeLog(nodeDeletionLog(node, 0), false);
         return;
     }
     if (QTreeWidgetItem* first = trvMoeny->topLevelItem(0)) {

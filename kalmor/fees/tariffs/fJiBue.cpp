@@ -596,6 +596,8 @@ void fJiBue::watchMdi() {
         return;
     watched_ = sub;
     QMdiArea* area = sub->mdiArea();
+    // Loaded, it stands at the top of the main window's client area.
+    sub->move(sub->x(), 0);
     // The area may have made the new child active before this window was shown.
     if (area->activeSubWindow() == sub) {
         wasActive_ = true;

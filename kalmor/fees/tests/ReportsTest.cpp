@@ -390,8 +390,8 @@ TEST_P(ReportDbTest, AccountingAidLogsEveryDeletionWithItsCount)
         int removed, left;
         const char* logged;
     } steps[] = {
-        {1, "删除5月1日的收费记录吗?", 1, 5, "删除5月1日的收费记录1条:1"},
-        {0, "删除本月收费记录的收费记录吗?", 3, 2, "删除本月收费记录的收费记录3条:1"},
+        {1, "删除5月1日的收费记录吗?", 1, 5, "删除2003-05-01的收费记录1条:1"},
+        {0, "删除本月收费记录的收费记录吗?", 3, 2, "删除2003-05-01至2003-05-31的收费记录3条:1"},
         {-1, "真的删除所有收费记录吗?所有月份的收费记录都将被删除!", 2, 0, "删除所有收费记录2条:1"},
     };
     for (const auto& step : steps) {
@@ -451,7 +451,7 @@ TEST_P(ReportDbTest, AccountingAidDeletesADayAndAllOnlyWhenTheAdministratorSaysY
     EXPECT_EQ(tvtest::dialogs().messages().size(), 1);
     EXPECT_EQ(tvtest::dialogs().shown().front().icon, Icon::Exclamation);
     EXPECT_EQ(allCharges(), 5);
-    EXPECT_EQ(log, QStringList{QStringLiteral("删除5月1日的收费记录1条")});
+    EXPECT_EQ(log, QStringList{QStringLiteral("删除2003-05-01的收费记录1条")});
 }
 
 TV_INSTANTIATE_DB_TEST(ReportDbTest);
