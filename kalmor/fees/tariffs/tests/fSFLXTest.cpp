@@ -224,6 +224,28 @@ TEST_P(ChargeTypeEditor, ProtectedTypesCannotBeDeleted) {
     EXPECT_FALSE(isProtectedChargeType(QStringLiteral("复机费")));
 }
 
+TEST_P(ChargeTypeEditor, ProtectedTypesKeepTheirNameButTakeAmountsAndTexts) {
+    select(QStringLiteral("报停费"));
+    w->cmdEdit_Click();
+    EXPECT_TRUE(w->txtMingCheng->isReadOnly());
+    w->txtMingCheng->setText(QStringLiteral("停机费")); // what a read-only box cannot be typed into
+    w->txtMoney->setText(QStringLiteral("10"));
+    dialogs().answer(Answer::OK);
+    w->cmdEdit_Click();
+    EXPECT_EQ(dialogs().messages().last(),
+              QStringLiteral("不能修改报停费的名称,最基本的业务费不能改名！但您可以设定金额！"));
+    EXPECT_EQ(w->txtMingCheng->text(), QStringLiteral("报停费"));
+    w->txtShuoMing->setText(QStringLiteral("报停时收取"));
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("修改 &E"));
+    EXPECT_FALSE(w->txtMingCheng->isReadOnly());
+    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("报停费"))),
+              Money::yuan(10));
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("报停费")).toString(),
+              QStringLiteral("报停时收取"));
+    EXPECT_FALSE(field(kChargeTypeTable, QStringLiteral("类型名称"), QStringLiteral("停机费")).isValid());
+}
+
 TEST_P(ChargeTypeEditor, DeletingAsksFirst) {
     select(QStringLiteral("复机费"));
     dialogs().answer(Answer::No);
