@@ -46,8 +46,9 @@ QString periodLabel(const Period& p)
 
 QDate firstChargeDay(const QDateTime& start)
 {
-    // A charge dated d counts from d 00:00: a start later that day leaves the day out.
-    return start.time() == QTime(0, 0) ? start.date() : start.date().addDays(1);
+    // Charge dates carry no time of day: the period covers whole days, its first one included
+    // whatever hour the start picker shows.
+    return start.date();
 }
 
 QDate lastChargeDay(const QDateTime& end)
@@ -83,6 +84,35 @@ BoundQuery ChargeStats::recordsQuery(const Period& p, const QString& collector) 
     return q;
 }
 
+namespace {
+
+// An exact sum of a money column. PostgreSQL adds NUMERIC exactly; SQLite holds the amounts as
+// binary doubles, so each is first made a whole number of 1/10,000 yuan and those are added.
+QString moneySum(const Db& db, const QString& column)
+{
+    if (db.isLocal())
+        return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(qid(column));
+    return QStringLiteral("SUM(%1)").arg(qid(column));
+}
+
+Money readSum(const Db& db, const QVariant& v)
+{
+    if (db.isLocal())
+        return Money::fromUnits(v.isNull() ? 0 : v.toLongLong());
+    return Db::readMoney(v); // Null (no rows) is 0
+}
+
+void readAmounts(const Db& db, const QSqlQuery& r, int first, StatsRow& row)
+{
+    row.count = r.value(first).toInt();
+    row.mainFee = readSum(db, r.value(first + 1));
+    row.extFee = readSum(db, r.value(first + 2));
+    row.lateFee = readSum(db, r.value(first + 3));
+    row.total = readSum(db, r.value(first + 4));
+}
+
+} // namespace
+
 QList<StatsRow> ChargeStats::byCollector(const Period& p, const QStringList& collectors) const
 {
     const QString label = periodLabel(p);
@@ -94,30 +124,29 @@ QList<StatsRow> ChargeStats::byCollector(const Period& p, const QStringList& col
         at.insert(c, int(rows.size()));
         rows.append({c, label, 0, {}, {}, {}, {}, QStringLiteral("收费员收费记录")});
     }
-    // One pass over the period's charges; the sums are exact (an empty amount counts as 0).
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE (%7 BETWEEN ? AND ?)")
-                               .arg(qid(QStringLiteral("收费员")), qid(QStringLiteral("主机费")), qid(QStringLiteral("分机费")),
-                                    qid(QStringLiteral("滞纳金")), qid(QStringLiteral("合计")), qid(kCharges), dayColumn()),
-                           {db_.bindDate(firstChargeDay(p.start)), db_.bindDate(lastChargeDay(p.end))});
-    while (r.next()) {
-        auto it = at.constFind(r.value(0).toString());
-        if (r.value(0).isNull() || it == at.constEnd())
+    const QString amounts = QStringLiteral("COUNT(*), %1, %2, %3, %4")
+                                .arg(moneySum(db_, QStringLiteral("主机费")), moneySum(db_, QStringLiteral("分机费")),
+                                     moneySum(db_, QStringLiteral("滞纳金")), moneySum(db_, QStringLiteral("合计")));
+    const QString where = QStringLiteral("FROM %1 WHERE (%2 BETWEEN ? AND ?)").arg(qid(kCharges), dayColumn());
+    const QVariantList bounds{db_.bindDate(firstChargeDay(p.start)), db_.bindDate(lastChargeDay(p.end))};
+
+    // The collectors' rows from one grouped pass; names that are no operator's get no row.
+    QSqlQuery g = db_.exec(QStringLiteral("SELECT %1, %2 %3 GROUP BY %1").arg(qid(QStringLiteral("收费员")), amounts, where),
+                           bounds);
+    while (g.next()) {
+        if (g.value(0).isNull())
             continue;
-        StatsRow& row = rows[*it];
-        ++row.count;
-        row.mainFee += Db::readMoney(r.value(1));
-        row.extFee += Db::readMoney(r.value(2));
-        row.lateFee += Db::readMoney(r.value(3));
-        row.total += Db::readMoney(r.value(4));
+        auto it = at.constFind(g.value(0).toString());
+        if (it != at.constEnd())
+            readAmounts(db_, g, 1, rows[*it]);
     }
+
+    // The total is the period's own, every charge of it counted: also those of a collector who
+    // is no operator any more, or of none.
     StatsRow sum{kAllCollectors, label, 0, {}, {}, {}, {}, QStringLiteral("所有收费员收费记录")};
-    for (const StatsRow& row : rows) {
-        sum.count += row.count;
-        sum.mainFee += row.mainFee;
-        sum.extFee += row.extFee;
-        sum.lateFee += row.lateFee;
-        sum.total += row.total;
-    }
+    QSqlQuery t = db_.exec(QStringLiteral("SELECT %1 %2").arg(amounts, where), bounds);
+    if (t.next())
+        readAmounts(db_, t, 0, sum);
     rows.append(sum);
     return rows;
 }

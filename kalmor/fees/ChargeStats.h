@@ -1,8 +1,8 @@
 #pragma once
 // The charges of a period: the records query (all collectors or one) and the statistics table,
 // one row per collector with the number of charges and the sums of the four amounts, then a
-// total row. Charge dates carry no time of day, so the period's bounds become dates: a start
-// after midnight leaves its own day out, the end day is always in.
+// total row over the whole period. Charge dates carry no time of day, so the period's bounds
+// compare as dates: its first and its last day are both in, whatever the pickers' hours.
 
 #include "Money.h"
 
@@ -56,8 +56,8 @@ public:
     // Every column of the period's charges; one collector's only when `collector` names one
     // (neither empty nor "所有收费员").
     BoundQuery recordsQuery(const Period& p, const QString& collector) const;
-    // One row per collector in the given order, then the total row. Charges by names not among
-    // them count nowhere.
+    // One row per collector in the given order, then the total row of every charge of the period
+    // (those by names not among the collectors too).
     QList<StatsRow> byCollector(const Period& p, const QStringList& collectors) const;
     // The statistics of one named collector; nullopt when he has no charge in the period.
     std::optional<StatsRow> ofCollector(const Period& p, const QString& collector) const;

@@ -13,16 +13,21 @@ QList<DayNode> monthNodes(const QDate& today)
 {
     QList<DayNode> nodes;
     QDate first(today.year(), today.month(), 1);
-    nodes.append({QStringLiteral("本月收费记录"), first, true});
+    nodes.append({QStringLiteral("本月收费记录"), first, first.addMonths(1).addDays(-1)});
     for (QDate d = first; d <= today; d = d.addDays(1))
-        nodes.append({QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()), d, false});
+        nodes.append({QStringLiteral("%1月%2日").arg(d.month()).arg(d.day()), d, d});
     return nodes;
 }
 
 QString DayCharges::condition(const DayNode& node, QVariantList* binds) const
 {
-    *binds << db_.bindDate(node.from);
-    return QStringLiteral("(%1 %2 ?)").arg(qid(QStringLiteral("续费日期")), node.open ? QStringLiteral(">=") : QStringLiteral("="));
+    const QString day = qid(QStringLiteral("续费日期"));
+    if (node.from == node.to) {
+        *binds << db_.bindDate(node.from);
+        return QStringLiteral("(%1 = ?)").arg(day);
+    }
+    *binds << db_.bindDate(node.from) << db_.bindDate(node.to);
+    return QStringLiteral("(%1 BETWEEN ? AND ?)").arg(day);
 }
 
 QString DayCharges::query(const DayNode& node, QVariantList* binds) const
@@ -45,6 +50,19 @@ int DayCharges::removeAll()
     int n = db_.execute(QStringLiteral("DELETE FROM %1").arg(qid(kCharges)));
     tx.commit();
     return n;
+}
+
+QString nodeDeletionLog(const DayNode& node, int removed)
+{
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    const QString days = node.from == node.to ? node.from.toString(f)
+                                              : node.from.toString(f) + QStringLiteral("至") + node.to.toString(f);
+    return QStringLiteral("删除%1的收费记录%2条").arg(days).arg(removed);
+}
+
+QString allDeletionLog(int removed)
+{
+    return QStringLiteral("删除所有收费记录%1条").arg(removed);
 }
 
 } // namespace tv::fees

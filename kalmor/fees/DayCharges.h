@@ -16,12 +16,12 @@ namespace tv::fees {
 
 struct DayNode {
     QString text;
-    QDate from;       // the first charge date the node selects
-    bool open = false; // true: every date from `from` on (the month node); false: that day only
+    QDate from; // the first charge date the node selects
+    QDate to;   // the last one, both included (a day node: the same day)
 };
 
-// The month node ("本月收费记录", every charge from the first of the month on, that day included)
-// followed by one node per day up to today ("5月7日").
+// The month node ("本月收费记录": every charge of that month, its first day to its last, and
+// nothing of the months around it) followed by one node per day up to today ("5月7日").
 QList<DayNode> monthNodes(const QDate& today);
 
 class DayCharges {
@@ -31,12 +31,17 @@ public:
     QString query(const DayNode& node, QVariantList* binds) const;
     // Deletes a node's charges; the number deleted.
     int remove(const DayNode& node);
-    // Deletes every charge record of every month.
+    // Deletes every charge record of every month; the number deleted.
     int removeAll();
 
 private:
     QString condition(const DayNode& node, QVariantList* binds) const;
     Db& db_;
 };
+
+// The operator-log entries of the deletions, with the dates and the number of rows removed (the
+// dates, not "本月", so the log still says which month when it is read later).
+QString nodeDeletionLog(const DayNode& node, int removed);
+QString allDeletionLog(int removed);
 
 } // namespace tv::fees

@@ -29,6 +29,8 @@ struct FeeContext {
     // True when the operator holds the right; otherwise it has beeped and said so.
     std::function<bool(const QString& right)> checkRight;
     std::function<void(const std::exception& e)> showError;
+    // Appends a row to the operator log; false when it could not (the routine has said so).
+    std::function<bool(const QString& action, bool done)> writeLog;
     std::function<void(const QString& text)> status;
     // The shared list viewer showing a query's rows under a title.
     std::function<void(const QString& sql, const QVariantList& binds, const QString& title)> showQuery;
@@ -54,6 +56,7 @@ Db* contextDb();
 QString operatorName();
 bool checkRight(const QString& right);
 void showError(const std::exception& e);
+bool writeLog(const QString& action, bool done);
 void setStatus(const QString& text);
 QWidget* mainWindow();
 // Shows the window inside the main window when the program has one, else on its own.

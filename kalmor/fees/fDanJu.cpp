@@ -23,6 +23,9 @@ namespace tv::fees {
 
 namespace {
 
+// More receipts than this in one run are printed only after the clerk confirms.
+constexpr int kLongRun = 500;
+
 QLabel* label(const char* name, const QString& text)
 {
     auto* l = new QLabel(text);
@@ -181,6 +184,14 @@ void fDanJu::PrintPay(bool bShowSetup)
             txtEnd->setText(txtStart->text());
         const int first = roundHalfEven(val(txtStart->text()));
         const int last = roundHalfEven(val(txtEnd->text()));
+        // A slip of the keyboard (an end of 5000 for 500) would print a stack of forms: a long
+        // run is confirmed once before the first one goes out.
+        const qint64 count = qint64(last) - first + 1;
+        if (!bShowSetup && count > kLongRun
+            && msgBox(QStringLiteral("将要打印%1张空白单据,确定打印吗?").arg(count), Buttons::YesNo, Icon::Question,
+                      QString(), 2)
+                   != Answer::Yes)
+            return;
         BlankReceiptInput in;
         in.today = Clock::today();
         in.base = val(txtPayNum->text());

@@ -17,7 +17,7 @@ namespace tv::fees {
 
 namespace {
 
-enum Role { FromRole = Qt::UserRole, OpenRole };
+enum Role { FromRole = Qt::UserRole, ToRole };
 
 QPushButton* button(const char* name, const QString& text)
 {
@@ -98,7 +98,7 @@ void fViewMoney::Form_Load()
         it->setText(0, n.text);
         it->setIcon(0, icon);
         it->setData(0, FromRole, n.from);
-        it->setData(0, OpenRole, n.open);
+        it->setData(0, ToRole, n.to);
         if (!root) {
             root = it;
             it->setData(0, Qt::UserRole + 10, QStringLiteral("Month")); // the node's key
@@ -109,7 +109,7 @@ void fViewMoney::Form_Load()
 
 DayNode fViewMoney::nodeOf(QTreeWidgetItem* item) const
 {
-    return {item->text(0), item->data(0, FromRole).toDate(), item->data(0, OpenRole).toBool()};
+    return {item->text(0), item->data(0, FromRole).toDate(), item->data(0, ToRole).toDate()};
 }
 
 void fViewMoney::trvMoeny_NodeClick(QTreeWidgetItem* node)
@@ -160,13 +160,16 @@ void fViewMoney::cmdDel_Click()
     if (msgBox(QStringLiteral("删除") + text + QStringLiteral("的收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
         != Answer::Yes)
         return;
+    const DayNode node = nodeOf(current_);
     try {
-        int n = DayCharges(database()).remove(nodeOf(current_));
+        int n = DayCharges(database()).remove(node);
+        writeLog(nodeDeletionLog(node, n), true);
         msgBox(QStringLiteral("共有") + QString::number(n) + QStringLiteral("条记录被删除!"), Buttons::OK, Icon::Information);
         delete current_; // the month node takes its days with it
         current_ = nullptr;
     } catch (const std::exception& e) {
         showError(e);
+        writeLog(nodeDeletionLog(node, 0), false);
         return;
     }
     if (QTreeWidgetItem* first = trvMoeny->topLevelItem(0)) {
@@ -185,10 +188,18 @@ void fViewMoney::cmdDelAll_Click()
         msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
         return;
     }
+    // Every month's charges go, not only the tree's: asked once, No is the default.
+    if (msgBox(QStringLiteral("真的删除所有收费记录吗?所有月份的收费记录都将被删除!"), Buttons::YesNo, Icon::Exclamation,
+               QString(), 2)
+        != Answer::Yes)
+        return;
     try {
-        DayCharges(database()).removeAll();
+        int n = DayCharges(database()).removeAll();
+        writeLog(allDeletionLog(n), true);
+        msgBox(QStringLiteral("共有") + QString::number(n) + QStringLiteral("条记录被删除!"), Buttons::OK, Icon::Information);
     } catch (const std::exception& e) {
         showError(e);
+        writeLog(allDeletionLog(0), false);
     }
 }
 

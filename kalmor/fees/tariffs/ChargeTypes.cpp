@@ -53,8 +53,8 @@ void saveChargeType(RecordSet& rs, const ChargeTypeInput& input, bool adding) {
             rs.edit();
         rs.setValue(ctcol::MingCheng, input.name);
         rs.setValue(ctcol::JinE, QVariant::fromValue(Money::fromText(input.amountText)));
-        rs.setValue(ctcol::ShuoMing, input.description + QLatin1Char(' '));
-        rs.setValue(ctcol::BeiZhu, input.remark + QLatin1Char(' '));
+        rs.setValue(ctcol::ShuoMing, input.description);
+        rs.setValue(ctcol::BeiZhu, input.remark);
         rs.update();
     } catch (...) {
         try {

@@ -36,8 +36,8 @@ bool findChargeType(RecordSet& rs, const QString& name);
 struct ChargeTypeInput {
     QString name;
     QString amountText;  // read by its leading number: "12.5元" is 12.5, "abc" is 0
-    QString description; // stored with one blank added
-    QString remark;      // stored with one blank added
+    QString description; // stored as typed
+    QString remark;      // stored as typed
 };
 
 // Writes the four fields into a new row (adding) or the current row, and stores it. On failure the

@@ -14,7 +14,7 @@ namespace tv::tariffs {
 
 // The evaluator of formula texts: numbers, + - * / ^ and parentheses (and whatever else the
 // underlying parser knows). A text it cannot evaluate, or whose value is not a finite number,
-// raises AppError carrying the parser's message.
+// raises AppError saying in the clerk's words what is wrong and at which character.
 class ExpressionEvaluator {
 public:
     ExpressionEvaluator();
@@ -47,7 +47,8 @@ QString numberText(double value);
 Money evaluateAmount(const QString& substituted);
 
 // Late fee for an amount owed and days overdue, discount for an amount paid. A formula that
-// fails is reported through the error box (see setFormulaErrorHandler) and gives 0.
+// fails is reported through the error box (see setFormulaErrorHandler) and gives 0; the report
+// points into the formula as the clerk typed it, not into the text with the numbers put in.
 Money EvalLateFeeExpr(double q, float d, const QString& formula);
 Money EvalDiscountExpr(double j, const QString& formula);
 

@@ -9,16 +9,19 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 namespace tv::tariffs {
 
 namespace {
 
 void showInMain(QWidget* w) {
-    if (fMain* main = fMain::instance())
+    if (fMain* main = fMain::instance()) {
         main->showChild(w, true);
-    else
+        fitInside(w);
+    } else {
         w->show();
+    }
 }
 
 template <typename Window> void openEditor() {
@@ -33,6 +36,24 @@ template <typename Window> void openEditor() {
 }
 
 } // namespace
+
+// Moved back in when the area's placement put it partly outside; made smaller only when the area
+// is smaller than it.
+void fitInside(QWidget* w) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    const QRect room = sub->mdiArea()->viewport()->rect();
+    QRect g = sub->geometry();
+    g.setSize(g.size().boundedTo(room.size()));
+    if (g.right() > room.right())
+        g.moveRight(room.right());
+    if (g.bottom() > room.bottom())
+        g.moveBottom(room.bottom());
+    g.moveTopLeft(QPoint(std::max(g.left(), room.left()), std::max(g.top(), room.top())));
+    if (g != sub->geometry())
+        sub->setGeometry(g);
+}
 
 void runChargeTypes() {
     openEditor<fSFLX>();

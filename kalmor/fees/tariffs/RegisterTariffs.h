@@ -3,6 +3,8 @@
 // editor) and 类型与月租 (mnuJiBue, the subscriber-type editor), each after the right "资料录入",
 // and the common error box as the reporter of formulas that fail.
 
+class QWidget;
+
 namespace tv {
 class fMain;
 }
@@ -14,5 +16,8 @@ void registerTariffs(fMain& main);
 // The two commands (also used by the demo tool).
 void runChargeTypes();
 void runUserTypes();
+
+// Keeps a window shown as a child of the main window whole inside its client area.
+void fitInside(QWidget* w);
 
 } // namespace tv::tariffs

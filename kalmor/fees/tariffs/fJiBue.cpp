@@ -2,10 +2,13 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "Db.h"
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "TariffEnv.h"
+#include "TariffRules.h"
+#include "Transaction.h"
 #include "fMoneyMode.h"
 
 #include <QCloseEvent>
@@ -21,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace tv::tariffs {
 
@@ -214,6 +218,11 @@ void fJiBue::Form_Load() {
     move(0, 0);
     resize(int(9660 / kTwipsPerPixel), int(6270 / kTwipsPerPixel));
     try {
+        // A box takes no more than its column holds, so a save is never refused for length.
+        if (Db* db = envDb())
+            for (const Bound& b : bound_)
+                if (int width = b.amount ? 0 : textColumnWidth(*db, QStringLiteral("用户类型"), b.field); width > 0)
+                    b.box->setMaxLength(width);
         const bool rows = rs().recordCount() > 0;
         cmdEdit->setEnabled(rows);
         cmdDelet->setEnabled(rows);
@@ -311,6 +320,15 @@ bool fJiBue::ValidateInput() {
     for (QLineEdit* b : {txtZhuJiCZF, txtFenJiCZF, txtZhuJiWHF, txtFenJiWHF, txtZhuJiCLF, txtFenJiCLF})
         if (SetDefaultText(b, QStringLiteral("0")))
             return false;
+    // Every fee is charged in whole fen: a rate like 1.005 would make amounts no receipt can show.
+    for (const Bound& b : bound_) {
+        if (b.amount && !isExactToFen(b.box->text())) {
+            msgBox(b.field + kFinerThanFen, Buttons::OK, Icon::Exclamation);
+            b.box->setFocus();
+            b.box->selectAll();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -396,14 +414,56 @@ void fJiBue::cmdEdit_Click() {
     }
 }
 
+// The refusal of a type that subscribers still have.
+void fJiBue::refuseTypeInUse(const QString& name, int users) {
+    msgBox(QStringLiteral("还有%1个用户属于类型'%2',不能删除该类型!").arg(users).arg(name), Buttons::OK,
+           Icon::Exclamation);
+}
+
+int fJiBue::usersOfType(const QString& name) {
+    Db* db = envDb();
+    return db && !name.isEmpty() ? subscribersOfType(*db, name) : 0;
+}
+
 void fJiBue::cmdDelet_Click() {
+    try {
+        // Asked only about a type no subscriber has.
+        if (!shownBookmark_.isNull()) {
+            if (int users = usersOfType(shown_[0]); users > 0) {
+                refuseTypeInUse(shown_[0], users);
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        envWriteLog(QStringLiteral("删除类型"), false);
+        ShowError(e);
+        return;
+    }
     if (msgBox(QStringLiteral("删除该类型前必须确认无该类型的用户，否则将不能删除该类型!真的删除吗?"),
                Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes)
         return;
     try {
         RecordSet& r = rs();
         backToShownRow(); // the row the clerk sees, wherever another window left the recordset
-        r.remove();       // stands on the row that followed
+        const QString name = r.text(utcol::MingCheng);
+        int users = 0;
+        {
+            // Checked again where the row goes: another desk may have given the type to a
+            // subscriber while the question was open.
+            std::optional<Transaction> tx;
+            if (Db* db = envDb())
+                tx.emplace(*db);
+            users = usersOfType(name);
+            if (users == 0) {
+                r.remove(); // stands on the row that followed
+                if (tx)
+                    tx->commit();
+            }
+        }
+        if (users > 0) {
+            refuseTypeInUse(name, users);
+            return;
+        }
         if (r.eof()) {
             if (r.recordCount() > 0)
                 r.moveFirst();
@@ -450,13 +510,15 @@ bool fJiBue::runBuilder(bool discount) {
         builder.Lst->addItem(QStringLiteral("Q 欠费额"));
     }
     builder.bYHE = discount;
+    builder.txtMoney->setMaxLength((discount ? txtMod2 : txtMod1)->maxLength());
     return builder.run() == QDialog::Accepted;
 }
 
 void fJiBue::cmdXNJ_Click() {
     try {
-        // Cancelling the builder sets no late fee: the box gets 0, as the window's hint promises.
-        txtMod1->setText(runBuilder(false) ? Exresstion : QStringLiteral("0"));
+        // Cancelling the builder leaves the formula the box holds.
+        if (runBuilder(false))
+            txtMod1->setText(Exresstion);
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -464,7 +526,8 @@ void fJiBue::cmdXNJ_Click() {
 
 void fJiBue::cmdYHE_Click() {
     try {
-        txtMod2->setText(runBuilder(true) ? Exresstion : QStringLiteral("0"));
+        if (runBuilder(true))
+            txtMod2->setText(Exresstion);
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -533,6 +596,8 @@ void fJiBue::watchMdi() {
         return;
     watched_ = sub;
     QMdiArea* area = sub->mdiArea();
+    // Loaded, it stands at the top of the main window's client area.
+    sub->move(sub->x(), 0);
     // The area may have made the new child active before this window was shown.
     if (area->activeSubWindow() == sub) {
         wasActive_ = true;

@@ -114,6 +114,8 @@ private:
     void navigate(int how);
     void watchMdi();
     bool runBuilder(bool discount);
+    int usersOfType(const QString& name);
+    void refuseTypeInUse(const QString& name, int users);
 
     std::vector<Bound> bound_;
     std::vector<QString> shown_;

@@ -6,6 +6,7 @@
 #include "RecordSet.h"
 #include "Routines.h"
 #include "TariffEnv.h"
+#include "TariffRules.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -134,6 +135,11 @@ void fSFLX::Form_Load() {
     resize(int(6105 / kTwipsPerPixel), int(4680 / kTwipsPerPixel));
     try {
         RecordSet* r = rs();
+        // A box takes no more than its column holds, so a save is never refused for length.
+        for (const auto& [box, column] : {std::pair{txtMingCheng, ctcol::MingCheng},
+                                          std::pair{txtShuoMing, ctcol::ShuoMing}, std::pair{txtBeiZhu, ctcol::BeiZhu}})
+            if (int width = textColumnWidth(*envDb(), kChargeTypeTable, column); width > 0)
+                box->setMaxLength(width);
         QSignalBlocker block(Lst);
         FillListFromRecordset(*r, Lst, ctcol::MingCheng);
     } catch (const std::exception& e) {
@@ -175,6 +181,9 @@ void fSFLX::Lst_Click() {
             return;
         }
         txtMingCheng->setText(r->text(ctcol::MingCheng));
+        // While editing, a basic charge keeps its name: renamed, it would be gone for the work
+        // orders that hand it over.
+        txtMingCheng->setReadOnly(cmdEdit->text() == kConfirm && isProtectedChargeType(txtMingCheng->text()));
         txtMoney->setText(r->text(ctcol::JinE));
         txtShuoMing->setText(r->text(ctcol::ShuoMing));
         txtBeiZhu->setText(r->text(ctcol::BeiZhu));
@@ -192,6 +201,12 @@ bool fSFLX::boxesFilled() {
     }
     if (txtMoney->text().isEmpty()) {
         txtMoney->setFocus();
+        return false;
+    }
+    if (!isExactToFen(txtMoney->text())) {
+        msgBox(QStringLiteral("收费金额") + kFinerThanFen, Buttons::OK, Icon::Exclamation);
+        txtMoney->setFocus();
+        txtMoney->selectAll();
         return false;
     }
     return true;
@@ -229,6 +244,7 @@ void fSFLX::cmdEdit_Click() {
     if (cmdEdit->text() == kEditIdle) {
         try {
             if (findChargeType(*rs(), selectedName())) {
+                txtMingCheng->setReadOnly(isProtectedChargeType(rs()->text(ctcol::MingCheng)));
                 cmdEdit->setText(kConfirm);
                 cmdAdd->setEnabled(false);
                 cmdDelete->setEnabled(false);
@@ -244,6 +260,13 @@ void fSFLX::cmdEdit_Click() {
         RecordSet* r = rs();
         if (!r->hasCurrent())
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
+        if (const QString stored = r->text(ctcol::MingCheng);
+            isProtectedChargeType(stored) && txtMingCheng->text() != stored) {
+            msgBox(QStringLiteral("不能修改") + stored + QStringLiteral("的名称,最基本的业务费不能改名！但您可以设定金额！"),
+                   Buttons::OK, Icon::Exclamation);
+            txtMingCheng->setText(stored);
+            return;
+        }
         saveChargeType(*r, {txtMingCheng->text(), txtMoney->text(), txtShuoMing->text(), txtBeiZhu->text()},
                        false);
     } catch (const std::exception& e) {
@@ -255,6 +278,7 @@ void fSFLX::cmdEdit_Click() {
         item->setText(txtMingCheng->text());
     }
     cmdEdit->setText(kEditIdle);
+    txtMingCheng->setReadOnly(false);
     cmdAdd->setEnabled(true);
     cmdDelete->setEnabled(true);
 }

@@ -1,12 +1,14 @@
 // A hand tool for looking at the report windows: "reportsdemo DIR WINDOW" makes DIR/Tv.mdb with a
 // few charges of this month when it is missing and shows one window: danju (blank receipts),
-// stats (charge statistics), money (accounting aid) or batch (the found-subscribers list with
-// its batch panel).
+// stats (charge statistics; its table is written to DIR/stats.pdf), money (accounting aid) or
+// batch (the found-subscribers list with its batch panel).
 
 #include "Db.h"
 #include "DbSetup.h"
 #include "FeeContext.h"
 #include "FeeStore.h"
+#include "GridPrinter.h"
+#include "ReportHooks.h"
 #include "Settings.h"
 #include "fDanJu.h"
 #include "fPay.h"
@@ -18,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 
 int main(int argc, char** argv)
 {
@@ -39,8 +42,10 @@ int main(int argc, char** argv)
                  {db->bindDate(QDate(today.year() - 1, 12, 31)), db->bindDate(QDate(today.year(), 3, 31))});
         db->exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"主机费\", \"分机费\", \"滞纳金\", "
                                 "\"合计\", \"收费员\") VALUES ('d1', '000101', ?, 186, 295.2, 5, 486.2, '收费员甲'), "
-                                "('d2', '000102', ?, 186, 0, 0, 186, '管理员')"),
-                 {db->bindDate(QDate(today.year(), today.month(), 1)), db->bindDate(today)});
+                                "('d2', '000102', ?, 186, 0, 0, 186, '管理员'), "
+                                "('d3', '000102', ?, 15.5, 0, 0, 15.5, '已离职收费员')"),
+                 {db->bindDate(QDate(today.year(), today.month(), 1)), db->bindDate(today),
+                  db->bindDate(QDate(today.year(), today.month(), 1))});
     }
     std::unique_ptr<tv::Db> db = tv::Db::openLocal(file);
     tv::fees::FeeContext& c = tv::fees::context();
@@ -51,6 +56,18 @@ int main(int argc, char** argv)
     QWidget* w = nullptr;
     if (which == QStringLiteral("stats")) {
         w = new tv::fees::fRPDangBanVuzEvuz;
+        tv::fees::reportHooks().printCollections = [dir](bool, const QStringList& names, const QVariantList& cells,
+                                                         const QString& title, int kind) {
+            tv::GridPrinter g;
+            g.GridKind = kind;
+            g.ReportTitle = title;
+            if (!g.MakeFromCollections(0, names, cells))
+                return;
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setOutputFileName(dir + QStringLiteral("/stats.pdf"));
+            g.renderTo(pdf);
+        };
     } else if (which == QStringLiteral("money")) {
         w = new tv::fees::fViewMoney;
     } else if (which == QStringLiteral("batch")) {

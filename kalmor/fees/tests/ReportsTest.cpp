@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace tv;
 using namespace tv::fees;
@@ -119,6 +120,42 @@ TEST_F(fDanJuTest, PrintsTheRunAndPreviewsOneReceipt)
     delete w;
 }
 
+TEST_F(fDanJuTest, ALongRunIsConfirmedOnceBeforePrinting)
+{
+    const struct {
+        const char* start;
+        const char* end;
+        bool preview;
+        std::optional<Answer> answer; // none: no question
+        int printed;
+    } cases[] = {
+        {"1", "500", false, std::nullopt, 500},
+        {"1", "501", false, Answer::No, 0},
+        {"1", "501", false, Answer::Yes, 501},
+        {"10", "600", false, Answer::Yes, 591},
+        {"1", "9999", true, std::nullopt, 1}, // the preview shows one receipt
+    };
+    for (const auto& c : cases) {
+        fDanJu w;
+        printed.clear();
+        tvtest::dialogs().clearShown();
+        if (c.answer)
+            tvtest::dialogs().answer(*c.answer);
+        w.txtStart->setText(QString::fromLatin1(c.start));
+        w.txtEnd->setText(QString::fromLatin1(c.end));
+        w.PrintPay(c.preview);
+        EXPECT_EQ(printed.size(), c.printed) << c.start << "-" << c.end;
+        if (c.answer) {
+            const int count = QString::fromLatin1(c.end).toInt() - QString::fromLatin1(c.start).toInt() + 1;
+            EXPECT_EQ(tvtest::dialogs().messages(),
+                      QStringList{QStringLiteral("将要打印%1张空白单据,确定打印吗?").arg(count)});
+            EXPECT_EQ(tvtest::dialogs().shown().front().buttons, Buttons::YesNo);
+        } else {
+            EXPECT_TRUE(tvtest::dialogs().messages().isEmpty()) << c.start << "-" << c.end;
+        }
+    }
+}
+
 TEST_F(fDanJuTest, ItemsAreAddedAndRemoved)
 {
     fDanJu w;
@@ -205,38 +242,44 @@ TEST(PeriodTest, OptionsAndLabel)
     EXPECT_EQ(periodOption(0, QDateTime::currentDateTime(), custom).start, custom.start);
     EXPECT_EQ(periodLabel(custom), QStringLiteral("03年05月01日至03年05月31日"));
     EXPECT_EQ(firstChargeDay(QDateTime(QDate(2003, 5, 1), QTime(0, 0))), QDate(2003, 5, 1));
-    EXPECT_EQ(firstChargeDay(QDateTime(QDate(2003, 5, 1), QTime(10, 0))), QDate(2003, 5, 2));
+    // Charges carry only their date: the start's day is in whatever its hour.
+    EXPECT_EQ(firstChargeDay(QDateTime(QDate(2003, 5, 1), QTime(10, 0))), QDate(2003, 5, 1));
 }
 
-TEST_P(ReportDbTest, StatisticsPerCollectorAreExactAndTheDaysInclusive)
+TEST_P(ReportDbTest, StatisticsPerCollectorAreExactAndTheTotalCoversThePeriod)
 {
     ChargeStats stats(db());
     const QStringList names = stats.collectors();
     EXPECT_EQ(names, (QStringList{QStringLiteral("管理员"), QStringLiteral("甲"), QStringLiteral("乙")}));
-    const Period may{QDateTime(QDate(2003, 5, 1), QTime(0, 0)), QDateTime(QDate(2003, 5, 31), QTime(23, 59))};
+    // Picked at 14:30 on the first day: that day's charge (r1) is in, as is the end day's (r2).
+    const Period may{QDateTime(QDate(2003, 5, 1), QTime(14, 30)), QDateTime(QDate(2003, 5, 31), QTime(0, 0))};
     QVariantList cells = ChargeStats::cells(stats.byCollector(may, names));
     const QString label = QStringLiteral("03年05月01日至03年05月31日");
+    // The total is the period's own: it holds 旧人's 50, who is no operator any more and has no row.
     QVariantList expected{QStringLiteral("管理员"), label, 0, "0.00", "0.00", "0.00", "0.00", QStringLiteral("收费员收费记录"),
                           QStringLiteral("甲"), label, 2, "0.30", "0.30", "1.15", "1.75", QStringLiteral("收费员收费记录"),
                           QStringLiteral("乙"), label, 1, "100.05", "0.00", "0.00", "100.05", QStringLiteral("收费员收费记录"),
-                          QStringLiteral("所有收费员"), label, 3, "100.35", "0.30", "1.15", "101.80",
+                          QStringLiteral("所有收费员"), label, 4, "150.35", "0.30", "1.15", "151.80",
                           QStringLiteral("所有收费员收费记录")};
     ASSERT_EQ(cells.size(), expected.size());
     for (int i = 0; i < cells.size(); ++i)
         EXPECT_EQ(cells[i].toString(), expected[i].toString()) << "cell " << i;
 
-    // Records: all collectors (the former operator's too) or one; a start after midnight leaves
-    // its own day out.
+    // An operator deleted after collecting: his charges leave the rows, not the total.
+    db().execute(QStringLiteral("DELETE FROM \"SysUser\" WHERE \"Name\" = ?"), {QStringLiteral("乙")});
+    QList<StatsRow> without = stats.byCollector(may, stats.collectors());
+    ASSERT_EQ(without.size(), 3);
+    EXPECT_EQ(without.last().count, 4);
+    EXPECT_EQ(without.last().total, *Money::parse("151.80"));
+
+    // Records: all collectors (the former operators' too) or one.
     EXPECT_EQ(rows(stats.recordsQuery(may, kAllCollectors)), 4);
     EXPECT_EQ(rows(stats.recordsQuery(may, QString())), 4);
     EXPECT_EQ(rows(stats.recordsQuery(may, QStringLiteral("甲"))), 2);
-    Period later = may;
-    later.start = QDateTime(QDate(2003, 5, 1), QTime(10, 0));
-    EXPECT_EQ(rows(stats.recordsQuery(later, QStringLiteral("甲"))), 1);
 
-    std::optional<StatsRow> one = stats.ofCollector(may, QStringLiteral("乙"));
+    std::optional<StatsRow> one = stats.ofCollector(may, QStringLiteral("甲"));
     ASSERT_TRUE(one);
-    EXPECT_EQ(one->count, 1);
+    EXPECT_EQ(one->count, 2);
     EXPECT_EQ(one->remark, QStringLiteral("按收费员统计收费记录"));
     EXPECT_FALSE(stats.ofCollector(may, QStringLiteral("管理员")));
 }
@@ -284,51 +327,107 @@ TEST_P(ReportDbTest, StatisticsWindowListsAndTotals)
     w->cmdTongJi_Click();
     EXPECT_EQ(tableTitle, QStringLiteral("收费统计表"));
     EXPECT_EQ(tableCells.size(), 32);
-    EXPECT_EQ(tableCells.value(30).toString(), QStringLiteral("101.80"));
+    EXPECT_EQ(tableCells.value(30).toString(), QStringLiteral("151.80"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()); // the statistics unload the window
 }
 
-TEST(DayNodesTest, OneNodePerDayUpToToday)
+TEST(DayNodesTest, OneNodePerDayUpToTodayAndTheMonthWhole)
 {
     QList<DayNode> first = monthNodes(QDate(2004, 6, 1));
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first[0].text, QStringLiteral("本月收费记录"));
+    EXPECT_EQ(first[0].from, QDate(2004, 6, 1));
+    EXPECT_EQ(first[0].to, QDate(2004, 6, 30));
     EXPECT_EQ(first[1].text, QStringLiteral("6月1日"));
-    QList<DayNode> may = monthNodes(QDate(2003, 5, 7));
-    ASSERT_EQ(may.size(), 8);
-    EXPECT_EQ(may[7].text, QStringLiteral("5月7日"));
-    EXPECT_EQ(may[7].from, QDate(2003, 5, 7));
+    QList<DayNode> feb = monthNodes(QDate(2004, 2, 7));
+    ASSERT_EQ(feb.size(), 8);
+    EXPECT_EQ(feb[0].to, QDate(2004, 2, 29));
+    EXPECT_EQ(feb[7].text, QStringLiteral("2月7日"));
+    EXPECT_EQ(feb[7].from, QDate(2004, 2, 7));
+    EXPECT_EQ(feb[7].to, QDate(2004, 2, 7));
 }
 
-TEST_P(ReportDbTest, DayNodesSelectAndDeleteTheirCharges)
+TEST_P(ReportDbTest, TheMonthNodeHoldsThatMonthOnly)
 {
-    QList<DayNode> nodes = monthNodes(QDate(2003, 5, 31));
+    // The fixture has charges on 30 April and 1 June around May's; seen on 12 May, before the
+    // month's last charge day.
+    QList<DayNode> nodes = monthNodes(QDate(2003, 5, 12));
     DayCharges charges(db());
     QVariantList binds;
-    QString sql = charges.query(nodes[0], &binds);
-    EXPECT_EQ(rows({sql, binds}), 5); // the month node includes the first day
+    QSqlQuery r = db().exec(charges.query(nodes[0], &binds).replace(QStringLiteral("SELECT *"),
+                                                                     QStringLiteral("SELECT \"收费编号\"")),
+                            binds);
+    QStringList listed;
+    while (r.next())
+        listed << r.value(0).toString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"r1", "r2", "r3", "r4"}));
     binds.clear();
-    sql = charges.query(nodes[1], &binds);
-    EXPECT_EQ(rows({sql, binds}), 1);
+    EXPECT_EQ(rows({charges.query(nodes[1], &binds), binds}), 1);
     EXPECT_EQ(charges.remove(nodes[2]), 0); // a day without charges
-    EXPECT_EQ(charges.remove(nodes[31]), 1);
-    EXPECT_EQ(allCharges(), 5);
 }
 
-TEST_P(ReportDbTest, AccountingAidDeletesADayAndOnlyTheAdministratorAll)
+TEST_P(ReportDbTest, AccountingAidLogsEveryDeletionWithItsCount)
 {
+    QStringList log;
+    context().writeLog = [&](const QString& action, bool done) {
+        log << action + (done ? QStringLiteral(":1") : QStringLiteral(":0"));
+        return true;
+    };
     Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    who = QStringLiteral("管理员");
     fViewMoney w;
     QTreeWidgetItem* root = w.trvMoeny->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 31);
     EXPECT_EQ(w.currentNode(), root);
     EXPECT_FALSE(w.cmdDel->isEnabled());
 
+    // A day, then the month (its other charges, not April's last nor June's first), then all.
+    const struct {
+        int day; // 0: the month node; -1: 删除所有
+        const char* question;
+        int removed, left;
+        const char* logged;
+    } steps[] = {
+        {1, "删除5月1日的收费记录吗?", 1, 5, "删除2003-05-01的收费记录1条:1"},
+        {0, "删除本月收费记录的收费记录吗?", 3, 2, "删除2003-05-01至2003-05-31的收费记录3条:1"},
+        {-1, "真的删除所有收费记录吗?所有月份的收费记录都将被删除!", 2, 0, "删除所有收费记录2条:1"},
+    };
+    for (const auto& step : steps) {
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+        if (step.day < 0) {
+            w.cmdDelAll_Click();
+        } else {
+            w.trvMoeny_NodeClick(step.day ? root->child(step.day - 1) : root);
+            w.cmdDel_Click();
+        }
+        const QStringList m = tvtest::dialogs().messages();
+        ASSERT_EQ(m.size(), 2) << step.logged;
+        EXPECT_EQ(m[0], QString::fromUtf8(step.question));
+        EXPECT_EQ(tvtest::dialogs().shown().front().buttons, Buttons::YesNo);
+        EXPECT_EQ(m[1], QStringLiteral("共有%1条记录被删除!").arg(step.removed));
+        EXPECT_EQ(allCharges(), step.left) << step.logged;
+        EXPECT_EQ(log.last(), QString::fromUtf8(step.logged));
+    }
+    EXPECT_EQ(log.size(), 3);
+    EXPECT_EQ(w.trvMoeny->topLevelItemCount(), 0); // the month node went with its days
+}
+
+TEST_P(ReportDbTest, AccountingAidDeletesADayAndAllOnlyWhenTheAdministratorSaysYes)
+{
+    QStringList log;
+    context().writeLog = [&](const QString& action, bool) {
+        log << action;
+        return true;
+    };
+    Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    fViewMoney w;
+    QTreeWidgetItem* root = w.trvMoeny->topLevelItem(0);
     w.trvMoeny_NodeClick(root->child(0));
     tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
     w.cmdDel_Click();
-    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("共有1条记录被删除!"));
     EXPECT_EQ(root->childCount(), 30);
     EXPECT_EQ(w.currentNode(), root);
     EXPECT_TRUE(root->isSelected());
@@ -336,14 +435,23 @@ TEST_P(ReportDbTest, AccountingAidDeletesADayAndOnlyTheAdministratorAll)
     EXPECT_FALSE(w.cmdView->isEnabled());
     EXPECT_EQ(allCharges(), 5);
 
+    // Not the administrator: refused, not asked.
+    tvtest::dialogs().clearShown();
     tvtest::dialogs().answer(Answer::OK);
     w.cmdDelAll_Click();
-    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("必须由系统管理员删除所有收费记录的权限!"));
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("必须由系统管理员删除所有收费记录的权限!")});
     EXPECT_EQ(tvtest::dialogs().beeps(), 1);
     EXPECT_EQ(allCharges(), 5);
+
+    // The administrator answering No: nothing deleted, nothing logged.
     who = QStringLiteral("管理员");
-    w.cmdDelAll_Click(); // no question, no message
-    EXPECT_EQ(allCharges(), 0);
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::No);
+    w.cmdDelAll_Click();
+    EXPECT_EQ(tvtest::dialogs().messages().size(), 1);
+    EXPECT_EQ(tvtest::dialogs().shown().front().icon, Icon::Exclamation);
+    EXPECT_EQ(allCharges(), 5);
+    EXPECT_EQ(log, QStringList{QStringLiteral("删除2003-05-01的收费记录1条")});
 }
 
 TV_INSTANTIATE_DB_TEST(ReportDbTest);

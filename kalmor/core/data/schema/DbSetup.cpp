@@ -1,6 +1,7 @@
 #include "DbSetup.h"
 
 #include "AppError.h"
+#include "Money.h"
 #include "Password.h"
 #include "Transaction.h"
 
@@ -71,6 +72,29 @@ void seedStored(Db& db, const QString& adminId) {
     tx.commit();
 }
 
+QList<DeliveredChargeType> deliveredChargeTypes() {
+    const QString basic = QStringLiteral("最基本的业务费,不能删除,可设定金额");
+    QList<DeliveredChargeType> types;
+    for (const char* order : {"开户", "迁户", "复机", "报停", "转户", "增机"}) {
+        const QString o = QString::fromUtf8(order);
+        types.append({o + QStringLiteral("费"), o + QStringLiteral("派工单的业务费"), QString()});
+    }
+    for (DeliveredChargeType& t : types)
+        if (t.name == QStringLiteral("报停费") || t.name == QStringLiteral("转户费"))
+            t.remark = basic;
+    types.append({QStringLiteral("迁移费"), QStringLiteral("迁移业务的一次性费用"), basic});
+    return types;
+}
+
+void seedChargeTypes(Db& db) {
+    Transaction tx(db);
+    for (const DeliveredChargeType& t : deliveredChargeTypes())
+        db.execute(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\", \"说明\", \"备注\") "
+                                  "VALUES (?, ?, ?, ?)"),
+                   {t.name, Db::bindMoney(Money()), t.description, t.remark});
+    tx.commit();
+}
+
 void seed(Db& db, const QString& adminPassword) {
     refuseEmpty(adminPassword);
     seedStored(db, password::hash(adminPassword));
@@ -102,6 +126,7 @@ void createLocal(const QString& dir, const QString& adminPassword) {
             auto db = Db::createLocal(mainPath);
             applySchema(*db, Target::Main);
             seedStored(*db, hashed);
+            seedChargeTypes(*db);
         }
         {
             made << printPath;
@@ -150,6 +175,7 @@ void createServer(const QString& hostPort, const QString& adminPassword, const Q
         auto db = Db::openServer(hostPort, database);
         applySchema(*db, Target::Main);
         seedStored(*db, hashed);
+        seedChargeTypes(*db);
     } catch (...) {
         try {
             admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(qid(database)));

@@ -23,6 +23,15 @@ void applySchema(Db& db, Target target);
 void seed(Db& db, const QString& adminPassword);
 // The same with the value to store in "Id" already made (tests reuse one hash).
 void seedStored(Db& db, const QString& adminId);
+// The business charge types a new database is delivered with: one for every kind of work order
+// (its name followed by 费, the name the work order hands to the payment window) and the basic
+// charges the charge-type editor will not delete. Amounts 0: each office sets its own.
+struct DeliveredChargeType {
+    QString name, description, remark;
+};
+QList<DeliveredChargeType> deliveredChargeTypes();
+// Inserts them into 收费类型 (createLocal and createServer do).
+void seedChargeTypes(Db& db);
 // The rights columns of SysUser, in table order.
 QStringList rightColumns();
 

@@ -110,6 +110,35 @@ TEST_F(FormulaTest, FailuresAreReportedAndGiveZero) {
     EXPECT_EQ(errors.size(), 1);
 }
 
+TEST_F(FormulaTest, AFailureSaysWhatIsWrongAndWhereInTheFormulaAsTyped) {
+    const QString unknown = QStringLiteral("不是数字、运算符或可用的取值代码!");
+    struct Case {
+        bool discount;
+        const char* formula;
+        QString message;
+    } cases[] = {
+        {false, "", QStringLiteral("表达式是空的!")},
+        {false, "Q*", QStringLiteral("表达式“Q*”不完整：末尾缺少数值或取值代码!")},
+        {false, "Q*j", QStringLiteral("表达式“Q*j”有误：第3个字符起的“j”") + unknown},
+        {true, "J*Q", QStringLiteral("表达式“J*Q”有误：第3个字符起的“Q”") + unknown},
+        {false, "q*d)", QStringLiteral("表达式“q*d)”有误：第4个字符的括号“)”放错了位置!")},
+        {false, "Q*(D+1", QStringLiteral("表达式“Q*(D+1”有误：第3个字符的左括号“(”没有对应的右括号!")},
+        {false, "Q**D", QStringLiteral("表达式“Q**D”有误：第3个字符的运算符“*”前缺少数值或取值代码!")},
+        {false, "Q D", QStringLiteral("表达式“Q D”有误：第3个字符的“D”前缺少运算符!")},
+        {false, "欠费额*2", QStringLiteral("表达式“欠费额*2”有误：第1个字符起的“欠费额”") + unknown},
+        {false, "Q*D*0,001", QStringLiteral("表达式“Q*D*0,001”有误：第6个字符起的“,”") + unknown},
+        {false, "Q/0", QStringLiteral("表达式“Q/0”的值不是有效数字(例如除以了零)!")},
+        {false, "10^30", QStringLiteral("表达式“10^30”的值超出了金额范围!")},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        const QString f = QString::fromUtf8(c.formula);
+        const Money m = c.discount ? EvalDiscountExpr(100, f) : EvalLateFeeExpr(100, 10, f);
+        EXPECT_TRUE(m.isZero()) << c.formula;
+        EXPECT_EQ(errors, QStringList{c.message}) << c.formula;
+    }
+}
+
 TEST_F(FormulaTest, NonFiniteResultsAreRefusedByTheEvaluatorItself) {
     EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("1/0")), AppError);
     EXPECT_THROW(CalcHelper().Evaluate(QStringLiteral("-1/0")), AppError);

@@ -6,6 +6,9 @@
 #include "fJiBue.h"
 #include "fSFLX.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 using namespace tv;
 using namespace tv::tariffs;
 using tvtest::dialogs;
@@ -51,6 +54,34 @@ TEST_P(TariffCommands, TheEditorsOpenOnlyWithTheRight) {
     runChargeTypes();
     EXPECT_EQ(fSFLX::instance(false), first);
     EXPECT_EQ(dialogs().messages().size(), 2);
+}
+
+TEST_P(TariffCommands, TheEditorsStandWholeInsideTheMainWindowOfAnSvgaDesk) {
+    // The client area of the main window on an 800 x 600 screen, below its menu and tool bars.
+    QMdiArea area;
+    area.resize(800, 490);
+    area.show();
+    QMdiSubWindow* first = area.addSubWindow(new fSFLX);
+    first->show();
+    fitInside(first->widget());
+    auto* editor = new fJiBue;
+    QMdiSubWindow* second = area.addSubWindow(editor);
+    second->move(300, 250); // where a cascade might put it
+    second->show();
+    fitInside(editor);
+    const QRect room = area.viewport()->rect();
+    for (QMdiSubWindow* sub : {first, second})
+        EXPECT_TRUE(room.contains(sub->geometry())) << sub->widget()->objectName().toStdString();
+    EXPECT_EQ(second->y(), 0); // the subscriber-type editor stands at the top
+    EXPECT_EQ(editor->size(), editor->size().expandedTo(editor->minimumSizeHint()));
+
+    // A window larger than the area is made to fit it.
+    auto* big = new QWidget;
+    big->resize(1200, 900);
+    QMdiSubWindow* third = area.addSubWindow(big);
+    third->show();
+    fitInside(big);
+    EXPECT_TRUE(room.contains(third->geometry()));
 }
 
 TV_INSTANTIATE_DB_TEST(TariffCommands);

@@ -81,6 +81,10 @@ TEST_P(UserTypeEditor, FirstActivationShowsTheFirstRowInBrowseMode) {
     EXPECT_FALSE(w->cmdXNJ->isEnabled());
     EXPECT_TRUE(w->dtaJiBue->isEnabled());
     EXPECT_EQ(openForms, 1);
+    // The text boxes hold no more than their columns.
+    EXPECT_EQ(w->txtName->maxLength(), 50);
+    EXPECT_EQ(w->txtMod1->maxLength(), 255);
+    EXPECT_EQ(w->txtMod2->maxLength(), 255);
 
     w->dtaNext->click();
     EXPECT_EQ(w->txtName->text(), QStringLiteral("单位"));
@@ -313,6 +317,70 @@ TEST_P(UserTypeEditor, DeletingAsksAndMovesOn) {
     EXPECT_TRUE(userTypes->findFirst(QStringLiteral("类型名称"), QStringLiteral("重新开始")));
 }
 
+TEST_P(UserTypeEditor, ATypeSubscribersHaveIsNotDeleted) {
+    seedTwo();
+    for (const char* huHao : {"000101", "000102"})
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"用户类型\") VALUES (?, ?)"),
+                     {QString::fromLatin1(huHao), QStringLiteral("居民")});
+    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"用户类型\") VALUES (?, ?)"),
+                 {QStringLiteral("000103"), QStringLiteral("居民 ")}); // another name
+    open();
+    dialogs().answer(Answer::OK);
+    w->cmdDelet_Click(); // not even asked
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("还有2个用户属于类型'居民',不能删除该类型!")});
+    EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 2);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("居民"));
+    EXPECT_TRUE(log.isEmpty());
+
+    // A type nobody has is asked about and deleted.
+    w->dtaNext->click();
+    dialogs().answer(Answer::Yes);
+    w->cmdDelet_Click();
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 1);
+    EXPECT_EQ(log, QStringList{QStringLiteral("删除类型:1")});
+}
+
+TEST_P(UserTypeEditor, ARateFinerThanAFenIsRefused) {
+    seedTwo();
+    open();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* message; // nullptr: saved
+    } cases[] = {
+        {w->txtZhuJiWHF, "1.005", "主机维护费只能精确到分(小数点后最多两位)!"},
+        {w->txtFenJiCLF, "0.001", "分机材料费只能精确到分(小数点后最多两位)!"},
+        {w->txtZhuJiWHF, "1.500", nullptr},
+        {w->txtZhuJiWHF, "1.01", nullptr},
+    };
+    for (const auto& c : cases) {
+        dialogs().clearShown();
+        w->cmdEdit_Click();
+        for (QLineEdit* box :
+             {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF})
+            box->setText(QStringLiteral("2"));
+        c.box->setText(QString::fromUtf8(c.typed));
+        if (c.message)
+            dialogs().answer(Answer::OK);
+        w->cmdEdit_Click();
+        const QString field = c.box == w->txtZhuJiWHF ? QStringLiteral("主机维护费") : QStringLiteral("分机材料费");
+        const Money stored = Db::readMoney(this->field(QStringLiteral("用户类型"), field, QStringLiteral("居民")));
+        if (!c.message) {
+            EXPECT_FALSE(w->editing()) << c.typed;
+            EXPECT_EQ(stored, *Money::parse(c.typed)) << c.typed;
+            EXPECT_TRUE(dialogs().messages().isEmpty()) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(w->editing()) << c.typed; // corrected, the same step saves
+        EXPECT_NE(stored, *Money::parse(c.typed)) << c.typed;
+        c.box->setText(QStringLiteral("2"));
+        w->cmdEdit_Click();
+        EXPECT_FALSE(w->editing()) << c.typed;
+    }
+}
+
 TEST_P(UserTypeEditor, AFailedDeletionIsLoggedAsNotDone) {
     open(); // nothing to delete: no current row
     dialogs().answer(Answer::Yes).answer(Answer::OK);
@@ -405,23 +473,32 @@ TEST_P(UserTypeEditor, TheLateFeeBuilderOffersQAndDAndHandsBackTheFormula) {
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_P(UserTypeEditor, CancellingTheBuilderSetsNoFormula) {
+TEST_P(UserTypeEditor, CancellingTheBuilderLeavesTheFormulaBox) {
     seedTwo();
     open();
     w->cmdEdit_Click();
     w->Exresstion = QStringLiteral("Q*0.01");
+    w->txtMod1->setText(QStringLiteral("Q*D*0.002"));
     w->txtMod2->setText(QStringLiteral("J*0.05"));
-    fMoneyMode::runner() = [](fMoneyMode& b) {
-        EXPECT_TRUE(b.bYHE);
-        EXPECT_EQ(b.Lst->count(), 1);
-        EXPECT_EQ(b.Lst->item(0)->text(), QStringLiteral("J 缴费额"));
-        b.txtMoney->setText(QStringLiteral("J*0.1"));
-        b.cmdCanCel->click();
-        return b.result();
-    };
-    w->cmdYHE_Click();
-    EXPECT_EQ(w->txtMod2->text(), QStringLiteral("0"));
+    const struct {
+        QPushButton* button;
+        bool discount;
+        QLineEdit* box;
+        const char* kept;
+    } cases[] = {{w->cmdXNJ, false, w->txtMod1, "Q*D*0.002"}, {w->cmdYHE, true, w->txtMod2, "J*0.05"}};
+    for (const auto& c : cases) {
+        fMoneyMode::runner() = [&c](fMoneyMode& b) {
+            EXPECT_EQ(b.bYHE, c.discount);
+            EXPECT_EQ(b.txtMoney->maxLength(), 255);
+            b.txtMoney->setText(QStringLiteral("J*0.1"));
+            b.cmdCanCel->click();
+            return b.result();
+        };
+        c.button->click();
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.kept));
+    }
     EXPECT_EQ(w->Exresstion, QStringLiteral("Q*0.01")); // only an accepted formula replaces it
+    EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
 class FormulaBuilder : public tvtest::DialogTest {

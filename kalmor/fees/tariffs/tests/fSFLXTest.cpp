@@ -59,6 +59,10 @@ TEST_P(ChargeTypeEditor, LoadingListsTheTypesAndCountsTheWindow) {
     EXPECT_TRUE(w->cmdEdit->isEnabled());
     EXPECT_FALSE(w->cmdDelete->isEnabled());
     EXPECT_EQ(openForms, 1);
+    // The boxes hold no more than their columns.
+    EXPECT_EQ(w->txtMingCheng->maxLength(), 50);
+    EXPECT_EQ(w->txtShuoMing->maxLength(), 255);
+    EXPECT_EQ(w->txtBeiZhu->maxLength(), 255);
     w.reset();
     EXPECT_EQ(openForms, 0);
 }
@@ -74,7 +78,7 @@ TEST_P(ChargeTypeEditor, SelectingShowsTheRow) {
     EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
 
-TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndABlankAfterTheTexts) {
+TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndTheTextsAsTyped) {
     const std::pair<const char*, const char*> amounts[] = {{"12.5元", "12.5"}, {"abc", "0"}, {"8", "8"}};
     int n = 0;
     for (const auto& [typed, stored] : amounts) {
@@ -96,9 +100,8 @@ TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndABlankAfterTheTexts) {
         EXPECT_TRUE(w->cmdDelete->isEnabled());
     }
     EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("业务1")).toString(),
-              QStringLiteral("说明文字 "));
-    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("备注"), QStringLiteral("业务1")).toString(),
-              QStringLiteral(" "));
+              QStringLiteral("说明文字"));
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("备注"), QStringLiteral("业务1")).toString(), QString());
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
@@ -111,6 +114,34 @@ TEST_P(ChargeTypeEditor, AnEmptyNameOrAmountIsNotSaved) {
     EXPECT_EQ(rowCount(kChargeTypeTable), 4);
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("确定 &O"));
     EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_P(ChargeTypeEditor, AnAmountFinerThanAFenIsRefused) {
+    const struct {
+        const char* typed;
+        bool saved;
+    } cases[] = {{"12.345", false}, {"0.001元", false}, {"12.340", true}, {"12.3", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("业务%1").arg(++n);
+        dialogs().clearShown();
+        w->cmdAdd_Click();
+        typeIn(name, QString::fromUtf8(c.typed));
+        if (!c.saved)
+            dialogs().answer(Answer::OK);
+        w->cmdAdd_Click();
+        EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("类型名称"), name).isValid(), c.saved) << c.typed;
+        if (c.saved) {
+            EXPECT_TRUE(dialogs().messages().isEmpty()) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("收费金额只能精确到分(小数点后最多两位)!")});
+        EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("确定 &O")); // still adding, the typed values kept
+        EXPECT_EQ(w->txtMoney->text(), QString::fromUtf8(c.typed));
+        w->txtMoney->setText(QStringLiteral("12"));
+        w->cmdAdd_Click();
+    }
+    EXPECT_EQ(rowCount(kChargeTypeTable), 8);
 }
 
 TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay) {
@@ -130,7 +161,7 @@ TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay) {
     EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("增加 &A"));
 }
 
-TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank) {
+TEST_P(ChargeTypeEditor, EditingRenamesAndKeepsTheTextsAsTyped) {
     select(QStringLiteral("复机费"));
     w->cmdEdit_Click();
     EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
@@ -138,6 +169,7 @@ TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank) {
     EXPECT_FALSE(w->cmdDelete->isEnabled());
     w->txtMingCheng->setText(QStringLiteral("复通费"));
     w->txtShuoMing->setText(QStringLiteral("复通"));
+    w->txtBeiZhu->setText(QStringLiteral("按次收取"));
     w->cmdEdit_Click();
     EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("修改 &E"));
     EXPECT_TRUE(w->cmdAdd->isEnabled());
@@ -145,14 +177,16 @@ TEST_P(ChargeTypeEditor, EditingRenamesAndEachSaveAddsABlank) {
     EXPECT_FALSE(listed().contains(QStringLiteral("复机费")));
     EXPECT_FALSE(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("复机费")).isValid());
 
-    // Found again under its new name; the loaded description keeps its blank and gains another.
+    // Found again under its new name and saved a second time unchanged: the texts stay as typed.
     w->Lst->clearSelection();
     select(QStringLiteral("复通费"));
-    EXPECT_EQ(w->txtShuoMing->text(), QStringLiteral("复通 "));
+    EXPECT_EQ(w->txtShuoMing->text(), QStringLiteral("复通"));
     w->cmdEdit_Click();
     w->cmdEdit_Click();
     EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("复通费")).toString(),
-              QStringLiteral("复通  "));
+              QStringLiteral("复通"));
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("备注"), QStringLiteral("复通费")).toString(),
+              QStringLiteral("按次收取"));
 }
 
 TEST_P(ChargeTypeEditor, AFailedEditIsReportedAndTheEditStaysOpen) {
@@ -188,6 +222,28 @@ TEST_P(ChargeTypeEditor, ProtectedTypesCannotBeDeleted) {
     // Only the exact names are protected.
     EXPECT_FALSE(isProtectedChargeType(QStringLiteral("迁移费 ")));
     EXPECT_FALSE(isProtectedChargeType(QStringLiteral("复机费")));
+}
+
+TEST_P(ChargeTypeEditor, ProtectedTypesKeepTheirNameButTakeAmountsAndTexts) {
+    select(QStringLiteral("报停费"));
+    w->cmdEdit_Click();
+    EXPECT_TRUE(w->txtMingCheng->isReadOnly());
+    w->txtMingCheng->setText(QStringLiteral("停机费")); // what a read-only box cannot be typed into
+    w->txtMoney->setText(QStringLiteral("10"));
+    dialogs().answer(Answer::OK);
+    w->cmdEdit_Click();
+    EXPECT_EQ(dialogs().messages().last(),
+              QStringLiteral("不能修改报停费的名称,最基本的业务费不能改名！但您可以设定金额！"));
+    EXPECT_EQ(w->txtMingCheng->text(), QStringLiteral("报停费"));
+    w->txtShuoMing->setText(QStringLiteral("报停时收取"));
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("修改 &E"));
+    EXPECT_FALSE(w->txtMingCheng->isReadOnly());
+    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("报停费"))),
+              Money::yuan(10));
+    EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("说明"), QStringLiteral("报停费")).toString(),
+              QStringLiteral("报停时收取"));
+    EXPECT_FALSE(field(kChargeTypeTable, QStringLiteral("类型名称"), QStringLiteral("停机费")).isValid());
 }
 
 TEST_P(ChargeTypeEditor, DeletingAsksFirst) {

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
     QtDialogs::setParentWidget(&main);
     main.setWindowTitle(kAppName);
     tariffs::registerTariffs(main);
-    main.resize(1260, 880);
+    // As large as it was meant, but never beyond the screen (an 800 x 600 desk shows it whole).
+    const QSize room = main.screen()->availableGeometry().size();
+    main.resize(std::min(1260, room.width()), std::min(880, room.height()));
     main.show();
     QTimer::singleShot(200, &main, [&] {
         if (which != QStringLiteral("jibue"))

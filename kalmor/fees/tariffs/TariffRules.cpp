@@ -1,0 +1,38 @@
+#include "TariffRules.h"
+
+#include "Db.h"
+#include "Money.h"
+#include "TextNum.h"
+
+namespace tv::tariffs {
+
+bool isExactToFen(const QString& typed) {
+    const QString lead = leadingNumber(typed);
+    const int e = lead.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e >= 0) // "1.5e-3": only its value tells
+        return Money::fromText(typed).units() % Money::kFen == 0;
+    const int point = lead.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return true;
+    for (int i = point + 3; i < lead.size(); ++i)
+        if (lead.at(i) != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+int subscribersOfType(Db& db, const QString& typeName) {
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                    .arg(qid(QStringLiteral("用户资料")), qid(QStringLiteral("用户类型"))),
+                {typeName})
+        .toInt();
+}
+
+int textColumnWidth(Db& db, const QString& table, const QString& column) {
+    for (const ColumnInfo& c : db.columns(table))
+        if (c.name == column)
+            return c.kind == FieldKind::Text ? c.size : 0;
+    return 0;
+}
+
+} // namespace tv::tariffs
