@@ -128,13 +128,47 @@ bool hasOwnLimit(const QString& sql)
     return limit.match(sql).hasMatch();
 }
 
+// The statement without its closing ORDER BY, for counting: the order changes no count, and a
+// database asked to count an ordered result may sort every row first. Only an ORDER BY at the
+// statement's own level (outside brackets and quotes) and with nothing after it is dropped.
+QString withoutFinalOrder(const QString& sql)
+{
+    int depth = 0;
+    QChar quote;
+    int orderAt = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (i == 0 || sql[i - 1].isSpace())
+                   && sql.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
+            static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (orderBy.match(sql.mid(i)).hasMatch())
+                orderAt = i;
+        }
+    }
+    if (orderAt < 0 || hasOwnLimit(sql))
+        return sql;
+    return sql.left(orderAt).trimmed();
+}
+
 class QuerySource final : public ListSource {
 public:
     QuerySource(Db& db, const QString& sql, const QVariantList& binds)
         : db_(db), sql_(bareStatement(sql)), binds_(binds)
     {
         // The count first: the viewer shows it with the first page.
-        count_ = int(db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS list_count").arg(sql_), binds_).toLongLong());
+        count_ = int(db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS list_count").arg(withoutFinalOrder(sql_)), binds_).toLongLong());
         // The fields come from the first page's statement, which also serves the first page.
         firstPage_ = read(0, kFirstPageRows);
         havePage_ = true;

@@ -331,6 +331,10 @@ TEST_P(ViewerQueryTest, PagesComeFromTheDatabase)
     const Case cases[] = {
         {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" ORDER BY \"户号\"", 250, "H0201"},
         {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" ORDER BY \"户号\" DESC;  ", 250, "H0050"},
+        // Only the statement's own closing ORDER BY is left out of the count.
+        {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" WHERE \"名称\" <> 'x) ORDER BY (y' "
+         "AND \"户号\" IN (SELECT \"户号\" FROM \"用户资料\" ORDER BY \"户号\" LIMIT 240) ORDER BY \"户号\"",
+         240, "H0201"},
         // A statement that limits itself keeps its own limit.
         {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" ORDER BY \"户号\" LIMIT 210", 210, "H0201"},
     };
