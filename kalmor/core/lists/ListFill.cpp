@@ -103,12 +103,13 @@ void ShowQueryResult(const QString& sql, const QString& title, const QVariantLis
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
 
-    ListTable table;
+    // Counted and read by pages: a result of any size opens with its count and first page.
+    std::shared_ptr<ListSource> source;
     try {
         Db* db = sharedDb();
         if (!db)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        table = ListTable::select(*db, sql, binds);
+        source = querySource(*db, sql, binds);
     } catch (const AppError& e) {
         // The pointer goes back to normal; the status text stays as it was.
         QApplication::restoreOverrideCursor();
@@ -120,11 +121,11 @@ void ShowQueryResult(const QString& sql, const QString& title, const QVariantLis
         return;
     }
 
-    resetFieldHide(table.fieldCount());
+    resetFieldHide(int(source->fields().size()));
     fPView& v = fPView::instance();
     v.setCursor(Qt::WaitCursor);
     v.setStitle(title);
-    v.doFill(true, table);
+    v.doFill(source);
     v.showViewer();
     v.setFocus();
     v.unsetCursor();

@@ -1,11 +1,14 @@
 #include "ListTable.h"
 
+#include "AppError.h"
+
 #include "Money.h"
 #include "RecordSet.h"
 #include "TextNum.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,6 +90,167 @@ ListTable ListTable::select(Db& db, const QString& sql, const QVariantList& bind
             return FieldKind::Unknown;
         }
     });
+}
+
+namespace {
+
+class TableSource final : public ListSource {
+public:
+    explicit TableSource(ListTable t) : table_(std::move(t)) {}
+    const QList<ListField>& fields() const override { return table_.fields; }
+    int count() const override { return table_.rowCount(); }
+    QList<QList<QVariant>> rows(int first, int n) override
+    {
+        if (first < 0 || n <= 0 || first >= table_.rowCount())
+            return {};
+        return table_.rows.mid(first, n);
+    }
+
+private:
+    ListTable table_;
+};
+
+// The statement as the clerk's query wrote it, without a closing ";" so that it can be wrapped
+// and given a page's LIMIT.
+QString bareStatement(const QString& sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(QLatin1Char(';')))
+        s = s.left(s.size() - 1).trimmed();
+    return s;
+}
+
+// A statement that limits its own rows takes the page's LIMIT around it.
+bool hasOwnLimit(const QString& sql)
+{
+    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\s+[^\\s]+(\\s+OFFSET\\s+[^\\s]+)?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return limit.match(sql).hasMatch();
+}
+
+// The statement without its closing ORDER BY, for counting: the order changes no count, and a
+// database asked to count an ordered result may sort every row first. Only an ORDER BY at the
+// statement's own level (outside brackets and quotes) and with nothing after it is dropped.
+QString withoutFinalOrder(const QString& sql)
+{
+    int depth = 0;
+    QChar quote;
+    int orderAt = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && (i == 0 || sql[i - 1].isSpace())
+                   && sql.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
+            static const QRegularExpression orderBy(QStringLiteral("^ORDER\\s+BY\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (orderBy.match(sql.mid(i)).hasMatch())
+                orderAt = i;
+        }
+    }
+    if (orderAt < 0 || hasOwnLimit(sql))
+        return sql;
+    return sql.left(orderAt).trimmed();
+}
+
+class QuerySource final : public ListSource {
+public:
+    QuerySource(Db& db, const QString& sql, const QVariantList& binds)
+        : db_(db), sql_(bareStatement(sql)), binds_(binds)
+    {
+        // The count first: the viewer shows it with the first page.
+        count_ = int(db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS list_count").arg(withoutFinalOrder(sql_)), binds_).toLongLong());
+        // The fields come from the first page's statement, which also serves the first page.
+        firstPage_ = read(0, kFirstPageRows);
+        havePage_ = true;
+    }
+
+    const QList<ListField>& fields() const override { return fields_; }
+    int count() const override { return count_; }
+
+    QList<QList<QVariant>> rows(int first, int n) override
+    {
+        if (first < 0 || n <= 0 || first >= count_)
+            return {};
+        if (havePage_ && first + n <= kFirstPageRows) {
+            // The first page, read with the count, is served once; later calls read again.
+            havePage_ = false;
+            QList<QList<QVariant>> page = firstPage_.mid(first, n);
+            firstPage_.clear();
+            return page;
+        }
+        return read(first, n);
+    }
+
+private:
+    static constexpr int kFirstPageRows = 100;
+
+    // The page's LIMIT goes onto the statement itself rather than around it, so the columns keep
+    // the names the statement gives them (a wrapped SELECT renames duplicates on SQLite).
+    QList<QList<QVariant>> read(int first, int n)
+    {
+        QVariantList binds = binds_;
+        binds << n << first;
+        QSqlQuery q = db_.exec(hasOwnLimit(sql_)
+                                   ? QStringLiteral("SELECT * FROM (%1) AS list_page LIMIT ? OFFSET ?").arg(sql_)
+                                   : sql_ + QStringLiteral(" LIMIT ? OFFSET ?"),
+                               binds);
+        ListTable t = ListTable::fromQuery(q, [this](const QString& table, const QString& column) {
+            try {
+                return db_.columnKind(table, column);
+            } catch (...) {
+                return FieldKind::Unknown;
+            }
+        });
+        if (fields_.isEmpty())
+            fields_ = t.fields;
+        return std::move(t.rows);
+    }
+
+    Db& db_;
+    QString sql_;
+    QVariantList binds_;
+    int count_ = 0;
+    QList<ListField> fields_;
+    QList<QList<QVariant>> firstPage_;
+    bool havePage_ = false;
+};
+
+} // namespace
+
+std::shared_ptr<ListSource> tableSource(ListTable table) { return std::make_shared<TableSource>(std::move(table)); }
+
+std::shared_ptr<ListSource> querySource(Db& db, const QString& sql, const QVariantList& binds)
+{
+    return std::make_shared<QuerySource>(db, sql, binds);
+}
+
+ListRows::ListRows(std::shared_ptr<ListSource> source) : source_(std::move(source))
+{
+    if (source_)
+        fields = source_->fields();
+}
+
+QStringList ListRows::fieldNames() const
+{
+    QStringList names;
+    for (const ListField& f : fields)
+        names << f.name;
+    return names;
+}
+
+QList<QList<QVariant>> ListRows::rows(int first, int n) const
+{
+    return source_ ? source_->rows(first, n) : QList<QList<QVariant>>{};
 }
 
 ListTable ListTable::fromRecordSet(RecordSet& r)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
 
@@ -42,6 +43,43 @@ public:
     static ListTable fromRecordSet(RecordSet& rs);
     // Runs a SELECT on a database and reads its result, with the kinds the schema declares.
     static ListTable select(Db& db, const QString& sql, const QVariantList& binds = {});
+};
+
+// A result the list viewer shows a page at a time: its fields and row count at once, the rows of
+// a page when the page is shown. A result from the database is read by pages, so what the viewer
+// holds does not grow with the result.
+class ListSource {
+public:
+    virtual ~ListSource() = default;
+    virtual const QList<ListField>& fields() const = 0;
+    virtual int count() const = 0;
+    // Rows [first, first + n) of the result (fewer at its end). Throws AppError when the rows
+    // cannot be read.
+    virtual QList<QList<QVariant>> rows(int first, int n) = 0;
+};
+
+// A result already in memory.
+std::shared_ptr<ListSource> tableSource(ListTable table);
+
+// A SELECT on `db`, counted at once and then read by pages (LIMIT/OFFSET) when asked for. Values
+// the clerk typed travel in `binds`. Fields come with the kinds the schema declares. Throws
+// AppError when the statement is refused.
+std::shared_ptr<ListSource> querySource(Db& db, const QString& sql, const QVariantList& binds = {});
+
+// What the list viewer shows: a handle on its source with the source's fields at hand.
+class ListRows {
+public:
+    ListRows() = default;
+    explicit ListRows(std::shared_ptr<ListSource> source);
+
+    QList<ListField> fields;
+    int fieldCount() const { return int(fields.size()); }
+    int rowCount() const { return source_ ? source_->count() : 0; }
+    QStringList fieldNames() const;
+    QList<QList<QVariant>> rows(int first, int n) const;
+
+private:
+    std::shared_ptr<ListSource> source_;
 };
 
 // The text a list shows for a value in its default form: numbers in the general form, money

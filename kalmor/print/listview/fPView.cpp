@@ -1,9 +1,11 @@
 #include "fPView.h"
 
+#include "AppError.h"
 #include "Dialogs.h"
 #include "ListHost.h"
 #include "ListTotals.h"
 #include "RecordSet.h"
+#include "Routines.h"
 #include "fToList.h"
 #include "modPrintOut.h"
 
@@ -262,7 +264,16 @@ void fPView::doFill(bool bR, RecordSet& R)
 void fPView::doFill(bool bR, const ListTable& R)
 {
     if (bR)
-        rFill = R;
+        fillFrom(ListRows(tableSource(R)));
+    else
+        fillFrom(rFill);
+}
+
+void fPView::doFill(std::shared_ptr<ListSource> source) { fillFrom(ListRows(std::move(source))); }
+
+void fPView::fillFrom(ListRows rows)
+{
+    rFill = std::move(rows);
     const int n = rFill.rowCount();
     pager_.reset(n);
     if (n < 1) {
@@ -303,9 +314,8 @@ void fPView::DoAddColumns()
         Lvw->setColumnWidth(c, Lvw->header()->defaultSectionSize());
 }
 
-QTreeWidgetItem* fPView::makeItem(int row, int place) const
+QTreeWidgetItem* fPView::makeItem(const QList<QVariant>& values, int place) const
 {
-    const QList<QVariant>& values = rFill.rows[row];
     QStringList texts;
     if (bXuHao)
         texts << QString::number(place);
@@ -331,6 +341,20 @@ void fPView::renderPage(const ListPager::Page& page)
     WaitCursor wait;
     Lvw->clear();
 
+    // Only the page shown is read; a result of any size costs one page of memory.
+    QList<QList<QVariant>> rows;
+    try {
+        rows = rFill.rows(page.first, page.rows);
+    } catch (const AppError& e) {
+        if (prb)
+            prb->setVisible(false);
+        setListStatus(QStringLiteral("就绪"));
+        filling_ = false;
+        syncButtons();
+        ShowError(e);
+        return;
+    }
+
     FillYield yield;
     QList<QTreeWidgetItem*> batch;
     auto flush = [&] {
@@ -338,7 +362,7 @@ void fPView::renderPage(const ListPager::Page& page)
         batch.clear();
     };
     for (int i = 1; i <= page.rows; ++i) {
-        batch << makeItem(page.first + i - 1, i);
+        batch << makeItem(rows.value(i - 1), i);
         if (prb)
             prb->setValue(int(i * step));
         if (batch.size() >= 250)

@@ -27,8 +27,9 @@ public:
     static bool exists();
     ~fPView() override;
 
-    // The rows shown: the viewer's own copy of what it was given.
-    ListTable rFill;
+    // What is shown: the viewer's own copy of a list it was given, or a query's result read a
+    // page at a time from the database.
+    ListRows rFill;
     // Query text shown when doFill is called with bR false (on the shared connection).
     QString rName;
     // A leading row-number column "序号".
@@ -38,6 +39,8 @@ public:
     void doListFill();
     void doFill(bool bR, RecordSet& R);
     void doFill(bool bR, const ListTable& R);
+    // Shows a result read by pages (see querySource).
+    void doFill(std::shared_ptr<ListSource> source);
     void DoSelPrint(bool bShow);
     void cmdPrV_Click();
     void CmdToOut_Click();
@@ -89,7 +92,8 @@ private:
     void syncButtons();
     void setCountText(const QString& text);
     void activated();
-    QTreeWidgetItem* makeItem(int row, int place) const;
+    QTreeWidgetItem* makeItem(const QList<QVariant>& values, int place) const;
+    void fillFrom(ListRows rows);
 
     QString sViewTitle;
     ListPager pager_;

@@ -3,6 +3,8 @@
 #include "ListViewTestSupport.h"
 #include "RecordSet.h"
 #include "TestDb.h"
+#include "Transaction.h"
+#include "AppError.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -302,3 +304,79 @@ TEST_P(ViewerCopyTest, CallerRequeryLeavesTheViewerAlone)
 }
 
 TV_INSTANTIATE_DB_TEST(ViewerCopyTest);
+
+// A query's result is counted at once and read a page at a time: each page shows the rows the
+// statement gives at that place, with the columns the statement names.
+class ViewerQueryTest : public tvtest::DbTest {
+protected:
+    void addSubscribers(int n)
+    {
+        tv::Transaction tx(db());
+        for (int i = 1; i <= n; ++i)
+            db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"接通状态\") VALUES (?, ?, ?)"),
+                         {QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("用户%1").arg(i), i % 2});
+        tx.commit();
+    }
+};
+
+TEST_P(ViewerQueryTest, PagesComeFromTheDatabase)
+{
+    auto main = std::make_unique<tv::fMain>();
+    addSubscribers(250);
+    struct Case {
+        const char* sql;
+        int count;
+        const char* firstOfPage3; // after two "next" presses
+    };
+    const Case cases[] = {
+        {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" ORDER BY \"户号\"", 250, "H0201"},
+        {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" ORDER BY \"户号\" DESC;  ", 250, "H0050"},
+        // Only the statement's own closing ORDER BY is left out of the count.
+        {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" WHERE \"名称\" <> 'x) ORDER BY (y' "
+         "AND \"户号\" IN (SELECT \"户号\" FROM \"用户资料\" ORDER BY \"户号\" LIMIT 240) ORDER BY \"户号\"",
+         240, "H0201"},
+        // A statement that limits itself keeps its own limit.
+        {"SELECT \"户号\", \"名称\", \"接通状态\" FROM \"用户资料\" ORDER BY \"户号\" LIMIT 210", 210, "H0201"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        tv::fPView& v = tv::fPView::instance();
+        v.setStitle(QStringLiteral("查询"));
+        v.doFill(tv::querySource(db(), QString::fromUtf8(c.sql)));
+        EXPECT_EQ(v.rFill.rowCount(), c.count);
+        EXPECT_EQ(v.lblNUM[0]->text(), QStringLiteral("查询  总数: %1").arg(c.count));
+        EXPECT_EQ(listtest::headers(v.Lvw), (QStringList{QStringLiteral("户号"), QStringLiteral("名称"),
+                                                         QStringLiteral("接通状态")}));
+        ASSERT_EQ(v.Lvw->topLevelItemCount(), 100);
+        v.cmdNext->click();
+        v.cmdNext->click();
+        EXPECT_EQ(v.Lvw->topLevelItemCount(), c.count - 200);
+        EXPECT_EQ(v.Lvw->topLevelItem(0)->text(0), QString::fromLatin1(c.firstOfPage3));
+        // Yes/no columns read their kind from the schema, as in a list copied whole.
+        EXPECT_EQ(v.Lvw->topLevelItem(0)->text(2),
+                  c.firstOfPage3[4] % 2 ? QStringLiteral("接通中") : QStringLiteral("已报停"));
+        v.cmdPre->click();
+        EXPECT_EQ(v.Lvw->topLevelItemCount(), 100);
+    }
+    main.reset();
+}
+
+TEST_P(ViewerQueryTest, ColumnsOfTheSameNameKeepTheirNames)
+{
+    auto main = std::make_unique<tv::fMain>();
+    addSubscribers(3);
+    tv::fPView& v = tv::fPView::instance();
+    v.doFill(tv::querySource(db(), QStringLiteral("SELECT a.\"户号\", b.\"户号\" FROM \"用户资料\" a JOIN \"用户资料\" b "
+                                                 "ON a.\"户号\" = b.\"户号\" ORDER BY a.\"户号\"")));
+    EXPECT_EQ(listtest::headers(v.Lvw), (QStringList{QStringLiteral("户号"), QStringLiteral("户号")}));
+    EXPECT_EQ(listtest::column(v.Lvw, 1), (QStringList{QStringLiteral("H0001"), QStringLiteral("H0002"),
+                                                       QStringLiteral("H0003")}));
+    main.reset();
+}
+
+TEST_P(ViewerQueryTest, RefusedStatementIsAnErrorNotAnEmptyList)
+{
+    EXPECT_THROW(tv::querySource(db(), QStringLiteral("SELECT nothing FROM \"没有的表\"")), tv::AppError);
+}
+
+TV_INSTANTIATE_DB_TEST(ViewerQueryTest);
