@@ -212,9 +212,12 @@ bool fSFLX::boxesFilled() {
     return true;
 }
 
+void fSFLX::setEditing(bool on) { Lst->setEnabled(!on); }
+
 void fSFLX::cmdAdd_Click() {
     if (cmdAdd->text() == kAddIdle) {
         ClearTxt();
+        setEditing(true);
         cmdAdd->setText(kConfirm);
         cmdEdit->setEnabled(false);
         cmdDelete->setEnabled(false);
@@ -235,6 +238,7 @@ void fSFLX::cmdAdd_Click() {
         QSignalBlocker block(Lst);
         Lst->addItem(txtMingCheng->text());
     }
+    setEditing(false);
     cmdAdd->setText(kAddIdle);
     cmdEdit->setEnabled(true);
     cmdDelete->setEnabled(true);
@@ -244,7 +248,9 @@ void fSFLX::cmdEdit_Click() {
     if (cmdEdit->text() == kEditIdle) {
         try {
             if (findChargeType(*rs(), selectedName())) {
-                txtMingCheng->setReadOnly(isProtectedChargeType(rs()->text(ctcol::MingCheng)));
+                editingName_ = rs()->text(ctcol::MingCheng);
+                txtMingCheng->setReadOnly(isProtectedChargeType(editingName_));
+                setEditing(true);
                 cmdEdit->setText(kConfirm);
                 cmdAdd->setEnabled(false);
                 cmdDelete->setEnabled(false);
@@ -258,7 +264,7 @@ void fSFLX::cmdEdit_Click() {
         return;
     try {
         RecordSet* r = rs();
-        if (!r->hasCurrent())
+        if (!findChargeType(*r, editingName_))
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
         if (const QString stored = r->text(ctcol::MingCheng);
             isProtectedChargeType(stored) && txtMingCheng->text() != stored) {
@@ -273,10 +279,12 @@ void fSFLX::cmdEdit_Click() {
         ShowError(e);
         return;
     }
-    if (QListWidgetItem* item = Lst->currentItem(); item && item->isSelected()) {
+    if (const auto items = Lst->findItems(editingName_, Qt::MatchExactly); !items.isEmpty()) {
         QSignalBlocker block(Lst);
-        item->setText(txtMingCheng->text());
+        items.first()->setText(txtMingCheng->text());
     }
+    editingName_.clear();
+    setEditing(false);
     cmdEdit->setText(kEditIdle);
     txtMingCheng->setReadOnly(false);
     cmdAdd->setEnabled(true);

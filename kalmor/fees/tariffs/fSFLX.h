@@ -49,7 +49,12 @@ private:
     RecordSet* rs();
     QString selectedName() const;
     bool boxesFilled();
+    // Locks the list while a row is added or edited, so no other row is loaded into the boxes.
+    void setEditing(bool on);
     bool counted_ = false;
+    // The name of the row being edited, fixed when the edit starts: the save goes to this row,
+    // wherever the shared recordset's cursor has been moved meanwhile.
+    QString editingName_;
 };
 
 } // namespace tv::tariffs

@@ -2,6 +2,7 @@
 // messages, on both backends.
 
 #include "fSFLX.h"
+#include "ChargeTypes.h"
 #include "TariffFixture.h"
 
 #include <QLineEdit>
@@ -187,6 +188,25 @@ TEST_P(ChargeTypeEditor, EditingRenamesAndKeepsTheTextsAsTyped) {
               QStringLiteral("复通"));
     EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("备注"), QStringLiteral("复通费")).toString(),
               QStringLiteral("按次收取"));
+}
+
+TEST_P(ChargeTypeEditor, AnEditSavesTheRowItStartedOnWhateverMovesTheSharedCursor) {
+    select(QStringLiteral("复机费"));
+    w->cmdEdit_Click();
+    // The list is locked: no other row can be loaded into the boxes during the edit.
+    EXPECT_FALSE(w->Lst->isEnabled());
+    w->txtMoney->setText(QStringLiteral("18"));
+    // Another window (the payment window's charge-type lookup) moves the shared recordset.
+    ASSERT_TRUE(findChargeType(chargeTypeRecordset(db()), QStringLiteral("迁移费")));
+    w->cmdEdit_Click();
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("修改 &E"));
+    EXPECT_TRUE(w->Lst->isEnabled());
+    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("复机费"))),
+              Money::yuan(18));
+    EXPECT_EQ(Db::readMoney(field(kChargeTypeTable, QStringLiteral("收费金额"), QStringLiteral("迁移费"))),
+              Money::yuan(30));
+    EXPECT_EQ(listed().count(QStringLiteral("迁移费")), 1);
+    EXPECT_EQ(listed().count(QStringLiteral("复机费")), 1);
 }
 
 TEST_P(ChargeTypeEditor, AFailedEditIsReportedAndTheEditStaysOpen) {
