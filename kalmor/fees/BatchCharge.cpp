@@ -1,9 +1,13 @@
 #include "BatchCharge.h"
 
 #include "AppError.h"
+#include "Db.h"
 #include "FeeRules.h"
 #include "TextNum.h"
+#include "Transaction.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace tv::fees {
@@ -20,121 +24,439 @@ int roundHalfEven(double value)
     return int(r);
 }
 
-int batchMonths(const QString& monthsText)
+std::optional<int> batchMonths(const QString& monthsText)
 {
-    return roundHalfEven(val(monthsText));
+    const QString t = monthsText.trimmed();
+    if (t.isEmpty() || t.size() > 4)
+        return std::nullopt;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const int m = t.toInt();
+    if (m < 1 || m > kMaxBatchMonths)
+        return std::nullopt;
+    return m;
 }
 
-QDate batchReceiptStart(const QDate& paidUpTo, int months)
+QString batchMonthsRefusal()
 {
-    if (!paidUpTo.isValid())
+    return QStringLiteral("缴费月数必须是1到%1之间的整数，请重新输入！").arg(kMaxBatchMonths);
+}
+
+QDate batchNewEnd(const QDate& oldEnd, int months)
+{
+    if (!oldEnd.isValid())
         return QDate();
-    return dateSerial(paidUpTo.year(), paidUpTo.month() - months, paidUpTo.day() + 1);
+    const QDate first = QDate(oldEnd.year(), oldEnd.month(), 1).addMonths(months);
+    return QDate(first.year(), first.month(), first.daysInMonth());
+}
+
+QString batchPeriod(const QDate& oldEnd, const QDate& newEnd)
+{
+    return periodText(QDate(oldEnd.year(), oldEnd.month(), 1).addMonths(1), newEnd);
 }
 
 namespace {
 
-const Subscriber* listed(const QList<Subscriber>& users, const QString& huHao)
+QString q(const char* id) { return qid(QString::fromUtf8(id)); }
+
+// Rows per multi-row statement: well under both backends' limits on bound values.
+constexpr int kChunk = 1000;
+
+QString placeholders(int rows, int columns)
 {
-    for (const Subscriber& s : users) {
-        if (s.huHao == huHao)
-            return &s;
-    }
-    return nullptr;
+    QString one = QStringLiteral("(?");
+    for (int c = 1; c < columns; ++c)
+        one += QStringLiteral(", ?");
+    one += u')';
+    QStringList all;
+    all.reserve(rows);
+    for (int r = 0; r < rows; ++r)
+        all << one;
+    return all.join(QStringLiteral(", "));
 }
+
+QString inList(int n)
+{
+    QStringList marks;
+    marks.reserve(n);
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QString dayPrefix(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); }
+
+// What a batch needs of a subscriber, read inside its transaction.
+struct Current {
+    QString huHao, name, type;
+    QDate endDate;
+    int mainSets = 0, extSets = 0;
+    Money lateFee;
+};
 
 struct Planned {
     int row;
-    Subscriber sub;
-    Rates rates;
+    Current sub;
+    QDate newEnd;
+    QString period;
+    Money mainFee, extFee, lateFee, total;
+    qint64 counter = 0;
+    QString receiptNo;
+};
+
+const QString kTemp = QStringLiteral("tv_batch_charge");
+
+ChargeRow readChargeRow(const QSqlQuery& r)
+{
+    ChargeRow c;
+    c.receiptNo = r.value(0).toString();
+    c.huHao = r.value(1).toString();
+    c.day = Db::readDate(r.value(2));
+    c.period = r.value(3).toString();
+    c.mainFee = Db::readMoney(r.value(4));
+    c.extFee = Db::readMoney(r.value(5));
+    c.lateFee = Db::readMoney(r.value(6));
+    c.total = Db::readMoney(r.value(7));
+    c.collector = r.value(8).toString();
+    c.remark = r.value(9).toString();
+    return c;
+}
+
+QString chargeColumns(const QString& prefix = QString())
+{
+    QStringList cols;
+    for (const char* c : {"收费编号", "户号", "续费日期", "维护费起止日期", "主机费", "分机费", "滞纳金", "合计", "收费员", "备注"})
+        cols << prefix + q(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+class BatchWriter {
+public:
+    BatchWriter(Db& db, const BatchInput& in) : db_(db), in_(in) {}
+
+    // The listed subscribers as they are now, locked against other desks until the commit.
+    QHash<QString, Current> readCurrent(const QStringList& keys)
+    {
+        QHash<QString, Current> out;
+        const QString base = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE %1 IN (%9)")
+                                 .arg(q("户号"), q("名称"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"),
+                                      q("用户资料"));
+        for (int at = 0; at < keys.size(); at += kChunk) {
+            const QStringList part = keys.mid(at, kChunk);
+            QString sql = base.arg(inList(int(part.size())));
+            if (!db_.isLocal())
+                sql += QStringLiteral(" FOR UPDATE"); // SQLite's BEGIN IMMEDIATE already holds every writer off
+            QVariantList binds;
+            for (const QString& k : part)
+                binds << k;
+            QSqlQuery r = db_.exec(sql, binds);
+            while (r.next()) {
+                Current c;
+                c.huHao = r.value(0).toString();
+                c.name = r.value(1).toString();
+                c.type = r.value(2).toString();
+                c.endDate = Db::readDate(r.value(3));
+                c.mainSets = r.value(4).isNull() ? 0 : valInt(r.value(4).toString());
+                c.extSets = r.value(5).isNull() ? 0 : valInt(r.value(5).toString());
+                c.lateFee = Db::readMoney(r.value(6));
+                out.insert(c.huHao, c);
+            }
+        }
+        return out;
+    }
+
+    // Every tariff at once: the batch looks each type up in memory.
+    QHash<QString, Rates> readRates()
+    {
+        QHash<QString, Rates> out;
+        QSqlQuery r = db_.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                                   .arg(q("类型名称"), q("主机维护费"), q("分机维护费"), q("用户类型")));
+        while (r.next()) {
+            if (!r.value(0).isNull())
+                out.insert(r.value(0).toString(), Rates{Db::readMoney(r.value(1)), Db::readMoney(r.value(2))});
+        }
+        return out;
+    }
+
+    void number(QList<Planned>& plan)
+    {
+        const QList<qint64> free = freeReceiptCounters(db_, in_.today, in_.counter, int(plan.size()));
+        for (int i = 0; i < plan.size(); ++i) {
+            plan[i].counter = free[i];
+            plan[i].receiptNo = receiptNumber(in_.today, free[i]);
+        }
+    }
+
+    // The charge rows and the new end dates, a few statements for the whole batch.
+    void writeAll(const QList<Planned>& plan)
+    {
+        if (db_.isLocal()) {
+            db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kTemp));
+            db_.execute(QStringLiteral("CREATE TEMP TABLE %1 (pos INTEGER, no TEXT, huhao TEXT, old_end TEXT, new_end TEXT, "
+                                       "period TEXT, main CURRENCY, ext CURRENCY, late CURRENCY, total CURRENCY)")
+                            .arg(kTemp));
+        } else {
+            db_.execute(QStringLiteral("CREATE TEMP TABLE %1 (pos integer, no varchar(30), huhao varchar(20), old_end date, "
+                                       "new_end date, period varchar(20), main numeric(19,4), ext numeric(19,4), "
+                                       "late numeric(19,4), total numeric(19,4)) ON COMMIT DROP")
+                            .arg(kTemp));
+        }
+        for (int at = 0; at < plan.size(); at += kChunk) {
+            const int n = int(std::min<qsizetype>(kChunk, plan.size() - at));
+            QVariantList binds;
+            binds.reserve(n * 10);
+            for (int i = at; i < at + n; ++i) {
+                const Planned& p = plan[i];
+                binds << i << p.receiptNo << p.sub.huHao << db_.bindDate(p.sub.endDate) << db_.bindDate(p.newEnd) << p.period
+                      << Db::bindMoney(p.mainFee) << Db::bindMoney(p.extFee) << Db::bindMoney(p.lateFee)
+                      << Db::bindMoney(p.total);
+            }
+            db_.execute(QStringLiteral("INSERT INTO %1 (pos, no, huhao, old_end, new_end, period, main, ext, late, total) VALUES %2")
+                            .arg(kTemp, placeholders(n, 10)),
+                        binds);
+        }
+        const QString day = db_.isLocal() ? QStringLiteral("?") : QStringLiteral("CAST(? AS date)");
+        const QString text = db_.isLocal() ? QStringLiteral("?") : QStringLiteral("CAST(? AS varchar)");
+        db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT no, huhao, %3, period, main, ext, late, total, %4, %4 FROM %5 ORDER BY pos")
+                        .arg(q("收费资料"), chargeColumns(), day, text, kTemp),
+                    {db_.bindDate(in_.today), in_.collector, QStringLiteral("批量收费")});
+        // The end date moves only where it still is the one planned; the rows are locked, so a
+        // difference here is a fault, not another desk.
+        const int moved = db_.execute(QStringLiteral("UPDATE %1 SET %2 = t.new_end, %3 = 0 FROM %4 t WHERE %1.%5 = t.huhao AND %1.%2 = t.old_end")
+                                          .arg(q("用户资料"), q("终止日期"), q("滞纳金"), kTemp, q("户号")));
+        if (moved != plan.size())
+            throw AppError(ErrNo::Generic, QStringLiteral("批量收费时有%1位用户的有效日期未能更新").arg(plan.size() - moved));
+        if (db_.isLocal())
+            db_.execute(QStringLiteral("DROP TABLE temp.%1").arg(kTemp));
+    }
+
+    // After a failed set-based write: the first subscriber whose own row cannot be stored, and why.
+    // Everything tried here is undone again.
+    int findCulprit(const QList<Planned>& plan, QString* why)
+    {
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(q("收费资料"), chargeColumns());
+        const QString update = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 0 WHERE %4 = ?").arg(q("用户资料"), q("终止日期"), q("滞纳金"), q("户号"));
+        Savepoint all(db_);
+        for (int i = 0; i < plan.size(); ++i) {
+            const Planned& p = plan[i];
+            Savepoint one(db_);
+            try {
+                db_.execute(insert, {p.receiptNo, p.sub.huHao, db_.bindDate(in_.today), p.period, Db::bindMoney(p.mainFee),
+                                     Db::bindMoney(p.extFee), Db::bindMoney(p.lateFee), Db::bindMoney(p.total), in_.collector,
+                                     QStringLiteral("批量收费")});
+                db_.execute(update, {db_.bindDate(p.newEnd), p.sub.huHao});
+                one.release();
+            } catch (const AppError& e) {
+                *why = e.description();
+                return i;
+            }
+        }
+        return -1;
+    }
+
+private:
+    Db& db_;
+    const BatchInput& in_;
 };
 
 } // namespace
 
-BatchOutcome BatchCharger::run(const BatchInput& in, const std::function<void(qint64)>& counterUsed)
+QList<qint64> takenReceiptCounters(Db& db, const QDate& day, qint64 from)
+{
+    // The numbers of one day lie between its prefix and the next day's: one range on the key.
+    const QString prefix = dayPrefix(day);
+    QSqlQuery r = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(q("收费编号"), q("收费资料")),
+                          {prefix, dayPrefix(day.addDays(1))});
+    QList<qint64> taken;
+    while (r.next()) {
+        const QString no = r.value(0).toString();
+        if (!no.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 c = no.mid(prefix.size()).toLongLong(&ok);
+        if (ok && c >= from && receiptNumber(day, c) == no)
+            taken << c;
+    }
+    return taken;
+}
+
+QList<qint64> freeReceiptCounters(Db& db, const QDate& day, qint64 from, int count)
+{
+    const QList<qint64> takenList = takenReceiptCounters(db, day, from);
+    const QSet<qint64> taken(takenList.begin(), takenList.end());
+    QList<qint64> free;
+    free.reserve(count);
+    for (qint64 c = from; free.size() < count; ++c) {
+        if (!taken.contains(c))
+            free << c;
+    }
+    return free;
+}
+
+BatchOutcome BatchCharger::run(const BatchInput& in)
 {
     BatchOutcome out;
     out.nextCounter = in.counter;
 
-    // Every subscriber is checked before the first charge, so a refusal stores nothing.
+    QHash<QString, const Subscriber*> shown;
+    shown.reserve(in.users.size());
+    for (const Subscriber& s : in.users)
+        shown.insert(s.huHao, &s);
+
+    BatchWriter writer(db_, in);
     QList<Planned> plan;
-    QHash<QString, std::optional<Rates>> rates;
-    for (int row = 0; row < in.tags.size(); ++row) {
-        const Subscriber* inList = listed(in.users, in.tags[row]);
-        if (!inList)
-            continue; // a row that is not among the found subscribers is passed over
-        // What is charged is what the database holds now, not what the search saw.
-        std::optional<Subscriber> now = store_.subscriber(inList->huHao);
-        Subscriber s = now ? *now : *inList;
-        if (s.endDateNull()) {
-            out.refusal = BatchRefusal::NoEndDate;
-            out.refusedRow = row;
-            out.refusalText = s.name + QStringLiteral(" 户号: ") + s.huHao
-                + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
-            return out;
+    try {
+        Transaction tx(db_);
+        QStringList keys;
+        QSet<QString> seen;
+        for (const QString& tag : in.tags) {
+            if (shown.contains(tag) && !seen.contains(tag)) {
+                keys << tag;
+                seen.insert(tag);
+            }
         }
-        // One look-up per type, however many subscribers share it.
-        if (!s.type.isEmpty() && !rates.contains(s.type))
-            rates.insert(s.type, store_.rates(s.type));
-        std::optional<Rates> r = s.type.isEmpty() ? std::nullopt : rates.value(s.type);
-        if (!r) {
-            out.refusal = BatchRefusal::NoType;
-            out.refusedRow = row;
-            out.refusalText = QStringLiteral("找不到用户类型") + s.type
-                + QStringLiteral("的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作");
-            return out;
+        const QHash<QString, Current> now = writer.readCurrent(keys);
+        const QHash<QString, Rates> rates = writer.readRates();
+
+        seen.clear();
+        for (int row = 0; row < in.tags.size(); ++row) {
+            const QString& tag = in.tags[row];
+            const Subscriber* list = shown.value(tag);
+            if (!list) {
+                out.skipped.append({row, tag, QString(), QStringLiteral("不在查找到的用户中")});
+                continue;
+            }
+            if (seen.contains(tag)) {
+                out.skipped.append({row, tag, list->name, QStringLiteral("在列表中重复")});
+                continue;
+            }
+            seen.insert(tag);
+            auto cur = now.constFind(tag);
+            if (cur == now.constEnd()) {
+                out.skipped.append({row, tag, list->name, QStringLiteral("用户资料中已没有此用户")});
+                continue;
+            }
+            const Current& c = *cur;
+            if (!c.endDate.isValid()) {
+                out.refusal = BatchRefusal::NoEndDate;
+                out.refusedRow = row;
+                out.refusalText = c.name + QStringLiteral(" 户号: ") + c.huHao
+                    + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
+                return out; // the guard rolls back
+            }
+            if (c.endDate != list->endDate) {
+                out.skipped.append({row, tag, c.name,
+                                    QStringLiteral("有效日期已被其他工作站改为") + isoDate(c.endDate)});
+                continue;
+            }
+            auto r = c.type.isEmpty() ? rates.constEnd() : rates.constFind(c.type);
+            if (r == rates.constEnd()) {
+                out.refusal = BatchRefusal::NoType;
+                out.refusedRow = row;
+                out.refusalText = QStringLiteral("找不到用户类型") + c.type
+                    + QStringLiteral("的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作");
+                return out;
+            }
+            Planned p;
+            p.row = row;
+            p.sub = c;
+            p.newEnd = batchNewEnd(c.endDate, in.months);
+            p.period = batchPeriod(c.endDate, p.newEnd);
+            const Amounts a = computeAmounts(*r, c.mainSets, c.extSets, in.months, Money(), Money(), Money());
+            p.mainFee = a.mainFee;
+            p.extFee = a.extFee;
+            // The late-fee column holds all the late fee taken: his stored one and the extra one.
+            p.lateFee = c.lateFee + in.extraLateFee;
+            p.total = p.mainFee + p.extFee + p.lateFee;
+            plan.append(p);
         }
-        plan.append({row, s, *r});
+
+        if (!plan.isEmpty()) {
+            // Another desk may take a number between the look-up and the insert (PostgreSQL lets
+            // it); the numbers are then looked up again. SQLite's write lock rules that out.
+            for (int attempt = 0;; ++attempt) {
+                writer.number(plan);
+                Savepoint sp(db_);
+                try {
+                    writer.writeAll(plan);
+                    sp.release();
+                    break;
+                } catch (const AppError& e) {
+                    sp.rollback();
+                    if (e.number() == ErrNo::DuplicateKey && attempt < 4) {
+                        const QList<qint64> taken = takenReceiptCounters(db_, in.today, in.counter);
+                        bool numberTaken = false;
+                        for (const Planned& p : plan)
+                            numberTaken = numberTaken || taken.contains(p.counter);
+                        if (numberTaken)
+                            continue;
+                    }
+                    QString why;
+                    const int at = writer.findCulprit(plan, &why);
+                    out.failed = true;
+                    if (at >= 0) {
+                        out.failedRow = plan[at].row;
+                        out.failedHuHao = plan[at].sub.huHao;
+                        out.failedName = plan[at].sub.name;
+                        out.failure = why;
+                    } else {
+                        out.failure = e.description();
+                    }
+                    return out;
+                }
+            }
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        const auto* app = dynamic_cast<const AppError*>(&e);
+        out.failed = true;
+        out.failure = app ? app->description() : QString::fromUtf8(e.what());
+        return out;
     }
 
-    qint64 counter = in.counter;
     for (const Planned& p : plan) {
-        const Subscriber& s = p.sub;
-        const QDate e = s.endDate;
-        const QDate newEnd = dateSerial(e.year(), e.month() + in.months, e.day());
-        // The stored late fee is part of the sum, alongside the extra late fee typed for all.
-        Amounts a = computeAmounts(p.rates, valInt(s.mainSets), valInt(s.extSets), in.months, Money(), s.lateFee, Money());
+        out.charged.append({p.row, p.sub.huHao, p.receiptNo, p.counter, p.newEnd, p.total});
+        out.total += p.total;
+        out.nextCounter = std::max(out.nextCounter, p.counter + 1);
+    }
+    return out;
+}
 
-        ChargeRequest req;
-        req.huHao = s.huHao;
-        req.shownEnd = e;
-        req.newEnd = newEnd;
-        req.day = in.today;
-        req.period = periodText(e.addDays(1), newEnd);
-        req.mainFee = a.mainFee;
-        req.extFee = a.extFee;
-        req.lateFee = in.extraLateFee;
-        req.total = a.due + in.extraLateFee;
-        req.collector = in.collector;
-        req.remark = QStringLiteral("批量收费");
-        req.counter = counter;
-
-        BatchFailure failure{p.row, s.huHao, QString()};
-        try {
-            ChargeResult r = store_.charge(req);
-            switch (r.status) {
-            case ChargeStatus::Stored:
-                counter = r.counter + 1;
-                out.nextCounter = counter;
-                ++out.charged;
-                out.total += req.total;
-                out.newEnds.insert(s.huHao, newEnd);
-                if (counterUsed)
-                    counterUsed(counter);
-                continue;
-            case ChargeStatus::EndDateChanged:
-                failure.reason = QStringLiteral("有效日期已被其他工作站修改");
-                break;
-            case ChargeStatus::SubscriberGone:
-                failure.reason = QStringLiteral("用户资料中已没有此用户");
-                break;
-            }
-        } catch (const AppError& err) {
-            failure.reason = err.description();
-        } catch (const std::exception& err) {
-            failure.reason = QString::fromUtf8(err.what());
+QHash<QString, ChargeRow> chargesByNumber(Db& db, const QStringList& receiptNos)
+{
+    QHash<QString, ChargeRow> out;
+    for (int at = 0; at < receiptNos.size(); at += kChunk) {
+        const QStringList part = receiptNos.mid(at, kChunk);
+        QVariantList binds(part.begin(), part.end());
+        QSqlQuery r = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                  .arg(chargeColumns(), q("收费资料"), q("收费编号"), inList(int(part.size()))),
+                              binds);
+        while (r.next()) {
+            ChargeRow c = readChargeRow(r);
+            out.insert(c.receiptNo, c);
         }
-        out.failures.append(failure);
+    }
+    return out;
+}
+
+QHash<QString, ChargeRow> newestCharges(Db& db, const QStringList& huHaos)
+{
+    // The newest charge in the history's order: charge date, then period, then number, newest first.
+    QHash<QString, ChargeRow> out;
+    for (int at = 0; at < huHaos.size(); at += kChunk) {
+        const QStringList part = huHaos.mid(at, kChunk);
+        QVariantList binds(part.begin(), part.end());
+        QSqlQuery r = db.exec(QStringLiteral("SELECT %1 FROM (SELECT %1, ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3 DESC, %4 DESC, %5 DESC) AS rn "
+                                             "FROM %6 WHERE %2 IN (%7)) AS h WHERE rn = 1")
+                                  .arg(chargeColumns(), q("户号"), q("续费日期"), q("维护费起止日期"), q("收费编号"), q("收费资料"),
+                                       inList(int(part.size()))),
+                              binds);
+        while (r.next()) {
+            ChargeRow c = readChargeRow(r);
+            out.insert(c.huHao, c);
+        }
     }
     return out;
 }

@@ -71,6 +71,20 @@ void printReceipt(const QVariantList& values, bool preview)
     printJob(3, values, preview);
 }
 
+void printReceiptBatch(const QList<QVariantList>& receipts)
+{
+    if (context().printReceiptBatch) {
+        context().printReceiptBatch(receipts);
+        return;
+    }
+    if (context().printReceipt) { // a program that prints receipts its own way gets them one by one
+        for (const QVariantList& r : receipts)
+            context().printReceipt(r, false);
+        return;
+    }
+    printJobs(3, receipts);
+}
+
 } // namespace tv::fees
 
 namespace tv::fees {

@@ -34,6 +34,8 @@ struct FeeContext {
     std::function<void(const QString& sql, const QVariantList& binds, const QString& title)> showQuery;
     // A print job of the receipt layout with these values: preview-and-adjust window or printer.
     std::function<void(const QVariantList& values, bool preview)> printReceipt;
+    // Several receipts printed at once, as one document with a page each.
+    std::function<void(const QList<QVariantList>& receipts)> printReceiptBatch;
     std::function<void(const WorkOrderStart& start)> startWorkOrder;
     // The list printer: the list under a title, printed at once or previewed.
     std::function<void(QTreeWidget* list, const QString& title, bool preview)> printList;
@@ -60,5 +62,7 @@ QWidget* mainWindow();
 void showInMain(QWidget* window);
 // A print job of the receipt layout (layout 3) with these values.
 void printReceipt(const QVariantList& values, bool preview);
+// Several receipts straight to the printer as one document, a page each.
+void printReceiptBatch(const QList<QVariantList>& receipts);
 
 } // namespace tv::fees
