@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Db.h"
 #include "FeeRules.h"
+#include "NumberCounter.h"
 #include "TextNum.h"
 #include "Transaction.h"
 
@@ -182,7 +183,8 @@ public:
 
     void number(QList<Planned>& plan)
     {
-        const QList<qint64> free = freeReceiptCounters(db_, in_.today, in_.counter, int(plan.size()));
+        const QList<qint64> free = freePrefixedNumbers(db_, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
+                                                       dayPrefix(in_.today), 5, in_.counter, int(plan.size()));
         for (int i = 0; i < plan.size(); ++i) {
             plan[i].counter = free[i];
             plan[i].receiptNo = receiptNumber(in_.today, free[i]);
@@ -262,38 +264,6 @@ private:
 };
 
 } // namespace
-
-QList<qint64> takenReceiptCounters(Db& db, const QDate& day, qint64 from)
-{
-    // The numbers of one day lie between its prefix and the next day's: one range on the key.
-    const QString prefix = dayPrefix(day);
-    QSqlQuery r = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 < ?").arg(q("收费编号"), q("收费资料")),
-                          {prefix, dayPrefix(day.addDays(1))});
-    QList<qint64> taken;
-    while (r.next()) {
-        const QString no = r.value(0).toString();
-        if (!no.startsWith(prefix))
-            continue;
-        bool ok = false;
-        const qint64 c = no.mid(prefix.size()).toLongLong(&ok);
-        if (ok && c >= from && receiptNumber(day, c) == no)
-            taken << c;
-    }
-    return taken;
-}
-
-QList<qint64> freeReceiptCounters(Db& db, const QDate& day, qint64 from, int count)
-{
-    const QList<qint64> takenList = takenReceiptCounters(db, day, from);
-    const QSet<qint64> taken(takenList.begin(), takenList.end());
-    QList<qint64> free;
-    free.reserve(count);
-    for (qint64 c = from; free.size() < count; ++c) {
-        if (!taken.contains(c))
-            free << c;
-    }
-    return free;
-}
 
 BatchOutcome BatchCharger::run(const BatchInput& in)
 {
@@ -385,14 +355,9 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                     break;
                 } catch (const AppError& e) {
                     sp.rollback();
-                    if (e.number() == ErrNo::DuplicateKey && attempt < 4) {
-                        const QList<qint64> taken = takenReceiptCounters(db_, in.today, in.counter);
-                        bool numberTaken = false;
-                        for (const Planned& p : plan)
-                            numberTaken = numberTaken || taken.contains(p.counter);
-                        if (numberTaken)
-                            continue;
-                    }
+                    // The receipt number is the table's only unique key.
+                    if (e.number() == ErrNo::DuplicateKey && attempt < 4)
+                        continue;
                     QString why;
                     const int at = writer.findCulprit(plan, &why);
                     out.failed = true;

@@ -93,11 +93,6 @@ private:
     Db& db_;
 };
 
-// The receipt counters of `day`'s numbers already taken in 收费资料, from `from` on (one query).
-QList<qint64> takenReceiptCounters(Db& db, const QDate& day, qint64 from);
-// The `count` smallest counters from `from` on whose receipt number of `day` is not taken.
-QList<qint64> freeReceiptCounters(Db& db, const QDate& day, qint64 from, int count);
-
 // The charge rows with these receipt numbers, and the newest charge of each of these subscribers
 // (the first row of his history), each read with a few set-based queries.
 QHash<QString, ChargeRow> chargesByNumber(Db& db, const QStringList& receiptNos);

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
+#include "NumberCounter.h"
 #include "Settings.h"
 #include "TextNum.h"
 #include "Receipt.h"
@@ -343,20 +344,6 @@ bool fPayFind::eventFilter(QObject* watched, QEvent* event)
 // ---- the batch panel ----
 
 namespace {
-
-// The receipt counter as stored: 1 to 18 digits, nothing else. A setting that does not hold
-// one is named in the error instead of being read as some other number.
-qint64 readCounter(const QString& app, const QString& section, const QString& key, const QString& defaultText)
-{
-    const QString text = Settings::get(app, section, key, defaultText).trimmed();
-    bool digits = !text.isEmpty() && text.size() <= 18;
-    for (QChar c : text)
-        digits = digits && c >= u'0' && c <= u'9';
-    if (!digits)
-        throw AppError(ErrNo::Conversion, QStringLiteral("设置 ") + section + u'/' + key + QStringLiteral(" 的值\"") + text
-                                              + QStringLiteral("\"不是有效的编号计数!"));
-    return text.toLongLong();
-}
 
 const QString kSystem = QStringLiteral("System");
 const QString kPayNumStart = QStringLiteral("PayNumStart");

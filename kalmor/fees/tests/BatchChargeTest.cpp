@@ -235,14 +235,6 @@ TEST_P(BatchChargeTest, RefusalStoresNothing)
     }
 }
 
-TEST_P(BatchChargeTest, FreeNumbersAreLookedUpPastTheTakenOnes)
-{
-    for (const char* no : {"2004010500003", "2004010500004", "2004010500006", "2004010600005", "200401050000"})
-        db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"), {QString::fromUtf8(no), "000999"});
-    EXPECT_EQ(freeReceiptCounters(db(), {2004, 1, 5}, 3, 4), (QList<qint64>{5, 7, 8, 9}));
-    EXPECT_EQ(freeReceiptCounters(db(), {2004, 1, 5}, 1, 2), (QList<qint64>{1, 2}));
-}
-
 TV_INSTANTIATE_DB_TEST(BatchChargeTest);
 
 } // namespace
