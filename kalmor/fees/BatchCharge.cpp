@@ -62,21 +62,8 @@ namespace {
 
 QString q(const char* id) { return qid(QString::fromUtf8(id)); }
 
-// Rows per multi-row statement: well under both backends' limits on bound values.
+// Keys per IN list when rows are read back for printing: well under both backends' limits.
 constexpr int kChunk = 1000;
-
-QString placeholders(int rows, int columns)
-{
-    QString one = QStringLiteral("(?");
-    for (int c = 1; c < columns; ++c)
-        one += QStringLiteral(", ?");
-    one += u')';
-    QStringList all;
-    all.reserve(rows);
-    for (int r = 0; r < rows; ++r)
-        all << one;
-    return all.join(QStringLiteral(", "));
-}
 
 QString inList(int n)
 {
@@ -107,8 +94,6 @@ struct Planned {
     QString receiptNo;
 };
 
-const QString kTemp = QStringLiteral("tv_batch_charge");
-
 ChargeRow readChargeRow(const QSqlQuery& r)
 {
     ChargeRow c;
@@ -133,6 +118,53 @@ QString chargeColumns(const QString& prefix = QString())
     return cols.join(QStringLiteral(", "));
 }
 
+// The rows of a batch travel as one bound JSON text that the statement unpacks (json_each on
+// SQLite, json_to_recordset on PostgreSQL): one statement for the whole batch, whatever its size,
+// and no limit on the number of bound values to work around. The text is written directly: it is
+// built for thousands of rows, and holds only strings and whole numbers.
+void appendJsonString(QString& out, const QString& s)
+{
+    out += u'"';
+    for (QChar c : s) {
+        if (c == u'"' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
+// [["a","b"],["c","d"]]: rows of strings (SQLite reads them by position).
+// [{"k1":"a","k2":"b"},...]: rows of named strings (PostgreSQL's json_to_recordset).
+QString jsonRows(const QList<QStringList>& rows, const QStringList& names)
+{
+    QString out;
+    out.reserve(int(rows.size()) * 160);
+    out += u'[';
+    for (int r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            out += u',';
+        out += names.isEmpty() ? u'[' : u'{';
+        const QStringList& row = rows[r];
+        for (int c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += u',';
+            if (!names.isEmpty()) {
+                appendJsonString(out, names[c]);
+                out += u':';
+            }
+            appendJsonString(out, row[c]);
+        }
+        out += names.isEmpty() ? u']' : u'}';
+    }
+    out += u']';
+    return out;
+}
+
 class BatchWriter {
 public:
     BatchWriter(Db& db, const BatchInput& in) : db_(db), in_(in) {}
@@ -141,29 +173,28 @@ public:
     QHash<QString, Current> readCurrent(const QStringList& keys)
     {
         QHash<QString, Current> out;
-        const QString base = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE %1 IN (%9)")
-                                 .arg(q("户号"), q("名称"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"),
-                                      q("用户资料"));
-        for (int at = 0; at < keys.size(); at += kChunk) {
-            const QStringList part = keys.mid(at, kChunk);
-            QString sql = base.arg(inList(int(part.size())));
-            if (!db_.isLocal())
-                sql += QStringLiteral(" FOR UPDATE"); // SQLite's BEGIN IMMEDIATE already holds every writer off
-            QVariantList binds;
-            for (const QString& k : part)
-                binds << k;
-            QSqlQuery r = db_.exec(sql, binds);
-            while (r.next()) {
-                Current c;
-                c.huHao = r.value(0).toString();
-                c.name = r.value(1).toString();
-                c.type = r.value(2).toString();
-                c.endDate = Db::readDate(r.value(3));
-                c.mainSets = r.value(4).isNull() ? 0 : valInt(r.value(4).toString());
-                c.extSets = r.value(5).isNull() ? 0 : valInt(r.value(5).toString());
-                c.lateFee = Db::readMoney(r.value(6));
-                out.insert(c.huHao, c);
-            }
+        QList<QStringList> list;
+        list.reserve(keys.size());
+        for (const QString& k : keys)
+            list.append(QStringList{k});
+        const QString cols = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
+                                 .arg(q("户号"), q("名称"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
+        // SQLite's BEGIN IMMEDIATE already holds every other writer off; the server locks the rows.
+        const QString sql = db_.isLocal()
+            ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT value ->> 0 FROM json_each(?))").arg(cols, q("用户资料"), q("户号"))
+            : QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT e ->> 0 FROM json_array_elements(CAST(? AS json)) AS e) FOR UPDATE")
+                  .arg(cols, q("用户资料"), q("户号"));
+        QSqlQuery r = db_.exec(sql, {jsonRows(list, {})});
+        while (r.next()) {
+            Current c;
+            c.huHao = r.value(0).toString();
+            c.name = r.value(1).toString();
+            c.type = r.value(2).toString();
+            c.endDate = Db::readDate(r.value(3));
+            c.mainSets = r.value(4).isNull() ? 0 : valInt(r.value(4).toString());
+            c.extSets = r.value(5).isNull() ? 0 : valInt(r.value(5).toString());
+            c.lateFee = Db::readMoney(r.value(6));
+            out.insert(c.huHao, c);
         }
         return out;
     }
@@ -191,47 +222,47 @@ public:
         }
     }
 
-    // The charge rows and the new end dates, a few statements for the whole batch.
+    // The charge rows and the new end dates: two statements for the whole batch.
     void writeAll(const QList<Planned>& plan)
     {
-        if (db_.isLocal()) {
-            db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(kTemp));
-            db_.execute(QStringLiteral("CREATE TEMP TABLE %1 (pos INTEGER, no TEXT, huhao TEXT, old_end TEXT, new_end TEXT, "
-                                       "period TEXT, main CURRENCY, ext CURRENCY, late CURRENCY, total CURRENCY)")
-                            .arg(kTemp));
+        const bool local = db_.isLocal();
+        QList<QStringList> rows, moves;
+        rows.reserve(plan.size());
+        moves.reserve(plan.size());
+        for (int i = 0; i < plan.size(); ++i) {
+            const Planned& p = plan[i];
+            rows.append({QString::number(i), p.receiptNo, p.sub.huHao, p.period, p.mainFee.toExactString(), p.extFee.toExactString(),
+                         p.lateFee.toExactString(), p.total.toExactString()});
+            moves.append({p.sub.huHao, isoDate(p.sub.endDate), isoDate(p.newEnd)});
+        }
+        const QStringList rowNames{QStringLiteral("pos"), QStringLiteral("no"), QStringLiteral("huhao"), QStringLiteral("period"),
+                                   QStringLiteral("main"), QStringLiteral("ext"), QStringLiteral("late"), QStringLiteral("total")};
+        const QStringList moveNames{QStringLiteral("huhao"), QStringLiteral("old_end"), QStringLiteral("new_end")};
+        QString charges, ends, insertValues;
+        if (local) {
+            // Amounts go in as their exact decimal text, which the column stores as a number, just
+            // as a bound amount is stored.
+            charges = QStringLiteral("(SELECT CAST(value ->> 0 AS INTEGER) AS pos, value ->> 1 AS no, value ->> 2 AS huhao, "
+                                     "value ->> 3 AS period, value ->> 4 AS main, value ->> 5 AS ext, value ->> 6 AS late, "
+                                     "value ->> 7 AS total FROM json_each(?)) AS t");
+            ends = QStringLiteral("(SELECT value ->> 0 AS huhao, value ->> 1 AS old_end, value ->> 2 AS new_end FROM json_each(?)) AS t");
+            insertValues = QStringLiteral("t.no, t.huhao, ?, t.period, t.main, t.ext, t.late, t.total, ?, ?");
         } else {
-            db_.execute(QStringLiteral("CREATE TEMP TABLE %1 (pos integer, no varchar(30), huhao varchar(20), old_end date, "
-                                       "new_end date, period varchar(20), main numeric(19,4), ext numeric(19,4), "
-                                       "late numeric(19,4), total numeric(19,4)) ON COMMIT DROP")
-                            .arg(kTemp));
+            charges = QStringLiteral("json_to_recordset(CAST(? AS json)) AS t(pos integer, no varchar, huhao varchar, period varchar, "
+                                     "main numeric, ext numeric, late numeric, total numeric)");
+            ends = QStringLiteral("json_to_recordset(CAST(? AS json)) AS t(huhao varchar, old_end date, new_end date)");
+            insertValues = QStringLiteral("t.no, t.huhao, CAST(? AS date), t.period, t.main, t.ext, t.late, t.total, "
+                                          "CAST(? AS varchar), CAST(? AS varchar)");
         }
-        for (int at = 0; at < plan.size(); at += kChunk) {
-            const int n = int(std::min<qsizetype>(kChunk, plan.size() - at));
-            QVariantList binds;
-            binds.reserve(n * 10);
-            for (int i = at; i < at + n; ++i) {
-                const Planned& p = plan[i];
-                binds << i << p.receiptNo << p.sub.huHao << db_.bindDate(p.sub.endDate) << db_.bindDate(p.newEnd) << p.period
-                      << Db::bindMoney(p.mainFee) << Db::bindMoney(p.extFee) << Db::bindMoney(p.lateFee)
-                      << Db::bindMoney(p.total);
-            }
-            db_.execute(QStringLiteral("INSERT INTO %1 (pos, no, huhao, old_end, new_end, period, main, ext, late, total) VALUES %2")
-                            .arg(kTemp, placeholders(n, 10)),
-                        binds);
-        }
-        const QString day = db_.isLocal() ? QStringLiteral("?") : QStringLiteral("CAST(? AS date)");
-        const QString text = db_.isLocal() ? QStringLiteral("?") : QStringLiteral("CAST(? AS varchar)");
-        db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT no, huhao, %3, period, main, ext, late, total, %4, %4 FROM %5 ORDER BY pos")
-                        .arg(q("收费资料"), chargeColumns(), day, text, kTemp),
-                    {db_.bindDate(in_.today), in_.collector, QStringLiteral("批量收费")});
+        db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY t.pos").arg(q("收费资料"), chargeColumns(), insertValues, charges),
+                    {db_.bindDate(in_.today), in_.collector, QStringLiteral("批量收费"), jsonRows(rows, local ? QStringList() : rowNames)});
         // The end date moves only where it still is the one planned; the rows are locked, so a
         // difference here is a fault, not another desk.
-        const int moved = db_.execute(QStringLiteral("UPDATE %1 SET %2 = t.new_end, %3 = 0 FROM %4 t WHERE %1.%5 = t.huhao AND %1.%2 = t.old_end")
-                                          .arg(q("用户资料"), q("终止日期"), q("滞纳金"), kTemp, q("户号")));
+        const int moved = db_.execute(QStringLiteral("UPDATE %1 SET %2 = t.new_end, %3 = 0 FROM %4 WHERE %1.%5 = t.huhao AND %1.%2 = t.old_end")
+                                          .arg(q("用户资料"), q("终止日期"), q("滞纳金"), ends, q("户号")),
+                                      {jsonRows(moves, local ? QStringList() : moveNames)});
         if (moved != plan.size())
             throw AppError(ErrNo::Generic, QStringLiteral("批量收费时有%1位用户的有效日期未能更新").arg(plan.size() - moved));
-        if (db_.isLocal())
-            db_.execute(QStringLiteral("DROP TABLE temp.%1").arg(kTemp));
     }
 
     // After a failed set-based write: the first subscriber whose own row cannot be stored, and why.

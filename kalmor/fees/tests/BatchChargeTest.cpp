@@ -235,6 +235,19 @@ TEST_P(BatchChargeTest, RefusalStoresNothing)
     }
 }
 
+TEST_P(BatchChargeTest, KeysWithQuotesAndBackslashesAreChargedLikeAnyOther)
+{
+    // The batch hands its rows to the database as one JSON text; the keys must survive it.
+    const QString odd = QStringLiteral("7\"号\\1\t");
+    addSubscriber(db(), {odd, "怪号", "A777", "城东", "东街7号", "", "居民", QDate(2003, 12, 31)});
+    BatchOutcome out = BatchCharger(db()).run(input({odd, "000102"}));
+    ASSERT_FALSE(out.failed) << out.failure;
+    ASSERT_EQ(out.charged.size(), 2);
+    EXPECT_EQ(chargeCount(db(), odd), 1);
+    EXPECT_EQ(endOf(db(), odd), QDate(2004, 2, 29));
+    EXPECT_EQ(FeeStore(db()).history(odd).value(0).receiptNo, QStringLiteral("2004010500001"));
+}
+
 TV_INSTANTIATE_DB_TEST(BatchChargeTest);
 
 } // namespace

@@ -154,6 +154,15 @@ TEST_P(BatchPanelTest, MonthsThatAreNotAWholeNumberFromOneAreRefused)
     EXPECT_EQ(batchMonthsRefusal(), QStringLiteral("缴费月数必须是1到1200之间的整数，请重新输入！"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(), 0);
     EXPECT_TRUE(payNumStart().isEmpty());
+
+    // A receipt counter that is not a number stops the batch before anything is stored.
+    Settings::save(kAppName, "System", "PayNumStart", "12a");
+    find.txtMonth->setText("12");
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+    find.cmdShouFei_Click();
+    EXPECT_TRUE(tvtest::dialogs().messages().last().contains(QStringLiteral("PayNumStart"))) << tvtest::dialogs().messages().last();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(), 0);
+    EXPECT_EQ(payNumStart(), QStringLiteral("12a"));
 }
 
 TEST_P(BatchPanelTest, AFailedBatchNamesTheSubscriberAndStoresNothing)
