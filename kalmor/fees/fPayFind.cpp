@@ -183,6 +183,7 @@ void fPayFind::fill(const QList<Subscriber>& rows, bool pictures, bool capped)
 {
     const QSignalBlocker b(lst);
     lst->clear();
+    batchNumbers_.clear(); // a new list has had no batch yet
     QDate today = Clock::today();
     for (const Subscriber& s : rows)
         addRow(s, pictures ? statePicture(s, today) : 0);
