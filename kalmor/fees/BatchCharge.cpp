@@ -110,18 +110,18 @@ ChargeRow readChargeRow(const QSqlQuery& r)
     return c;
 }
 
-QString chargeColumns(const QString& prefix = QString())
+QString chargeColumns()
 {
     QStringList cols;
     for (const char* c : {"收费编号", "户号", "续费日期", "维护费起止日期", "主机费", "分机费", "滞纳金", "合计", "收费员", "备注"})
-        cols << prefix + q(c);
+        cols << q(c);
     return cols.join(QStringLiteral(", "));
 }
 
 // The rows of a batch travel as one bound JSON text that the statement unpacks (json_each on
 // SQLite, json_to_recordset on PostgreSQL): one statement for the whole batch, whatever its size,
 // and no limit on the number of bound values to work around. The text is written directly: it is
-// built for thousands of rows, and holds only strings and whole numbers.
+// built for thousands of rows, and holds only strings.
 void appendJsonString(QString& out, const QString& s)
 {
     out += u'"';
