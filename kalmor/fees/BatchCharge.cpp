@@ -181,7 +181,7 @@ public:
                                  .arg(q("户号"), q("名称"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
         // SQLite's BEGIN IMMEDIATE already holds every other writer off; the server locks the rows.
         const QString sql = db_.isLocal()
-            ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT value ->> 0 FROM json_each(?))").arg(cols, q("用户资料"), q("户号"))
+            ? QStringLiteral("SELECT %1 FROM json_each(?) AS k CROSS JOIN %2 WHERE %2.%3 = k.value ->> 0").arg(cols, q("用户资料"), q("户号"))
             : QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT e ->> 0 FROM json_array_elements(CAST(? AS json)) AS e) FOR UPDATE")
                   .arg(cols, q("用户资料"), q("户号"));
         QSqlQuery r = db_.exec(sql, {jsonRows(list, {})});
