@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
+#include "NumberCounter.h"
 #include "Receipt.h"
 #include "Settings.h"
 #include "TextNum.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -344,9 +346,82 @@ void fPay::loadWindow()
     bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
     bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), false);
     sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("00001"));
-    lPayNum = counterAfterStored(sPayNum);
+    try {
+        lPayNum = readCounter(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
+    } catch (const std::exception& e) {
+        // Every charge re-reads the setting and is refused until it is mended.
+        showError(e);
+    }
+    fitToColumns();
     ClearText();
     setStatus(QStringLiteral("就绪"));
+}
+
+void fPay::fitToColumns()
+{
+    Db* db = contextDb();
+    if (!db)
+        return;
+    auto widthOf = [db](const QString& table, const QString& column) {
+        try {
+            for (const ColumnInfo& c : db->columns(table)) {
+                if (c.name == column && c.kind == FieldKind::Text && c.size > 0)
+                    return c.size;
+            }
+        } catch (const std::exception&) {
+        }
+        return 0;
+    };
+    const QString users = QStringLiteral("用户资料");
+    const struct {
+        QLineEdit* box;
+        QString table, column;
+    } boxes[] = {
+        {txtHuHao, users, QStringLiteral("户号")},
+        {txtName, users, QStringLiteral("名称")},
+        {txtYouXian, users, QStringLiteral("有线牌号")},
+        {txtDiZhi, users, QStringLiteral("地址")},
+        {txtDianHua, users, QStringLiteral("电话")},
+        {cboQiYi->lineEdit(), users, QStringLiteral("区域")},
+        {txtBeiZhu, QStringLiteral("收费资料"), QStringLiteral("备注")},
+    };
+    for (const auto& b : boxes) {
+        if (!b.box)
+            continue;
+        if (int w = widthOf(b.table, b.column); w > 0)
+            b.box->setMaxLength(w);
+    }
+}
+
+void fPay::refreshCounter()
+{
+    qint64 next = lPayNum;
+    try {
+        next = deskReceiptCounter(lPayNum);
+    } catch (const std::exception&) {
+        return; // said when the window loaded, and again when a charge is stored
+    }
+    if (next == lPayNum)
+        return;
+    lPayNum = next;
+    if (bIsFind && loaded_) {
+        sPayNum = receiptNumber(Clock::today(), lPayNum);
+        lblPayNum->setText(sPayNum);
+    }
+}
+
+void fPay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshCounter();
+}
+
+bool fPay::event(QEvent* event)
+{
+    // Switching back to this window from another of the program's windows.
+    if (event->type() == QEvent::WindowActivate)
+        refreshCounter();
+    return QWidget::event(event);
 }
 
 std::unique_ptr<FeeStore> fPay::store() const
@@ -738,11 +813,7 @@ void fPay::txtMonth_Change()
 
 void fPay::CalcFeiYong()
 {
-    int m = valInt(txtMonth->text());
-    int z = valInt(lblZhuJi->text());
-    int f = valInt(lblFenJi->text());
-    Amounts a = computeAmounts(rates_, z, f, m, Money::fromText(txtYouHui->text()), Money::fromText(txtXNJ->text()),
-                               Money::fromText(lblYeWufei->text()));
+    const Amounts a = currentAmounts();
     txtZhuJiFei->setText(a.mainFee.toGeneralString());
     txtFenJiFei->setText(a.extFee.toGeneralString());
     lblYingJiao->setText(a.due.toGeneralString());
@@ -751,6 +822,13 @@ void fPay::CalcFeiYong()
         lblZhaoShu->clear();
     else
         txtJiaoLai_Change();
+}
+
+Amounts fPay::currentAmounts() const
+{
+    return computeAmounts(rates_, valInt(lblZhuJi->text()), valInt(lblFenJi->text()), valInt(txtMonth->text()),
+                          Money::fromText(txtYouHui->text()), Money::fromText(txtXNJ->text()),
+                          Money::fromText(lblYeWufei->text()));
 }
 
 void fPay::cboLei_Change()
@@ -830,7 +908,7 @@ void fPay::cmdPay_Click()
         msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
         return;
     }
-    if (!loaded_->endDateNull() && DtpEnd->date() < loaded_->endDate) {
+    if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
                    + QStringLiteral(")，不能收费!"),
                Buttons::OK, Icon::Exclamation);
@@ -847,19 +925,27 @@ void fPay::cmdPay_Click()
     if (!s)
         return;
     ChargeRequest req;
+    try {
+        // A batch charged from this desk since the window loaded has moved the setting on.
+        req.counter = deskReceiptCounter(lPayNum);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    const Amounts a = currentAmounts();
     req.huHao = loaded_->huHao;
     req.shownEnd = loaded_->endDate;
     req.newEnd = DtpEnd->date();
     req.day = Clock::today();
     req.period = periodText(dtpStart->date(), DtpEnd->date());
-    req.mainFee = Money::fromText(txtZhuJiFei->text());
-    req.extFee = Money::fromText(txtFenJiFei->text());
-    req.lateFee = Money::fromText(txtXNJ->text());
-    req.total = Money::fromText(lblYingJiao->text());
+    // The amounts as the receipt prints them: each to the fen, the total their sum.
+    req.mainFee = a.mainFee;
+    req.extFee = a.extFee;
+    req.lateFee = a.lateFee;
+    req.total = a.due;
     req.collector = operatorName();
     req.remark = chargeRemark(txtBeiZhu->text(), cboLei->currentText(), lblYeWufei->text());
     req.secondHuHao = sSameYongH;
-    req.counter = lPayNum;
     ChargeResult res;
     try {
         res = s->charge(req);
@@ -874,6 +960,15 @@ void fPay::cmdPay_Click()
         loadFound(req.huHao);
         return;
     }
+    if (res.status == ChargeStatus::NotLater) {
+        msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(res.storedEnd)
+                   + QStringLiteral(")，不能收费!"),
+               Buttons::OK, Icon::Exclamation);
+        // Charged meanwhile (a batch, another desk): show him as he now is.
+        if (res.storedEnd != loaded_->endDate)
+            loadFound(req.huHao);
+        return;
+    }
     if (res.status == ChargeStatus::SubscriberGone) {
         msgBox(QStringLiteral("没有找到'") + req.huHao + u'\'', Buttons::OK, Icon::Critical);
         ClearText();
@@ -882,7 +977,7 @@ void fPay::cmdPay_Click()
     sPayNum = res.receiptNo;
     lblPayNum->setText(sPayNum);
     lPayNum = res.counter + 1;
-    Settings::save(kAppName, kSystem, QStringLiteral("PayNumStart"), QString::number(lPayNum));
+    saveReceiptCounter(lPayNum);
     loaded_->endDate = req.newEnd;
     loaded_->lateFee = Money();
     if (res.secondRenewed)
@@ -899,6 +994,10 @@ void fPay::cmdPay_Click()
 
 void fPay::cmdDelete_Click()
 {
+    // Asked at every press: the operator may have changed at the shift hand-over since the
+    // window was opened.
+    if (!checkRight(QStringLiteral("收费管理")))
+        return;
     auto s = store();
     QList<ChargeRow> rows;
     try {
@@ -916,16 +1015,37 @@ void fPay::cmdDelete_Click()
         msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
         return;
     }
-    if (msgBox(QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至") + shortDate(e),
-               Buttons::YesNo, Icon::Exclamation, QString(), 1)
-        != Answer::Yes)
+    // The question yields to the event loop: no second undo or charge may start meanwhile.
+    const bool payWasEnabled = cmdPay->isEnabled();
+    cmdDelete->setEnabled(false);
+    cmdPay->setEnabled(false);
+    QPointer<fPay> self(this);
+    const Answer asked = msgBox(QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至") + shortDate(e),
+                                Buttons::YesNo, Icon::Exclamation, QString(), 1);
+    if (!self)
         return;
+    cmdDelete->setEnabled(bIsFind);
+    cmdPay->setEnabled(payWasEnabled && bIsFind);
+    if (asked != Answer::Yes || !loaded_ || loaded_->huHao != newest.huHao)
+        return;
+    UndoStatus undone = UndoStatus::Changed;
     try {
-        s->undoCharge(newest, e);
+        // Checked again inside the undo's transaction: the charge must still be his newest and
+        // his end date still the one it set.
+        undone = s->undoCharge(newest, e);
     } catch (const std::exception&) {
         msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
         return;
     }
+    if (undone != UndoStatus::Undone) {
+        msgBox(QStringLiteral("用户'") + newest.huHao
+                   + QStringLiteral("'的收费记录或终止日期已在其他工作站被更改，没有删除任何记录！请重新查看此用户。"),
+               Buttons::OK, Icon::Critical);
+        // Show him as he now is.
+        loadFound(newest.huHao);
+        return;
+    }
+    writeLog(QStringLiteral("删除收费记录 ") + newest.receiptNo, true);
     if (Lvw->topLevelItemCount() > 0)
         delete Lvw->takeTopLevelItem(0);
     if (!history_.isEmpty())
