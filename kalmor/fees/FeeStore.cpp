@@ -301,7 +301,7 @@ ChargeResult FeeStore::charge(const ChargeRequest& req)
     }
     result.storedEnd = Db::readDate(cur.value(0));
     cur.finish();
-    if (result.storedEnd.isValid() && !(req.newEnd > result.storedEnd)) {
+    if (req.mustExtend && result.storedEnd.isValid() && !(req.newEnd > result.storedEnd)) {
         result.status = ChargeStatus::NotLater;
         return result;
     }

@@ -61,6 +61,9 @@ struct ChargeRequest {
     QString collector, remark;
     QString secondHuHao; // a second account renewed with the same charge, or ""
     qint64 counter = 1;  // receipt counter to try first
+    // Refuse (NotLater) unless the new end date is after the stored one. The payment window
+    // always asks; a batch of no months, charging only late fees, keeps the end date.
+    bool mustExtend = false;
 };
 
 enum class ChargeStatus {

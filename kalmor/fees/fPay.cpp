@@ -946,6 +946,7 @@ void fPay::cmdPay_Click()
     req.collector = operatorName();
     req.remark = chargeRemark(txtBeiZhu->text(), cboLei->currentText(), lblYeWufei->text());
     req.secondHuHao = sSameYongH;
+    req.mustExtend = true;
     ChargeResult res;
     try {
         res = s->charge(req);

@@ -40,6 +40,7 @@ protected:
         r.collector = QStringLiteral("管理员");
         r.remark = QStringLiteral("谢谢");
         r.counter = counter;
+        r.mustExtend = true;
         return r;
     }
 };
@@ -261,6 +262,10 @@ TEST_P(FeeStoreTest, NewEndNotAfterTheStoredOneIsRefused)
     EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 31));
     // One day later is a later end.
     EXPECT_EQ(s.charge(request("000101", {2004, 12, 31}, {2005, 1, 1}, 2)).status, ChargeStatus::Stored);
+    // A charge that may keep the end date (a batch of no months, late fees only) is stored.
+    ChargeRequest lateOnly = request("000101", {2005, 1, 1}, {2005, 1, 1}, 3);
+    lateOnly.mustExtend = false;
+    EXPECT_EQ(s.charge(lateOnly).status, ChargeStatus::Stored);
 }
 
 TEST_P(FeeStoreTest, ADeskFarBehindStoresAtOnce)
