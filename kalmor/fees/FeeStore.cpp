@@ -215,7 +215,8 @@ SearchResult FeeStore::search(const SearchFields& f, int cap) const
     auto contains = [&](const QString& column, const QString& typed) {
         if (typed.isEmpty())
             return;
-        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(q(column));
+        // Case is ignored on both backends (SQLite's LIKE ignores it, PostgreSQL's does not).
+        sql += QStringLiteral(" AND lower(%1) LIKE lower(?) ESCAPE '\\'").arg(q(column));
         binds << containsPattern(typed);
     };
     contains(QStringLiteral("户号"), f.huHao);
