@@ -34,6 +34,11 @@ bool checkRight(const QString& right)
     return false;
 }
 
+bool writeLog(const QString& action, bool done)
+{
+    return context().writeLog ? context().writeLog(action, done) : false;
+}
+
 void showError(const std::exception& e)
 {
     if (context().showError) {

@@ -28,6 +28,8 @@ struct FeeContext {
     std::function<QString()> operatorName;
     // True when the operator holds the right; otherwise it has beeped and said so.
     std::function<bool(const QString& right)> checkRight;
+    // The operator log: one row naming the action of the logged-in operator.
+    std::function<bool(const QString& action, bool done)> writeLog;
     std::function<void(const std::exception& e)> showError;
     std::function<void(const QString& text)> status;
     // The shared list viewer showing a query's rows under a title.
@@ -55,6 +57,8 @@ FeeContext& context();
 Db* contextDb();
 QString operatorName();
 bool checkRight(const QString& right);
+// Writes an operator-log row; nothing when the program has no log.
+bool writeLog(const QString& action, bool done);
 void showError(const std::exception& e);
 void setStatus(const QString& text);
 QWidget* mainWindow();
