@@ -241,10 +241,11 @@ TEST_P(BatchPanelTest, AChargeAtTheCounterRightAfterABatchOf105StoresAtOnce)
     const qint64 before = pay->lPayNum; // the payment window was open before the batch
     list(keys);
     find.txtMonth->setText("12");
-    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::No);
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::Yes); // with the receipts
     find.cmdShouFei_Click();
     EXPECT_EQ(chargeCount(db(), "200105"), 1);
-    EXPECT_EQ(payNumStart(), QStringLiteral("106"));
+    EXPECT_EQ(pages.size(), 105);
+    EXPECT_EQ(payNumStart(), QStringLiteral("106")); // printing used up no number
     EXPECT_GT(pay->lPayNum, before);
 
     // The clerk at the payment window charges 李四 the usual way.
