@@ -1,9 +1,14 @@
 #include "BatchCharge.h"
 
 #include "AppError.h"
+#include "Db.h"
 #include "FeeRules.h"
+#include "NumberCounter.h"
 #include "TextNum.h"
+#include "Transaction.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace tv::fees {
@@ -20,121 +25,434 @@ int roundHalfEven(double value)
     return int(r);
 }
 
-int batchMonths(const QString& monthsText)
+std::optional<int> batchMonths(const QString& monthsText)
 {
-    return roundHalfEven(val(monthsText));
+    const QString t = monthsText.trimmed();
+    if (t.isEmpty() || t.size() > 4)
+        return std::nullopt;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const int m = t.toInt();
+    if (m < 1 || m > kMaxBatchMonths)
+        return std::nullopt;
+    return m;
 }
 
-QDate batchReceiptStart(const QDate& paidUpTo, int months)
+QString batchMonthsRefusal()
 {
-    if (!paidUpTo.isValid())
+    return QStringLiteral("缴费月数必须是1到%1之间的整数，请重新输入！").arg(kMaxBatchMonths);
+}
+
+QDate batchNewEnd(const QDate& oldEnd, int months)
+{
+    if (!oldEnd.isValid())
         return QDate();
-    return dateSerial(paidUpTo.year(), paidUpTo.month() - months, paidUpTo.day() + 1);
+    const QDate first = QDate(oldEnd.year(), oldEnd.month(), 1).addMonths(months);
+    return QDate(first.year(), first.month(), first.daysInMonth());
+}
+
+QString batchPeriod(const QDate& oldEnd, const QDate& newEnd)
+{
+    return periodText(QDate(oldEnd.year(), oldEnd.month(), 1).addMonths(1), newEnd);
 }
 
 namespace {
 
-const Subscriber* listed(const QList<Subscriber>& users, const QString& huHao)
+QString q(const char* id) { return qid(QString::fromUtf8(id)); }
+
+// Keys per IN list when rows are read back for printing: well under both backends' limits.
+constexpr int kChunk = 1000;
+
+QString inList(int n)
 {
-    for (const Subscriber& s : users) {
-        if (s.huHao == huHao)
-            return &s;
-    }
-    return nullptr;
+    QStringList marks;
+    marks.reserve(n);
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
 }
+
+QString dayPrefix(const QDate& day) { return day.toString(QStringLiteral("yyyyMMdd")); }
+
+// What a batch needs of a subscriber, read inside its transaction.
+struct Current {
+    QString huHao, name, type;
+    QDate endDate;
+    int mainSets = 0, extSets = 0;
+    Money lateFee;
+};
 
 struct Planned {
     int row;
-    Subscriber sub;
-    Rates rates;
+    Current sub;
+    QDate newEnd;
+    QString period;
+    Money mainFee, extFee, lateFee, total;
+    qint64 counter = 0;
+    QString receiptNo;
+};
+
+ChargeRow readChargeRow(const QSqlQuery& r)
+{
+    ChargeRow c;
+    c.receiptNo = r.value(0).toString();
+    c.huHao = r.value(1).toString();
+    c.day = Db::readDate(r.value(2));
+    c.period = r.value(3).toString();
+    c.mainFee = Db::readMoney(r.value(4));
+    c.extFee = Db::readMoney(r.value(5));
+    c.lateFee = Db::readMoney(r.value(6));
+    c.total = Db::readMoney(r.value(7));
+    c.collector = r.value(8).toString();
+    c.remark = r.value(9).toString();
+    return c;
+}
+
+QString chargeColumns()
+{
+    QStringList cols;
+    for (const char* c : {"收费编号", "户号", "续费日期", "维护费起止日期", "主机费", "分机费", "滞纳金", "合计", "收费员", "备注"})
+        cols << q(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+// The rows of a batch travel as one bound JSON text that the statement unpacks (json_each on
+// SQLite, json_to_recordset on PostgreSQL): one statement for the whole batch, whatever its size,
+// and no limit on the number of bound values to work around. The text is written directly: it is
+// built for thousands of rows, and holds only strings.
+void appendJsonString(QString& out, const QString& s)
+{
+    out += u'"';
+    for (QChar c : s) {
+        if (c == u'"' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
+// [["a","b"],["c","d"]]: rows of strings (SQLite reads them by position).
+// [{"k1":"a","k2":"b"},...]: rows of named strings (PostgreSQL's json_to_recordset).
+QString jsonRows(const QList<QStringList>& rows, const QStringList& names)
+{
+    QString out;
+    out.reserve(int(rows.size()) * 160);
+    out += u'[';
+    for (int r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            out += u',';
+        out += names.isEmpty() ? u'[' : u'{';
+        const QStringList& row = rows[r];
+        for (int c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += u',';
+            if (!names.isEmpty()) {
+                appendJsonString(out, names[c]);
+                out += u':';
+            }
+            appendJsonString(out, row[c]);
+        }
+        out += names.isEmpty() ? u']' : u'}';
+    }
+    out += u']';
+    return out;
+}
+
+class BatchWriter {
+public:
+    BatchWriter(Db& db, const BatchInput& in) : db_(db), in_(in) {}
+
+    // The listed subscribers as they are now, locked against other desks until the commit.
+    QHash<QString, Current> readCurrent(const QStringList& keys)
+    {
+        QHash<QString, Current> out;
+        QList<QStringList> list;
+        list.reserve(keys.size());
+        for (const QString& k : keys)
+            list.append(QStringList{k});
+        const QString cols = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
+                                 .arg(q("户号"), q("名称"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
+        // SQLite's BEGIN IMMEDIATE already holds every other writer off; the server locks the rows.
+        const QString sql = db_.isLocal()
+            ? QStringLiteral("SELECT %1 FROM json_each(?) AS k CROSS JOIN %2 WHERE %2.%3 = k.value ->> 0").arg(cols, q("用户资料"), q("户号"))
+            : QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT e ->> 0 FROM json_array_elements(CAST(? AS json)) AS e) FOR UPDATE")
+                  .arg(cols, q("用户资料"), q("户号"));
+        QSqlQuery r = db_.exec(sql, {jsonRows(list, {})});
+        while (r.next()) {
+            Current c;
+            c.huHao = r.value(0).toString();
+            c.name = r.value(1).toString();
+            c.type = r.value(2).toString();
+            c.endDate = Db::readDate(r.value(3));
+            c.mainSets = r.value(4).isNull() ? 0 : valInt(r.value(4).toString());
+            c.extSets = r.value(5).isNull() ? 0 : valInt(r.value(5).toString());
+            c.lateFee = Db::readMoney(r.value(6));
+            out.insert(c.huHao, c);
+        }
+        return out;
+    }
+
+    // Every tariff at once: the batch looks each type up in memory.
+    QHash<QString, Rates> readRates()
+    {
+        QHash<QString, Rates> out;
+        QSqlQuery r = db_.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                                   .arg(q("类型名称"), q("主机维护费"), q("分机维护费"), q("用户类型")));
+        while (r.next()) {
+            if (!r.value(0).isNull())
+                out.insert(r.value(0).toString(), Rates{Db::readMoney(r.value(1)), Db::readMoney(r.value(2))});
+        }
+        return out;
+    }
+
+    void number(QList<Planned>& plan)
+    {
+        const QList<qint64> free = freePrefixedNumbers(db_, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
+                                                       dayPrefix(in_.today), 5, in_.counter, int(plan.size()));
+        for (int i = 0; i < plan.size(); ++i) {
+            plan[i].counter = free[i];
+            plan[i].receiptNo = receiptNumber(in_.today, free[i]);
+        }
+    }
+
+    // The charge rows and the new end dates: two statements for the whole batch.
+    void writeAll(const QList<Planned>& plan)
+    {
+        const bool local = db_.isLocal();
+        QList<QStringList> rows, moves;
+        rows.reserve(plan.size());
+        moves.reserve(plan.size());
+        for (int i = 0; i < plan.size(); ++i) {
+            const Planned& p = plan[i];
+            rows.append({QString::number(i), p.receiptNo, p.sub.huHao, p.period, p.mainFee.toExactString(), p.extFee.toExactString(),
+                         p.lateFee.toExactString(), p.total.toExactString()});
+            moves.append({p.sub.huHao, isoDate(p.sub.endDate), isoDate(p.newEnd)});
+        }
+        const QStringList rowNames{QStringLiteral("pos"), QStringLiteral("no"), QStringLiteral("huhao"), QStringLiteral("period"),
+                                   QStringLiteral("main"), QStringLiteral("ext"), QStringLiteral("late"), QStringLiteral("total")};
+        const QStringList moveNames{QStringLiteral("huhao"), QStringLiteral("old_end"), QStringLiteral("new_end")};
+        QString charges, ends, insertValues;
+        if (local) {
+            // Amounts go in as their exact decimal text, which the column stores as a number, just
+            // as a bound amount is stored.
+            charges = QStringLiteral("(SELECT CAST(value ->> 0 AS INTEGER) AS pos, value ->> 1 AS no, value ->> 2 AS huhao, "
+                                     "value ->> 3 AS period, value ->> 4 AS main, value ->> 5 AS ext, value ->> 6 AS late, "
+                                     "value ->> 7 AS total FROM json_each(?)) AS t");
+            ends = QStringLiteral("(SELECT value ->> 0 AS huhao, value ->> 1 AS old_end, value ->> 2 AS new_end FROM json_each(?)) AS t");
+            insertValues = QStringLiteral("t.no, t.huhao, ?, t.period, t.main, t.ext, t.late, t.total, ?, ?");
+        } else {
+            charges = QStringLiteral("json_to_recordset(CAST(? AS json)) AS t(pos integer, no varchar, huhao varchar, period varchar, "
+                                     "main numeric, ext numeric, late numeric, total numeric)");
+            ends = QStringLiteral("json_to_recordset(CAST(? AS json)) AS t(huhao varchar, old_end date, new_end date)");
+            insertValues = QStringLiteral("t.no, t.huhao, CAST(? AS date), t.period, t.main, t.ext, t.late, t.total, "
+                                          "CAST(? AS varchar), CAST(? AS varchar)");
+        }
+        db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY t.pos").arg(q("收费资料"), chargeColumns(), insertValues, charges),
+                    {db_.bindDate(in_.today), in_.collector, QStringLiteral("批量收费"), jsonRows(rows, local ? QStringList() : rowNames)});
+        // The end date moves only where it still is the one planned; the rows are locked, so a
+        // difference here is a fault, not another desk.
+        const int moved = db_.execute(QStringLiteral("UPDATE %1 SET %2 = t.new_end, %3 = 0 FROM %4 WHERE %1.%5 = t.huhao AND %1.%2 = t.old_end")
+                                          .arg(q("用户资料"), q("终止日期"), q("滞纳金"), ends, q("户号")),
+                                      {jsonRows(moves, local ? QStringList() : moveNames)});
+        if (moved != plan.size())
+            throw AppError(ErrNo::Generic, QStringLiteral("批量收费时有%1位用户的有效日期未能更新").arg(plan.size() - moved));
+    }
+
+    // After a failed set-based write: the first subscriber whose own row cannot be stored, and why.
+    // Everything tried here is undone again.
+    int findCulprit(const QList<Planned>& plan, QString* why)
+    {
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(q("收费资料"), chargeColumns());
+        const QString update = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 0 WHERE %4 = ?").arg(q("用户资料"), q("终止日期"), q("滞纳金"), q("户号"));
+        Savepoint all(db_);
+        for (int i = 0; i < plan.size(); ++i) {
+            const Planned& p = plan[i];
+            Savepoint one(db_);
+            try {
+                db_.execute(insert, {p.receiptNo, p.sub.huHao, db_.bindDate(in_.today), p.period, Db::bindMoney(p.mainFee),
+                                     Db::bindMoney(p.extFee), Db::bindMoney(p.lateFee), Db::bindMoney(p.total), in_.collector,
+                                     QStringLiteral("批量收费")});
+                db_.execute(update, {db_.bindDate(p.newEnd), p.sub.huHao});
+                one.release();
+            } catch (const AppError& e) {
+                *why = e.description();
+                return i;
+            }
+        }
+        return -1;
+    }
+
+private:
+    Db& db_;
+    const BatchInput& in_;
 };
 
 } // namespace
 
-BatchOutcome BatchCharger::run(const BatchInput& in, const std::function<void(qint64)>& counterUsed)
+BatchOutcome BatchCharger::run(const BatchInput& in)
 {
     BatchOutcome out;
     out.nextCounter = in.counter;
 
-    // Every subscriber is checked before the first charge, so a refusal stores nothing.
+    QHash<QString, const Subscriber*> shown;
+    shown.reserve(in.users.size());
+    for (const Subscriber& s : in.users)
+        shown.insert(s.huHao, &s);
+
+    BatchWriter writer(db_, in);
     QList<Planned> plan;
-    QHash<QString, std::optional<Rates>> rates;
-    for (int row = 0; row < in.tags.size(); ++row) {
-        const Subscriber* inList = listed(in.users, in.tags[row]);
-        if (!inList)
-            continue; // a row that is not among the found subscribers is passed over
-        // What is charged is what the database holds now, not what the search saw.
-        std::optional<Subscriber> now = store_.subscriber(inList->huHao);
-        Subscriber s = now ? *now : *inList;
-        if (s.endDateNull()) {
-            out.refusal = BatchRefusal::NoEndDate;
-            out.refusedRow = row;
-            out.refusalText = s.name + QStringLiteral(" 户号: ") + s.huHao
-                + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
-            return out;
+    try {
+        Transaction tx(db_);
+        QStringList keys;
+        QSet<QString> seen;
+        for (const QString& tag : in.tags) {
+            if (shown.contains(tag) && !seen.contains(tag)) {
+                keys << tag;
+                seen.insert(tag);
+            }
         }
-        // One look-up per type, however many subscribers share it.
-        if (!s.type.isEmpty() && !rates.contains(s.type))
-            rates.insert(s.type, store_.rates(s.type));
-        std::optional<Rates> r = s.type.isEmpty() ? std::nullopt : rates.value(s.type);
-        if (!r) {
-            out.refusal = BatchRefusal::NoType;
-            out.refusedRow = row;
-            out.refusalText = QStringLiteral("找不到用户类型") + s.type
-                + QStringLiteral("的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作");
-            return out;
+        const QHash<QString, Current> now = writer.readCurrent(keys);
+        const QHash<QString, Rates> rates = writer.readRates();
+
+        seen.clear();
+        for (int row = 0; row < in.tags.size(); ++row) {
+            const QString& tag = in.tags[row];
+            const Subscriber* list = shown.value(tag);
+            if (!list) {
+                out.skipped.append({row, tag, QString(), QStringLiteral("不在查找到的用户中")});
+                continue;
+            }
+            if (seen.contains(tag)) {
+                out.skipped.append({row, tag, list->name, QStringLiteral("在列表中重复")});
+                continue;
+            }
+            seen.insert(tag);
+            auto cur = now.constFind(tag);
+            if (cur == now.constEnd()) {
+                out.skipped.append({row, tag, list->name, QStringLiteral("用户资料中已没有此用户")});
+                continue;
+            }
+            const Current& c = *cur;
+            if (!c.endDate.isValid()) {
+                out.refusal = BatchRefusal::NoEndDate;
+                out.refusedRow = row;
+                out.refusalText = c.name + QStringLiteral(" 户号: ") + c.huHao
+                    + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
+                return out; // the guard rolls back
+            }
+            if (c.endDate != list->endDate) {
+                out.skipped.append({row, tag, c.name,
+                                    QStringLiteral("有效日期已被其他工作站改为") + isoDate(c.endDate)});
+                continue;
+            }
+            auto r = c.type.isEmpty() ? rates.constEnd() : rates.constFind(c.type);
+            if (r == rates.constEnd()) {
+                out.refusal = BatchRefusal::NoType;
+                out.refusedRow = row;
+                out.refusalText = QStringLiteral("找不到用户类型") + c.type
+                    + QStringLiteral("的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作");
+                return out;
+            }
+            Planned p;
+            p.row = row;
+            p.sub = c;
+            p.newEnd = batchNewEnd(c.endDate, in.months);
+            p.period = batchPeriod(c.endDate, p.newEnd);
+            const Amounts a = computeAmounts(*r, c.mainSets, c.extSets, in.months, Money(), Money(), Money());
+            p.mainFee = a.mainFee;
+            p.extFee = a.extFee;
+            // The late-fee column holds all the late fee taken: his stored one and the extra one.
+            p.lateFee = c.lateFee + in.extraLateFee;
+            p.total = p.mainFee + p.extFee + p.lateFee;
+            plan.append(p);
         }
-        plan.append({row, s, *r});
+
+        if (!plan.isEmpty()) {
+            // Another desk may take a number between the look-up and the insert (PostgreSQL lets
+            // it); the numbers are then looked up again. SQLite's write lock rules that out.
+            for (int attempt = 0;; ++attempt) {
+                writer.number(plan);
+                Savepoint sp(db_);
+                try {
+                    writer.writeAll(plan);
+                    sp.release();
+                    break;
+                } catch (const AppError& e) {
+                    sp.rollback();
+                    // The receipt number is the table's only unique key.
+                    if (e.number() == ErrNo::DuplicateKey && attempt < 4)
+                        continue;
+                    QString why;
+                    const int at = writer.findCulprit(plan, &why);
+                    out.failed = true;
+                    if (at >= 0) {
+                        out.failedRow = plan[at].row;
+                        out.failedHuHao = plan[at].sub.huHao;
+                        out.failedName = plan[at].sub.name;
+                        out.failure = why;
+                    } else {
+                        out.failure = e.description();
+                    }
+                    return out;
+                }
+            }
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        const auto* app = dynamic_cast<const AppError*>(&e);
+        out.failed = true;
+        out.failure = app ? app->description() : QString::fromUtf8(e.what());
+        return out;
     }
 
-    qint64 counter = in.counter;
     for (const Planned& p : plan) {
-        const Subscriber& s = p.sub;
-        const QDate e = s.endDate;
-        const QDate newEnd = dateSerial(e.year(), e.month() + in.months, e.day());
-        // The stored late fee is part of the sum, alongside the extra late fee typed for all.
-        Amounts a = computeAmounts(p.rates, valInt(s.mainSets), valInt(s.extSets), in.months, Money(), s.lateFee, Money());
+        out.charged.append({p.row, p.sub.huHao, p.receiptNo, p.counter, p.newEnd, p.total});
+        out.total += p.total;
+        out.nextCounter = std::max(out.nextCounter, p.counter + 1);
+    }
+    return out;
+}
 
-        ChargeRequest req;
-        req.huHao = s.huHao;
-        req.shownEnd = e;
-        req.newEnd = newEnd;
-        req.day = in.today;
-        req.period = periodText(e.addDays(1), newEnd);
-        req.mainFee = a.mainFee;
-        req.extFee = a.extFee;
-        req.lateFee = in.extraLateFee;
-        req.total = a.due + in.extraLateFee;
-        req.collector = in.collector;
-        req.remark = QStringLiteral("批量收费");
-        req.counter = counter;
-
-        BatchFailure failure{p.row, s.huHao, QString()};
-        try {
-            ChargeResult r = store_.charge(req);
-            switch (r.status) {
-            case ChargeStatus::Stored:
-                counter = r.counter + 1;
-                out.nextCounter = counter;
-                ++out.charged;
-                out.total += req.total;
-                out.newEnds.insert(s.huHao, newEnd);
-                if (counterUsed)
-                    counterUsed(counter);
-                continue;
-            case ChargeStatus::EndDateChanged:
-                failure.reason = QStringLiteral("有效日期已被其他工作站修改");
-                break;
-            case ChargeStatus::SubscriberGone:
-                failure.reason = QStringLiteral("用户资料中已没有此用户");
-                break;
-            }
-        } catch (const AppError& err) {
-            failure.reason = err.description();
-        } catch (const std::exception& err) {
-            failure.reason = QString::fromUtf8(err.what());
+QHash<QString, ChargeRow> chargesByNumber(Db& db, const QStringList& receiptNos)
+{
+    QHash<QString, ChargeRow> out;
+    for (int at = 0; at < receiptNos.size(); at += kChunk) {
+        const QStringList part = receiptNos.mid(at, kChunk);
+        QVariantList binds(part.begin(), part.end());
+        QSqlQuery r = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                  .arg(chargeColumns(), q("收费资料"), q("收费编号"), inList(int(part.size()))),
+                              binds);
+        while (r.next()) {
+            ChargeRow c = readChargeRow(r);
+            out.insert(c.receiptNo, c);
         }
-        out.failures.append(failure);
+    }
+    return out;
+}
+
+QHash<QString, ChargeRow> newestCharges(Db& db, const QStringList& huHaos)
+{
+    // The newest charge in the history's order: charge date, then period, then number, newest first.
+    QHash<QString, ChargeRow> out;
+    for (int at = 0; at < huHaos.size(); at += kChunk) {
+        const QStringList part = huHaos.mid(at, kChunk);
+        QVariantList binds(part.begin(), part.end());
+        QSqlQuery r = db.exec(QStringLiteral("SELECT %1 FROM (SELECT %1, ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3 DESC, %4 DESC, %5 DESC) AS rn "
+                                             "FROM %6 WHERE %2 IN (%7)) AS h WHERE rn = 1")
+                                  .arg(chargeColumns(), q("户号"), q("续费日期"), q("维护费起止日期"), q("收费编号"), q("收费资料"),
+                                       inList(int(part.size()))),
+                              binds);
+        while (r.next()) {
+            ChargeRow c = readChargeRow(r);
+            out.insert(c.huHao, c);
+        }
     }
     return out;
 }

@@ -34,6 +34,11 @@ bool checkRight(const QString& right)
     return false;
 }
 
+bool writeLog(const QString& action, bool done)
+{
+    return context().writeLog ? context().writeLog(action, done) : false;
+}
+
 void showError(const std::exception& e)
 {
     if (context().showError) {
@@ -74,6 +79,20 @@ void printReceipt(const QVariantList& values, bool preview)
         return;
     }
     printJob(3, values, preview);
+}
+
+void printReceiptBatch(const QList<QVariantList>& receipts)
+{
+    if (context().printReceiptBatch) {
+        context().printReceiptBatch(receipts);
+        return;
+    }
+    if (context().printReceipt) { // a program that prints receipts its own way gets them one by one
+        for (const QVariantList& r : receipts)
+            context().printReceipt(r, false);
+        return;
+    }
+    printJobs(3, receipts);
 }
 
 } // namespace tv::fees

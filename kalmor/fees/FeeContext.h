@@ -28,6 +28,8 @@ struct FeeContext {
     std::function<QString()> operatorName;
     // True when the operator holds the right; otherwise it has beeped and said so.
     std::function<bool(const QString& right)> checkRight;
+    // The operator log: one row naming the action of the logged-in operator.
+    std::function<bool(const QString& action, bool done)> writeLog;
     std::function<void(const std::exception& e)> showError;
     // Appends a row to the operator log; false when it could not (the routine has said so).
     std::function<bool(const QString& action, bool done)> writeLog;
@@ -36,6 +38,8 @@ struct FeeContext {
     std::function<void(const QString& sql, const QVariantList& binds, const QString& title)> showQuery;
     // A print job of the receipt layout with these values: preview-and-adjust window or printer.
     std::function<void(const QVariantList& values, bool preview)> printReceipt;
+    // Several receipts printed at once, as one document with a page each.
+    std::function<void(const QList<QVariantList>& receipts)> printReceiptBatch;
     std::function<void(const WorkOrderStart& start)> startWorkOrder;
     // The list printer: the list under a title, printed at once or previewed.
     std::function<void(QTreeWidget* list, const QString& title, bool preview)> printList;
@@ -55,6 +59,8 @@ FeeContext& context();
 Db* contextDb();
 QString operatorName();
 bool checkRight(const QString& right);
+// Writes an operator-log row; nothing when the program has no log.
+bool writeLog(const QString& action, bool done);
 void showError(const std::exception& e);
 bool writeLog(const QString& action, bool done);
 void setStatus(const QString& text);
@@ -63,5 +69,7 @@ QWidget* mainWindow();
 void showInMain(QWidget* window);
 // A print job of the receipt layout (layout 3) with these values.
 void printReceipt(const QVariantList& values, bool preview);
+// Several receipts straight to the printer as one document, a page each.
+void printReceiptBatch(const QList<QVariantList>& receipts);
 
 } // namespace tv::fees

@@ -24,10 +24,15 @@ int monthsOf(const QDate& start, const QDate& end)
 Amounts computeAmounts(const Rates& rates, int mainSets, int extSets, int months, Money discount,
                        Money lateFee, Money businessFee)
 {
+    // Each amount is taken to the fen once, and the amount due is the sum of exactly those
+    // amounts, so the stored row, the receipt's items and its total agree to the fen.
     Amounts a;
-    a.mainFee = rates.mainPerMonth * mainSets * months;
-    a.extFee = rates.extPerMonth * extSets * months;
-    a.due = (rates.extPerMonth * extSets + rates.mainPerMonth * mainSets) * months - discount + lateFee + businessFee;
+    a.mainFee = (rates.mainPerMonth * mainSets * months).roundedToFen();
+    a.extFee = (rates.extPerMonth * extSets * months).roundedToFen();
+    a.discount = discount.roundedToFen();
+    a.lateFee = lateFee.roundedToFen();
+    a.businessFee = businessFee.roundedToFen();
+    a.due = a.mainFee + a.extFee - a.discount + a.lateFee + a.businessFee;
     return a;
 }
 

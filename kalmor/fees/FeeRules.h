@@ -30,11 +30,13 @@ struct Rates {
 struct Amounts {
     Money mainFee;
     Money extFee;
+    Money discount, lateFee, businessFee; // as taken into the amount due
     Money due;
 };
 
 // Main-set fee = rate x main sets x months, extension fee likewise; the amount due is both fees
-// less the discount plus the late fee and the business fee. Exact: no rounding happens here.
+// less the discount plus the late fee and the business fee. Every amount is rounded to the fen
+// once (half away from zero), and the amount due is the sum of the rounded amounts.
 Amounts computeAmounts(const Rates& rates, int mainSets, int extSets, int months, Money discount,
                        Money lateFee, Money businessFee);
 

@@ -3,6 +3,8 @@
 #include "AppError.h"
 #include "Db.h"
 #include "TextNum.h"
+#include "NumberCounter.h"
+#include "Settings.h"
 #include "Transaction.h"
 
 #include <QSqlQuery>
@@ -213,7 +215,8 @@ SearchResult FeeStore::search(const SearchFields& f, int cap) const
     auto contains = [&](const QString& column, const QString& typed) {
         if (typed.isEmpty())
             return;
-        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(q(column));
+        // Case is ignored on both backends (SQLite's LIKE ignores it, PostgreSQL's does not).
+        sql += QStringLiteral(" AND lower(%1) LIKE lower(?) ESCAPE '\\'").arg(q(column));
         binds << containsPattern(typed);
     };
     contains(QStringLiteral("户号"), f.huHao);
@@ -254,39 +257,71 @@ void FeeStore::setEndDateWhereNull(const QString& huHao, const QDate& end)
                 {db_.bindDate(end), huHao});
 }
 
+namespace {
+
+// Locks the rows of these subscribers for the rest of the transaction, in the order of their
+// numbers. SQLite's write transaction (BEGIN IMMEDIATE) already holds the whole file.
+void lockSubscribers(Db& db, QStringList keys)
+{
+    if (db.backend() != Backend::PostgreSQL)
+        return;
+    keys.removeAll(QString());
+    keys.removeDuplicates();
+    if (keys.isEmpty())
+        return;
+    const QString col = q(QStringLiteral("户号"));
+    QVariantList binds;
+    for (const QString& k : keys)
+        binds << k;
+    QSqlQuery r = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR UPDATE")
+                              .arg(col, q(kUsers), QStringList(keys.size(), QStringLiteral("?")).join(u',')),
+                          binds);
+    while (r.next()) {
+    }
+}
+
+} // namespace
+
 ChargeResult FeeStore::charge(const ChargeRequest& req)
 {
     ChargeResult result;
     const QString huHaoCol = q(QStringLiteral("户号"));
     const QString endCol = q(QStringLiteral("终止日期"));
     const QString lateCol = q(QStringLiteral("滞纳金"));
+    const QString numberCol = QStringLiteral("收费编号");
 
     Transaction tx(db_);
+    lockSubscribers(db_, {req.huHao, req.secondHuHao});
 
-    // The end date moves only when it still is the one the clerk saw; the row lock this update
-    // takes makes a second workstation charging the same subscriber wait and then find it moved.
-    QString update = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ? AND ").arg(q(kUsers), endCol, lateCol, huHaoCol);
-    QVariantList binds{db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.huHao};
-    if (req.shownEnd.isValid()) {
-        update += endCol + QStringLiteral(" = ?");
-        binds << db_.bindDate(req.shownEnd);
-    } else {
-        update += endCol + QStringLiteral(" IS NULL");
-    }
-    if (db_.execute(update, binds) != 1) {
-        bool exists = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kUsers), huHaoCol), {req.huHao}).isValid();
-        result.status = exists ? ChargeStatus::EndDateChanged : ChargeStatus::SubscriberGone;
+    // What is checked is what the database holds now, inside this transaction, not what the
+    // window loaded earlier: a charge or a batch stored meanwhile is seen here.
+    QSqlQuery cur = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(endCol, q(kUsers), huHaoCol), {req.huHao});
+    if (!cur.next()) {
+        result.status = ChargeStatus::SubscriberGone;
         return result; // the guard rolls back
     }
+    result.storedEnd = Db::readDate(cur.value(0));
+    cur.finish();
+    if (req.mustExtend && result.storedEnd.isValid() && !(req.newEnd > result.storedEnd)) {
+        result.status = ChargeStatus::NotLater;
+        return result;
+    }
+    if (result.storedEnd != req.shownEnd) {
+        result.status = ChargeStatus::EndDateChanged;
+        return result;
+    }
+    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(q(kUsers), endCol, lateCol, huHaoCol),
+                {db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.huHao});
     if (stepHook)
         stepHook(QStringLiteral("subscriber"));
 
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                               .arg(q(kCharges), q(QStringLiteral("收费编号")), huHaoCol, q(QStringLiteral("续费日期")),
+                               .arg(q(kCharges), q(numberCol), huHaoCol, q(QStringLiteral("续费日期")),
                                     q(QStringLiteral("维护费起止日期")), q(QStringLiteral("主机费")), q(QStringLiteral("分机费")),
                                     lateCol, q(QStringLiteral("合计")), q(QStringLiteral("收费员")))
                                .arg(q(QStringLiteral("备注")));
-    qint64 counter = req.counter;
+    const QString dayHead = req.day.toString(QStringLiteral("yyyyMMdd"));
+    qint64 counter = std::max<qint64>(req.counter, 0);
     for (int attempt = 0;; ++attempt) {
         QString number = receiptNumber(req.day, counter);
         Savepoint sp(db_);
@@ -303,12 +338,12 @@ ChargeResult FeeStore::charge(const ChargeRequest& req)
                 throw;
             sp.rollback();
             // Only a taken receipt number is drawn again; any other duplicate is a real failure.
-            bool taken = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(QStringLiteral("收费编号"))),
-                                    {number})
+            bool taken = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(numberCol)), {number})
                              .isValid();
             if (!taken || attempt + 1 >= kMaxReceiptTries)
                 throw;
-            ++counter;
+            // However far this workstation's counter lags, the next try is a number nobody has.
+            counter = freePrefixedNumbers(db_, kCharges, numberCol, dayHead, 5, counter + 1, 1).constFirst();
         }
     }
     if (stepHook)
@@ -327,21 +362,47 @@ ChargeResult FeeStore::charge(const ChargeRequest& req)
     return result;
 }
 
-void FeeStore::undoCharge(const ChargeRow& row, const QDate& restoredEnd)
+UndoStatus FeeStore::undoCharge(const ChargeRow& row, const QDate& restoredEnd)
 {
     const QString huHaoCol = q(QStringLiteral("户号"));
+    const QString endCol = q(QStringLiteral("终止日期"));
     Transaction tx(db_);
+    // The subscriber first, as a charge locks him: an undo and a charge wait for each other.
+    lockSubscribers(db_, {row.huHao});
+    QSqlQuery cur = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(endCol, q(kUsers), huHaoCol), {row.huHao});
+    if (!cur.next())
+        return UndoStatus::Changed;
+    const QDate storedEnd = Db::readDate(cur.value(0));
+    cur.finish();
+    // The end date must still be the one this charge set: in the last month of its period.
+    const QString lastMonth = row.period.mid(8, 7);
+    if (!storedEnd.isValid() || monthText(storedEnd) != lastMonth)
+        return UndoStatus::Changed;
+    const QList<ChargeRow> newest = history(row.huHao, 1);
+    if (newest.isEmpty() || newest.first().receiptNo != row.receiptNo)
+        return UndoStatus::Changed;
+    if (stepHook)
+        stepHook(QStringLiteral("undo-checked"));
+
     int deleted = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kCharges), q(QStringLiteral("收费编号")), huHaoCol),
                               {row.receiptNo, row.huHao});
     if (deleted != 1)
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("charge row not found"));
+        return UndoStatus::Changed;
     const QString late = q(QStringLiteral("滞纳金"));
-    int updated = db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + ? WHERE %4 = ?")
-                                  .arg(q(kUsers), q(QStringLiteral("终止日期")), late, huHaoCol),
-                              {db_.bindDate(restoredEnd), Db::bindMoney(row.lateFee), row.huHao});
-    if (updated != 1)
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("subscriber not found"));
+    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + ? WHERE %4 = ?").arg(q(kUsers), endCol, late, huHaoCol),
+                {db_.bindDate(restoredEnd), Db::bindMoney(row.lateFee), row.huHao});
     tx.commit();
+    return UndoStatus::Undone;
+}
+
+qint64 deskReceiptCounter(qint64 own, const QString& app)
+{
+    return std::max(own, readCounter(app, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00001")));
+}
+
+void saveReceiptCounter(qint64 next, const QString& app)
+{
+    Settings::save(app, QStringLiteral("System"), QStringLiteral("PayNumStart"), QString::number(next));
 }
 
 } // namespace tv::fees

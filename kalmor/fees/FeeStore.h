@@ -4,6 +4,7 @@
 
 #include "FeeRules.h"
 #include "Money.h"
+#include "Settings.h"
 
 #include <QDate>
 #include <QList>
@@ -60,12 +61,16 @@ struct ChargeRequest {
     QString collector, remark;
     QString secondHuHao; // a second account renewed with the same charge, or ""
     qint64 counter = 1;  // receipt counter to try first
+    // Refuse (NotLater) unless the new end date is after the stored one. The payment window
+    // always asks; a batch of no months, charging only late fees, keeps the end date.
+    bool mustExtend = false;
 };
 
 enum class ChargeStatus {
     Stored,
     EndDateChanged, // another workstation moved the end date since it was shown; nothing stored
     SubscriberGone, // the subscriber's row is no longer there; nothing stored
+    NotLater,       // the new end date is not after the stored one (those months are paid); nothing stored
 };
 
 struct ChargeResult {
@@ -73,6 +78,14 @@ struct ChargeResult {
     qint64 counter = 0;   // the counter of the number finally stored
     QString receiptNo;
     bool secondRenewed = false;
+    QDate storedEnd;      // the subscriber's end date as the database held it before the charge
+};
+
+enum class UndoStatus {
+    Undone,
+    // The charge is no longer the subscriber's newest, or his end date is no longer the one it
+    // set (another workstation charged or undid meanwhile); nothing changed.
+    Changed,
 };
 
 class FeeStore {
@@ -99,14 +112,20 @@ public:
     void setEndDateWhereNull(const QString& huHao, const QDate& end);
 
     // Stores a charge in one transaction: the subscriber's end date moves (only when it still is
-    // the one shown) and his late fee is cleared, the charge row is added under the first free
-    // receipt number from `counter` on, and the second account, if any, is renewed too.
+    // the one shown and the new one is after it) and his late fee is cleared, the charge row is
+    // added under the first free receipt number from `counter` on, and the second account, if
+    // any, is renewed too. The subscribers' rows are locked in the order of their numbers, so two
+    // workstations renewing the same pair in opposite roles wait for each other instead of
+    // deadlocking.
     ChargeResult charge(const ChargeRequest& request);
-    static constexpr int kMaxReceiptTries = 100;
+    // Guards only against a runaway loop: each retry starts at the first number not yet taken, so
+    // only numbers taken by other workstations in that very moment make it retry again.
+    static constexpr int kMaxReceiptTries = 1000;
 
     // Undoes a charge in one transaction: deletes the row, sets the end date back and gives back
-    // the late fee the charge had cleared. Throws AppError when either write finds no row.
-    void undoCharge(const ChargeRow& row, const QDate& restoredEnd);
+    // the late fee the charge had cleared, but only while the charge is still the subscriber's
+    // newest and his end date still lies in the last month of its period.
+    UndoStatus undoCharge(const ChargeRow& row, const QDate& restoredEnd);
 
     // Tests only: called after each step of a charge ("subscriber", "row", "second").
     std::function<void(const QString& step)> stepHook;
@@ -114,6 +133,13 @@ public:
 private:
     Db& db_;
 };
+
+// The receipt counter a workstation uses for its next charge: its own, or the setting
+// PayNumStart when another window (a batch charge) has moved that further. Throws AppError naming
+// the setting when it is not a plain number.
+qint64 deskReceiptCounter(qint64 own, const QString& app = kAppName);
+// Saves the counter of the next charge to PayNumStart.
+void saveReceiptCounter(qint64 next, const QString& app = kAppName);
 
 // Escapes a typed text for LIKE ... ESCAPE '\' and wraps it in "%".
 QString containsPattern(const QString& typed);

@@ -82,6 +82,7 @@ void registerFees(fMain& main)
     c.db = [] { return Shared::cnn.get(); };
     c.operatorName = [] { return Shared::sCZYName; };
     c.checkRight = [](const QString& right) { return CheckRight(right); };
+    c.writeLog = [](const QString& action, bool done) { return WriteLog(action, done); };
     c.showError = [](const std::exception& e) { ShowError(e); };
     c.writeLog = [](const QString& action, bool done) { return WriteLog(action, done); };
     c.status = [](const QString& text) { tv::setStatus(text); };

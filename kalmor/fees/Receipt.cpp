@@ -41,16 +41,18 @@ QVariantList receiptValues(const ReceiptInput& in)
     v << in.issuer;
 
     auto pair = [&](const QString& item, const QString& amount) { v << item << amount; };
-    if (!Money::fromText(in.mainFee).isZero())
+    // An amount is printed when it is not 0 to the fen, as it was taken into the total.
+    auto nonZero = [](const QString& text) { return !Money::fromText(text).roundedToFen().isZero(); };
+    if (nonZero(in.mainFee))
         pair(QStringLiteral("有线电视维护费(") + monthText(in.start) + QStringLiteral(" - ") + monthText(in.end) + u')',
              format00(in.mainFee));
-    if (!Money::fromText(in.extFee).isZero())
+    if (nonZero(in.extFee))
         pair(QStringLiteral("分机维护费"), format00(in.extFee));
-    if (!Money::fromText(in.lateFee).isZero())
+    if (nonZero(in.lateFee))
         pair(QStringLiteral("滞纳金"), format00(in.lateFee));
     if (in.chargeType != kOnlyMonthly && !in.opening)
         pair(in.chargeType, format00(in.businessFee));
-    if (!Money::fromText(in.discount).isZero())
+    if (nonZero(in.discount))
         pair(QStringLiteral("优惠金额"), format00(in.discount));
     if (in.opening) {
         Money install = Money::fromText(in.openInstallMain) + Money::fromText(in.openInstallExt);

@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
+#include "NumberCounter.h"
 #include "Receipt.h"
 #include "Settings.h"
 #include "TextNum.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -124,13 +126,6 @@ QPushButton* button(const QString& name, const QString& text, const QString& tip
     return b;
 }
 
-// A caption and its control side by side in a grid row.
-void addCaptioned(QGridLayout* grid, int row, int col, const QString& caption, QWidget* w)
-{
-    grid->addWidget(new QLabel(caption), row, col);
-    grid->addWidget(w, row, col + 1);
-}
-
 } // namespace
 
 fPay* fPay::instance()
@@ -162,27 +157,43 @@ fPay::~fPay()
 
 void fPay::buildUi()
 {
+    // Compact: the whole window, its three newest charges included, fits the work area of the
+    // main window on an 800 x 600 screen without scrolling.
     auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 4, 6, 4);
+    root->setSpacing(4);
+    auto* top = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral(" 收 费 "));
     title->setObjectName(QStringLiteral("lblTitle"));
     QFont tf = title->font();
-    tf.setPointSize(tf.pointSize() + 6);
+    tf.setPointSize(tf.pointSize() + 3);
     tf.setBold(true);
     title->setFont(tf);
-    root->addWidget(title);
+    top->addWidget(title);
     auto* hint = new QLabel(QStringLiteral("  输入户号名称或其它资料后回车或按选择以查找用户. "));
     hint->setObjectName(QStringLiteral("lblHint"));
-    root->addWidget(hint);
+    top->addWidget(hint, 1);
+    root->addLayout(top);
+
+    auto gridOf = [](QGroupBox* box) {
+        auto* g = new QGridLayout(box);
+        g->setContentsMargins(6, 2, 6, 4);
+        g->setHorizontalSpacing(4);
+        g->setVerticalSpacing(3);
+        return g;
+    };
 
     // The subscriber; the first six are the search fields.
     auto* userBox = new QGroupBox(QStringLiteral("用户资料"));
-    auto* ug = new QGridLayout(userBox);
+    auto* ug = gridOf(userBox);
     txtHuHao = edit(QStringLiteral("txtHuHao"));
     txtName = edit(QStringLiteral("txtName"));
     cboQiYi = new QComboBox;
     cboQiYi->setObjectName(QStringLiteral("cboQiYi"));
     cboQiYi->setEditable(true);
     cboQiYi->setInsertPolicy(QComboBox::NoInsert);
+    cboQiYi->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboQiYi->setMinimumContentsLength(6);
     txtYouXian = edit(QStringLiteral("txtYouXian"));
     txtDiZhi = edit(QStringLiteral("txtDiZhi"));
     txtDianHua = edit(QStringLiteral("txtDianHua"));
@@ -193,28 +204,30 @@ void fPay::buildUi()
     lblFenJi = valueLabel(QStringLiteral("lblFenJi"));
     cmdSel = button(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)"));
     cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)"));
-    int r = 0;
-    auto pairAt = [&](int row, int col, const QString& caption, QWidget* w) { addCaptioned(ug, row, col, caption, w); };
-    pairAt(r, 0, QStringLiteral("户 号:"), txtHuHao);
-    pairAt(r, 2, QStringLiteral("名 称:"), txtName);
-    pairAt(r++, 4, QStringLiteral("区 域:"), cboQiYi);
-    pairAt(r, 0, QStringLiteral("有线牌号:"), txtYouXian);
-    pairAt(r, 2, QStringLiteral("地 址:"), txtDiZhi);
-    pairAt(r++, 4, QStringLiteral("电 话："), txtDianHua);
-    pairAt(r, 0, QStringLiteral("报装日期:"), lblAzRiQi);
-    pairAt(r, 2, QStringLiteral("类 型:"), lblLeiXing);
-    pairAt(r++, 4, QStringLiteral("接通(是否报停):"), lblZT);
-    pairAt(r, 0, QStringLiteral("使用中主机："), lblZhuJi);
-    pairAt(r, 2, QStringLiteral("分 机："), lblFenJi);
-    auto* selRow = new QHBoxLayout;
-    selRow->addWidget(cmdSel);
-    selRow->addWidget(cmdClear);
-    ug->addLayout(selRow, r, 4, 1, 2);
+    auto pairAt = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
+        ug->addWidget(new QLabel(caption), row, col);
+        ug->addWidget(w, row, col + 1, 1, span);
+    };
+    pairAt(0, 0, QStringLiteral("户 号:"), txtHuHao);
+    pairAt(0, 2, QStringLiteral("名 称:"), txtName);
+    pairAt(0, 4, QStringLiteral("区 域:"), cboQiYi);
+    pairAt(0, 6, QStringLiteral("有线牌号:"), txtYouXian);
+    pairAt(1, 0, QStringLiteral("地 址:"), txtDiZhi, 3);
+    pairAt(1, 4, QStringLiteral("电 话："), txtDianHua);
+    pairAt(1, 6, QStringLiteral("报装日期:"), lblAzRiQi);
+    pairAt(2, 0, QStringLiteral("类 型:"), lblLeiXing);
+    pairAt(2, 2, QStringLiteral("接通(是否报停):"), lblZT);
+    pairAt(2, 4, QStringLiteral("使用中主机："), lblZhuJi);
+    pairAt(2, 6, QStringLiteral("分 机："), lblFenJi);
+    ug->addWidget(cmdSel, 0, 8);
+    ug->addWidget(cmdClear, 1, 8);
+    for (int c : {1, 3, 5, 7})
+        ug->setColumnStretch(c, 1);
     root->addWidget(userBox);
 
     // The payment.
     auto* payBox = new QGroupBox(QStringLiteral("交费资料"));
-    auto* pg = new QGridLayout(payBox);
+    auto* pg = gridOf(payBox);
     dtpStart = new QDateEdit;
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
     DtpEnd = new QDateEdit;
@@ -226,6 +239,8 @@ void fPay::buildUi()
     txtMonth = edit(QStringLiteral("txtMonth"));
     cboLei = new QComboBox;
     cboLei->setObjectName(QStringLiteral("cboLei"));
+    cboLei->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboLei->setMinimumContentsLength(6);
     lblYeWufei = valueLabel(QStringLiteral("lblYeWufei"));
     txtZhuJiFei = edit(QStringLiteral("txtZhuJiFei"));
     txtFenJiFei = edit(QStringLiteral("txtFenJiFei"));
@@ -238,35 +253,49 @@ void fPay::buildUi()
     txtJiaoLai = edit(QStringLiteral("txtJiaoLai"));
     lblZhaoShu = valueLabel(QStringLiteral("lblZhaoShu"));
     QFont big = lblYingJiao->font();
-    big.setPointSize(big.pointSize() + 4);
+    big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
     for (QWidget* w : std::initializer_list<QWidget*>{lblYingJiao, txtJiaoLai, lblZhaoShu})
         w->setFont(big);
-    r = 0;
-    auto payAt = [&](int row, int col, const QString& caption, QWidget* w) { addCaptioned(pg, row, col, caption, w); };
-    payAt(r, 0, QStringLiteral("起:"), dtpStart);
-    payAt(r, 2, QStringLiteral("至:"), DtpEnd);
-    payAt(r++, 4, QStringLiteral("缴费月数:"), txtMonth);
-    payAt(r, 0, QStringLiteral("收费类型:"), cboLei);
-    payAt(r, 2, QStringLiteral("业务费:"), lblYeWufei);
-    payAt(r++, 4, QStringLiteral("收费编号:"), lblPayNum);
-    payAt(r, 0, QStringLiteral("主机费:"), txtZhuJiFei);
-    payAt(r, 2, QStringLiteral("分机费:"), txtFenJiFei);
-    payAt(r++, 4, QStringLiteral("滞纳金："), txtXNJ);
-    payAt(r, 0, QStringLiteral("优惠金额:"), txtYouHui);
-    payAt(r, 2, QStringLiteral("优惠公式:"), lblYouHui);
-    payAt(r++, 4, QStringLiteral("备 注:"), txtBeiZhu);
-    payAt(r, 0, QStringLiteral("实 收"), lblYingJiao);
-    payAt(r, 2, QStringLiteral("交 来"), txtJiaoLai);
-    payAt(r++, 4, QStringLiteral("找 赎"), lblZhaoShu);
+    auto payAt = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
+        pg->addWidget(new QLabel(caption), row, col);
+        pg->addWidget(w, row, col + 1, 1, span);
+    };
+    payAt(0, 0, QStringLiteral("起:"), dtpStart);
+    payAt(0, 2, QStringLiteral("至:"), DtpEnd);
+    payAt(0, 4, QStringLiteral("缴费月数:"), txtMonth);
+    payAt(0, 6, QStringLiteral("收费编号:"), lblPayNum);
+    payAt(1, 0, QStringLiteral("收费类型:"), cboLei);
+    payAt(1, 2, QStringLiteral("业务费:"), lblYeWufei);
+    payAt(1, 4, QStringLiteral("主机费:"), txtZhuJiFei);
+    payAt(1, 6, QStringLiteral("分机费:"), txtFenJiFei);
+    payAt(2, 0, QStringLiteral("滞纳金："), txtXNJ);
+    payAt(2, 2, QStringLiteral("优惠金额:"), txtYouHui);
+    payAt(2, 4, QStringLiteral("优惠公式:"), lblYouHui);
+    payAt(2, 6, QStringLiteral("备 注:"), txtBeiZhu);
+    payAt(3, 0, QStringLiteral("实 收"), lblYingJiao);
+    payAt(3, 2, QStringLiteral("交 来"), txtJiaoLai);
+    payAt(3, 4, QStringLiteral("找 赎"), lblZhaoShu);
+    for (int c : {1, 3, 5, 7})
+        pg->setColumnStretch(c, 1);
     root->addWidget(payBox);
 
+    // At most three charges: the list is as high as they need, so it never scrolls up and down.
     Lvw = new QTreeWidget;
     Lvw->setObjectName(QStringLiteral("Lvw"));
     Lvw->setRootIsDecorated(false);
+    Lvw->setUniformRowHeights(true);
     Lvw->setHeaderLabels({QStringLiteral("续费日期"), QStringLiteral("维护费起止日期"), QStringLiteral("主机费"),
                           QStringLiteral("分机费"), QStringLiteral("滞纳金"), QStringLiteral("合计"), QStringLiteral("备 注")});
-    Lvw->setMaximumHeight(110);
+    const int widths[] = {90, 120, 70, 70, 60, 80};
+    for (int i = 0; i < 6; ++i)
+        Lvw->setColumnWidth(i, widths[i]);
+    Lvw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        const int row = Lvw->fontMetrics().height() + 4;
+        const int header = Lvw->header()->sizeHint().height();
+        Lvw->setFixedHeight(header + 3 * row + 2 * Lvw->frameWidth() + 2);
+    }
     root->addWidget(Lvw);
 
     cmdPay = button(QStringLiteral("cmdPay"), QStringLiteral("收费 &O"));
@@ -281,7 +310,12 @@ void fPay::buildUi()
     root->addLayout(buttons);
     auto* help1 = new QLabel(QStringLiteral("  要批量收费,可以在查询用户界面中以一定条件查找用户，找到用户后点击‘增加收费’按扭将用户增加到批量收费窗口。要删除最近的收费记录，点删除按扭即可。"));
     auto* help2 = new QLabel(QStringLiteral("  可以设定用户的优惠额及滞纳金计算方式，也可以手动输入用户的优惠额及滞纳金，请在选项中设置参数。"));
+    help1->setObjectName(QStringLiteral("lblHelp1"));
+    help2->setObjectName(QStringLiteral("lblHelp2"));
     for (QLabel* h : {help1, help2}) {
+        QFont hf = h->font();
+        hf.setPointSizeF(hf.pointSizeF() * 0.9);
+        h->setFont(hf);
         h->setWordWrap(true);
         root->addWidget(h);
     }
@@ -344,9 +378,82 @@ void fPay::loadWindow()
     bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
     bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), false);
     sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("00001"));
-    lPayNum = counterAfterStored(sPayNum);
+    try {
+        lPayNum = readCounter(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
+    } catch (const std::exception& e) {
+        // Every charge re-reads the setting and is refused until it is mended.
+        showError(e);
+    }
+    fitToColumns();
     ClearText();
     setStatus(QStringLiteral("就绪"));
+}
+
+void fPay::fitToColumns()
+{
+    Db* db = contextDb();
+    if (!db)
+        return;
+    auto widthOf = [db](const QString& table, const QString& column) {
+        try {
+            for (const ColumnInfo& c : db->columns(table)) {
+                if (c.name == column && c.kind == FieldKind::Text && c.size > 0)
+                    return c.size;
+            }
+        } catch (const std::exception&) {
+        }
+        return 0;
+    };
+    const QString users = QStringLiteral("用户资料");
+    const struct {
+        QLineEdit* box;
+        QString table, column;
+    } boxes[] = {
+        {txtHuHao, users, QStringLiteral("户号")},
+        {txtName, users, QStringLiteral("名称")},
+        {txtYouXian, users, QStringLiteral("有线牌号")},
+        {txtDiZhi, users, QStringLiteral("地址")},
+        {txtDianHua, users, QStringLiteral("电话")},
+        {cboQiYi->lineEdit(), users, QStringLiteral("区域")},
+        {txtBeiZhu, QStringLiteral("收费资料"), QStringLiteral("备注")},
+    };
+    for (const auto& b : boxes) {
+        if (!b.box)
+            continue;
+        if (int w = widthOf(b.table, b.column); w > 0)
+            b.box->setMaxLength(w);
+    }
+}
+
+void fPay::refreshCounter()
+{
+    qint64 next = lPayNum;
+    try {
+        next = deskReceiptCounter(lPayNum);
+    } catch (const std::exception&) {
+        return; // said when the window loaded, and again when a charge is stored
+    }
+    if (next == lPayNum)
+        return;
+    lPayNum = next;
+    if (bIsFind && loaded_) {
+        sPayNum = receiptNumber(Clock::today(), lPayNum);
+        lblPayNum->setText(sPayNum);
+    }
+}
+
+void fPay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshCounter();
+}
+
+bool fPay::event(QEvent* event)
+{
+    // Switching back to this window from another of the program's windows.
+    if (event->type() == QEvent::WindowActivate)
+        refreshCounter();
+    return QWidget::event(event);
 }
 
 std::unique_ptr<FeeStore> fPay::store() const
@@ -738,11 +845,7 @@ void fPay::txtMonth_Change()
 
 void fPay::CalcFeiYong()
 {
-    int m = valInt(txtMonth->text());
-    int z = valInt(lblZhuJi->text());
-    int f = valInt(lblFenJi->text());
-    Amounts a = computeAmounts(rates_, z, f, m, Money::fromText(txtYouHui->text()), Money::fromText(txtXNJ->text()),
-                               Money::fromText(lblYeWufei->text()));
+    const Amounts a = currentAmounts();
     txtZhuJiFei->setText(a.mainFee.toGeneralString());
     txtFenJiFei->setText(a.extFee.toGeneralString());
     lblYingJiao->setText(a.due.toGeneralString());
@@ -751,6 +854,13 @@ void fPay::CalcFeiYong()
         lblZhaoShu->clear();
     else
         txtJiaoLai_Change();
+}
+
+Amounts fPay::currentAmounts() const
+{
+    return computeAmounts(rates_, valInt(lblZhuJi->text()), valInt(lblFenJi->text()), valInt(txtMonth->text()),
+                          Money::fromText(txtYouHui->text()), Money::fromText(txtXNJ->text()),
+                          Money::fromText(lblYeWufei->text()));
 }
 
 void fPay::cboLei_Change()
@@ -830,7 +940,7 @@ void fPay::cmdPay_Click()
         msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
         return;
     }
-    if (!loaded_->endDateNull() && DtpEnd->date() < loaded_->endDate) {
+    if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
                    + QStringLiteral(")，不能收费!"),
                Buttons::OK, Icon::Exclamation);
@@ -847,19 +957,28 @@ void fPay::cmdPay_Click()
     if (!s)
         return;
     ChargeRequest req;
+    try {
+        // A batch charged from this desk since the window loaded has moved the setting on.
+        req.counter = deskReceiptCounter(lPayNum);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    const Amounts a = currentAmounts();
     req.huHao = loaded_->huHao;
     req.shownEnd = loaded_->endDate;
     req.newEnd = DtpEnd->date();
     req.day = Clock::today();
     req.period = periodText(dtpStart->date(), DtpEnd->date());
-    req.mainFee = Money::fromText(txtZhuJiFei->text());
-    req.extFee = Money::fromText(txtFenJiFei->text());
-    req.lateFee = Money::fromText(txtXNJ->text());
-    req.total = Money::fromText(lblYingJiao->text());
+    // The amounts as the receipt prints them: each to the fen, the total their sum.
+    req.mainFee = a.mainFee;
+    req.extFee = a.extFee;
+    req.lateFee = a.lateFee;
+    req.total = a.due;
     req.collector = operatorName();
     req.remark = chargeRemark(txtBeiZhu->text(), cboLei->currentText(), lblYeWufei->text());
     req.secondHuHao = sSameYongH;
-    req.counter = lPayNum;
+    req.mustExtend = true;
     ChargeResult res;
     try {
         res = s->charge(req);
@@ -874,6 +993,15 @@ void fPay::cmdPay_Click()
         loadFound(req.huHao);
         return;
     }
+    if (res.status == ChargeStatus::NotLater) {
+        msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(res.storedEnd)
+                   + QStringLiteral(")，不能收费!"),
+               Buttons::OK, Icon::Exclamation);
+        // Charged meanwhile (a batch, another desk): show him as he now is.
+        if (res.storedEnd != loaded_->endDate)
+            loadFound(req.huHao);
+        return;
+    }
     if (res.status == ChargeStatus::SubscriberGone) {
         msgBox(QStringLiteral("没有找到'") + req.huHao + u'\'', Buttons::OK, Icon::Critical);
         ClearText();
@@ -882,7 +1010,7 @@ void fPay::cmdPay_Click()
     sPayNum = res.receiptNo;
     lblPayNum->setText(sPayNum);
     lPayNum = res.counter + 1;
-    Settings::save(kAppName, kSystem, QStringLiteral("PayNumStart"), QString::number(lPayNum));
+    saveReceiptCounter(lPayNum);
     loaded_->endDate = req.newEnd;
     loaded_->lateFee = Money();
     if (res.secondRenewed)
@@ -899,6 +1027,10 @@ void fPay::cmdPay_Click()
 
 void fPay::cmdDelete_Click()
 {
+    // Asked at every press: the operator may have changed at the shift hand-over since the
+    // window was opened.
+    if (!checkRight(QStringLiteral("收费管理")))
+        return;
     auto s = store();
     QList<ChargeRow> rows;
     try {
@@ -916,16 +1048,37 @@ void fPay::cmdDelete_Click()
         msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
         return;
     }
-    if (msgBox(QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至") + shortDate(e),
-               Buttons::YesNo, Icon::Exclamation, QString(), 1)
-        != Answer::Yes)
+    // The question yields to the event loop: no second undo or charge may start meanwhile.
+    const bool payWasEnabled = cmdPay->isEnabled();
+    cmdDelete->setEnabled(false);
+    cmdPay->setEnabled(false);
+    QPointer<fPay> self(this);
+    const Answer asked = msgBox(QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至") + shortDate(e),
+                                Buttons::YesNo, Icon::Exclamation, QString(), 1);
+    if (!self)
         return;
+    cmdDelete->setEnabled(bIsFind);
+    cmdPay->setEnabled(payWasEnabled && bIsFind);
+    if (asked != Answer::Yes || !loaded_ || loaded_->huHao != newest.huHao)
+        return;
+    UndoStatus undone = UndoStatus::Changed;
     try {
-        s->undoCharge(newest, e);
+        // Checked again inside the undo's transaction: the charge must still be his newest and
+        // his end date still the one it set.
+        undone = s->undoCharge(newest, e);
     } catch (const std::exception&) {
         msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
         return;
     }
+    if (undone != UndoStatus::Undone) {
+        msgBox(QStringLiteral("用户'") + newest.huHao
+                   + QStringLiteral("'的收费记录或终止日期已在其他工作站被更改，没有删除任何记录！请重新查看此用户。"),
+               Buttons::OK, Icon::Critical);
+        // Show him as he now is.
+        loadFound(newest.huHao);
+        return;
+    }
+    writeLog(QStringLiteral("删除收费记录 ") + newest.receiptNo, true);
     if (Lvw->topLevelItemCount() > 0)
         delete Lvw->takeTopLevelItem(0);
     if (!history_.isEmpty())

@@ -87,6 +87,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildUi();
@@ -100,6 +102,12 @@ private:
     void txtJiaoLai_Change();
     bool handleKey(QObject* watched, int key);
     void recomputeFromPickers();
+    // The amounts of the boxes as they are stored and printed (each to the fen).
+    Amounts currentAmounts() const;
+    // Text boxes take no more than their columns hold.
+    void fitToColumns();
+    // Follows PayNumStart when another window of this desk (a batch) has moved it on.
+    void refreshCounter();
 
     std::optional<Subscriber> loaded_;
     QList<ChargeRow> history_;

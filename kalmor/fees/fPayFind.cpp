@@ -5,8 +5,10 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
+#include "NumberCounter.h"
 #include "Settings.h"
 #include "TextNum.h"
+#include "Receipt.h"
 #include "fPay.h"
 
 #include <QApplication>
@@ -181,6 +183,7 @@ void fPayFind::fill(const QList<Subscriber>& rows, bool pictures, bool capped)
 {
     const QSignalBlocker b(lst);
     lst->clear();
+    batchNumbers_.clear(); // a new list has had no batch yet
     QDate today = Clock::today();
     for (const Subscriber& s : rows)
         addRow(s, pictures ? statePicture(s, today) : 0);
@@ -373,13 +376,6 @@ struct BusyCursor {
 
 } // namespace
 
-fPay* fPayFind::payWindow()
-{
-    if (!pay_)
-        pay_ = fPay::instance();
-    return pay_;
-}
-
 void fPayFind::markRow(int row)
 {
     QTreeWidgetItem* it = lst->topLevelItem(row);
@@ -397,6 +393,13 @@ void fPayFind::cmdShouFei_Click()
 {
     if (setDefaultText(txtMonth, QStringLiteral("12")))
         return;
+    const std::optional<int> months = batchMonths(txtMonth->text());
+    if (!months) {
+        msgBox(batchMonthsRefusal(), Buttons::OK, Icon::Exclamation);
+        txtMonth->selectAll();
+        txtMonth->setFocus();
+        return;
+    }
     const int n = lst->topLevelItemCount();
     if (msgBox(QStringLiteral("确实要为") + QString::number(n) + QStringLiteral("位用户收费吗?"), Buttons::YesNo, Icon::Question)
         != Answer::Yes)
@@ -409,29 +412,23 @@ void fPayFind::cmdShouFei_Click()
         return;
 
     BatchInput in;
+    in.tags.reserve(n);
     for (int i = 0; i < n; ++i)
         in.tags << lst->topLevelItem(i)->data(0, Qt::UserRole).toString();
     in.users = rUser;
-    in.months = batchMonths(txtMonth->text());
+    in.months = *months;
     in.extraLateFee = Money::fromText(txtXNJ->text());
     in.collector = operatorName();
     in.today = Clock::today();
-    in.counter = valInt(Settings::get(kAppName, kSystem, kPayNumStart, QStringLiteral("000001")));
-
-    BusyCursor busy;
-    BatchOutcome out;
     try {
-        FeeStore store(*db);
-        store.stepHook = chargeStepHook;
-        BatchCharger charger(store);
-        // Each stored charge's number is kept at once, so a later failure never hands it out again.
-        out = charger.run(in, [](qint64 next) { Settings::save(kAppName, kSystem, kPayNumStart, QString::number(next)); });
+        in.counter = readCounter(kAppName, kSystem, kPayNumStart, QStringLiteral("000001"));
     } catch (const std::exception& e) {
-        busy.restore();
-        msgBox(QStringLiteral("批量收费不成功！"), Buttons::OK, Icon::Critical);
         showError(e);
         return;
     }
+
+    BusyCursor busy;
+    BatchOutcome out = BatchCharger(*db).run(in);
     busy.restore();
 
     if (out.refusal != BatchRefusal::None) {
@@ -439,32 +436,57 @@ void fPayFind::cmdShouFei_Click()
         markRow(out.refusedRow);
         return;
     }
-    // The rows behind the list carry the new end dates; the list's cells stay as they were.
-    for (Subscriber& s : rUser) {
-        auto it = out.newEnds.constFind(s.huHao);
-        if (it != out.newEnds.constEnd()) {
-            s.endDate = *it;
-            s.lateFee = Money();
-        }
-    }
-    QStringList charged;
-    if (!out.failures.isEmpty()) {
-        QString text = QStringLiteral("批量收费不成功！");
-        for (const BatchFailure& f : out.failures) {
-            markRow(f.row);
-            text += QStringLiteral("\n户号: ") + f.huHao + QStringLiteral("  ") + f.reason;
+    if (out.failed) {
+        QString text = QStringLiteral("批量收费不成功！没有保存任何收费记录。\n");
+        if (out.failedRow >= 0) {
+            text += out.failedName + QStringLiteral(" 户号: ") + out.failedHuHao + QStringLiteral(" 的收费记录无法保存: ") + out.failure;
+            markRow(out.failedRow);
+        } else {
+            text += out.failure;
         }
         msgBox(text, Buttons::OK, Icon::Critical);
-        charged = out.newEnds.keys();
+        return;
     }
-    msgBox(QStringLiteral("为") + QString::number(n - out.failures.size()) + QStringLiteral("位用户收费, 共收款: ")
-               + out.total.toGeneralString() + QStringLiteral(" 元！"),
-           Buttons::OK, Icon::Information);
+
+    if (!out.charged.isEmpty()) {
+        // The counter is kept once, after the commit: the next charge anywhere starts beyond
+        // the numbers this batch used, the open payment window too.
+        Settings::save(kAppName, kSystem, kPayNumStart, QString::number(out.nextCounter));
+        if (pay_ && pay_->lPayNum < out.nextCounter) {
+            pay_->lPayNum = out.nextCounter;
+            if (pay_->bIsFind)
+                pay_->lblPayNum->setText(receiptNumber(in.today, pay_->lPayNum));
+        }
+    }
+    // The rows behind the list carry the new end dates; the list's cells stay as they were.
+    batchNumbers_.clear();
+    QHash<QString, int> at;
+    for (int i = 0; i < rUser.size(); ++i)
+        at.insert(rUser[i].huHao, i);
+    for (const BatchCharge& c : out.charged) {
+        batchNumbers_.insert(c.huHao, c.receiptNo);
+        if (auto it = at.constFind(c.huHao); it != at.constEnd()) {
+            rUser[*it].endDate = c.newEnd;
+            rUser[*it].lateFee = Money();
+        }
+    }
+
+    QString text = QStringLiteral("为") + QString::number(out.charged.size()) + QStringLiteral("位用户收费, 共收款: ")
+        + out.total.toGeneralString() + QStringLiteral(" 元！");
+    if (!out.skipped.isEmpty()) {
+        text += QStringLiteral("\n另有") + QString::number(out.skipped.size()) + QStringLiteral("位用户没有收费:");
+        for (const BatchSkip& s : out.skipped) {
+            markRow(s.row);
+            text += u'\n' + (s.name.isEmpty() ? QString() : s.name + u' ') + QStringLiteral("户号: ") + s.huHao
+                + QStringLiteral(" ") + s.reason;
+        }
+    }
+    msgBox(text, Buttons::OK, Icon::Information);
+    if (out.charged.isEmpty())
+        return;
     if (msgBox(QStringLiteral("所有收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
-        == Answer::Yes) {
-        // After a partial batch only the subscribers charged get a receipt.
-        printReceipts(false, out.failures.isEmpty() ? nullptr : &charged);
-    }
+        == Answer::Yes)
+        printReceipts(false);
 }
 
 void fPayFind::cmdPrintSf_Click()
@@ -477,46 +499,89 @@ void fPayFind::printSel_Click()
     printReceipts(true);
 }
 
-void fPayFind::printReceipts(bool tickedOnly, const QStringList* only)
+void fPayFind::printReceipts(bool tickedOnly)
 {
-    fPay* pay = payWindow();
-    if (!pay)
-        return;
-    const int months = batchMonths(txtMonth->text());
+    struct Wanted {
+        int position;
+        const Subscriber* sub;
+    };
+    QHash<QString, const Subscriber*> listed;
+    for (const Subscriber& s : rUser)
+        listed.insert(s.huHao, &s);
+    QList<Wanted> wanted;
     const int n = lst->topLevelItemCount();
     for (int p = 1; p <= n; ++p) {
         QTreeWidgetItem* it = lst->topLevelItem(p - 1);
-        if (!it)
-            continue;
         if (tickedOnly && it->checkState(0) != Qt::Checked)
             continue;
-        const QString tag = it->data(0, Qt::UserRole).toString();
-        if (only && !only->contains(tag))
-            continue;
-        bool inList = false;
-        for (const Subscriber& s : rUser)
-            inList = inList || s.huHao == tag;
-        if (!inList)
-            continue;
-        try {
-            pay->SetText(tag);
-            if (!pay->loaded() || pay->loaded()->huHao != tag)
-                continue; // gone from the database since the search: no receipt, no number
-            if (!pay->loaded()->endDateNull()) {
-                const QDate end = pay->loaded()->endDate;
-                pay->DtpEnd->setDate(end);
-                pay->dtpStart->setDate(batchReceiptStart(end, months));
-            }
-            pay->txtXNJ->setText(txtXNJ->text());
-            pay->XiHao = p;
-            pay->PrintPay(false);
-        } catch (const std::exception&) {
-        }
-        // Every receipt takes a number, also one the printing refused.
-        pay->lPayNum += 1;
-        Settings::save(kAppName, kSystem, kPayNumStart, QString::number(pay->lPayNum));
-        pay->lblPayNum->setText(receiptNumber(Clock::today(), pay->lPayNum));
+        const Subscriber* s = listed.value(it->data(0, Qt::UserRole).toString());
+        if (s && (batchNumbers_.isEmpty() || batchNumbers_.contains(s->huHao)))
+            wanted.append({p, s});
     }
+    if (wanted.isEmpty())
+        return;
+    if (!checkRight(QStringLiteral("打印权限")))
+        return;
+    Db* db = contextDb();
+    if (!db)
+        return;
+
+    QList<QVariantList> jobs;
+    try {
+        // The receipts show what was stored, read back: the batch's rows, else the newest ones.
+        QHash<QString, ChargeRow> rows;
+        if (!batchNumbers_.isEmpty()) {
+            QStringList numbers;
+            for (const Wanted& w : wanted)
+                numbers << batchNumbers_.value(w.sub->huHao);
+            for (const ChargeRow& c : chargesByNumber(*db, numbers))
+                rows.insert(c.huHao, c);
+        } else {
+            QStringList keys;
+            for (const Wanted& w : wanted)
+                keys << w.sub->huHao;
+            rows = newestCharges(*db, keys);
+        }
+        for (const Wanted& w : wanted) {
+            auto c = rows.constFind(w.sub->huHao);
+            if (c == rows.constEnd())
+                continue; // no charge stored for him (or the batch's row was undone since)
+            jobs << batchReceiptValues(*w.sub, *c, w.position, operatorName());
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    if (jobs.isEmpty()) {
+        msgBox(QStringLiteral("没有找到可打印的收费记录！"), Buttons::OK, Icon::Information);
+        return;
+    }
+    printReceiptBatch(jobs);
+}
+
+QVariantList batchReceiptValues(const Subscriber& s, const ChargeRow& c, int position, const QString& issuer)
+{
+    ReceiptInput in;
+    in.sequence = position;
+    in.receiptNo = c.receiptNo;
+    in.region = s.region;
+    in.plate = s.plate;
+    in.name = s.name;
+    in.mainSets = s.mainSets;
+    in.huHao = c.huHao;
+    in.address = s.address;
+    in.extSets = s.extSets;
+    in.total = c.total;
+    in.remark = c.remark;
+    in.issuer = c.collector.isEmpty() ? issuer : c.collector;
+    // "yyyy.mm-yyyy.mm": the months the row paid for.
+    in.start = QDate(c.period.mid(0, 4).toInt(), c.period.mid(5, 2).toInt(), 1);
+    in.end = QDate(c.period.mid(8, 4).toInt(), c.period.mid(13, 2).toInt(), 1);
+    in.mainFee = c.mainFee.toGeneralString();
+    in.extFee = c.extFee.toGeneralString();
+    in.lateFee = c.lateFee.toGeneralString();
+    in.chargeType = kOnlyMonthly;
+    return receiptValues(in);
 }
 
 } // namespace tv::fees

@@ -6,6 +6,7 @@
 #include "FeeStore.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -30,8 +31,6 @@ public:
     QString sName;           // 户号 of the subscriber chosen; "" when none
     QList<Subscriber> rUser; // the rows behind the list
     bool bTagPaiGong = false; // pick mode (work orders)
-    // Tests only: handed to the store of a batch charge (called after each step of a charge).
-    std::function<void(const QString& step)> chargeStepHook;
 
     // Empties the list and adds one row per subscriber (with state pictures when asked), then
     // selects the first row. `capped`: the search found more than it listed, which is said.
@@ -73,15 +72,19 @@ protected:
 private:
     QTreeWidgetItem* addRow(const Subscriber& s, int picture);
     void renumber();
-    // Receipts of the listed subscribers, row by row: only the ticked rows, or only these 户号
-    // when `only` is given.
-    void printReceipts(bool tickedOnly, const QStringList* only = nullptr);
+    // Receipts of the listed subscribers (all rows, or the ticked ones), printed from the charge
+    // rows stored: those of the last batch of this list, or each subscriber's newest charge when
+    // the list has had no batch. One print document; no receipt number is used up.
+    void printReceipts(bool tickedOnly);
     void markRow(int row);
-    fPay* payWindow();
     const Subscriber* findRow(const QString& huHao, const QString& plate) const;
     QPointer<fPay> pay_;
+    QHash<QString, QString> batchNumbers_; // 户号 -> receipt number of the last batch of this list
     bool ascending_ = false;
     bool sorted_ = false;
 };
+
+// The values of a receipt of a stored charge row, for the subscriber at this list position.
+QVariantList batchReceiptValues(const Subscriber& s, const ChargeRow& c, int position, const QString& issuer);
 
 } // namespace tv::fees

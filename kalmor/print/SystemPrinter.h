@@ -8,6 +8,8 @@
 
 #include "PrintSurface.h"
 
+#include <vector>
+
 class QPrinter;
 
 namespace tv {
@@ -20,6 +22,9 @@ public:
     // Sends the page drawn so far. Throws AppError when the printer cannot be opened (the page
     // is dropped) or ErrNo::Silent when the clerk declined to name a PDF file.
     static void EndDoc();
+    // Sends these pages as one document, a page each (one file asked for when it is PDF).
+    // Throws as EndDoc does; the page being drawn is left alone.
+    static void EndDoc(const std::vector<DeviceSurface>& pages);
     // Drops the page drawn so far.
     static void KillDoc();
     // The paper of the current printer, in whole twips.

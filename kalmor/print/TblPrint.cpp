@@ -53,4 +53,27 @@ void printJob(int layout, const QVariantList& values, bool preview)
     }
 }
 
+void printJobs(int layout, const QList<QVariantList>& jobs)
+{
+    std::vector<DeviceSurface> pages;
+    try {
+        for (const QVariantList& values : jobs) {
+            TblPrint job;
+            *job.cContent = values;
+            job.iPrintTvMode = layout;
+            job.bWithPrinter = true;
+            job.SetInfo();
+            SystemPrinter::KillDoc();
+            basPrintTv::DrawLayout(layout);
+            pages.push_back(SystemPrinter::surface());
+            SystemPrinter::KillDoc();
+        }
+        SystemPrinter::EndDoc(pages);
+    } catch (const AppError& e) {
+        SystemPrinter::KillDoc();
+        if (e.number() != ErrNo::Silent)
+            msgBox(e.description(), Buttons::OK, Icon::Critical);
+    }
+}
+
 } // namespace tv

@@ -29,5 +29,8 @@ public:
 // A job of the given layout with these values, the way every window prints a form: SetInfo, then
 // the preview-and-adjust window (preview) or straight to the printer.
 void printJob(int layout, const QVariantList& values, bool preview);
+// Jobs of one layout straight to the printer as one document, a page each: one file to name when
+// printing to PDF. A failure prints nothing and shows its description.
+void printJobs(int layout, const QList<QVariantList>& jobs);
 
 } // namespace tv

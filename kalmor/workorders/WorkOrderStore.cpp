@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Dialogs.h"
+#include "NumberCounter.h"
 #include "SubscriberNumber.h"
 #include "TextNum.h"
 #include "Transaction.h"
@@ -354,12 +355,21 @@ SaveResult WorkOrderStore::saveNew(WorkOrder order, qint64 counter, const QStrin
             sp.release();
             break;
         } catch (const AppError& e) {
-            // Another workstation has this number: the next one, however many are taken.
-            if (e.number() != ErrNo::DuplicateKey || tries >= kMaxNumberTries)
+            if (e.number() != ErrNo::DuplicateKey)
+                throw;
+            sp.rollback();
+            // Only a taken order number is drawn again; any other duplicate is a real failure.
+            const bool taken = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kOrders), q("工单编号")),
+                                          {order.number})
+                                   .isValid();
+            if (!taken || tries >= kMaxNumberTries)
                 throw;
         }
+        // Another workstation has this number: go on at the first number nobody has, however far
+        // this workstation's counter lags behind. Each retry looks the taken numbers up, so only a
+        // number taken elsewhere in that very moment makes it retry again.
         width = order.number;
-        ++counter;
+        counter = nextFreeNumber(db_, kOrders, QStringLiteral("工单编号"), int(width.size()), counter + 1);
     }
     result.number = order.number;
     result.counter = counter;

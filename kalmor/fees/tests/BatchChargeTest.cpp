@@ -9,26 +9,41 @@ using namespace feetest;
 
 namespace {
 
-TEST(BatchRulesTest, MonthsAndReceiptStart)
+TEST(BatchRulesTest, MonthsMustBeAWholeNumberFromOne)
 {
     const struct {
         const char* text;
-        int months;
-    } months[] = {{"", 0}, {"abc", 0}, {"12", 12}, {"2.5", 2}, {"3.5", 4}, {"6个月", 6}};
-    for (const auto& m : months)
-        EXPECT_EQ(batchMonths(QString::fromUtf8(m.text)), m.months) << m.text;
+        std::optional<int> months;
+    } cases[] = {
+        {"0", std::nullopt},    {"-1", std::nullopt}, {"2.5", std::nullopt}, {"abc", std::nullopt},
+        {"", std::nullopt},     {"6个月", std::nullopt}, {"1201", std::nullopt}, {"+3", std::nullopt},
+        {"1", 1},               {" 12 ", 12},         {"1200", 1200},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(batchMonths(QString::fromUtf8(c.text)), c.months) << c.text;
+}
 
+TEST(BatchRulesTest, NewEndIsTheLastDayOfTheMonthAndThePeriodSaysTheSameMonths)
+{
     const struct {
         QDate end;
         int months;
-        QDate start;
-    } starts[] = {
-        {{2004, 3, 2}, 2, {2004, 1, 3}},    // after a batch of 2 months from 31 December 2003
-        {{2003, 12, 31}, 0, {2004, 1, 1}},  // no months: the day after the end
-        {{2004, 12, 31}, 12, {2004, 1, 1}}, // a whole year back, across the year end
+        QDate newEnd;
+        const char* period;
+    } cases[] = {
+        {{2003, 12, 31}, 2, {2004, 2, 29}, "2004.01-2004.02"},  // month end, into a leap February
+        {{2003, 12, 15}, 12, {2004, 12, 31}, "2004.01-2004.12"}, // mid-month
+        {{2004, 1, 31}, 1, {2004, 2, 29}, "2004.02-2004.02"},
+        {{2004, 2, 29}, 12, {2005, 2, 28}, "2004.03-2005.02"},
+        {{2003, 3, 1}, 1, {2003, 4, 30}, "2003.04-2003.04"},
     };
-    for (const auto& s : starts)
-        EXPECT_EQ(batchReceiptStart(s.end, s.months), s.start) << s.end.toString(Qt::ISODate).toStdString();
+    for (const auto& c : cases) {
+        const QDate e = batchNewEnd(c.end, c.months);
+        EXPECT_EQ(e, c.newEnd) << c.end.toString(Qt::ISODate).toStdString() << " + " << c.months;
+        EXPECT_EQ(batchPeriod(c.end, e), QString::fromUtf8(c.period));
+        // What an undo of such a row restores is the end of the month before the period.
+        EXPECT_EQ(endBeforePeriod(batchPeriod(c.end, e)), QDate(c.end.year(), c.end.month(), c.end.daysInMonth()));
+    }
 }
 
 class BatchChargeTest : public tvtest::DbTest {
@@ -59,110 +74,142 @@ protected:
         return in;
     }
 
-    ChargeRow onlyCharge(const QString& huHao)
+    QList<ChargeRow> allRows()
     {
-        QList<ChargeRow> h = FeeStore(db()).history(huHao);
-        EXPECT_EQ(h.size(), 1) << huHao;
-        return h.value(0);
+        QList<ChargeRow> rows;
+        QSqlQuery r = db().exec(QStringLiteral("SELECT \"收费编号\" , \"户号\" FROM \"收费资料\" ORDER BY \"收费编号\""));
+        QStringList keys;
+        while (r.next())
+            keys << r.value(1).toString();
+        r.finish();
+        FeeStore s(db());
+        for (const QString& k : keys)
+            rows << s.history(k);
+        std::sort(rows.begin(), rows.end(), [](const ChargeRow& a, const ChargeRow& b) { return a.receiptNo < b.receiptNo; });
+        rows.erase(std::unique(rows.begin(), rows.end(), [](const ChargeRow& a, const ChargeRow& b) { return a.receiptNo == b.receiptNo; }),
+                   rows.end());
+        return rows;
     }
 };
 
-TEST_P(BatchChargeTest, ChargesEveryListedSubscriberUnderConsecutiveNumbers)
+Money m(const char* text) { return *Money::parse(text); }
+
+TEST_P(BatchChargeTest, StoresTheRowsWrittenOutHere)
 {
+    // Another desk holds number 2 of the day already; a row not among the found is passed over.
+    db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
+              {QStringLiteral("2004010500002"), QStringLiteral("000999")});
     BatchInput in = input({"000101", "000102", "000120"});
-    in.tags.insert(1, QStringLiteral("999999")); // a row that is not among the found subscribers
-    QList<qint64> saved;
-    FeeStore store(db());
-    BatchOutcome out = BatchCharger(store).run(in, [&](qint64 next) { saved << next; });
+    in.tags.insert(1, QStringLiteral("999999"));
+    BatchOutcome out = BatchCharger(db()).run(in);
 
+    ASSERT_FALSE(out.failed) << out.failure;
     ASSERT_EQ(out.refusal, BatchRefusal::None);
-    EXPECT_TRUE(out.failures.isEmpty());
-    EXPECT_EQ(out.charged, 3);
-    EXPECT_EQ(saved, (QList<qint64>{2, 3, 4}));
-    EXPECT_EQ(out.nextCounter, 4);
+    ASSERT_EQ(out.charged.size(), 3);
+    ASSERT_EQ(out.skipped.size(), 1);
+    EXPECT_EQ(out.skipped[0].row, 1);
+    EXPECT_EQ(out.skipped[0].huHao, QStringLiteral("999999"));
+    EXPECT_EQ(out.nextCounter, 5);
 
-    // Rates 15.5 / 12.3, one main and two extension sets, stored late fee 5, extra 3.
-    ChargeRow a = onlyCharge("000101");
-    EXPECT_EQ(a.receiptNo, QStringLiteral("2004010500001"));
-    EXPECT_EQ(a.day, QDate(2004, 1, 5));
-    EXPECT_EQ(a.period, QStringLiteral("2003.12-2004.02"));
-    EXPECT_EQ(a.mainFee, Money::yuan(31));
-    EXPECT_EQ(a.extFee, *Money::parse("49.2"));
-    EXPECT_EQ(a.lateFee, Money::yuan(3));
-    EXPECT_EQ(a.total, *Money::parse("88.2"));
-    EXPECT_EQ(a.collector, QStringLiteral("收费员甲"));
-    EXPECT_EQ(a.remark, QStringLiteral("批量收费"));
-    EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 2, 15));
-    // The stored late fee went into the total, so it is cleared like the single charge clears it.
+    // Rates 居民 15.5 / 12.3, 单位 30 / 0; two months; extra late fee 3 on top of the stored one.
+    struct Row {
+        const char *no, *huHao, *period;
+        Money main, ext, late, total;
+    };
+    const Row expected[] = {
+        {"2004010500001", "000101", "2004.01-2004.02", m("31"), m("49.2"), m("8"), m("88.2")}, // 1 main, 2 ext, late 5
+        {"2004010500003", "000102", "2003.04-2003.05", m("31"), m("0"), m("3"), m("34")},
+        {"2004010500004", "000120", "2004.01-2004.02", m("120"), m("0"), m("3"), m("123")},    // 2 main sets
+    };
+    QList<ChargeRow> rows = allRows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const ChargeRow& r) { return r.huHao == "000999"; }), rows.end());
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const Row& e = expected[i];
+        const ChargeRow& r = rows[i];
+        EXPECT_EQ(r.receiptNo, QString::fromUtf8(e.no));
+        EXPECT_EQ(r.huHao, QString::fromUtf8(e.huHao));
+        EXPECT_EQ(r.day, QDate(2004, 1, 5));
+        EXPECT_EQ(r.period, QString::fromUtf8(e.period)) << e.huHao;
+        EXPECT_EQ(r.mainFee, e.main) << e.huHao;
+        EXPECT_EQ(r.extFee, e.ext) << e.huHao;
+        EXPECT_EQ(r.lateFee, e.late) << e.huHao;
+        EXPECT_EQ(r.total, e.total) << e.huHao;
+        EXPECT_EQ(r.total, r.mainFee + r.extFee + r.lateFee); // the total is exactly its parts
+        EXPECT_EQ(r.collector, QStringLiteral("收费员甲"));
+        EXPECT_EQ(r.remark, QStringLiteral("批量收费"));
+        EXPECT_TRUE(lateOf(db(), r.huHao).isZero()) << e.huHao;
+    }
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 2, 29));
+    EXPECT_EQ(endOf(db(), "000102"), QDate(2003, 5, 31));
+    EXPECT_EQ(endOf(db(), "000120"), QDate(2004, 2, 29));
+    EXPECT_EQ(endOf(db(), "001010"), QDate(2000, 5, 31)); // not listed, not touched
+    EXPECT_EQ(out.total, m("245.2"));
+}
+
+TEST_P(BatchChargeTest, UndoOfABatchRowGivesTheWholeLateFeeBack)
+{
+    BatchOutcome out = BatchCharger(db()).run(input({"000101"}));
+    ASSERT_EQ(out.charged.size(), 1);
+    FeeStore s(db());
+    const ChargeRow row = s.history("000101").value(0);
+    EXPECT_EQ(row.lateFee, m("8"));
     EXPECT_TRUE(lateOf(db(), "000101").isZero());
 
-    ChargeRow b = onlyCharge("000102");
-    EXPECT_EQ(b.receiptNo, QStringLiteral("2004010500002"));
-    EXPECT_EQ(b.period, QStringLiteral("2003.04-2003.05"));
-    EXPECT_EQ(b.total, Money::yuan(34));
-    EXPECT_EQ(endOf(db(), "000102"), QDate(2003, 5, 31));
-
-    // 31 December and two months: 31 February runs on into March.
-    ChargeRow c = onlyCharge("000120");
-    EXPECT_EQ(c.receiptNo, QStringLiteral("2004010500003"));
-    EXPECT_EQ(c.period, QStringLiteral("2004.01-2004.03"));
-    EXPECT_EQ(c.mainFee, Money::yuan(120));
-    EXPECT_EQ(endOf(db(), "000120"), QDate(2004, 3, 2));
-
-    EXPECT_EQ(out.total, *Money::parse("88.2") + Money::yuan(34) + Money::yuan(123));
-    EXPECT_EQ(out.newEnds.value("000120"), QDate(2004, 3, 2));
+    s.undoCharge(row, endBeforePeriod(row.period));
+    EXPECT_EQ(lateOf(db(), "000101"), m("8")); // the stored 5 and the batch's 3
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 31));
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
 }
 
-TEST_P(BatchChargeTest, NoMonthsChargesOnlyTheLateFees)
+TEST_P(BatchChargeTest, AFailureOnTheThirdOfFiveStoresNothingAndNamesHim)
 {
-    BatchInput in = input({"000101"});
-    in.months = 0;
-    FeeStore store(db());
-    BatchOutcome out = BatchCharger(store).run(in);
-    ASSERT_EQ(out.charged, 1);
-    ChargeRow a = onlyCharge("000101");
-    EXPECT_TRUE(a.mainFee.isZero());
-    EXPECT_TRUE(a.extFee.isZero());
-    EXPECT_EQ(a.total, Money::yuan(8));
-    EXPECT_EQ(a.period, QStringLiteral("2003.12-2003.12"));
+    addSubscriber(db(), {"000103", "钱九", "A103", "城东", "东街4号", "", "居民", QDate(2003, 10, 31), 1, 0, "2"});
+    addSubscriber(db(), {"000104", "吴十", "A104", "城东", "东街5号", "", "居民", QDate(2003, 11, 30)});
+    // The database refuses the third subscriber's charge row.
+    if (isLocal()) {
+        db().execute(QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON \"收费资料\" WHEN NEW.\"户号\" = '000103' "
+                                    "BEGIN SELECT RAISE(ABORT, '此用户的收费被拒绝'); END"));
+    } else {
+        db().execute(QStringLiteral("CREATE FUNCTION refuse_one() RETURNS trigger AS $$ BEGIN IF NEW.\"户号\" = '000103' THEN "
+                                    "RAISE EXCEPTION '此用户的收费被拒绝'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db().execute(QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON \"收费资料\" FOR EACH ROW EXECUTE FUNCTION refuse_one()"));
+    }
+    BatchOutcome out = BatchCharger(db()).run(input({"000101", "000102", "000103", "000104", "000120"}));
+
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(out.failedRow, 2);
+    EXPECT_EQ(out.failedHuHao, QStringLiteral("000103"));
+    EXPECT_EQ(out.failedName, QStringLiteral("钱九"));
+    EXPECT_TRUE(out.failure.contains(QStringLiteral("此用户的收费被拒绝"))) << out.failure;
+    EXPECT_TRUE(out.charged.isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(), 0);
     EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 15));
-}
-
-TEST_P(BatchChargeTest, OneFailingChargeLeavesTheOthersStored)
-{
-    FeeStore store(db());
-    int rows = 0;
-    store.stepHook = [&](const QString& step) {
-        if (step == QStringLiteral("row") && ++rows == 2)
-            throw AppError(ErrNo::Generic, QStringLiteral("磁盘已满"));
-    };
-    BatchOutcome out = BatchCharger(store).run(input({"000101", "000102", "000120"}));
-
-    EXPECT_EQ(out.charged, 2);
-    ASSERT_EQ(out.failures.size(), 1);
-    EXPECT_EQ(out.failures[0].row, 1);
-    EXPECT_EQ(out.failures[0].huHao, QStringLiteral("000102"));
-    EXPECT_EQ(out.failures[0].reason, QStringLiteral("磁盘已满"));
-    // The failed subscriber's charge and end date were undone together; the number he tried
-    // goes to the next one.
-    EXPECT_EQ(chargeCount(db(), "000102"), 0);
     EXPECT_EQ(endOf(db(), "000102"), QDate(2003, 3, 31));
-    EXPECT_EQ(onlyCharge("000101").receiptNo, QStringLiteral("2004010500001"));
-    EXPECT_EQ(onlyCharge("000120").receiptNo, QStringLiteral("2004010500002"));
-    EXPECT_EQ(endOf(db(), "000120"), QDate(2004, 3, 2));
-    EXPECT_EQ(out.nextCounter, 3);
+    EXPECT_EQ(lateOf(db(), "000101"), m("5"));
+    EXPECT_EQ(lateOf(db(), "000103"), m("2"));
 }
 
-TEST_P(BatchChargeTest, TakenReceiptNumbersAreSkipped)
+TEST_P(BatchChargeTest, SubscribersChangedMeanwhileAreSkippedWithTheReason)
 {
-    db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
-              {QStringLiteral("2004010500001"), QStringLiteral("000999")});
-    QList<qint64> saved;
-    FeeStore store(db());
-    BatchOutcome out = BatchCharger(store).run(input({"000101", "000102"}), [&](qint64 next) { saved << next; });
-    EXPECT_EQ(onlyCharge("000101").receiptNo, QStringLiteral("2004010500002"));
-    EXPECT_EQ(onlyCharge("000102").receiptNo, QStringLiteral("2004010500003"));
-    EXPECT_EQ(saved, (QList<qint64>{3, 4}));
+    BatchInput in = input({"000101", "000102", "000120"});
+    // Another desk charged 000101 after the list was filled; 000120 was deleted.
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = ? WHERE \"户号\" = ?"), {db().bindDate({2004, 12, 31}), "000101"});
+    db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = ?"), {"000120"});
+    BatchOutcome out = BatchCharger(db()).run(in);
+
+    ASSERT_FALSE(out.failed);
+    ASSERT_EQ(out.charged.size(), 1);
+    EXPECT_EQ(out.charged[0].huHao, QStringLiteral("000102"));
+    EXPECT_EQ(out.charged[0].receiptNo, QStringLiteral("2004010500001"));
+    ASSERT_EQ(out.skipped.size(), 2);
+    EXPECT_EQ(out.skipped[0].huHao, QStringLiteral("000101"));
+    EXPECT_EQ(out.skipped[0].reason, QStringLiteral("有效日期已被其他工作站改为2004-12-31"));
+    EXPECT_EQ(out.skipped[1].huHao, QStringLiteral("000120"));
+    EXPECT_EQ(out.skipped[1].reason, QStringLiteral("用户资料中已没有此用户"));
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 31));
+    EXPECT_EQ(lateOf(db(), "000101"), m("5"));
 }
 
 TEST_P(BatchChargeTest, RefusalStoresNothing)
@@ -178,15 +225,27 @@ TEST_P(BatchChargeTest, RefusalStoresNothing)
         {"000130", BatchRefusal::NoEndDate, "周八 户号: 000130的有效日期没有记录!请移除此用户再批量执行收费！ "},
     };
     for (const auto& c : cases) {
-        FeeStore store(db());
-        BatchOutcome out = BatchCharger(store).run(input({"000101", "000102", c.bad}));
+        BatchOutcome out = BatchCharger(db()).run(input({"000101", "000102", c.bad}));
         EXPECT_EQ(out.refusal, c.refusal) << c.bad;
         EXPECT_EQ(out.refusedRow, 2);
         EXPECT_EQ(out.refusalText, QString::fromUtf8(c.text));
-        EXPECT_EQ(out.charged, 0);
+        EXPECT_TRUE(out.charged.isEmpty());
         EXPECT_EQ(chargeCount(db(), "000101") + chargeCount(db(), "000102"), 0);
         EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 15));
     }
+}
+
+TEST_P(BatchChargeTest, KeysWithQuotesAndBackslashesAreChargedLikeAnyOther)
+{
+    // The batch hands its rows to the database as one JSON text; the keys must survive it.
+    const QString odd = QStringLiteral("7\"号\\1\t");
+    addSubscriber(db(), {odd, "怪号", "A777", "城东", "东街7号", "", "居民", QDate(2003, 12, 31)});
+    BatchOutcome out = BatchCharger(db()).run(input({odd, "000102"}));
+    ASSERT_FALSE(out.failed) << out.failure;
+    ASSERT_EQ(out.charged.size(), 2);
+    EXPECT_EQ(chargeCount(db(), odd), 1);
+    EXPECT_EQ(endOf(db(), odd), QDate(2004, 2, 29));
+    EXPECT_EQ(FeeStore(db()).history(odd).value(0).receiptNo, QStringLiteral("2004010500001"));
 }
 
 TV_INSTANTIATE_DB_TEST(BatchChargeTest);

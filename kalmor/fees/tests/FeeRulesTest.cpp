@@ -58,6 +58,11 @@ TEST(FeeRules, AmountsExactToTheFen)
         {"12.3", "0", 1, 0, 1000, "0", "0", "0", "12300", "0", "12300"},
         // Negative months follow their sign.
         {"15.5", "0", 1, 0, -2, "0", "0", "0", "-31", "0", "-31"},
+        // Rates and typed amounts finer than the fen: each amount is rounded once, half away
+        // from zero, and the amount due is the sum of the rounded amounts.
+        {"12.345", "0.3333", 1, 2, 1, "0.005", "0", "0", "12.35", "0.67", "13.01"},
+        {"0.3333", "0.3333", 1, 1, 1, "0", "1.004", "0.125", "0.33", "0.33", "1.79"},
+        {"10.005", "0", 1, 0, -1, "0", "0", "0", "-10.01", "0", "-10.01"},
     };
     for (const Case& c : cases) {
         Rates r{*Money::parse(c.mainRate), *Money::parse(c.extRate)};

@@ -3,7 +3,9 @@
 #include "AppError.h"
 #include "Transaction.h"
 
+#include <QSet>
 #include <QThread>
+#include <functional>
 #include <atomic>
 #include <thread>
 
@@ -38,6 +40,7 @@ protected:
         r.collector = QStringLiteral("管理员");
         r.remark = QStringLiteral("谢谢");
         r.counter = counter;
+        r.mustExtend = true;
         return r;
     }
 };
@@ -160,12 +163,12 @@ TEST_P(FeeStoreTest, UndoRestoresEndDateAndLateFeeTogether)
     ChargeRow newest = s.history("000101", 1).first();
     QDate e = endBeforePeriod(newest.period);
     EXPECT_EQ(e, QDate(2003, 12, 31));
-    s.undoCharge(newest, e);
+    EXPECT_EQ(s.undoCharge(newest, e), UndoStatus::Undone);
     EXPECT_EQ(chargeCount(db(), "000101"), 0);
     EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 31));
     EXPECT_EQ(lateOf(db(), "000101"), Money::yuan(5));
     // A second undo of the same row finds nothing and changes nothing.
-    EXPECT_THROW(s.undoCharge(newest, e), AppError);
+    EXPECT_EQ(s.undoCharge(newest, e), UndoStatus::Changed);
     EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 31));
 }
 
@@ -198,6 +201,10 @@ TEST_P(FeeStoreTest, SearchMatchesTypedTextLiterally)
         {{"", "", "", "", "50%", ""}, {"000102"}},
         {{"", "", "", "", "%", ""}, {"000102"}},
         {{"", "", "", "_", "", ""}, {"001010"}},
+        // Case is ignored on both backends; the escaped "_" still matches only itself.
+        {{"", "", "", "b_7", "", ""}, {"001010"}},
+        {{"", "", "", "a10", "", ""}, {"000101", "000102"}},
+        {{"", "", "", "b7", "", ""}, {}},
         {{"", "", "", "", "'; DROP TABLE x; --", ""}, {}},
         {{"", "", "", "", "东街", "555"}, {"000101", "001010"}},
     };
@@ -233,6 +240,235 @@ TEST_P(FeeStoreTest, ReadsTariffsAndRepairsEmptyFields)
     EXPECT_TRUE(sub->isConnected());
     EXPECT_EQ(sub->endDate, QDate(2003, 12, 31));
     EXPECT_EQ(sub->mainSets, QStringLiteral("1"));
+}
+
+TEST_P(FeeStoreTest, NewEndNotAfterTheStoredOneIsRefused)
+{
+    FeeStore s(db());
+    // The first charge moves the end to the end of 2004; the same months again, or fewer, are
+    // refused against what the database holds, whatever end the window had loaded.
+    ASSERT_EQ(s.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 1)).status, ChargeStatus::Stored);
+    struct Case {
+        const char* what;
+        QDate shown, newEnd;
+    } cases[] = {
+        {"the same months again, from the end loaded before the charge", {2003, 12, 15}, {2004, 12, 31}},
+        {"fewer months", {2003, 12, 15}, {2004, 6, 30}},
+        {"the same end, from the current end", {2004, 12, 31}, {2004, 12, 31}},
+        {"an earlier end, from the current end", {2004, 12, 31}, {2004, 11, 30}},
+    };
+    for (const Case& c : cases) {
+        ChargeResult r = s.charge(request("000101", c.shown, c.newEnd, 2));
+        EXPECT_EQ(r.status, ChargeStatus::NotLater) << c.what;
+        EXPECT_EQ(r.storedEnd, QDate(2004, 12, 31)) << c.what;
+    }
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 31));
+    // One day later is a later end.
+    EXPECT_EQ(s.charge(request("000101", {2004, 12, 31}, {2005, 1, 1}, 2)).status, ChargeStatus::Stored);
+    // A charge that may keep the end date (a batch of no months, late fees only) is stored.
+    ChargeRequest lateOnly = request("000101", {2005, 1, 1}, {2005, 1, 1}, 3);
+    lateOnly.mustExtend = false;
+    EXPECT_EQ(s.charge(lateOnly).status, ChargeStatus::Stored);
+}
+
+TEST_P(FeeStoreTest, ADeskFarBehindStoresAtOnce)
+{
+    // Other desks took 150 numbers today from 17 on, and one more further up.
+    {
+        Transaction tx(db());
+        for (int n = 17; n < 17 + 150; ++n)
+            db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
+                      {receiptNumber({2004, 1, 5}, n), "other"});
+        db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
+                  {receiptNumber({2004, 1, 5}, 168), "other"});
+        // Yesterday's numbers do not count for today.
+        db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
+                  {receiptNumber({2004, 1, 4}, 167), "other"});
+        tx.commit();
+    }
+    FeeStore s(db());
+    ChargeResult r = s.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 17));
+    ASSERT_EQ(r.status, ChargeStatus::Stored);
+    EXPECT_EQ(r.counter, 167);
+    EXPECT_EQ(r.receiptNo, QStringLiteral("2004010500167"));
+    // The next press of the same desk, with the counter after it, goes on past 168.
+    r = s.charge(request("000102", {2003, 3, 31}, {2004, 12, 31}, r.counter + 1));
+    ASSERT_EQ(r.status, ChargeStatus::Stored);
+    EXPECT_EQ(r.receiptNo, QStringLiteral("2004010500169"));
+}
+
+TEST_P(FeeStoreTest, EightDesksFromTheSameCounterStoreEveryCharge)
+{
+    // Eight desks, each with its own connection and its own settings file, all starting from the
+    // same counter, charge five subscribers each at the same time.
+    constexpr int kDesks = 8, kEach = 5;
+    for (int d = 0; d < kDesks; ++d) {
+        for (int i = 0; i < kEach; ++i)
+            addSubscriber(db(), {QStringLiteral("D%1%2").arg(d).arg(i), "户", "", "城东", "", "", "居民", QDate(2003, 12, 31)});
+        Settings::save(QStringLiteral("desk%1").arg(d), "System", "PayNumStart", "00017");
+    }
+    std::atomic<int> ready{0};
+    std::vector<QStringList> numbers(kDesks), errors(kDesks);
+    std::vector<std::thread> desks;
+    for (int d = 0; d < kDesks; ++d) {
+        desks.emplace_back([&, d] {
+            std::unique_ptr<Db> mine = temp().openAnother();
+            const QString app = QStringLiteral("desk%1").arg(d);
+            FeeStore store(*mine);
+            qint64 own = 0;
+            ++ready;
+            while (ready < kDesks)
+                QThread::yieldCurrentThread();
+            for (int i = 0; i < kEach; ++i) {
+                try {
+                    ChargeRequest req = request(QStringLiteral("D%1%2").arg(d).arg(i), {2003, 12, 31}, {2004, 12, 31});
+                    req.counter = deskReceiptCounter(own, app);
+                    ChargeResult r = store.charge(req);
+                    if (r.status != ChargeStatus::Stored) {
+                        errors[d] << QStringLiteral("status %1").arg(int(r.status));
+                        continue;
+                    }
+                    numbers[d] << r.receiptNo;
+                    own = r.counter + 1;
+                    saveReceiptCounter(own, app);
+                } catch (const AppError& e) {
+                    errors[d] << e.description();
+                }
+            }
+            mine->close();
+        });
+    }
+    for (std::thread& t : desks)
+        t.join();
+    QStringList all;
+    for (int d = 0; d < kDesks; ++d) {
+        EXPECT_TRUE(errors[d].isEmpty()) << "desk " << d << ": " << errors[d].join("; ");
+        all += numbers[d];
+        // Each desk's setting holds the counter after its last number.
+        if (!numbers[d].isEmpty())
+            EXPECT_EQ(Settings::get(QStringLiteral("desk%1").arg(d), "System", "PayNumStart"),
+                      QString::number(numbers[d].last().mid(8).toLongLong() + 1));
+    }
+    EXPECT_EQ(all.size(), kDesks * kEach);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM \"收费资料\"").toInt(), kDesks * kEach);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM \"用户资料\" WHERE \"终止日期\" = ?", {db().bindDate({2004, 12, 31})}).toInt(),
+              kDesks * kEach);
+}
+
+TEST_P(FeeStoreTest, TwoDesksRenewingThePairInOppositeRolesNeverDeadlock)
+{
+    // Desk 1 charges 000101 renewing 000102 with it, desk 2 charges 000102 renewing 000101. Each
+    // pauses after its first subscriber's write, so taking the rows in the order of the roles
+    // would have each desk wait for the other.
+    std::atomic<int> paused{0};
+    auto desk = [&](const QString& first, const QString& second, QString* outcome) {
+        std::unique_ptr<Db> mine = temp().openAnother();
+        FeeStore store(*mine);
+        store.stepHook = [&](const QString& step) {
+            if (step == QStringLiteral("subscriber")) {
+                ++paused;
+                QThread::msleep(300);
+            }
+        };
+        try {
+            const QDate shown = feetest::endOf(*mine, first);
+            ChargeRequest req = request(first, shown, {2005, 12, 31}, first == "000101" ? 40 : 60);
+            req.secondHuHao = second;
+            *outcome = QString::number(int(store.charge(req).status));
+        } catch (const AppError& e) {
+            *outcome = e.description();
+        }
+        mine->close();
+    };
+    QString one, two;
+    std::thread t1(desk, QStringLiteral("000101"), QStringLiteral("000102"), &one);
+    std::thread t2(desk, QStringLiteral("000102"), QStringLiteral("000101"), &two);
+    t1.join();
+    t2.join();
+    // Neither was chosen as a deadlock victim: one stored, the other then found the pair renewed
+    // to that end already and stored nothing.
+    const QString stored = QString::number(int(ChargeStatus::Stored));
+    const QString notLater = QString::number(int(ChargeStatus::NotLater));
+    EXPECT_TRUE((one == stored && two == notLater) || (one == notLater && two == stored)) << one << " / " << two;
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM \"收费资料\"").toInt(), 1);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2005, 12, 31));
+    EXPECT_EQ(endOf(db(), "000102"), QDate(2005, 12, 31));
+}
+
+TEST_P(FeeStoreTest, UndoChangesNothingWhenAnotherDeskChangedTheSubscriber)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Db& other)> meanwhile;
+    } cases[] = {
+        {"another desk stored a newer charge",
+         [this](Db& other) {
+             ASSERT_EQ(FeeStore(other).charge(request("000101", {2004, 12, 31}, {2005, 12, 31}, 30)).status,
+                       ChargeStatus::Stored);
+         }},
+        {"another desk moved the end date",
+         [](Db& other) {
+             other.execute("UPDATE \"用户资料\" SET \"终止日期\" = ? WHERE \"户号\" = ?", {other.bindDate({2005, 6, 30}), "000101"});
+         }},
+        {"another desk undid the charge already",
+         [](Db& other) {
+             FeeStore o(other);
+             ChargeRow newest = o.history("000101", 1).first();
+             ASSERT_EQ(o.undoCharge(newest, endBeforePeriod(newest.period)), UndoStatus::Undone);
+         }},
+    };
+    for (const Case& c : cases) {
+        db().execute("DELETE FROM \"收费资料\"");
+        db().execute("UPDATE \"用户资料\" SET \"终止日期\" = ? WHERE \"户号\" = ?", {db().bindDate({2003, 12, 15}), "000101"});
+        FeeStore s(db());
+        ASSERT_EQ(s.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 17)).status, ChargeStatus::Stored);
+        // The clerk is asked about the newest charge ...
+        const ChargeRow asked = s.history("000101", 1).first();
+        // ... and before the answer another desk works on the same subscriber.
+        std::unique_ptr<Db> other = temp().openAnother();
+        c.meanwhile(*other);
+        const int rowsBefore = chargeCount(db(), "000101");
+        const QDate endBefore = endOf(db(), "000101");
+        const Money lateBefore = lateOf(db(), "000101");
+        EXPECT_EQ(s.undoCharge(asked, endBeforePeriod(asked.period)), UndoStatus::Changed) << c.what;
+        EXPECT_EQ(chargeCount(db(), "000101"), rowsBefore) << c.what;
+        EXPECT_EQ(endOf(db(), "000101"), endBefore) << c.what;
+        EXPECT_EQ(lateOf(db(), "000101"), lateBefore) << c.what;
+        other->close();
+    }
+}
+
+TEST_P(FeeStoreTest, ACorrectionWaitsForAnUndoInProgress)
+{
+    // The undo has checked and holds the subscriber when another desk stores a charge from the
+    // end date it showed: that desk waits, then finds the end date moved back and stores nothing.
+    FeeStore s(db());
+    ASSERT_EQ(s.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 17)).status, ChargeStatus::Stored);
+    std::atomic<int> other{-1};
+    std::thread t;
+    s.stepHook = [&](const QString& step) {
+        if (step != QStringLiteral("undo-checked"))
+            return;
+        t = std::thread([&] {
+            std::unique_ptr<Db> mine = temp().openAnother();
+            try {
+                other = int(FeeStore(*mine).charge(request("000101", {2004, 12, 31}, {2005, 12, 31}, 30)).status);
+            } catch (const std::exception&) {
+                other = 100;
+            }
+            mine->close();
+        });
+        QThread::msleep(300);
+        EXPECT_EQ(other.load(), -1) << "the other desk did not wait for the undo";
+    };
+    const ChargeRow newest = s.history("000101", 1).first();
+    EXPECT_EQ(s.undoCharge(newest, endBeforePeriod(newest.period)), UndoStatus::Undone);
+    t.join();
+    EXPECT_EQ(other.load(), int(ChargeStatus::EndDateChanged));
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 31));
 }
 
 TV_INSTANTIATE_DB_TEST(FeeStoreTest);

@@ -41,6 +41,10 @@ protected:
             printed = v;
             previewed = preview;
         };
+        c.writeLog = [this](const QString& action, bool done) {
+            logged << action + (done ? QStringLiteral(" (done)") : QString());
+            return true;
+        };
         pay = std::make_unique<fPay>();
         pay->show();
     }
@@ -59,8 +63,33 @@ protected:
         enter(pay->txtHuHao);
     }
 
+    // Loads a subscriber with every prompt passed, ready for a press of 收费.
+    void readyToCharge(const QString& huHao, const QString& tendered = QStringLiteral("500"))
+    {
+        pay->ClearText();
+        find(huHao);
+        pay->cboLei->setProperty("Tag", "T");
+        pay->txtJiaoLai->setText(tendered);
+        pay->txtJiaoLai->setProperty("Tag", "T");
+    }
+    // Another workstation's charge, on its own connection.
+    void chargeElsewhere(const QString& huHao, const QDate& shown, const QDate& newEnd, qint64 counter)
+    {
+        std::unique_ptr<Db> other = temp().openAnother();
+        ChargeRequest r;
+        r.huHao = huHao;
+        r.shownEnd = shown;
+        r.newEnd = newEnd;
+        r.day = Clock::today();
+        r.period = periodText(QDate(shown.year(), shown.month(), 1).addMonths(1), newEnd);
+        r.total = Money::yuan(10);
+        r.counter = counter;
+        ASSERT_EQ(FeeStore(*other).charge(r).status, ChargeStatus::Stored);
+        other->close();
+    }
+
     std::unique_ptr<fPay> pay;
-    QStringList rightsAsked, refused;
+    QStringList rightsAsked, refused, logged;
     QVariantList printed;
     bool previewed = false;
 };
@@ -284,6 +313,210 @@ TEST_P(fPayTest, EnterWithNothingTypedOnlyMarksTheFirstField)
     // Esc clears the window.
     QTest::keyClick(pay->txtName, Qt::Key_Escape);
     EXPECT_TRUE(pay->txtName->text().isEmpty());
+}
+
+TEST_P(fPayTest, TheSameMonthsCannotBeStoredTwice)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    struct Case {
+        const char* what;
+        QDate storedElsewhere; // the end another desk (or a batch) stored after the window loaded
+    } cases[] = {
+        {"the same months", {2004, 12, 31}},
+        {"more months", {2005, 6, 30}},
+    };
+    for (const Case& c : cases) {
+        db().execute("DELETE FROM \"收费资料\"");
+        db().execute("UPDATE \"用户资料\" SET \"终止日期\" = ? WHERE \"户号\" = ?", {db().bindDate({2003, 12, 15}), "000101"});
+        readyToCharge("000101");
+        ASSERT_EQ(pay->DtpEnd->date(), QDate(2004, 12, 31));
+        chargeElsewhere("000101", {2003, 12, 15}, c.storedElsewhere, 90);
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        pay->cmdPay->click();
+        EXPECT_EQ(tvtest::dialogs().messages().value(0),
+                  QStringLiteral("新的终止日期早于用户原来的终止日期(%1)，不能收费!")
+                      .arg(c.storedElsewhere.toString(QStringLiteral("yyyy-M-d"))))
+            << c.what;
+        EXPECT_EQ(chargeCount(db(), "000101"), 1) << c.what;
+        EXPECT_EQ(endOf(db(), "000101"), c.storedElsewhere) << c.what;
+        // He is shown as he now is: the next span starts after the stored end.
+        EXPECT_EQ(pay->dtpStart->date(), c.storedElsewhere.addDays(1)) << c.what;
+    }
+}
+
+TEST_P(fPayTest, StoredAmountsAreThePrintedOnesToTheFen)
+{
+    // Rates finer than the fen and a typed late fee finer than the fen.
+    addType(db(), QStringLiteral("细"), "12.345", "0.3333");
+    addSubscriber(db(), {"000300", "钱八", "A300", "城东", "东街8号", "5553000", "细", QDate(2003, 12, 31), 1, 2, "0"});
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    readyToCharge("000300");
+    pay->txtXNJ->setText("2.345");
+    pay->txtYouHui->setText("0.004");
+    tvtest::dialogs().answer(Answer::Yes); // print the receipt
+    pay->cmdPay->click();
+    const QList<ChargeRow> h = FeeStore(db()).history("000300");
+    ASSERT_EQ(h.size(), 1);
+    const ChargeRow& row = h.first();
+    ASSERT_GE(printed.size(), 12);
+    // 12 x 12.345 = 148.14, 2 x 12 x 0.3333 = 7.9992 -> 8.00, late fee 2.35, discount 0.00.
+    EXPECT_EQ(row.mainFee.toExactString(), QStringLiteral("148.1400"));
+    EXPECT_EQ(row.extFee.toExactString(), QStringLiteral("8.0000"));
+    EXPECT_EQ(row.lateFee.toExactString(), QStringLiteral("2.3500"));
+    EXPECT_EQ(row.total.toExactString(), QStringLiteral("158.4900"));
+    EXPECT_EQ(printed[9].toString(), row.total.toString());
+    QStringList pairs;
+    for (int i = 12; i < printed.size(); ++i)
+        pairs << printed[i].toString();
+    EXPECT_EQ(pairs, (QStringList{"有线电视维护费(2004.01 - 2004.12)", row.mainFee.toString(), "分机维护费",
+                                  row.extFee.toString(), "滞纳金", row.lateFee.toString()}));
+}
+
+TEST_P(fPayTest, TheReceiptCounterFollowsItsSetting)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    readyToCharge("000101");
+    EXPECT_EQ(pay->lblPayNum->text(), QStringLiteral("2004010500002"));
+    // A batch at this desk moved the setting on while the window was hidden.
+    Settings::save(kAppName, "System", "PayNumStart", "40");
+    pay->hide();
+    pay->show();
+    EXPECT_EQ(pay->lblPayNum->text(), QStringLiteral("2004010500040"));
+    // ... and again before the store.
+    Settings::save(kAppName, "System", "PayNumStart", "45");
+    tvtest::dialogs().answer(Answer::No);
+    pay->cmdPay->click();
+    EXPECT_EQ(FeeStore(db()).history("000101").value(0).receiptNo, QStringLiteral("2004010500045"));
+    EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("46"));
+
+    // Far behind the numbers other desks took today: stored at once under the first free one.
+    for (int n = 46; n < 46 + 150; ++n)
+        db().exec("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)", {receiptNumber({2004, 1, 5}, n), "other"});
+    readyToCharge("000102");
+    tvtest::dialogs().answer(Answer::No);
+    pay->cmdPay->click();
+    EXPECT_EQ(FeeStore(db()).history("000102").value(0).receiptNo, QStringLiteral("2004010500196"));
+    EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("197"));
+}
+
+TEST_P(fPayTest, ACounterSettingThatIsNoPlainNumberIsRefused)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    for (const QString bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
+        readyToCharge("000101");
+        Settings::save(kAppName, "System", "PayNumStart", bad);
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        pay->cmdPay->click();
+        const QString shown = tvtest::dialogs().messages().value(0);
+        EXPECT_TRUE(shown.contains(QStringLiteral("PayNumStart")) && shown.contains(bad)) << shown;
+        EXPECT_EQ(chargeCount(db(), "000101"), 0) << bad;
+        EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), bad);
+    }
+    // Read when the window loads too.
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::OK);
+    pay = std::make_unique<fPay>();
+    EXPECT_TRUE(tvtest::dialogs().messages().value(0).contains(QStringLiteral("PayNumStart")));
+}
+
+// Runs something just before a question is answered: another workstation acting while the clerk
+// reads the question.
+class DialogsWithInterlude : public ScriptedDialogs {
+public:
+    std::function<void()> interlude;
+    Answer message(const MessageRequest& request) override
+    {
+        if (interlude && request.buttons == Buttons::YesNo) {
+            auto f = std::move(interlude);
+            interlude = nullptr;
+            f();
+        }
+        return ScriptedDialogs::message(request);
+    }
+};
+
+TEST_P(fPayTest, UndoRacingAChargeAtAnotherDesk)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    readyToCharge("000101");
+    tvtest::dialogs().answer(Answer::No);
+    pay->cmdPay->click();
+    ASSERT_EQ(chargeCount(db(), "000101"), 1);
+    pay->bIsFind = false;
+    find("000101");
+
+    DialogsWithInterlude racing;
+    racing.onUnexpected = [](const QString& what) { ADD_FAILURE() << "unexpected dialog: " << what; };
+    Dialogs::install(&racing);
+    racing.interlude = [this] { chargeElsewhere("000101", {2004, 12, 31}, {2005, 12, 31}, 77); };
+    racing.answer(Answer::Yes).answer(Answer::OK);
+    pay->cmdDelete->click();
+    Dialogs::install(&tvtest::dialogs());
+    const QStringList shown = racing.messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("是否删除当前用户最近的收费记录?")));
+    EXPECT_EQ(shown[1], QStringLiteral("用户'000101'的收费记录或终止日期已在其他工作站被更改，没有删除任何记录！请重新查看此用户。"));
+    // The other desk's charge and its end date stand; the undone-to date was not written.
+    EXPECT_EQ(chargeCount(db(), "000101"), 2);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2005, 12, 31));
+    EXPECT_TRUE(logged.isEmpty());
+    // The window shows him as he now is.
+    EXPECT_EQ(pay->Lvw->topLevelItemCount(), 2);
+}
+
+TEST_P(fPayTest, UndoAsksForTheRightAtEachPressAndIsLogged)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    readyToCharge("000101");
+    tvtest::dialogs().answer(Answer::No);
+    pay->cmdPay->click();
+    const QString number = FeeStore(db()).history("000101").value(0).receiptNo;
+    pay->bIsFind = false;
+    find("000101");
+    // The operator changed at the hand-over while the window stayed open.
+    refused << "收费管理";
+    rightsAsked.clear();
+    tvtest::dialogs().clearShown();
+    pay->cmdDelete->click();
+    EXPECT_EQ(rightsAsked, QStringList{"收费管理"});
+    EXPECT_TRUE(tvtest::dialogs().messages().isEmpty());
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    // With the right: undone, and the log names the receipt.
+    refused.clear();
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+    pay->cmdDelete->click();
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
+    EXPECT_EQ(logged, QStringList{QStringLiteral("删除收费记录 ") + number + QStringLiteral(" (done)")});
+}
+
+TEST_P(fPayTest, TextBoxesHoldNoMoreThanTheirColumns)
+{
+    struct Case {
+        QLineEdit* box;
+        const char* table;
+        const char* column;
+    } cases[] = {
+        {pay->txtHuHao, "用户资料", "户号"},       {pay->txtName, "用户资料", "名称"},
+        {pay->txtYouXian, "用户资料", "有线牌号"}, {pay->txtDiZhi, "用户资料", "地址"},
+        {pay->txtDianHua, "用户资料", "电话"},     {pay->cboQiYi->lineEdit(), "用户资料", "区域"},
+        {pay->txtBeiZhu, "收费资料", "备注"},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        for (const ColumnInfo& col : db().columns(QString::fromUtf8(c.table)))
+            if (col.name == QString::fromUtf8(c.column))
+                width = col.size;
+        ASSERT_GT(width, 0) << c.column;
+        EXPECT_EQ(c.box->maxLength(), width) << c.column;
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(fPayTest);

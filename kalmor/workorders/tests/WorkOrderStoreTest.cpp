@@ -121,19 +121,22 @@ TEST_P(WorkOrderStoreTest, NumberWidthGrowsPastAllNines)
     EXPECT_EQ(r.number, QStringLiteral("100"));
 }
 
-TEST_P(WorkOrderStoreTest, RetryIsBounded)
+TEST_P(WorkOrderStoreTest, ADeskFarBehindStoresAtOnce)
 {
+    // Other desks stored 150 orders from 0001 on, and one more further up; this desk's counter
+    // still stands at 1.
     WorkOrderStore s(db());
-    for (int i = 1; i <= WorkOrderStore::kMaxNumberTries; ++i)
+    for (int i = 1; i <= 150; ++i)
         db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES (?)"), {formatOrderNumber(i, QStringLiteral("0000"))});
-    try {
-        s.saveNew(orderFor(QStringLiteral("000001"), QStringLiteral("开户")), 1, QStringLiteral("0000"),
-                  effectFor(QStringLiteral("000001"), QStringLiteral("开户"), 1, QStringLiteral("1")), {});
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), ErrNo::DuplicateKey);
-    }
-    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), WorkOrderStore::kMaxNumberTries);
+    db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES ('0152')"));
+    const SaveResult r = s.saveNew(orderFor(QStringLiteral("000001"), QStringLiteral("开户")), 1, QStringLiteral("0000"),
+                                   effectFor(QStringLiteral("000001"), QStringLiteral("开户"), 1, QStringLiteral("1")), {});
+    EXPECT_EQ(r.number, QStringLiteral("0151"));
+    EXPECT_EQ(r.counter, 151);
+    const SaveResult next = s.saveNew(orderFor(QStringLiteral("000001"), QStringLiteral("开户")), r.counter + 1,
+                                      r.number, effectFor(QStringLiteral("000001"), QStringLiteral("开户"), 1, QStringLiteral("1")), {});
+    EXPECT_EQ(next.number, QStringLiteral("0153"));
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 153);
 }
 
 TEST_P(WorkOrderStoreTest, MoveOfSomeSetsSplitsOffANewSubscriber)

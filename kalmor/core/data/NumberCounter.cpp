@@ -1,0 +1,136 @@
+#include "NumberCounter.h"
+
+#include "AppError.h"
+#include "Db.h"
+#include "Settings.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace tv {
+
+namespace {
+
+constexpr int kMaxDigits = 18;
+// Taken numbers are read in pages of this many rows, in number order.
+constexpr int kPage = 1000;
+
+int digitCount(qint64 n)
+{
+    return int(QString::number(n).size());
+}
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+qint64 readCounter(const QString& app, const QString& section, const QString& key, const QString& defaultText)
+{
+    const QString text = Settings::get(app, section, key, defaultText);
+    const QString t = text.trimmed();
+    if (!allDigits(t) || t.size() > kMaxDigits)
+        throw AppError(ErrNo::Generic,
+                       QStringLiteral("设置 %1 的值“%2”不是 1 到 %3 位的数字，请在系统设置中改正。")
+                           .arg(key, text)
+                           .arg(kMaxDigits));
+    return t.toLongLong();
+}
+
+QString paddedNumber(qint64 number, int width)
+{
+    const QString digits = QString::number(number);
+    if (digits.size() >= width)
+        return digits;
+    return QString(width - digits.size(), u'0') + digits;
+}
+
+QList<qint64> freePrefixedNumbers(Db& db, const QString& table, const QString& column, const QString& prefix, int width,
+                                  qint64 from, int count)
+{
+    QList<qint64> out;
+    if (count <= 0)
+        return out;
+    if (from < 0)
+        from = 0;
+    // Texts of one length compare as their numbers do (in byte order, hence COLLATE "C" on the
+    // server), so the taken numbers of one length are read as a range of the key, in order, and
+    // the free ones are the gaps between them.
+    const bool pg = db.backend() == Backend::PostgreSQL;
+    const QString col = qid(column);
+    const QString colC = pg ? col + QStringLiteral(" COLLATE \"C\"") : col;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE length(%1) = ? AND %3 >= ? AND %3 <= ? ORDER BY %3 LIMIT ?")
+                            .arg(col, qid(table), colC);
+    qint64 candidate = from;
+    while (out.size() < count) {
+        if (candidate > kMaxCounter)
+            throw AppError(ErrNo::Generic, QStringLiteral("%1 的编号已用完").arg(column));
+        // All numbers with as many digits as the candidate share one text length.
+        const int digits = std::max(width, digitCount(candidate));
+        const int length = int(prefix.size()) + digits;
+        const QString high = prefix + QString(digits, u'9');
+        QString low = prefix + paddedNumber(candidate, width);
+        bool lengthDone = false;
+        while (!lengthDone && out.size() < count) {
+            QSqlQuery r = db.exec(sql, {length, low, high, kPage});
+            int rows = 0;
+            QString last;
+            while (r.next() && out.size() < count) {
+                ++rows;
+                last = r.value(0).toString();
+                const QStringView tail = QStringView(last).mid(prefix.size());
+                if (!last.startsWith(prefix) || !allDigits(tail))
+                    continue;
+                const qint64 taken = tail.toLongLong();
+                if (paddedNumber(taken, width) != tail)
+                    continue; // "0012" is not the text of 12 at width 5
+                while (candidate < taken && out.size() < count)
+                    out << candidate++;
+                if (candidate == taken)
+                    ++candidate;
+            }
+            r.finish();
+            if (out.size() >= count)
+                break;
+            if (rows < kPage) {
+                lengthDone = true;
+            } else {
+                // Go on strictly after the last text read: every greater text of this length is
+                // also greater than it followed by the lowest character.
+                low = last + QChar(1);
+            }
+        }
+        // Every number up to the last of this length that was taken is accounted for: the rest of
+        // this length is free.
+        qint64 lastOfLength = kMaxCounter;
+        if (digits < kMaxDigits) {
+            lastOfLength = 1;
+            for (int i = 0; i < digits; ++i)
+                lastOfLength *= 10;
+            --lastOfLength;
+        }
+        while (out.size() < count && candidate <= lastOfLength)
+            out << candidate++;
+    }
+    return out;
+}
+
+QList<qint64> freeNumbers(Db& db, const QString& table, const QString& column, int width, qint64 from, int count)
+{
+    return freePrefixedNumbers(db, table, column, QString(), width, from, count);
+}
+
+qint64 nextFreeNumber(Db& db, const QString& table, const QString& column, int width, qint64 from)
+{
+    return freeNumbers(db, table, column, width, from, 1).constFirst();
+}
+
+} // namespace tv
