@@ -328,7 +328,9 @@ void fPView::DoPrint(bool bShowPrv) {
     QVariantList foot;
     for (const QString& s : belowLines())
         foot << s;
-    auto* gp = new GridPrinter(this);
+    // The printer lives for this call only; in preview it goes once its preview has closed (the
+    // preview runs its own event loop, so nothing may release it before that).
+    auto* gp = new GridPrinter;
     if (printerOverride)
         gp->setPrinter(printerOverride);
     gp->setSourceList(Lvw);
@@ -336,17 +338,21 @@ void fPView::DoPrint(bool bShowPrv) {
     gp->PreviewMode = bShowPrv;
     gp->ReportTitle = sTitle;
     gp->SetHeadFoot(head, foot, 0, 0);
-    gp->MakeFromList(0, 0, nullptr, 0, 0);
-    if (!bShowPrv) {
-        gp->PrintGrid(1);
-        delete gp;
+    try {
+        gp->MakeFromList(0, 0, nullptr, 0, 0);
+    } catch (const std::exception&) {
+    }
+    if (bShowPrv && gp->previewPending()) {
+        connect(gp, &GridPrinter::previewClosed, gp, &QObject::deleteLater);
         return;
     }
-    // The component opens its preview from the event loop; the object goes once that has run.
-    QTimer::singleShot(0, gp, [gp] {
-        gp->flushPreview();
-        gp->deleteLater();
-    });
+    if (!bShowPrv) {
+        try {
+            gp->PrintGrid(1);
+        } catch (const std::exception&) {
+        }
+    }
+    delete gp;
 }
 
 void fPView::CmdToOut_Click() {

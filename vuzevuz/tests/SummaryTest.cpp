@@ -13,11 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QElapsedTimer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tv;
@@ -161,6 +165,7 @@ TEST_F(ResultWindowTest, PrintAndPreview) {
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
     fPView::printerOverride = &pdf;
+    dialogs().file(dir.filePath(QStringLiteral("p.pdf")));
     v->DoPrint(false);
     fPView::printerOverride = nullptr;
     QProcess p;
@@ -172,6 +177,46 @@ TEST_F(ResultWindowTest, PrintAndPreview) {
     EXPECT_TRUE(text.contains(QStringLiteral("汇总时间:2002-10-8")));
     EXPECT_TRUE(text.contains(QStringLiteral("丙表")));
     Clock::reset();
+}
+
+// Runs the event loop until `done` holds or five seconds have passed.
+template <typename F> bool waitFor(F done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_F(ResultWindowTest, PreviewRunsTheRealPreviewWindowAndOutlivesIt) {
+    v->sTitle = QStringLiteral("汇总表一览");
+    v->ListItemAdd(records({kNo, kAmount}, {{QStringLiteral("1"), QStringLiteral("2.5")}}),
+                   {QStringLiteral("编号"), QStringLiteral("金额")}, QStringLiteral("甲"));
+    // The clerk looks at the preview a while, then closes it.
+    int shown = 0;
+    int pages = 0;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (auto* w = d->findChild<QPrintPreviewWidget*>())
+            pages = w->pageCount();
+        ++shown;
+        d->reject();
+    });
+    closer.start();
+    v->DoPrint(true);
+    ASSERT_TRUE(waitFor([&] { return shown == 1; }));
+    EXPECT_EQ(pages, 1);
+    // Whatever was posted while the preview ran has run; the window previews again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    v->DoPrint(true);
+    ASSERT_TRUE(waitFor([&] { return shown == 2; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v->findChildren<GridPrinter*>().isEmpty());
 }
 
 class WizardTest : public vztest::VzTest {

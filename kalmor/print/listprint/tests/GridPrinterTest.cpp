@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,6 +53,11 @@ protected:
         while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
         return pages;
+    }
+
+    static QByteArray readAll(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QTemporaryDir dir;
@@ -153,6 +160,7 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
                                                                  : dir.filePath(QStringLiteral("list.pdf"));
     printer.setOutputFileName(pdf);
     g.setPrinter(&printer);
+    dialogs().file(pdf);
     g.PrintGrid(1);
 
     g.applySetup(printer);
@@ -176,6 +184,104 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
     EXPECT_EQ(keys.size(), rows); // every row printed once
     EXPECT_TRUE(keys.contains(QStringLiteral("号%1").arg(rows)));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("号%1 ").arg(perPage + 1)));
+}
+
+// Two letters for a number: the text layer of the CJK face does not give its digits back.
+QString letters(int n) {
+    return QString(QChar(u'a' + n / 26)) + QChar(u'a' + n % 26);
+}
+
+TEST_F(GridPrinterTest, WideListsAreFittedNeverElided) {
+    struct Case {
+        int columns;
+        bool landscape;
+        bool smallerFont;
+        bool carried; // columns carried onto further pages
+    };
+    const Case cases[] = {
+        {5, false, false, false},
+        {10, true, false, false},
+        {13, true, true, false},
+        {40, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        GridPrinter g;
+        g.ReportTitle = QStringLiteral("Wide");
+        g.SetHeadFoot({QStringLiteral("Unit"), QDate(2003, 11, 13), QString()}, {QVariant()});
+        QStringList names;
+        for (int col = 0; col < c.columns; ++col)
+            names << QStringLiteral("Head") + letters(col);
+        QVariantList cells;
+        const int rows = 30;
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < c.columns; ++col)
+                cells << QStringLiteral("Row") + letters(r) + QStringLiteral("Col") + letters(col);
+        ASSERT_TRUE(g.MakeFromCollections(0, names, cells));
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = qEnvironmentVariableIsSet("TV_KEEP_PDF") ? qEnvironmentVariable("TV_KEEP_PDF") + QStringLiteral("/wide%1.pdf").arg(c.columns) : dir.filePath(QStringLiteral("wide%1.pdf").arg(c.columns));
+        g.setPrinter(&printer);
+        dialogs().file(pdf);
+        g.PrintGrid(1);
+
+        EXPECT_EQ(printer.pageLayout().orientation() == QPageLayout::Landscape, c.landscape);
+        const GridPrinter::Plan plan = g.planFor(printer);
+        EXPECT_GE(plan.body.pointSizeF(), GridPrinter::kMinFontPt);
+        EXPECT_EQ(plan.body.pointSizeF() < g.setup().fontSize, c.smallerFont) << plan.body.pointSizeF();
+        EXPECT_EQ(plan.bands.size() > 1, c.carried) << plan.bands.size();
+
+        const QStringList pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), plan.pages());
+        QSet<QString> seen;
+        for (const QString& page : pages) {
+            EXPECT_FALSE(page.contains(QChar(0x2026))) << page.left(400);
+            EXPECT_TRUE(page.contains(QStringLiteral("Headaa"))) << "rows are identified on every page";
+            for (const QString& word : page.split(QRegularExpression(QStringLiteral("\\s+"))))
+                if (word.startsWith(QStringLiteral("Row")) && word.size() == 10)
+                    seen.insert(word);
+        }
+        EXPECT_EQ(seen.size(), rows * c.columns); // every cell whole
+    }
+}
+
+TEST_F(GridPrinterTest, WithoutAPrinterEachPrintAsksForItsFile) {
+    GridPrinter g;
+    g.ReportTitle = QStringLiteral("List");
+    ASSERT_TRUE(g.MakeFromCollections(0, {QStringLiteral("Number")}, {QStringLiteral("001")}));
+    QPrinter* pr = g.printer();
+    pr->setOutputFormat(QPrinter::PdfFormat); // what a machine without a printer offers
+
+    const QString first = dir.filePath(QStringLiteral("first.pdf"));
+    dialogs().file(first);
+    g.PrintGrid(1);
+    ASSERT_TRUE(QFileInfo(first).size() > 0);
+    EXPECT_TRUE(pr->outputFileName().isEmpty());
+    const QByteArray before = readAll(first);
+
+    // The next print asks again; declining writes nothing and shows no error.
+    dialogs().file(QString());
+    g.ReportTitle = QStringLiteral("Other");
+    try {
+        g.PrintGrid(1);
+        ADD_FAILURE() << "a declined file still printed";
+    } catch (const tv::AppError& e) {
+        EXPECT_EQ(e.number(), tv::ErrNo::Silent);
+    }
+    EXPECT_EQ(readAll(first), before);
+
+    // A file named earlier in the printer set-up is not written over unasked either.
+    const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+    pr->setOutputFileName(chosen);
+    const QString second = dir.filePath(QStringLiteral("second.pdf"));
+    dialogs().file(second);
+    g.PrintGrid(1);
+    EXPECT_TRUE(QFileInfo(second).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_EQ(pr->outputFileName(), chosen);
+    EXPECT_EQ(dialogs().shown().size(), 3u);
+    EXPECT_EQ(dialogs().shown().back().kind, tv::ScriptedDialogs::Kind::SaveFile);
 }
 
 TEST_F(GridPrinterTest, PreviewOpensAfterTheCallersCallsWithTheTitlesSetup) {
