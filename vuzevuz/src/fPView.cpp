@@ -318,6 +318,11 @@ void fPView::doLtmAdd(int mode) {
     }
 }
 
+void fPView::setPrintable(bool on) {
+    for (QPushButton* b : {cmdPrint, cmdPrV, CmdToOut})
+        b->setEnabled(on);
+}
+
 QStringList fPView::belowLines() const {
     return QStringList{QStringLiteral("表:")} + cBelowGrd;
 }

@@ -62,6 +62,8 @@ public:
     void doSum(const StatFlags& flags);
     void doLtmAdd(int mode);
     void DoPrint(bool bShowPrv);
+    // Print, preview and export wait while the list is being filled.
+    void setPrintable(bool on);
     void CmdToOut_Click();
 
     // The lines printed under the grid: the heading "表:" then the table names.

@@ -18,9 +18,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -379,6 +381,64 @@ TEST_P(WizardTest, UntickedTablesAreNotSummarized) {
     w->cmdNav_Click(1);
     w->cmdNav_Click(2);
     EXPECT_EQ(fPView::existing()->cBelowGrd, QStringList{QStringLiteral("工资甲")});
+}
+
+TEST_P(WizardTest, FinishLocksTheWizardWhileItWorks) {
+    auto toStep3 = [&] {
+        tick(w->LstRecord, QStringLiteral("工资甲"));
+        tick(w->LstRecord, QStringLiteral("工资乙"));
+        w->cmdNav_Click(1);
+        tick(w->LstField, QStringLiteral("编号"));
+        tick(w->LstField, QStringLiteral("金额"));
+        w->cmdNav_Click(1);
+    };
+    toStep3();
+    w->cmdNav_Click(2);
+    QPointer<fPView> earlier = fPView::existing();
+    ASSERT_TRUE(earlier && earlier->isVisible());
+    const QStringList expected = rowTexts(earlier->Lvw);
+    ASSERT_EQ(expected.size(), 5);
+
+    // The same summary again; while it yields the clerk presses Finish again and Esc, and closes
+    // the earlier result window once the first table's rows are in it.
+    hz.showWiz(db(), QString(), QStringLiteral("城东营业厅"));
+    toStep3();
+    int yields = 0;
+    bool locked = true;
+    bool printable = false;
+    QTimer clerk;
+    clerk.setInterval(0);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        if (!w->isVisible() || !w->lblTip->isVisibleTo(w))
+            return; // not summarizing
+        ++yields;
+        for (QPushButton* b : w->cmdNav)
+            locked = locked && !b->isEnabled();
+        QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_Escape);
+        if (earlier && w->Prb->value() >= 2) {
+            printable = printable || earlier->cmdPrV->isEnabled();
+            earlier->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    });
+    clerk.start();
+    QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
+    clerk.stop();
+    EXPECT_GE(yields, 4);
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(printable);
+    EXPECT_FALSE(earlier);
+    EXPECT_FALSE(w->isVisible());
+    fPView* now = fPView::existing();
+    ASSERT_TRUE(now && now->isVisible());
+    EXPECT_EQ(rowTexts(now->Lvw), expected);
+    EXPECT_TRUE(now->cmdPrV->isEnabled());
+
+    // The wizard comes back usable.
+    hz.showWiz(db(), QString(), QString());
+    EXPECT_TRUE(w->cmdNav[3]->isEnabled());
+    EXPECT_TRUE(w->LstRecord->isEnabled());
 }
 
 } // namespace
