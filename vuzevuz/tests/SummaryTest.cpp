@@ -130,6 +130,42 @@ TEST_F(ResultWindowTest, MoneyTotalsAreExact) {
     EXPECT_EQ(rowTexts(v->Lvw).last(), QStringLiteral("|合计:1234.5"));
 }
 
+TEST_F(ResultWindowTest, LargeTotalsStayExact) {
+    const FieldInfo kLong{QStringLiteral("人数"), FieldKind::Integer};
+    struct Case {
+        const char* what;
+        FieldInfo field;
+        QVariantList values;
+        QString avg, max, min, sum;
+    };
+    const Case cases[] = {
+        // Amounts as the server hands NUMERIC over: text, beyond what Money holds once added up.
+        {"currency", kAmount, {QStringLiteral("900000000000000.0000"), QStringLiteral("900000000000000.5000")},
+         QStringLiteral("900000000000000"), QStringLiteral("900000000000000.5"), QStringLiteral("900000000000000"),
+         QStringLiteral("1800000000000000.5")},
+        {"one amount past the range", kAmount, {QStringLiteral("1000000000000000.25"), QStringLiteral("-3")},
+         QStringLiteral("499999999999999"), QStringLiteral("1000000000000000.25"), QStringLiteral("-3"),
+         QStringLiteral("999999999999997.25")},
+        {"long", kLong, {qlonglong(500000000000000), qlonglong(600000000000000)},
+         QStringLiteral("550000000000000"), QStringLiteral("600000000000000"), QStringLiteral("500000000000000"),
+         QStringLiteral("1100000000000000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v->startList();
+        QList<QVariantList> rows;
+        for (const QVariant& x : c.values)
+            rows << QVariantList{x};
+        v->ListItemAdd(records({c.field}, rows), {c.field.name}, QStringLiteral("甲"));
+        v->doSum(StatFlags{true, true, true, true});
+        const QStringList texts = rowTexts(v->Lvw);
+        ASSERT_EQ(texts.size(), c.values.size() + 4);
+        EXPECT_EQ(texts.mid(c.values.size()),
+                  (QStringList{QStringLiteral("|平均:") + c.avg, QStringLiteral("|最大:") + c.max,
+                               QStringLiteral("|最小:") + c.min, QStringLiteral("|合计:") + c.sum}));
+    }
+}
+
 TEST_F(ResultWindowTest, NoDataRowsNoStatistics) {
     v->ListItemAdd(records({kAmount}, {}), {QStringLiteral("金额")}, QStringLiteral("甲"));
     v->doSum(StatFlags{true, true, true, true});
