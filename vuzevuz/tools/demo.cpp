@@ -1,5 +1,6 @@
-// vuzevuz_demo [find|wiz|result] [DBFILE]: the query window, the wizard, or a finished summary over a
-// small sample database (created in a temporary folder unless DBFILE is given).
+// vuzevuz_demo [find|wiz|result|load] [DBFILE]: the query window, the wizard, or a finished summary
+// over a small sample database (created in a temporary folder unless DBFILE is given); "load" only
+// loads the library and ends.
 #include "Db.h"
 #include "Dialogs.h"
 #include "VuzEvuzApi.h"
@@ -7,12 +8,30 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+
+// The program folder: next to the demo when the library lies there, else the build's program folder.
+QString programFolder() {
+    const QString here = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(QDir(here).filePath(QStringLiteral("libvuzevuz.so"))))
+        return here;
+#ifdef TV_PROGRAM_DIR
+    return QStringLiteral(TV_PROGRAM_DIR);
+#else
+    return here;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -38,7 +57,11 @@ int main(int argc, char** argv) {
                 QStringLiteral("INSERT INTO \"工资乙\" VALUES (?, ?, ?)"),
                 {QStringLiteral("B%1").arg(i), QStringLiteral("%1").arg(1000 + i * 100), 1.0 + i / 4.0});
 
-        auto hz = tv::createVuzEvuz(QCoreApplication::applicationDirPath());
+        auto hz = tv::createVuzEvuz(programFolder());
+        if (mode == u"load") {
+            QTextStream(stdout) << "loaded from " << programFolder() << Qt::endl;
+            return 0;
+        }
         QObject::connect(hz.get(), &tv::clsHZ::FindUnload,
                          [](const QString& all, const QString& where, short&) {
                              QTextStream(stdout) << "FindUnload: " << all << " | " << where << Qt::endl;
