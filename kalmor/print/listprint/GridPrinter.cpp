@@ -14,6 +14,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QPrinter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -66,9 +68,10 @@ bool anyText(const QStringList& l) {
     return false;
 }
 
-// The preview opens large but inside the screen, its page as wide as the view: the text reads at
-// once, and the whole page is one zoom button away.
-void sizePreview(QPrintPreviewDialog& dlg) {
+// The preview opens large but inside the screen, its page as wide as the view; on a small screen
+// it zooms further in, so that the grid's text is never smaller than a clerk reads comfortably
+// (the whole page stays one zoom button away).
+void sizePreview(QPrintPreviewDialog& dlg, qreal gridPt) {
     QScreen* screen = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect avail = screen->availableGeometry();
@@ -76,8 +79,23 @@ void sizePreview(QPrintPreviewDialog& dlg) {
         dlg.resize(size.boundedTo(avail.size()));
         dlg.move(avail.center() - QPoint(dlg.width() / 2, dlg.height() / 2));
     }
-    if (auto* view = dlg.findChild<QPrintPreviewWidget*>())
-        view->fitToWidth();
+    auto* view = dlg.findChild<QPrintPreviewWidget*>();
+    if (!view)
+        return;
+    view->fitToWidth();
+    QTimer::singleShot(0, view, [view, gridPt] {
+        constexpr qreal kReadablePx = 11;
+        const qreal px = gridPt / 72.0 * view->logicalDpiY();
+        if (px > 0 && view->zoomFactor() * px < kReadablePx) {
+            view->setZoomFactor(kReadablePx / px);
+            // The grid stands in the middle of the page: the view starts there.
+            if (auto* area = view->findChild<QAbstractScrollArea*>()) {
+                QScrollBar* bar = area->horizontalScrollBar();
+                if (bar->maximum() > bar->minimum())
+                    bar->setValue((bar->minimum() + bar->maximum()) / 2);
+            }
+        }
+    });
 }
 
 struct Metrics {
@@ -599,7 +617,7 @@ void GridPrinter::showPreview() {
             } catch (const std::exception&) {
             }
         });
-        sizePreview(dlg);
+        sizePreview(dlg, planFor(*pr).body.pointSizeF());
         dlg.exec();
     }
     if (!self)

@@ -6,7 +6,16 @@
 #include "RecordSet.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -282,6 +291,72 @@ TEST_F(GridPrinterTest, WithoutAPrinterEachPrintAsksForItsFile) {
     EXPECT_EQ(pr->outputFileName(), chosen);
     EXPECT_EQ(dialogs().shown().size(), 3u);
     EXPECT_EQ(dialogs().shown().back().kind, tv::ScriptedDialogs::Kind::SaveFile);
+}
+
+TEST_F(GridPrinterTest, StatisticsPreviewOpensLargeAndReadable) {
+    GridPrinter g;
+    g.PreviewMode = true;
+    g.ReportTitle = QStringLiteral("收费统计表");
+    g.SetHeadFoot({QVariant(), QDate(2003, 5, 31), QString()}, {QVariant()});
+    const QStringList names{QStringLiteral("收费员"), QStringLiteral("  起  始  时  间 "), QStringLiteral("记录数量"),
+                            QStringLiteral("主机维护费"), QStringLiteral("分机维护费"), QStringLiteral("滞纳金"),
+                            QStringLiteral("实收合计"), QStringLiteral("说    明")};
+    const QString period = QStringLiteral("03年05月01日至03年05月31日");
+    QVariantList cells;
+    cells << QStringLiteral("收费员甲") << period << 12 << QStringLiteral("1860.00") << QStringLiteral("2952.00")
+          << QStringLiteral("50.00") << QStringLiteral("4862.00") << QStringLiteral("收费员收费记录");
+    cells << QStringLiteral("所有收费员") << period << 12 << QStringLiteral("1860.00") << QStringLiteral("2952.00")
+          << QStringLiteral("50.00") << QStringLiteral("4862.00") << QStringLiteral("所有收费员收费记录");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    g.setPrinter(&printer);
+    ASSERT_TRUE(g.MakeFromCollections(0, names, cells));
+
+    QSize dialog;
+    qreal textPx = 0;
+    bool closed = false;
+    QTimer clerk;
+    clerk.setInterval(100);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* view = d ? d->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!view || !d->isVisible())
+            return;
+        dialog = d->size();
+        // The grid's text as the clerk sees it on the screen.
+        textPx = g.planFor(printer).body.pointSizeF() / 72.0 * view->logicalDpiY() * view->zoomFactor();
+        if (qEnvironmentVariableIsSet("TV_SHOT_DIR"))
+            d->grab().save(qEnvironmentVariable("TV_SHOT_DIR") + QStringLiteral("/statistics-preview.png"));
+        d->reject();
+        closed = true;
+    });
+    clerk.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!closed && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(closed);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(dialog.width(), screen.width() * 8 / 10);
+    EXPECT_GE(dialog.height(), screen.height() * 8 / 10);
+    EXPECT_LE(dialog.width(), screen.width());
+    EXPECT_GE(textPx, 9.0);
+    // Every heading and cell whole, at the setup's own font, on one page.
+    const GridPrinter::Plan plan = g.planFor(printer);
+    EXPECT_EQ(plan.pages(), 1);
+    EXPECT_EQ(plan.body.pointSizeF(), g.setup().fontSize);
+    QImage probe(8, 8, QImage::Format_Mono);
+    probe.setDotsPerMeterX(qRound(printer.resolution() / 0.0254));
+    probe.setDotsPerMeterY(qRound(printer.resolution() / 0.0254));
+    QFont bold = plan.body;
+    bold.setBold(true);
+    const QFontMetricsF fm(plan.body, &probe), fmBold(bold, &probe);
+    for (int c = 0; c < names.size(); ++c) {
+        EXPECT_LT(fmBold.horizontalAdvance(names[c]), plan.widths[c]) << c;
+        for (int r = 0; r < 2; ++r)
+            EXPECT_LT(fm.horizontalAdvance(cells[r * 8 + c].toString()), plan.widths[c]) << c;
+    }
 }
 
 TEST_F(GridPrinterTest, PreviewOpensAfterTheCallersCallsWithTheTitlesSetup) {
