@@ -101,6 +101,7 @@ void sizePreview(QPrintPreviewDialog& dlg, qreal gridPt) {
 struct Metrics {
     QFont body, title, small;
     qreal rowH = 0, titleH = 0, smallH = 0;
+    qreal footH = 0; // the caller's footer lines, run together and wrapped to the page
     qreal top = 0;    // height of everything above the grid
     qreal bottom = 0; // height of everything below it
 };
@@ -323,9 +324,18 @@ QFont GridPrinter::gridFont() const {
 
 namespace {
 
-Metrics metricsFor(QPaintDevice* device, const QFont& base, const QFont& body, const QString& subTitle,
-                   const QStringList& headLines, const QStringList& head, const QStringList& footLines,
-                   const QStringList& foot) {
+// The caller's footer lines as one text: every line is printed, however many there are.
+QString footText(const QStringList& foot) {
+    QStringList parts;
+    for (const QString& s : foot)
+        if (!s.isEmpty())
+            parts << s;
+    return parts.join(QStringLiteral("  "));
+}
+
+Metrics metricsFor(QPaintDevice* device, qreal width, const QFont& base, const QFont& body,
+                   const QString& subTitle, const QStringList& headLines, const QStringList& head,
+                   const QStringList& footLines, const QStringList& foot) {
     Metrics m;
     m.body = body;
     m.title = base;
@@ -346,8 +356,12 @@ Metrics metricsFor(QPaintDevice* device, const QFont& base, const QFont& body, c
         m.top += m.smallH;
     m.top += m.smallH * 0.5;
     m.bottom = m.smallH * (footLines.size() + 1); // footer lines and the page number
-    if (anyText(foot))
-        m.bottom += m.smallH;
+    if (anyText(foot)) {
+        const QRectF r = QFontMetricsF(m.small, device)
+                             .boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, footText(foot));
+        m.footH = std::max(m.smallH, r.height() * 1.15);
+        m.bottom += m.footH;
+    }
     return m;
 }
 
@@ -420,7 +434,7 @@ GridPrinter::Plan GridPrinter::plan(QPaintDevice& device, const QSizeF& area) co
         pl.bands.append(QList<int>{});
     }
 
-    const Metrics m = metricsFor(&device, base, pl.body, SubTitle, setup_.headerLines, head_,
+    const Metrics m = metricsFor(&device, area.width(), base, pl.body, SubTitle, setup_.headerLines, head_,
                                  setup_.footerLines, foot_);
     const qreal rowsH = area.height() - m.top - m.bottom - (grid_.heads.isEmpty() ? 0 : m.rowH);
     pl.perPage = std::max(1, int(std::floor(rowsH / m.rowH)));
@@ -450,8 +464,8 @@ int GridPrinter::renderTo(QPrinter& printer) {
         throw AppError(482, QStringLiteral("打印机错误"));
     const qreal res = printer.resolution();
     const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(int(res)).size());
-    const Metrics m = metricsFor(p.device(), gridFont(), pl.body, SubTitle, setup_.headerLines, head_,
-                                 setup_.footerLines, foot_);
+    const Metrics m = metricsFor(p.device(), area.width(), gridFont(), pl.body, SubTitle, setup_.headerLines,
+                                 head_, setup_.footerLines, foot_);
 
     // A line of three parts along the table, or along the page when the table is too narrow.
     auto partsRect = [&](qreal y, qreal left, qreal tableW, const QStringList& parts) {
@@ -540,8 +554,11 @@ int GridPrinter::renderTo(QPrinter& printer) {
             fy += m.smallH;
         }
         if (anyText(foot_)) {
-            drawThreePart(p, partsRect(fy, left, tableW, foot_), foot_);
-            fy += m.smallH;
+            const QString text = footText(foot_);
+            const qreal need = QFontMetricsF(m.small, p.device()).horizontalAdvance(text);
+            const QRectF r = need <= tableW ? QRectF(left, fy, tableW, m.footH) : QRectF(0, fy, area.width(), m.footH);
+            p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap), text);
+            fy += m.footH;
         }
         p.drawText(QRectF(0, fy, area.width(), m.smallH), Qt::AlignCenter,
                    QStringLiteral("第 %1 页  共 %2 页").arg(page + 1).arg(pages));

@@ -156,7 +156,10 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
     // The text layer of CJK glyphs is not read back reliably (radical forms): ASCII texts here,
     // Chinese output is looked at in the rendered pages.
     g.ReportTitle = QStringLiteral("Arrears");
-    g.SetHeadFoot({QVariant(), QDate(2003, 11, 13), QString()}, {QVariant()});
+    // More footer lines than the three parts of a header line: every one is printed.
+    g.SetHeadFoot({QVariant(), QDate(2003, 11, 13), QString()},
+                  {QStringLiteral("Tables:"), QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"),
+                   QStringLiteral("Delta")});
     QVariantList cells;
     const int rows = 120;
     for (int i = 1; i <= rows; ++i)
@@ -183,6 +186,8 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Arrears"))) << p;
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Number"))) << p;
         EXPECT_TRUE(pages[p].contains(QStringLiteral("2003-11-13"))) << p;
+        EXPECT_TRUE(pages[p].contains(QRegularExpression(QStringLiteral("Tables:\\s+Alpha\\s+Beta\\s+Gamma\\s+Delta"))))
+            << p;
         EXPECT_TRUE(pages[p].contains(
             QRegularExpression(QStringLiteral("第\\s*%1\\D.*共\\s*%2\\D").arg(p + 1).arg(expectedPages))))
             << pages[p].right(80).toStdString();
