@@ -71,7 +71,8 @@ bool anyText(const QStringList& l) {
 // The preview opens large but inside the screen, its page as wide as the view; on a small screen
 // it zooms further in, so that the grid's text is never smaller than a clerk reads comfortably
 // (the whole page stays one zoom button away).
-void sizePreview(QPrintPreviewDialog& dlg, qreal gridPt) {
+// `tableShare` is the widest table's share of the paper's width.
+void sizePreview(QPrintPreviewDialog& dlg, qreal gridPt, qreal tableShare) {
     QScreen* screen = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect avail = screen->availableGeometry();
@@ -83,16 +84,24 @@ void sizePreview(QPrintPreviewDialog& dlg, qreal gridPt) {
     if (!view)
         return;
     view->fitToWidth();
-    QTimer::singleShot(0, view, [view, gridPt] {
+    QTimer::singleShot(0, view, [view, gridPt, tableShare] {
         constexpr qreal kReadablePx = 11;
         const qreal px = gridPt / 72.0 * view->logicalDpiY();
         if (px > 0 && view->zoomFactor() * px < kReadablePx) {
             view->setZoomFactor(kReadablePx / px);
-            // The grid stands in the middle of the page: the view starts there.
+            // The grid stands in the middle of the page: the view starts there when the whole
+            // grid is in sight, else at the grid's left edge, where reading starts.
             if (auto* area = view->findChild<QAbstractScrollArea*>()) {
                 QScrollBar* bar = area->horizontalScrollBar();
-                if (bar->maximum() > bar->minimum())
-                    bar->setValue((bar->minimum() + bar->maximum()) / 2);
+                const int range = bar->maximum() - bar->minimum();
+                if (range > 0) {
+                    const qreal scene = range + bar->pageStep();
+                    const qreal inSight = bar->pageStep() / scene;
+                    if (tableShare <= inSight)
+                        bar->setValue(bar->minimum() + range / 2);
+                    else
+                        bar->setValue(bar->minimum() + int(scene * (1 - tableShare) / 2));
+                }
             }
         }
     });
@@ -634,7 +643,16 @@ void GridPrinter::showPreview() {
             } catch (const std::exception&) {
             }
         });
-        sizePreview(dlg, planFor(*pr).body.pointSizeF());
+        const Plan pl = planFor(*pr);
+        qreal widest = 0;
+        for (const QList<int>& band : pl.bands) {
+            qreal w = 0;
+            for (int c : band)
+                w += pl.widths[c];
+            widest = std::max(widest, w);
+        }
+        const qreal paper = pr->pageLayout().fullRectPixels(pr->resolution()).width();
+        sizePreview(dlg, pl.body.pointSizeF(), paper > 0 ? widest / paper : 1);
         dlg.exec();
     }
     if (!self)
