@@ -80,7 +80,8 @@ public:
     QString ReportTitle;
 
     // Header lines (up to three: left, centre, right of the line under the title) and footer
-    // lines (left, centre, right of the page foot). Values: texts, numbers, dates.
+    // lines (every one printed, run together and wrapped under the grid at the page foot).
+    // Values: texts, numbers, dates.
     void SetHeadFoot(const QVariantList& head, const QVariantList& foot, int reserved1 = 0,
                      int reserved2 = 0);
     // Builds the grid from the names and the cells (row by row for a table; for one record the
