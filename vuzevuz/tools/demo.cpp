@@ -11,7 +11,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -100,9 +102,25 @@ int main(int argc, char** argv) {
                          [](const QString& all, const QString& where, short&) {
                              QTextStream(stdout) << "FindUnload: " << all << " | " << where << Qt::endl;
                          });
-        if (mode == u"find") {
+        if (mode == u"find" || mode == u"conditions") {
             hz->ShowGetSql(*db, QStringLiteral("工资甲"));
-            hz->frmFind()->setWindowTitle(QStringLiteral("创建查询报表"));
+            QWidget* f = hz->frmFind();
+            f->setWindowTitle(QStringLiteral("创建查询报表"));
+            if (mode == u"conditions") {
+                // Two conditions typed as a clerk would: a date with a time of day, and a name.
+                auto add = [f](const QString& field, const char* option, const QString& value) {
+                    auto* fields = f->findChild<QListWidget*>(QStringLiteral("ListFindItem"));
+                    const auto items = fields->findItems(field, Qt::MatchExactly);
+                    if (items.isEmpty())
+                        return;
+                    fields->setCurrentItem(items.first());
+                    f->findChild<QRadioButton*>(QString::fromLatin1(option))->setChecked(true);
+                    f->findChild<QLineEdit*>(QStringLiteral("TxtTiaoJianZhi"))->setText(value);
+                    f->findChild<QPushButton*>(QStringLiteral("CmdFindAdd"))->click();
+                };
+                add(QStringLiteral("入职日期"), "OptXiaoYu", QStringLiteral("2001-03-09 10:00"));
+                add(QStringLiteral("姓名"), "OptCenter", QStringLiteral("职工"));
+            }
         } else {
             hz->showWiz(*db, QStringLiteral("如有问题，请与程序开发商联系!"), QStringLiteral("城东营业厅"));
             if (mode == u"result" || mode == u"preview" || mode == u"wide" || mode == u"step2") {
