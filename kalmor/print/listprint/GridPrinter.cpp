@@ -17,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
@@ -582,6 +583,8 @@ void GridPrinter::PrintGrid(int copies) {
     pr->setCopyCount(std::max(1, copies));
     // With no printer installed the printout is a PDF file: asked for every time, so a file
     // written before is never overwritten unasked (the file dialog confirms an existing name).
+    if (pr->outputFormat() == QPrinter::NativeFormat && QPrinterInfo::availablePrinterNames().isEmpty())
+        pr->setOutputFormat(QPrinter::PdfFormat);
     const QString earlier = pr->outputFileName();
     const bool toFile = pr->outputFormat() == QPrinter::PdfFormat;
     if (toFile) {
