@@ -41,6 +41,11 @@ void ClsHZ::ShowGetSql(Db& db, const QString& strT) {
 
 void ClsHZ::showWiz(Db& db, const QString& sErrMsg, const QString& strCompany) {
     fWizHZ* w = fWizHZ::instance();
+    if (w->isWorking()) {
+        // A summary is being built from the database it was given: it finishes first.
+        w->raise();
+        return;
+    }
     w->Db = &db;
     fPView* v = fPView::instance();
     lvw_ = v->Lvw;

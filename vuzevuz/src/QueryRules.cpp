@@ -162,6 +162,34 @@ QString valueLiteral(const FieldInfo& field, const QString& value) {
 
 } // namespace
 
+namespace {
+
+// The condition as the list shows it: the value as typed, in the clerk's notation.
+QString shownCondition(int t, Cmp cmp, const QString& v) {
+    switch (cmp) {
+    case Cmp::Equal:
+    case Cmp::Greater:
+    case Cmp::Less: {
+        const QString op = cmp == Cmp::Equal ? QStringLiteral(" = ") : cmp == Cmp::Greater ? QStringLiteral(" > ")
+                                                                                            : QStringLiteral(" < ");
+        if (t == DaoType::Date)
+            return op + QStringLiteral("# ") + v + QStringLiteral(" #");
+        if (t == DaoType::Text && cmp == Cmp::Equal)
+            return op + u'\'' + v + u'\'';
+        return op + v;
+    }
+    case Cmp::Left:
+        return QStringLiteral(" LIKE '") + v + QStringLiteral("*'");
+    case Cmp::Center:
+        return QStringLiteral(" LIKE '*") + v + QStringLiteral("*'");
+    case Cmp::Right:
+        return QStringLiteral(" LIKE '*") + v + u'\'';
+    }
+    return QString();
+}
+
+} // namespace
+
 Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value) {
     Condition c;
     c.field = field.name;
@@ -191,6 +219,23 @@ Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value)
         break;
     }
     }
+    // A date-only column holds midnights: against a typed time of day later than midnight, "<"
+    // takes in that day itself, ">" starts with the next day and "=" matches no day. Written with
+    // date literals, this reads the same in both databases.
+    if (field.kind == FieldKind::Date && cmp != Cmp::Left && cmp != Cmp::Center && cmp != Cmp::Right) {
+        bool timed = false;
+        const auto dt = readDateValue(value, &timed);
+        if (dt && dt->time() != QTime(0, 0)) {
+            const QString day = quoteText(dt->date().toString(QStringLiteral("yyyy-MM-dd")));
+            if (cmp == Cmp::Less)
+                c.text = QStringLiteral(" <= ") + day;
+            else if (cmp == Cmp::Greater)
+                c.text = QStringLiteral(" > ") + day;
+            else
+                c.text = QStringLiteral(" < ") + day + QStringLiteral(" AND ") + c.lhs + QStringLiteral(" > ") + day;
+        }
+    }
+    c.shown = shownCondition(t, cmp, value);
     return c;
 }
 

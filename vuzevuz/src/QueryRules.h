@@ -37,13 +37,15 @@ std::optional<QString> refusalFor(const FieldInfo& field, const QString& value);
 std::optional<QString> numberLiteral(const QString& value); // canonical SQL number, or nullopt
 std::optional<QDateTime> readDateValue(const QString& value, bool* hasTime = nullptr);
 
-// One condition: `lhs` is the SQL for the field, `text` the comparison and the value as shown in
-// the condition list and written into the statement. Throws AppError (3421) for a value the field
-// cannot take.
+// One condition: `lhs` is the SQL for the field and `text` the comparison and the value as written
+// into the statement; `shown` is the comparison and the value as the condition list shows them
+// (dates between "# " and " #", texts between apostrophes, "*" for any characters). Throws
+// AppError (3421) for a value the field cannot take.
 struct Condition {
     QString field;
     QString lhs;
     QString text;
+    QString shown;
 };
 Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value);
 

@@ -338,8 +338,10 @@ void fFind::CmdFindAdd_Click() {
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
         const Condition c = renderCondition(*currentField_, *cmp, TxtTiaoJianZhi->text());
         ++rowCount_;
-        auto* row = new QTreeWidgetItem(LvwFind, {c.field, c.text});
+        // The list shows the condition in the clerk's notation; the statement's own text rides along.
+        auto* row = new QTreeWidgetItem(LvwFind, {c.field, c.shown});
         row->setData(0, Qt::UserRole, c.lhs);
+        row->setData(1, Qt::UserRole, c.text);
         new QTreeWidgetItem(LvwFind,
                             {OptAnd->isChecked() ? QStringLiteral("与") : QStringLiteral("或"), QString()});
         ++rowCount_;
@@ -395,7 +397,8 @@ QList<ConditionRow> fFind::conditionRows() const {
     for (int i = 0; i + 1 < n; i += 2) {
         const QTreeWidgetItem* cond = LvwFind->topLevelItem(i);
         const QTreeWidgetItem* con = LvwFind->topLevelItem(i + 1);
-        rows.append({cond->data(0, Qt::UserRole).toString(), cond->text(1), con->text(0) == u"与"});
+        rows.append({cond->data(0, Qt::UserRole).toString(), cond->data(1, Qt::UserRole).toString(),
+                     con->text(0) == u"与"});
     }
     return rows;
 }

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -156,6 +157,16 @@ QString fPView::cellText(const QVariant& v, const FieldInfo& f) {
     case DaoType::Boolean:
         return Db::readBool(v) ? QStringLiteral("是") : QStringLiteral("否");
     case DaoType::Currency:
+        // Read as the database wrote it: an amount beyond the range of Money stays exact.
+        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+            static const QRegularExpression plain(QStringLiteral("^[+-]?\\d+(\\.\\d*)?$"));
+            const QString t = v.toString().trimmed();
+            if (plain.match(t).hasMatch())
+                if (const auto x = exactLeading(t))
+                    return exactText(*x);
+        }
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QString::number(v.toLongLong());
         return Money::fromSql(v).toGeneralString();
     case DaoType::Single:
     case DaoType::Double:
@@ -174,6 +185,62 @@ QString fPView::cellText(const QVariant& v, const FieldInfo& f) {
     default:
         return v.toString();
     }
+}
+
+std::optional<__int128> fPView::exactLeading(const QString& text) {
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    __int128 whole = 0;
+    int digits = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+        if (whole == 0 && s[i] == u'0')
+            continue;
+        if (++digits > 30)
+            return std::nullopt;
+        whole = whole * 10 + (s[i].unicode() - u'0');
+    }
+    __int128 frac = 0;
+    int fracDigits = 0;
+    bool up = false;
+    if (i < s.size() && s[i] == u'.') {
+        for (++i; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+            if (fracDigits < 4) {
+                frac = frac * 10 + (s[i].unicode() - u'0');
+                ++fracDigits;
+            } else if (fracDigits == 4) {
+                up = s[i] >= u'5';
+                ++fracDigits;
+            }
+        }
+    }
+    for (; fracDigits < 4; ++fracDigits)
+        frac *= 10;
+    const __int128 units = whole * 10000 + frac + (up ? 1 : 0);
+    return neg ? -units : units;
+}
+
+QString fPView::exactText(__int128 units) {
+    const bool neg = units < 0;
+    unsigned __int128 a = neg ? (unsigned __int128)(-(units + 1)) + 1 : (unsigned __int128)units;
+    unsigned __int128 whole = a / 10000;
+    int frac = int(a % 10000);
+    QString w;
+    do {
+        w.prepend(QChar(u'0' + int(whole % 10)));
+        whole /= 10;
+    } while (whole > 0);
+    QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+    while (f.endsWith(u'0'))
+        f.chop(1);
+    QString out = f.isEmpty() ? w : w + u'.' + f;
+    if (neg && a != 0)
+        out.prepend(u'-');
+    return out;
 }
 
 void fPView::setProgress(double value) {
@@ -235,12 +302,18 @@ void fPView::doSum(const StatFlags& flags) {
                 }
                 st.has = true;
             } else if (isExactNumber(t)) {
-                const Money v = Money::fromText(s);
-                st.sumM += v;
-                if (!st.has || v > st.maxM)
-                    st.maxM = v;
-                if (!st.has || v < st.minM)
-                    st.minM = v;
+                const auto x = exactLeading(s);
+                if (!x) {
+                    st.unreadable = true;
+                    st.has = true;
+                    continue;
+                }
+                const __int128 v = *x;
+                st.sumX += v;
+                if (!st.has || v > st.maxX)
+                    st.maxX = v;
+                if (!st.has || v < st.minX)
+                    st.minX = v;
                 st.has = true;
             } else if (isFloatNumber(t)) {
                 const double v = val(s);
@@ -278,19 +351,21 @@ void fPView::doLtmAdd(int mode) {
             if (st.has)
                 value = mode == 0 ? shortDateTime(st.maxT, st.maxTimed) : shortDateTime(st.minT, st.minTimed);
         } else if (isExactNumber(t)) {
-            if (st.has) {
+            if (st.unreadable) {
+                value = QStringLiteral("溢出");
+            } else if (st.has) {
                 switch (mode) {
                 case 0:
-                    value = st.maxM.toGeneralString();
+                    value = exactText(st.maxX);
                     break;
                 case 1:
-                    value = st.minM.toGeneralString();
+                    value = exactText(st.minX);
                     break;
                 case 2:
-                    value = st.sumM.toGeneralString();
+                    value = exactText(st.sumX);
                     break;
                 default:
-                    value = formatGeneral(st.sumM.toDouble() / sngCount_);
+                    value = formatGeneral(double(st.sumX) / 10000.0 / sngCount_);
                     break;
                 }
             }
@@ -318,6 +393,11 @@ void fPView::doLtmAdd(int mode) {
     }
 }
 
+void fPView::setPrintable(bool on) {
+    for (QPushButton* b : {cmdPrint, cmdPrV, CmdToOut})
+        b->setEnabled(on);
+}
+
 QStringList fPView::belowLines() const {
     return QStringList{QStringLiteral("表:")} + cBelowGrd;
 }
@@ -328,7 +408,9 @@ void fPView::DoPrint(bool bShowPrv) {
     QVariantList foot;
     for (const QString& s : belowLines())
         foot << s;
-    auto* gp = new GridPrinter(this);
+    // The printer lives for this call only; in preview it goes once its preview has closed (the
+    // preview runs its own event loop, so nothing may release it before that).
+    auto* gp = new GridPrinter;
     if (printerOverride)
         gp->setPrinter(printerOverride);
     gp->setSourceList(Lvw);
@@ -336,17 +418,21 @@ void fPView::DoPrint(bool bShowPrv) {
     gp->PreviewMode = bShowPrv;
     gp->ReportTitle = sTitle;
     gp->SetHeadFoot(head, foot, 0, 0);
-    gp->MakeFromList(0, 0, nullptr, 0, 0);
-    if (!bShowPrv) {
-        gp->PrintGrid(1);
-        delete gp;
+    try {
+        gp->MakeFromList(0, 0, nullptr, 0, 0);
+    } catch (const std::exception&) {
+    }
+    if (bShowPrv && gp->previewPending()) {
+        connect(gp, &GridPrinter::previewClosed, gp, &QObject::deleteLater);
         return;
     }
-    // The component opens its preview from the event loop; the object goes once that has run.
-    QTimer::singleShot(0, gp, [gp] {
-        gp->flushPreview();
-        gp->deleteLater();
-    });
+    if (!bShowPrv) {
+        try {
+            gp->PrintGrid(1);
+        } catch (const std::exception&) {
+        }
+    }
+    delete gp;
 }
 
 void fPView::CmdToOut_Click() {

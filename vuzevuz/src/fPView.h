@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -62,12 +63,19 @@ public:
     void doSum(const StatFlags& flags);
     void doLtmAdd(int mode);
     void DoPrint(bool bShowPrv);
+    // Print, preview and export wait while the list is being filled.
+    void setPrintable(bool on);
     void CmdToOut_Click();
 
     // The lines printed under the grid: the heading "表:" then the table names.
     QStringList belowLines() const;
     // The text of a value as the list shows it.
     static QString cellText(const QVariant& v, const FieldInfo& f);
+    // The number at the start of a text in 1/10,000 exactly (empty or no number: 0); nullopt when
+    // it has more digits than any column holds.
+    static std::optional<__int128> exactLeading(const QString& s);
+    // 1/10,000 units in the general number form ("12.5", "-3", "0").
+    static QString exactText(__int128 units);
 
     // The printer DoPrint prints on (tests print to a PDF); null: the component's own.
     static QPrinter* printerOverride;
@@ -84,7 +92,9 @@ private:
 
     struct Stat {
         bool has = false;
-        Money sumM, maxM, minM;
+        // Whole numbers and currency in 1/10,000, exact: a total of many large amounts stays exact.
+        __int128 sumX = 0, maxX = 0, minX = 0;
+        bool unreadable = false; // a value too long to take exactly
         double sumD = 0, maxD = 0, minD = 0;
         QDateTime maxT, minT;
         bool maxTimed = false, minTimed = false;

@@ -359,8 +359,31 @@ Records fWizHZ::readRecords(const QString& table, const QString& sql) {
     return r;
 }
 
+void fWizHZ::setWorking(bool on) {
+    busy_ = on;
+    // While the summary yields to the event loop nothing may start it again or unload the wizard.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdNav[0], cmdNav[1], cmdNav[2], cmdNav[3], CmdSql,
+                                                      LstRecord, LstField, cmdAllSel, cmdReSel})
+        w->setEnabled(!on);
+}
+
 void fWizHZ::doResult() {
+    if (busy_)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The controls come back with the wizard's next loading; the guard also restores them when
+    // the summary is left early.
+    struct Done {
+        fWizHZ* w;
+        QPointer<fPView> view;
+        ~Done() {
+            w->setWorking(false);
+            if (view)
+                view->setPrintable(true);
+            QApplication::restoreOverrideCursor();
+        }
+    } done{this, nullptr};
+    setWorking(true);
     Frame1->hide();
     // Only the tables ticked now are summarized; conditioned ones first, then the rest in list order.
     QStringList ticked;
@@ -375,51 +398,74 @@ void fWizHZ::doResult() {
         if (!has)
             cQryDef_.append({t, QStringLiteral("SELECT * FROM ") + qid(t)});
     }
+    const auto queries = cQryDef_;
     lblTip->show();
     Prb->setValue(0);
-    Prb->setMaximum(int(cQryDef_.size()) + 2);
+    Prb->setMaximum(int(queries.size()) + 2);
     Prb->show();
     yield();
 
-    fPView* view = fPView::instance();
-    view->sTitle = QStringLiteral("汇总表一览");
-    view->startList();
+    // The result window may be closed by the clerk while the summary yields: it is held weakly,
+    // and a window that went away is replaced and given the rows read so far.
+    QStringList fields;
+    for (int i = 0; i < LstField->count(); ++i)
+        if (LstField->item(i)->checkState() == Qt::Checked)
+            fields << LstField->item(i)->text();
+    QList<QPair<QString, Records>> added;
+    QPointer<fPView> view;
+    auto viewNow = [&]() -> fPView* {
+        if (!view) {
+            view = fPView::instance();
+            view->sTitle = QStringLiteral("汇总表一览");
+            view->startList();
+            view->setPrintable(false);
+            done.view = view;
+            for (const auto& [t, r] : added)
+                view->ListItemAdd(r, fields, t);
+        }
+        return view;
+    };
+    viewNow();
     Prb->setValue(1);
     pEach->setValue(0);
     pEach->show();
     lblTip2->show();
     yield();
 
-    for (int k = 0; k < cQryDef_.size(); ++k) {
-        const QString t = cQryDef_[k].first;
+    for (int k = 0; k < queries.size(); ++k) {
+        const QString t = queries[k].first;
         Records r;
         try {
-            r = readRecords(t, cQryDef_[k].second);
+            r = readRecords(t, queries[k].second);
         } catch (const AppError&) {
             // A table whose query cannot be opened adds no rows.
         }
         QStringList F;
-        for (int i = 0; i < LstField->count(); ++i) {
-            const QListWidgetItem* it = LstField->item(i);
-            if (it->checkState() == Qt::Checked && GetField(r, it->text()))
-                F << it->text();
-        }
+        for (const QString& f : fields)
+            if (GetField(r, f))
+                F << f;
         pEach->setValue(0);
         lblTip2->setText(QStringLiteral("正在读取表:") + t + QStringLiteral("..."));
         yield();
-        view->ListItemAdd(r, F, t);
+        viewNow()->ListItemAdd(r, F, t);
+        added.append({t, r});
         Prb->setValue(k + 2);
     }
-    view->cBelowGrd = cTblName();
+    fPView* v = viewNow();
+    QStringList names;
+    for (const auto& q : queries)
+        names << q.first;
+    v->cBelowGrd = names;
     lblTip2->setText(QStringLiteral("正在汇总所有表..."));
-    view->doSum();
+    v->doSum();
     Prb->setValue(Prb->maximum());
-    view->show();
-    view->raise();
-    QApplication::restoreOverrideCursor();
+    v->show();
+    v->raise();
 }
 
 void fWizHZ::cmdNav_Click(int Index) {
+    if (busy_)
+        return;
     if (Index != 2)
         fraStep[iStep_]->hide();
     switch (Index) {
@@ -464,7 +510,8 @@ void fWizHZ::reject() {
 
 void fWizHZ::closeEvent(QCloseEvent* e) {
     e->ignore();
-    unload();
+    if (!busy_)
+        unload();
 }
 
 } // namespace tv::vuzevuz

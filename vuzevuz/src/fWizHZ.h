@@ -67,6 +67,8 @@ public:
     void cmdNav_Click(int Index);
 
     int step() const { return iStep_; }
+    // True while Finish builds the summary.
+    bool isWorking() const { return busy_; }
     // The stored queries in summary order: (table, SELECT).
     const QList<QPair<QString, QString>>& queries() const { return cQryDef_; }
     QStringList cTblName() const;
@@ -85,12 +87,14 @@ private:
     void LstRecord_ItemCheck(QListWidgetItem* item);
     void LstField_ItemCheck();
     void unload();
+    void setWorking(bool on);
     void storeQuery(const QString& t, const QString& sql);
     int tickedFields() const;
     Records readRecords(const QString& table, const QString& sql);
 
     bool loaded_ = false;
     bool filling_ = false;
+    bool busy_ = false;
     int iStep_ = 1;
     QList<QPair<QString, QString>> cQryDef_;
     QLabel* stepLists_[4] = {};

@@ -17,6 +17,7 @@ struct RenderCase {
     QString value;
     QString lhs;
     QString text;
+    QString shown;
 };
 
 } // namespace
@@ -24,41 +25,68 @@ struct RenderCase {
 TEST(QueryRules, ConditionsRenderSafeLiterals) {
     const QString q = QStringLiteral("\"f\"");
     const RenderCase cases[] = {
-        {"text equal", FieldKind::Text, Cmp::Equal, QStringLiteral("A区"), q, QStringLiteral(" = 'A区'")},
+        {"text equal", FieldKind::Text, Cmp::Equal, QStringLiteral("A区"), q, QStringLiteral(" = 'A区'"),
+         QStringLiteral(" = 'A区'")},
         {"text with quotes", FieldKind::Text, Cmp::Equal, QStringLiteral("O'Brien'; DROP"), q,
-         QStringLiteral(" = 'O''Brien''; DROP'")},
+         QStringLiteral(" = 'O''Brien''; DROP'"),
+         QStringLiteral(" = 'O'Brien'; DROP'")},
         {"memo equal is quoted", FieldKind::Memo, Cmp::Equal, QStringLiteral("x y"), q,
-         QStringLiteral(" = 'x y'")},
+         QStringLiteral(" = 'x y'"),
+         QStringLiteral(" = x y")},
         {"begins with", FieldKind::Text, Cmp::Left, QStringLiteral("张"), q,
-         QStringLiteral(" LIKE '张%' ESCAPE '\\'")},
+         QStringLiteral(" LIKE '张%' ESCAPE '\\'"),
+         QStringLiteral(" LIKE '张*'")},
         {"contains escapes % and _", FieldKind::Text, Cmp::Center, QStringLiteral("5%_a\\'"), q,
-         QStringLiteral(" LIKE '%5\\%\\_a\\\\''%' ESCAPE '\\'")},
+         QStringLiteral(" LIKE '%5\\%\\_a\\\\''%' ESCAPE '\\'"),
+         QStringLiteral(" LIKE '*5%_a\\'*'")},
         {"ends with", FieldKind::Memo, Cmp::Right, QStringLiteral("号"), q,
-         QStringLiteral(" LIKE '%号' ESCAPE '\\'")},
+         QStringLiteral(" LIKE '%号' ESCAPE '\\'"),
+         QStringLiteral(" LIKE '*号'")},
         {"byte like compares text", FieldKind::TinyInt, Cmp::Left, QStringLiteral("1"),
-         QStringLiteral("CAST(\"f\" AS TEXT)"), QStringLiteral(" LIKE '1%' ESCAPE '\\'")},
+         QStringLiteral("CAST(\"f\" AS TEXT)"), QStringLiteral(" LIKE '1%' ESCAPE '\\'"),
+         QStringLiteral(" LIKE '1*'")},
         {"long greater", FieldKind::Integer, Cmp::Greater, QStringLiteral(" 2.5 "), q,
-         QStringLiteral(" > 2.5")},
+         QStringLiteral(" > 2.5"),
+         QStringLiteral(" >  2.5 ")},
         {"currency less, plus sign", FieldKind::Currency, Cmp::Less, QStringLiteral("+0"), q,
-         QStringLiteral(" < 0")},
+         QStringLiteral(" < 0"),
+         QStringLiteral(" < +0")},
         {"double exponent", FieldKind::Double, Cmp::Equal, QStringLiteral("-1e3"), q,
+         QStringLiteral(" = -1e3"),
          QStringLiteral(" = -1e3")},
-        {"integer equal", FieldKind::SmallInt, Cmp::Equal, QStringLiteral("12"), q, QStringLiteral(" = 12")},
+        {"integer equal", FieldKind::SmallInt, Cmp::Equal, QStringLiteral("12"), q, QStringLiteral(" = 12"),
+         QStringLiteral(" = 12")},
         {"date", FieldKind::Date, Cmp::Greater, QStringLiteral("2002/10/1"), q,
-         QStringLiteral(" > '2002-10-01'")},
+         QStringLiteral(" > '2002-10-01'"),
+         QStringLiteral(" > # 2002/10/1 #")},
         {"date equal", FieldKind::Date, Cmp::Equal, QStringLiteral("2002-10-01"), q,
-         QStringLiteral(" = '2002-10-01'")},
+         QStringLiteral(" = '2002-10-01'"),
+         QStringLiteral(" = # 2002-10-01 #")},
         {"date-time column", FieldKind::DateTime, Cmp::Less, QStringLiteral("2002-10-01"), q,
-         QStringLiteral(" < '2002-10-01 00:00:00'")},
+         QStringLiteral(" < '2002-10-01 00:00:00'"),
+         QStringLiteral(" < # 2002-10-01 #")},
         {"date-time value", FieldKind::DateTime, Cmp::Equal, QStringLiteral("2002-10-01 8:05"), q,
-         QStringLiteral(" = '2002-10-01 08:05:00'")},
-        {"yes", FieldKind::Boolean, Cmp::Equal, QStringLiteral("1"), q, QStringLiteral(" = TRUE")},
-        {"no", FieldKind::Boolean, Cmp::Equal, QStringLiteral("0"), q, QStringLiteral(" = FALSE")},
+         QStringLiteral(" = '2002-10-01 08:05:00'"),
+         QStringLiteral(" = # 2002-10-01 8:05 #")},
+        {"yes", FieldKind::Boolean, Cmp::Equal, QStringLiteral("1"), q, QStringLiteral(" = TRUE"),
+         QStringLiteral(" = 1")},
+        // A time typed for a date-only column: compared as typed, the list keeps what was typed.
+        {"date-only, earlier than a time", FieldKind::Date, Cmp::Less, QStringLiteral("2024-02-01 10:00"), q,
+         QStringLiteral(" <= '2024-02-01'"), QStringLiteral(" < # 2024-02-01 10:00 #")},
+        {"date-only, later than a time", FieldKind::Date, Cmp::Greater, QStringLiteral("2024-2-1 0:01"), q,
+         QStringLiteral(" > '2024-02-01'"), QStringLiteral(" > # 2024-2-1 0:01 #")},
+        {"date-only, equal to a time", FieldKind::Date, Cmp::Equal, QStringLiteral("2024-02-01 10:00"), q,
+         QStringLiteral(" < '2024-02-01' AND \"f\" > '2024-02-01'"), QStringLiteral(" = # 2024-02-01 10:00 #")},
+        {"date-only, midnight", FieldKind::Date, Cmp::Less, QStringLiteral("2024-02-01 00:00"), q,
+         QStringLiteral(" < '2024-02-01'"), QStringLiteral(" < # 2024-02-01 00:00 #")},
+        {"no", FieldKind::Boolean, Cmp::Equal, QStringLiteral("0"), q, QStringLiteral(" = FALSE"),
+         QStringLiteral(" = 0")},
     };
     for (const auto& c : cases) {
         const Condition r = renderCondition({QStringLiteral("f"), c.kind}, c.cmp, c.value);
         EXPECT_EQ(r.lhs, c.lhs) << c.what;
         EXPECT_EQ(r.text, c.text) << c.what;
+        EXPECT_EQ(r.shown, c.shown) << c.what;
         EXPECT_EQ(r.field, QStringLiteral("f")) << c.what;
     }
 }

@@ -87,7 +87,9 @@ TEST_P(QueryWindowTest, BuildsAStatementTheDatabaseRuns) {
     ASSERT_EQ(f->LvwFind->topLevelItemCount(), 6);
     EXPECT_EQ(f->LvwFind->topLevelItem(1)->text(0), QStringLiteral("或"));
     EXPECT_EQ(f->LvwFind->topLevelItem(3)->text(0), QStringLiteral("或"));
-    EXPECT_EQ(f->LvwFind->topLevelItem(4)->text(1), QStringLiteral(" = '2002-10-01'"));
+    // The list shows what was typed, in the clerk's notation.
+    EXPECT_EQ(f->LvwFind->topLevelItem(0)->text(1), QStringLiteral(" LIKE '*_*'"));
+    EXPECT_EQ(f->LvwFind->topLevelItem(4)->text(1), QStringLiteral(" = # 2002-10-1 #"));
 
     pickField(f, QStringLiteral("金额"));
     f->CmdSorted_Click();
@@ -125,6 +127,44 @@ TEST_P(QueryWindowTest, QuotesAndDatesReachTheDatabaseAsLiterals) {
     f->CmdFind_Click();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(rowsOf(got[1].all, 1), QStringList{QStringLiteral("003")});
+}
+
+TEST_P(QueryWindowTest, ATimeOfDayCountsAgainstADateOnlyField) {
+    // 001 on 2002-09-30, 002 on 2002-10-02, 003 on 2002-10-01.
+    struct Case {
+        QRadioButton* fFind::*cmp;
+        QString value;
+        QString shown;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {&fFind::OptXiaoYu, QStringLiteral("2002-10-01 10:00"), QStringLiteral(" < # 2002-10-01 10:00 #"),
+         {QStringLiteral("001"), QStringLiteral("003")}},
+        {&fFind::OptDaYu, QStringLiteral("2002-10-01 10:00"), QStringLiteral(" > # 2002-10-01 10:00 #"),
+         {QStringLiteral("002")}},
+        {&fFind::OptDongYu, QStringLiteral("2002-10-01 10:00"), QStringLiteral(" = # 2002-10-01 10:00 #"), {}},
+        {&fFind::OptXiaoYu, QStringLiteral("2002-10-01 0:00"), QStringLiteral(" < # 2002-10-01 0:00 #"),
+         {QStringLiteral("001")}},
+        {&fFind::OptDongYu, QStringLiteral("2002/10/1"), QStringLiteral(" = # 2002/10/1 #"),
+         {QStringLiteral("003")}},
+    };
+    ClsHZ hz;
+    std::vector<Event> got;
+    listen(hz, got);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        got.clear();
+        hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+        auto* f = qobject_cast<fFind*>(hz.frmFind());
+        addCondition(f, QStringLiteral("日期"), f->*c.cmp, c.value);
+        ASSERT_EQ(f->LvwFind->topLevelItemCount(), 2);
+        EXPECT_EQ(f->LvwFind->topLevelItem(0)->text(1), c.shown);
+        f->CmdFind_Click();
+        ASSERT_EQ(got.size(), 1u);
+        QStringList rows = rowsOf(got[0].all, 1);
+        rows.sort();
+        EXPECT_EQ(rows, c.rows) << got[0].all.toStdString();
+    }
 }
 
 TEST_P(QueryWindowTest, ComparisonsFollowTheFieldType) {

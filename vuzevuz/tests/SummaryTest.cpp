@@ -13,11 +13,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QElapsedTimer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tv;
@@ -124,6 +130,42 @@ TEST_F(ResultWindowTest, MoneyTotalsAreExact) {
     EXPECT_EQ(rowTexts(v->Lvw).last(), QStringLiteral("|合计:1234.5"));
 }
 
+TEST_F(ResultWindowTest, LargeTotalsStayExact) {
+    const FieldInfo kLong{QStringLiteral("人数"), FieldKind::Integer};
+    struct Case {
+        const char* what;
+        FieldInfo field;
+        QVariantList values;
+        QString avg, max, min, sum;
+    };
+    const Case cases[] = {
+        // Amounts as the server hands NUMERIC over: text, beyond what Money holds once added up.
+        {"currency", kAmount, {QStringLiteral("900000000000000.0000"), QStringLiteral("900000000000000.5000")},
+         QStringLiteral("900000000000000"), QStringLiteral("900000000000000.5"), QStringLiteral("900000000000000"),
+         QStringLiteral("1800000000000000.5")},
+        {"one amount past the range", kAmount, {QStringLiteral("1000000000000000.25"), QStringLiteral("-3")},
+         QStringLiteral("499999999999999"), QStringLiteral("1000000000000000.25"), QStringLiteral("-3"),
+         QStringLiteral("999999999999997.25")},
+        {"long", kLong, {qlonglong(500000000000000), qlonglong(600000000000000)},
+         QStringLiteral("550000000000000"), QStringLiteral("600000000000000"), QStringLiteral("500000000000000"),
+         QStringLiteral("1100000000000000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v->startList();
+        QList<QVariantList> rows;
+        for (const QVariant& x : c.values)
+            rows << QVariantList{x};
+        v->ListItemAdd(records({c.field}, rows), {c.field.name}, QStringLiteral("甲"));
+        v->doSum(StatFlags{true, true, true, true});
+        const QStringList texts = rowTexts(v->Lvw);
+        ASSERT_EQ(texts.size(), c.values.size() + 4);
+        EXPECT_EQ(texts.mid(c.values.size()),
+                  (QStringList{QStringLiteral("|平均:") + c.avg, QStringLiteral("|最大:") + c.max,
+                               QStringLiteral("|最小:") + c.min, QStringLiteral("|合计:") + c.sum}));
+    }
+}
+
 TEST_F(ResultWindowTest, NoDataRowsNoStatistics) {
     v->ListItemAdd(records({kAmount}, {}), {QStringLiteral("金额")}, QStringLiteral("甲"));
     v->doSum(StatFlags{true, true, true, true});
@@ -161,6 +203,7 @@ TEST_F(ResultWindowTest, PrintAndPreview) {
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
     fPView::printerOverride = &pdf;
+    dialogs().file(dir.filePath(QStringLiteral("p.pdf")));
     v->DoPrint(false);
     fPView::printerOverride = nullptr;
     QProcess p;
@@ -172,6 +215,46 @@ TEST_F(ResultWindowTest, PrintAndPreview) {
     EXPECT_TRUE(text.contains(QStringLiteral("汇总时间:2002-10-8")));
     EXPECT_TRUE(text.contains(QStringLiteral("丙表")));
     Clock::reset();
+}
+
+// Runs the event loop until `done` holds or five seconds have passed.
+template <typename F> bool waitFor(F done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST_F(ResultWindowTest, PreviewRunsTheRealPreviewWindowAndOutlivesIt) {
+    v->sTitle = QStringLiteral("汇总表一览");
+    v->ListItemAdd(records({kNo, kAmount}, {{QStringLiteral("1"), QStringLiteral("2.5")}}),
+                   {QStringLiteral("编号"), QStringLiteral("金额")}, QStringLiteral("甲"));
+    // The clerk looks at the preview a while, then closes it.
+    int shown = 0;
+    int pages = 0;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (auto* w = d->findChild<QPrintPreviewWidget*>())
+            pages = w->pageCount();
+        ++shown;
+        d->reject();
+    });
+    closer.start();
+    v->DoPrint(true);
+    ASSERT_TRUE(waitFor([&] { return shown == 1; }));
+    EXPECT_EQ(pages, 1);
+    // Whatever was posted while the preview ran has run; the window previews again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    v->DoPrint(true);
+    ASSERT_TRUE(waitFor([&] { return shown == 2; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v->findChildren<GridPrinter*>().isEmpty());
 }
 
 class WizardTest : public vztest::VzTest {
@@ -334,6 +417,64 @@ TEST_P(WizardTest, UntickedTablesAreNotSummarized) {
     w->cmdNav_Click(1);
     w->cmdNav_Click(2);
     EXPECT_EQ(fPView::existing()->cBelowGrd, QStringList{QStringLiteral("工资甲")});
+}
+
+TEST_P(WizardTest, FinishLocksTheWizardWhileItWorks) {
+    auto toStep3 = [&] {
+        tick(w->LstRecord, QStringLiteral("工资甲"));
+        tick(w->LstRecord, QStringLiteral("工资乙"));
+        w->cmdNav_Click(1);
+        tick(w->LstField, QStringLiteral("编号"));
+        tick(w->LstField, QStringLiteral("金额"));
+        w->cmdNav_Click(1);
+    };
+    toStep3();
+    w->cmdNav_Click(2);
+    QPointer<fPView> earlier = fPView::existing();
+    ASSERT_TRUE(earlier && earlier->isVisible());
+    const QStringList expected = rowTexts(earlier->Lvw);
+    ASSERT_EQ(expected.size(), 5);
+
+    // The same summary again; while it yields the clerk presses Finish again and Esc, and closes
+    // the earlier result window once the first table's rows are in it.
+    hz.showWiz(db(), QString(), QStringLiteral("城东营业厅"));
+    toStep3();
+    int yields = 0;
+    bool locked = true;
+    bool printable = false;
+    QTimer clerk;
+    clerk.setInterval(0);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        if (!w->isVisible() || !w->lblTip->isVisibleTo(w))
+            return; // not summarizing
+        ++yields;
+        for (QPushButton* b : w->cmdNav)
+            locked = locked && !b->isEnabled();
+        QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_Escape);
+        if (earlier && w->Prb->value() >= 2) {
+            printable = printable || earlier->cmdPrV->isEnabled();
+            earlier->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    });
+    clerk.start();
+    QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
+    clerk.stop();
+    EXPECT_GE(yields, 4);
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(printable);
+    EXPECT_FALSE(earlier);
+    EXPECT_FALSE(w->isVisible());
+    fPView* now = fPView::existing();
+    ASSERT_TRUE(now && now->isVisible());
+    EXPECT_EQ(rowTexts(now->Lvw), expected);
+    EXPECT_TRUE(now->cmdPrV->isEnabled());
+
+    // The wizard comes back usable.
+    hz.showWiz(db(), QString(), QString());
+    EXPECT_TRUE(w->cmdNav[3]->isEnabled());
+    EXPECT_TRUE(w->LstRecord->isEnabled());
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 // The callers set the properties and the header and footer lines, build the grid with one of the
 // Make functions, then (when it was built) load the title's page setup and, when not previewing,
 // print. In preview mode the component opens its preview by itself once the caller's calls are
-// done (it is posted to the event loop).
+// done (it is posted to the event loop), and announces its end with previewClosed().
+//
+// A list wider than the page is fitted: landscape when the title's setup is portrait and the list
+// is too wide for it, then a smaller grid font down to a readable minimum, then the columns are
+// carried onto further pages with the first column repeated (it identifies the row).
 
 #include <QFont>
 #include <QMarginsF>
@@ -17,6 +21,7 @@
 #include <QVariantList>
 #include <functional>
 
+class QPaintDevice;
 class QPainter;
 class QPixmap;
 class QPrinter;
@@ -49,6 +54,19 @@ public:
         QList<QStringList> rows;
     };
 
+    // How the grid goes onto pages of one size: the grid font, the column widths (device pixels),
+    // the columns of each band of pages and the rows per page.
+    struct Plan {
+        QFont body;
+        QVector<qreal> widths;
+        QList<QList<int>> bands;
+        int perPage = 1;
+        int rowChunks = 1;
+        int pages() const { return rowChunks * int(bands.size()); }
+    };
+    // The smallest grid font used before columns are carried onto further pages.
+    static constexpr qreal kMinFontPt = 7;
+
     explicit GridPrinter(QObject* parent = nullptr);
     ~GridPrinter() override;
 
@@ -62,7 +80,8 @@ public:
     QString ReportTitle;
 
     // Header lines (up to three: left, centre, right of the line under the title) and footer
-    // lines (left, centre, right of the page foot). Values: texts, numbers, dates.
+    // lines (every one printed, run together and wrapped under the grid at the page foot).
+    // Values: texts, numbers, dates.
     void SetHeadFoot(const QVariantList& head, const QVariantList& foot, int reserved1 = 0,
                      int reserved2 = 0);
     // Builds the grid from the names and the cells (row by row for a table; for one record the
@@ -91,7 +110,10 @@ public:
     int renderTo(QPrinter& printer);
     // Rows that fit one page of that printer.
     int rowsPerPage(QPrinter& printer);
-    // Copies the page setup onto a printer.
+    // The layout of the grid on that printer's page as it stands.
+    Plan planFor(QPrinter& printer) const;
+    // Copies the page setup onto a printer; a portrait setup turns landscape when the grid is too
+    // wide for portrait.
     void applySetup(QPrinter& printer) const;
     // Reads paper, orientation and margins back from a printer (after the preview's page set-up).
     PageSetup setupFrom(QPrinter& printer) const;
@@ -105,10 +127,16 @@ public:
     void flushPreview();
     bool previewPending() const { return previewPending_; }
 
+signals:
+    // The preview has closed (after PreviewMode built a grid); the owner may release the object.
+    void previewClosed();
+
 private:
     void schedulePreview();
     void showPreview();
-    QFont gridFont(QPainter& p) const;
+    QFont gridFont() const;
+    Plan plan(QPaintDevice& device, const QSizeF& area) const;
+    QVector<qreal> naturalWidths(const QFont& font, QPaintDevice& device) const;
     static QString cellText(const QVariant& v);
 
     QPointer<QTreeWidget> source_;

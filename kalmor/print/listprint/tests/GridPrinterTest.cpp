@@ -6,7 +6,18 @@
 #include "RecordSet.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,6 +62,11 @@ protected:
         while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
             pages.removeLast();
         return pages;
+    }
+
+    static QByteArray readAll(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QTemporaryDir dir;
@@ -140,7 +156,10 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
     // The text layer of CJK glyphs is not read back reliably (radical forms): ASCII texts here,
     // Chinese output is looked at in the rendered pages.
     g.ReportTitle = QStringLiteral("Arrears");
-    g.SetHeadFoot({QVariant(), QDate(2003, 11, 13), QString()}, {QVariant()});
+    // More footer lines than the three parts of a header line: every one is printed.
+    g.SetHeadFoot({QVariant(), QDate(2003, 11, 13), QString()},
+                  {QStringLiteral("Tables:"), QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"),
+                   QStringLiteral("Delta")});
     QVariantList cells;
     const int rows = 120;
     for (int i = 1; i <= rows; ++i)
@@ -153,6 +172,7 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
                                                                  : dir.filePath(QStringLiteral("list.pdf"));
     printer.setOutputFileName(pdf);
     g.setPrinter(&printer);
+    dialogs().file(pdf);
     g.PrintGrid(1);
 
     g.applySetup(printer);
@@ -166,6 +186,8 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Arrears"))) << p;
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Number"))) << p;
         EXPECT_TRUE(pages[p].contains(QStringLiteral("2003-11-13"))) << p;
+        EXPECT_TRUE(pages[p].contains(QRegularExpression(QStringLiteral("Tables:\\s+Alpha\\s+Beta\\s+Gamma\\s+Delta"))))
+            << p;
         EXPECT_TRUE(pages[p].contains(
             QRegularExpression(QStringLiteral("第\\s*%1\\D.*共\\s*%2\\D").arg(p + 1).arg(expectedPages))))
             << pages[p].right(80).toStdString();
@@ -176,6 +198,170 @@ TEST_F(GridPrinterTest, PrintsEveryRowOnPagesWithHeadsRepeated) {
     EXPECT_EQ(keys.size(), rows); // every row printed once
     EXPECT_TRUE(keys.contains(QStringLiteral("号%1").arg(rows)));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("号%1 ").arg(perPage + 1)));
+}
+
+// Two letters for a number: the text layer of the CJK face does not give its digits back.
+QString letters(int n) {
+    return QString(QChar(u'a' + n / 26)) + QChar(u'a' + n % 26);
+}
+
+TEST_F(GridPrinterTest, WideListsAreFittedNeverElided) {
+    struct Case {
+        int columns;
+        bool landscape;
+        bool smallerFont;
+        bool carried; // columns carried onto further pages
+    };
+    const Case cases[] = {
+        {5, false, false, false},
+        {10, true, false, false},
+        {13, true, true, false},
+        {40, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        GridPrinter g;
+        g.ReportTitle = QStringLiteral("Wide");
+        g.SetHeadFoot({QStringLiteral("Unit"), QDate(2003, 11, 13), QString()}, {QVariant()});
+        QStringList names;
+        for (int col = 0; col < c.columns; ++col)
+            names << QStringLiteral("Head") + letters(col);
+        QVariantList cells;
+        const int rows = 30;
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < c.columns; ++col)
+                cells << QStringLiteral("Row") + letters(r) + QStringLiteral("Col") + letters(col);
+        ASSERT_TRUE(g.MakeFromCollections(0, names, cells));
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = qEnvironmentVariableIsSet("TV_KEEP_PDF") ? qEnvironmentVariable("TV_KEEP_PDF") + QStringLiteral("/wide%1.pdf").arg(c.columns) : dir.filePath(QStringLiteral("wide%1.pdf").arg(c.columns));
+        g.setPrinter(&printer);
+        dialogs().file(pdf);
+        g.PrintGrid(1);
+
+        EXPECT_EQ(printer.pageLayout().orientation() == QPageLayout::Landscape, c.landscape);
+        const GridPrinter::Plan plan = g.planFor(printer);
+        EXPECT_GE(plan.body.pointSizeF(), GridPrinter::kMinFontPt);
+        EXPECT_EQ(plan.body.pointSizeF() < g.setup().fontSize, c.smallerFont) << plan.body.pointSizeF();
+        EXPECT_EQ(plan.bands.size() > 1, c.carried) << plan.bands.size();
+
+        const QStringList pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), plan.pages());
+        QSet<QString> seen;
+        for (const QString& page : pages) {
+            EXPECT_FALSE(page.contains(QChar(0x2026))) << page.left(400);
+            EXPECT_TRUE(page.contains(QStringLiteral("Headaa"))) << "rows are identified on every page";
+            for (const QString& word : page.split(QRegularExpression(QStringLiteral("\\s+"))))
+                if (word.startsWith(QStringLiteral("Row")) && word.size() == 10)
+                    seen.insert(word);
+        }
+        EXPECT_EQ(seen.size(), rows * c.columns); // every cell whole
+    }
+}
+
+TEST_F(GridPrinterTest, WithoutAPrinterEachPrintAsksForItsFile) {
+    GridPrinter g;
+    g.ReportTitle = QStringLiteral("List");
+    ASSERT_TRUE(g.MakeFromCollections(0, {QStringLiteral("Number")}, {QStringLiteral("001")}));
+    QPrinter* pr = g.printer();
+    pr->setOutputFormat(QPrinter::PdfFormat); // what a machine without a printer offers
+
+    const QString first = dir.filePath(QStringLiteral("first.pdf"));
+    dialogs().file(first);
+    g.PrintGrid(1);
+    ASSERT_TRUE(QFileInfo(first).size() > 0);
+    EXPECT_TRUE(pr->outputFileName().isEmpty());
+    const QByteArray before = readAll(first);
+
+    // The next print asks again; declining writes nothing and shows no error.
+    dialogs().file(QString());
+    g.ReportTitle = QStringLiteral("Other");
+    try {
+        g.PrintGrid(1);
+        ADD_FAILURE() << "a declined file still printed";
+    } catch (const tv::AppError& e) {
+        EXPECT_EQ(e.number(), tv::ErrNo::Silent);
+    }
+    EXPECT_EQ(readAll(first), before);
+
+    // A file named earlier in the printer set-up is not written over unasked either.
+    const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+    pr->setOutputFileName(chosen);
+    const QString second = dir.filePath(QStringLiteral("second.pdf"));
+    dialogs().file(second);
+    g.PrintGrid(1);
+    EXPECT_TRUE(QFileInfo(second).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_EQ(pr->outputFileName(), chosen);
+    EXPECT_EQ(dialogs().shown().size(), 3u);
+    EXPECT_EQ(dialogs().shown().back().kind, tv::ScriptedDialogs::Kind::SaveFile);
+}
+
+TEST_F(GridPrinterTest, StatisticsPreviewOpensLargeAndReadable) {
+    GridPrinter g;
+    g.PreviewMode = true;
+    g.ReportTitle = QStringLiteral("收费统计表");
+    g.SetHeadFoot({QVariant(), QDate(2003, 5, 31), QString()}, {QVariant()});
+    const QStringList names{QStringLiteral("收费员"), QStringLiteral("  起  始  时  间 "), QStringLiteral("记录数量"),
+                            QStringLiteral("主机维护费"), QStringLiteral("分机维护费"), QStringLiteral("滞纳金"),
+                            QStringLiteral("实收合计"), QStringLiteral("说    明")};
+    const QString period = QStringLiteral("03年05月01日至03年05月31日");
+    QVariantList cells;
+    cells << QStringLiteral("收费员甲") << period << 12 << QStringLiteral("1860.00") << QStringLiteral("2952.00")
+          << QStringLiteral("50.00") << QStringLiteral("4862.00") << QStringLiteral("收费员收费记录");
+    cells << QStringLiteral("所有收费员") << period << 12 << QStringLiteral("1860.00") << QStringLiteral("2952.00")
+          << QStringLiteral("50.00") << QStringLiteral("4862.00") << QStringLiteral("所有收费员收费记录");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    g.setPrinter(&printer);
+    ASSERT_TRUE(g.MakeFromCollections(0, names, cells));
+
+    QSize dialog;
+    qreal textPx = 0;
+    bool closed = false;
+    QTimer clerk;
+    clerk.setInterval(100);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* view = d ? d->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!view || !d->isVisible())
+            return;
+        dialog = d->size();
+        // The grid's text as the clerk sees it on the screen.
+        textPx = g.planFor(printer).body.pointSizeF() / 72.0 * view->logicalDpiY() * view->zoomFactor();
+        if (qEnvironmentVariableIsSet("TV_SHOT_DIR"))
+            d->grab().save(qEnvironmentVariable("TV_SHOT_DIR") + QStringLiteral("/statistics-preview.png"));
+        d->reject();
+        closed = true;
+    });
+    clerk.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!closed && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(closed);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(dialog.width(), screen.width() * 8 / 10);
+    EXPECT_GE(dialog.height(), screen.height() * 8 / 10);
+    EXPECT_LE(dialog.width(), screen.width());
+    EXPECT_GE(textPx, 9.0);
+    // Every heading and cell whole, at the setup's own font, on one page.
+    const GridPrinter::Plan plan = g.planFor(printer);
+    EXPECT_EQ(plan.pages(), 1);
+    EXPECT_EQ(plan.body.pointSizeF(), g.setup().fontSize);
+    QImage probe(8, 8, QImage::Format_Mono);
+    probe.setDotsPerMeterX(qRound(printer.resolution() / 0.0254));
+    probe.setDotsPerMeterY(qRound(printer.resolution() / 0.0254));
+    QFont bold = plan.body;
+    bold.setBold(true);
+    const QFontMetricsF fm(plan.body, &probe), fmBold(bold, &probe);
+    for (int c = 0; c < names.size(); ++c) {
+        EXPECT_LT(fmBold.horizontalAdvance(names[c]), plan.widths[c]) << c;
+        for (int r = 0; r < 2; ++r)
+            EXPECT_LT(fm.horizontalAdvance(cells[r * 8 + c].toString()), plan.widths[c]) << c;
+    }
 }
 
 TEST_F(GridPrinterTest, PreviewOpensAfterTheCallersCallsWithTheTitlesSetup) {

@@ -52,8 +52,14 @@ TEST_F(PrintOutTest, PreviewNeverPrintsAndPrintPrintsAtOnce)
     EXPECT_FALSE(printed());
     EXPECT_EQ(ph().GridKind, 1);
 
+    dialogs().file(dir.filePath(QStringLiteral("out.pdf")));
     tv::PrintListView(false, &list, QStringLiteral("用户资料"));
     EXPECT_TRUE(printed());
+
+    // Declining the file is no error.
+    dialogs().file(QString());
+    tv::PrintListView(false, &list, QStringLiteral("用户资料"));
+    EXPECT_EQ(dialogs().messages().size(), 0);
     EXPECT_EQ(ph().grid().heads, (QStringList{QStringLiteral("户号"), QStringLiteral("名称")}));
 }
 
