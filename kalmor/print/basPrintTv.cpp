@@ -123,6 +123,24 @@ const QString kUnderscores15 = QString(15, u'_');
 
 } // namespace
 
+DrawingState DrawingState::current()
+{
+    return DrawingState{cPrintContent, iPrintMode, pPrintOut, sngScale, sngLeft, sngTop, bTaoDa, bSale, sngBi};
+}
+
+void DrawingState::restore() const
+{
+    cPrintContent = content;
+    iPrintMode = mode;
+    pPrintOut = out;
+    sngScale = scale;
+    sngLeft = left;
+    sngTop = top;
+    bTaoDa = taoDa;
+    bSale = sale;
+    sngBi = bi;
+}
+
 QString singleText(float v) { return QString::number(double(v), 'g', 7); }
 
 QString settingsSection(int mode) { return QStringLiteral("Print") + QString::number(mode); }
