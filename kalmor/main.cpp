@@ -4,6 +4,7 @@
 #include "FeesModule.h"
 #include "GridPrinter.h"
 #include "ListMenu.h"
+#include "QtTranslations.h"
 #include "RegisterAdmin.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
@@ -23,6 +24,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kalmor"));
+    tv::installQtTranslations(app);
     // Chinese texts need a CJK face wherever the desktop's default lacks one.
     QFont f = QApplication::font();
     f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});

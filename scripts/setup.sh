@@ -1,21 +1,70 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the programs and the tests need.
-# Does nothing when all of them are already present.
+# Installs the Debian packages the programs need to build and run:
+#   setup.sh          what scripts/run.sh needs: compilers, Qt, the libraries, fonts, translations
+#   setup.sh --test   that and what the tests need besides (scripts/test.sh)
+#   add --list to print the package names instead of installing them.
+# Does nothing when all of them are already present. One package a line: adding one is one line.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git ccache
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsodium-dev libmuparser-dev libxlsxwriter-dev libshp-dev pxlib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth x11-apps xdotool
-  postgresql postgresql-client sqlite3
-  poppler-utils imagemagick
-  python3 python3-dbfread libreoffice-calc-nogui
+RUN_PACKAGES=(
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  ccache
+  qt6-base-dev
+  qt6-base-dev-tools
+  qt6-translations-l10n
+  libqt6sql6-sqlite
+  libqt6sql6-psql
+  libgl-dev
+  libsodium-dev
+  libmuparser-dev
+  libxlsxwriter-dev
+  libshp-dev
+  pxlib-dev
+  fonts-noto-cjk
 )
 
+TEST_PACKAGES=(
+  git
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  xvfb
+  xauth
+  x11-apps
+  xdotool
+  postgresql
+  postgresql-client
+  sqlite3
+  poppler-utils
+  imagemagick
+  python3
+  python3-dbfread
+  libreoffice-calc-nogui
+)
+
+with_tests=false
+list=false
+for arg in "$@"; do
+  case "$arg" in
+    --test) with_tests=true ;;
+    --list) list=true ;;
+    *) echo "usage: $0 [--test] [--list]" >&2; exit 2 ;;
+  esac
+done
+
+packages=("${RUN_PACKAGES[@]}")
+if $with_tests; then packages+=("${TEST_PACKAGES[@]}"); fi
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -3,7 +3,7 @@
 # the tests that use the server database and is stopped afterwards, whether the tests pass or not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 bash scripts/build.sh
 
 pgdir=$(mktemp -d /tmp/tvpg.XXXXXX)

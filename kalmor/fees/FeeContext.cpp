@@ -52,11 +52,6 @@ void showError(const std::exception& e)
     msgBox(text + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK, Icon::Exclamation);
 }
 
-bool writeLog(const QString& action, bool done)
-{
-    return context().writeLog ? context().writeLog(action, done) : false;
-}
-
 void setStatus(const QString& text)
 {
     if (context().status)

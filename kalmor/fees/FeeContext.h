@@ -31,8 +31,6 @@ struct FeeContext {
     // The operator log: one row naming the action of the logged-in operator.
     std::function<bool(const QString& action, bool done)> writeLog;
     std::function<void(const std::exception& e)> showError;
-    // Appends a row to the operator log; false when it could not (the routine has said so).
-    std::function<bool(const QString& action, bool done)> writeLog;
     std::function<void(const QString& text)> status;
     // The shared list viewer showing a query's rows under a title.
     std::function<void(const QString& sql, const QVariantList& binds, const QString& title)> showQuery;
@@ -62,7 +60,6 @@ bool checkRight(const QString& right);
 // Writes an operator-log row; nothing when the program has no log.
 bool writeLog(const QString& action, bool done);
 void showError(const std::exception& e);
-bool writeLog(const QString& action, bool done);
 void setStatus(const QString& text);
 QWidget* mainWindow();
 // Shows the window inside the main window when the program has one, else on its own.

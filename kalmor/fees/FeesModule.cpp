@@ -84,7 +84,6 @@ void registerFees(fMain& main)
     c.checkRight = [](const QString& right) { return CheckRight(right); };
     c.writeLog = [](const QString& action, bool done) { return WriteLog(action, done); };
     c.showError = [](const std::exception& e) { ShowError(e); };
-    c.writeLog = [](const QString& action, bool done) { return WriteLog(action, done); };
     c.status = [](const QString& text) { tv::setStatus(text); };
     c.mainWindow = [] { return static_cast<QWidget*>(fMain::instance()); };
     c.showQuery = [](const QString& sql, const QVariantList& binds, const QString& title) {

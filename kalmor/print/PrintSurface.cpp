@@ -3,6 +3,9 @@
 #include "AppError.h"
 
 #include <QFont>
+#include <QHash>
+#include <QRawFont>
+#include <QtEndian>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -77,12 +80,17 @@ void PrintSurface::box(double x1, double y1, double x2, double y2)
     x_ = x2, y_ = y2;
 }
 
-void PrintSurface::print(const QString& text)
+void PrintSurface::print(const QString& text, double maxWidth)
 {
     PrintOp op = makeOp(PrintOp::Kind::Text);
     const double h = textHeight(text);
+    double w = textWidth(text);
+    if (maxWidth > 0 && w > maxWidth) {
+        op.scaleX = maxWidth / w;
+        w = maxWidth;
+    }
     op.x1 = x_, op.y1 = y_;
-    op.x2 = x_ + textWidth(text), op.y2 = y_ + h;
+    op.x2 = x_ + w, op.y2 = y_ + h;
     op.text = text;
     ops_.push_back(op);
     x_ = 0;
@@ -97,12 +105,45 @@ void PrintSurface::cls()
 
 QFont PrintSurface::currentFont() const
 {
-    QFont f(cjkFamily(fontName_));
-    f.setPointSizeF(fontSize_);
-    f.setBold(bold_);
-    f.setUnderline(underline_);
+    PrintOp op = makeOp(PrintOp::Kind::Text);
+    return DeviceSurface::fontOf(op);
+}
+
+QFont DeviceSurface::fontOf(const PrintOp& op)
+{
+    QFont f(cjkFamily(op.fontName));
+    f.setPointSizeF(op.fontSize);
+    f.setBold(op.bold);
+    f.setUnderline(op.underline);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
+}
+
+double DeviceSurface::baselineShare(const QFont& font)
+{
+    static QHash<QString, double> known;
+    const QString key = font.family() + (font.bold() ? u'b' : u'r');
+    if (auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    QFont probe(font);
+    probe.setPixelSize(1000);
+    probe.setUnderline(false);
+    double share = 0;
+    // The em box as the face itself declares it (typographic ascender and descender).
+    const QByteArray os2 = QRawFont::fromFont(probe).fontTable("OS/2");
+    if (os2.size() >= 72) {
+        const double asc = qFromBigEndian<qint16>(os2.constData() + 68);
+        const double desc = qFromBigEndian<qint16>(os2.constData() + 70);
+        if (asc > 0 && asc - desc > 0)
+            share = asc / (asc - desc);
+    }
+    if (share <= 0) {
+        // Without the table: the ascent's part of the line, squeezed into one em.
+        const QFontMetricsF fm(probe);
+        share = fm.ascent() + fm.descent() > 0 ? fm.ascent() / (fm.ascent() + fm.descent()) : 0.86;
+    }
+    known.insert(key, share);
+    return share;
 }
 
 // ---- recording ----
@@ -174,15 +215,15 @@ void DeviceSurface::render(QPainter& painter) const
         case PrintOp::Kind::Text: {
             if (op.text.isEmpty())
                 break;
-            QFont f(cjkFamily(op.fontName));
-            f.setPointSizeF(op.fontSize);
-            f.setBold(op.bold);
-            f.setUnderline(op.underline);
-            f.setStyleStrategy(QFont::PreferOutline);
+            const QFont f = fontOf(op);
             painter.setFont(f);
             painter.setPen(QPen(colour));
-            QFontMetricsF fm(f, painter.device());
-            painter.drawText(QPointF(a.x(), a.y() + fm.ascent()), op.text);
+            const double em = op.fontSize * painter.device()->logicalDpiY() / 72.0;
+            painter.save();
+            painter.translate(a.x(), a.y() + em * baselineShare(f));
+            painter.scale(op.scaleX, 1);
+            painter.drawText(QPointF(0, 0), op.text);
+            painter.restore();
             break;
         }
         }

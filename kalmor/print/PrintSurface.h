@@ -35,6 +35,8 @@ struct PrintOp {
     bool bold = false;
     bool underline = false;
     int drawWidth = 1; // device pixels
+    // Text: horizontal squeeze (1 = as the font draws it) so a value keeps to its column.
+    double scaleX = 1;
 };
 
 class PrintSurface {
@@ -65,12 +67,17 @@ public:
     void line(double x1, double y1, double x2, double y2);
     void box(double x1, double y1, double x2, double y2);
     // Text at the current position (its top left corner); then the position goes to the start
-    // of the next line.
-    void print(const QString& text);
+    // of the next line. A text wider than maxWidth (twips, when above 0) is drawn squeezed
+    // horizontally to that width, so it never runs into what stands to its right.
+    void print(const QString& text, double maxWidth = 0);
 
     // Twips, in the current font.
     virtual double textWidth(const QString& text) const = 0;
     virtual double textHeight(const QString& text) const = 0;
+    // Twips, as a face with half-width Latin letters (every letter half an em) measures the text.
+    // The layouts step their values along in widths of "A" as the face they were drawn for
+    // measured it; the CJK faces here draw Latin letters wider than that.
+    double halfWidth(const QString& text) const { return text.size() * fontSize_ * 10.0; }
 
     // Clears the sheet: the operations are dropped and the position returns to the corner.
     // Font and line width stay as they are.
@@ -121,6 +128,14 @@ public:
     // painter's device coordinates (origin at the top left of the drawing area). The drawing
     // colour is the painter's pen colour.
     void render(QPainter& painter) const;
+
+    // The font a recorded operation draws with.
+    static QFont fontOf(const PrintOp& op);
+    // How far below a text's top its baseline lies, as a share of the em. A line's glyphs sit in
+    // the em box of the face, the top of that box at the text's top: the faces here have a far
+    // larger ascent than the em box, and placing the baseline by the ascent would drop every text
+    // below the row it was drawn for, onto the rule beneath.
+    static double baselineShare(const QFont& font);
 
 private:
     double dpiX() const;

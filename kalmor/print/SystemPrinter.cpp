@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <memory>
 
 namespace tv {
@@ -16,6 +17,8 @@ namespace {
 struct Global {
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<DeviceSurface> surface;
+    QPageLayout formsLayout; // the paper of the forms, as last chosen in the printer set-up
+    int formsCopies = 1;
 };
 
 Global& global()
@@ -28,6 +31,7 @@ Global& global()
             g.printer->setResolution(600);
         }
         g.surface = std::make_unique<DeviceSurface>(g.printer.get());
+        g.formsLayout = g.printer->pageLayout();
     }
     return g;
 }
@@ -35,6 +39,17 @@ Global& global()
 } // namespace
 
 QPrinter& SystemPrinter::printer() { return *global().printer; }
+
+bool SystemPrinter::setup()
+{
+    Global& g = global();
+    const bool chosen = Dialogs::instance().printerSetup(*g.printer);
+    if (chosen) {
+        g.formsLayout = g.printer->pageLayout();
+        g.formsCopies = std::max(1, g.printer->copyCount());
+    }
+    return chosen;
+}
 
 DeviceSurface& SystemPrinter::surface() { return *global().surface; }
 
@@ -53,6 +68,11 @@ void sendPages(QPrinter& p, const std::vector<const DeviceSurface*>& pages)
             throw AppError(ErrNo::Silent, QString());
         p.setOutputFileName(path);
     }
+    // The forms' own paper and copies while the page goes out; list printing's afterwards.
+    const QPageLayout listLayout = p.pageLayout();
+    const int listCopies = p.copyCount();
+    p.setPageLayout(global().formsLayout);
+    p.setCopyCount(global().formsCopies);
     QPainter painter;
     const bool ok = painter.begin(&p);
     if (ok) {
@@ -64,6 +84,8 @@ void sendPages(QPrinter& p, const std::vector<const DeviceSurface*>& pages)
         }
         painter.end();
     }
+    p.setPageLayout(listLayout);
+    p.setCopyCount(listCopies);
     if (askFile)
         p.setOutputFileName(QString());
     if (!ok)
@@ -97,8 +119,8 @@ void SystemPrinter::EndDoc(const std::vector<DeviceSurface>& pages)
         sendPages(printer(), drawn);
 }
 
-int SystemPrinter::pageWidthTwips() { return qRound(printer().pageLayout().fullRectPoints().width() * 20.0); }
+int SystemPrinter::pageWidthTwips() { return qRound(global().formsLayout.fullRectPoints().width() * 20.0); }
 
-int SystemPrinter::pageHeightTwips() { return qRound(printer().pageLayout().fullRectPoints().height() * 20.0); }
+int SystemPrinter::pageHeightTwips() { return qRound(global().formsLayout.fullRectPoints().height() * 20.0); }
 
 } // namespace tv

@@ -6,6 +6,8 @@
 #include "SystemPrinter.h"
 #include "fPrint.h"
 
+#include <optional>
+
 namespace tv {
 
 void TblPrint::SetInfo()
@@ -22,6 +24,19 @@ void TblPrint::SetInfo()
 
 void TblPrint::doPrint(int)
 {
+    // A job sent straight to the printer leaves the drawing state as it found it: the preview
+    // window may be open on another job, whose margins it adjusts and saves under that job's
+    // layout when it closes.
+    struct Keep {
+        std::optional<basPrintTv::DrawingState> state;
+        ~Keep()
+        {
+            if (state)
+                state->restore();
+        }
+    } keep;
+    if (bWithPrinter)
+        keep.state = basPrintTv::DrawingState::current();
     try {
         SetInfo();
         if (bWithPrinter)
@@ -44,8 +59,8 @@ void printJob(int layout, const QVariantList& values, bool preview)
     TblPrint job;
     *job.cContent = values;
     job.iPrintTvMode = layout;
-    job.SetInfo();
     if (preview) {
+        job.SetInfo();
         job.doSetup();
     } else {
         job.bWithPrinter = true;

@@ -20,14 +20,15 @@ public:
     // layout's stored settings, scale. Failures are thrown (AppError).
     void SetInfo();
     // SetInfo, draw, and end the printer document. A failure shows its description in a
-    // critical box; a page partly drawn for the printer is thrown away.
+    // critical box; a page partly drawn for the printer is thrown away. Printing on the printer
+    // puts the drawing state back as it was, so an open preview keeps its own job.
     void doPrint(int iLeiXingMode);
     // Opens the preview window (or brings it back, showing this job's settings), maximised.
     void doSetup();
 };
 
-// A job of the given layout with these values, the way every window prints a form: SetInfo, then
-// the preview-and-adjust window (preview) or straight to the printer.
+// A job of the given layout with these values, the way every window prints a form: SetInfo and
+// the preview-and-adjust window (preview), or straight to the printer.
 void printJob(int layout, const QVariantList& values, bool preview);
 // Jobs of one layout straight to the printer as one document, a page each: one file to name when
 // printing to PDF. A failure prints nothing and shows its description.

@@ -80,6 +80,9 @@ PrintSurface& out()
     return *pPrintOut;
 }
 
+// Millimetres a value keeps clear of whatever stands to its right.
+constexpr double kValueGap = 1;
+
 // Positions of one drawing: the origin and the scale are fixed when the drawing starts.
 struct Pen {
     PrintSurface& o;
@@ -91,14 +94,17 @@ struct Pen {
     double mm(double v) const { return v * kTwipsPerMm * S; }
     double tw(double v) const { return v * S; }
     void font(double points) { o.setFontSize(points * S); }
-    void at(double x, double y, const QString& text)
+    void at(double x, double y, const QString& text, double maxWidth = 0)
     {
         o.setCurrentX(x);
         o.setCurrentY(y);
-        o.print(text);
+        o.print(text, maxWidth);
     }
     // Millimetres from the origin.
     void atMm(double x, double y, const QString& text) { at(X0 + mm(x), Y0 + mm(y), text); }
+    // A value at (x, y) that keeps 1 mm clear of what stands at `right` (mm from the origin):
+    // the next caption, a rule or the frame's edge.
+    void valueMm(double x, double y, const QString& text, double right) { at(X0 + mm(x), Y0 + mm(y), text, mm(right - x - kValueGap)); }
     void lineMm(double x1, double y1, double x2, double y2) { o.line(X0 + mm(x1), Y0 + mm(y1), X0 + mm(x2), Y0 + mm(y2)); }
     void outerWidth() { o.setDrawWidth(2 * S); }
     void innerWidth() { o.setDrawWidth(1); }
@@ -116,6 +122,24 @@ template <class F> void skip(F&& f)
 const QString kUnderscores15 = QString(15, u'_');
 
 } // namespace
+
+DrawingState DrawingState::current()
+{
+    return DrawingState{cPrintContent, iPrintMode, pPrintOut, sngScale, sngLeft, sngTop, bTaoDa, bSale, sngBi};
+}
+
+void DrawingState::restore() const
+{
+    cPrintContent = content;
+    iPrintMode = mode;
+    pPrintOut = out;
+    sngScale = scale;
+    sngLeft = left;
+    sngTop = top;
+    bTaoDa = taoDa;
+    bSale = sale;
+    sngBi = bi;
+}
 
 QString singleText(float v) { return QString::number(double(v), 'g', 7); }
 
@@ -217,11 +241,16 @@ void PrintUserCard()
         {false, 10, 5}, {true, 10, 5}, {false, 10, 12.5}, {true, 10, 12.5}, {false, 10, 20}, {true, 10, 20},
         {false, 6, 28}, {false, 10, 36}, {true, 10, 36},  {false, 10, 44}, {true, 10, 44},
     };
+    // A left-column value ends short of the right column, a right-column value (and the address,
+    // which spans the card) short of the frame's right edge.
+    const double XEnd = p.X0 + p.tw(5670);
     for (int i = 0; i < 11; ++i) {
         const auto& v = values[i];
         step([&] {
-            const double w = p.o.textWidth(QStringLiteral("A"));
-            p.at((v.right ? XB : XA) + v.widths * w, R + p.mm(v.y), item(i + 1));
+            const double w = p.o.halfWidth(QStringLiteral("A"));
+            const double x = (v.right ? XB : XA) + v.widths * w;
+            const double limit = (v.right || v.widths == 6 ? XEnd : XB) - p.mm(kValueGap);
+            p.at(x, R + p.mm(v.y), item(i + 1), limit - x);
         });
     }
 }
@@ -260,10 +289,12 @@ void PrintMoveRecord()
         for (int k = 0; k < 3; ++k)
             skip([&] { p.at(p.X0 + p.mm(2), R + p.tw(5 * kTwipsPerMm + rows[k]), labels[k]); });
     }
+    // Dates end short of the rule at 40 mm, addresses short of the table's right edge.
     for (int pos = 1; pos <= 6; ++pos) {
         const int row = (pos - 1) / 2;
         const double x = pos % 2 == 1 ? 22 : 42;
-        skip([&] { p.at(p.X0 + p.mm(x), R + p.tw(5 * kTwipsPerMm + rows[row]), item(pos)); });
+        const double limit = pos % 2 == 1 ? p.mm(40 - kValueGap) : W - p.mm(kValueGap);
+        skip([&] { p.at(p.X0 + p.mm(x), R + p.tw(5 * kTwipsPerMm + rows[row]), item(pos), limit - p.mm(x)); });
     }
 }
 
@@ -319,12 +350,13 @@ void PrintPayReceipt()
         }
         skip([&] { p.o.setFontBold(false); });
     }
-    const struct { int pos; double x, y; } values[] = {
-        {3, 18, 18}, {4, 73, 18}, {6, 18, 23}, {7, 73, 23}, {5, 148, 23},
-        {9, 22, 64}, {10, 126, 64}, {11, 20, 69}, {12, 20, 75.5},
+    // Each value keeps to its place: `right` is where the next caption, rule or edge stands.
+    const struct { int pos; double x, y, right; } values[] = {
+        {3, 18, 18, 55}, {4, 73, 18, 160}, {6, 18, 23, 55}, {7, 73, 23, 130}, {5, 148, 23, 160},
+        {9, 22, 64, 108}, {10, 126, 64, 160}, {11, 20, 69, 160}, {12, 20, 75.5, 70},
     };
     for (const auto& v : values)
-        skip([&] { p.atMm(v.x, v.y, item(v.pos)); });
+        skip([&] { p.valueMm(v.x, v.y, item(v.pos), v.right); });
 
     // Item rows from 38 mm, 5 mm apart. The frame has room for five above the total row at 64 mm;
     // more rows are drawn closer together, in a font shrunk with the pitch, so none ever lands on
@@ -338,8 +370,8 @@ void PrintPayReceipt()
     }
     double y = 38;
     for (int i = 13; i <= count; i += 2) {
-        skip([&] { p.atMm(5, y, item(i)); });
-        skip([&] { p.atMm(110, y, item(i + 1)); });
+        skip([&] { p.valueMm(5, y, item(i), 84); });
+        skip([&] { p.valueMm(110, y, item(i + 1), 160); });
         y += pitch;
     }
     if (rows > 5)
@@ -388,12 +420,14 @@ void PrintWorkOrder()
         for (const auto& c : captions)
             skip([&] { p.atMm(c.x, c.y, QString::fromUtf16(c.text)); });
     }
-    const struct { double x, y; } values[] = {
-        {18, 12}, {112, 12}, {18, 18}, {70, 18}, {112, 18}, {20, 26}, {20, 33}, {143, 33}, {20, 40}, {20, 46},
-        {143, 43}, {20, 54}, {1, 60}, {1, 66}, {30, 75}, {128, 75}, {30, 82}, {128, 82}, {30, 89},
+    // `right`: where the next caption or rule stands, or the frame's right edge.
+    const struct { double x, y, right; } values[] = {
+        {18, 12, 95},   {112, 12, 160}, {18, 18, 50},   {70, 18, 95},   {112, 18, 160}, {20, 26, 160}, {20, 33, 120},
+        {143, 33, 160}, {20, 40, 120},  {20, 46, 120},  {143, 43, 160}, {20, 54, 160},  {1, 60, 160},  {1, 66, 160},
+        {30, 75, 88},   {128, 75, 160}, {30, 82, 88},   {128, 82, 160}, {30, 89, 160},
     };
     for (int i = 0; i < 19; ++i)
-        skip([&] { p.atMm(values[i].x, values[i].y, item(i + 1)); });
+        skip([&] { p.valueMm(values[i].x, values[i].y, item(i + 1), values[i].right); });
 }
 
 } // namespace tv::basPrintTv

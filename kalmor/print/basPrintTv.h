@@ -29,6 +29,19 @@ extern bool bTaoDa;                // overprint mode: values only, onto pre-prin
 extern bool bSale;                 // the "取消附加信息" switch; kept per layout, read by no layout
 extern float sngBi;                // print scale, 1 = 100 %
 
+// All of the drawing state at one moment, to be put back later.
+struct DrawingState {
+    PrintContent content;
+    int mode = 0;
+    PrintSurface* out = nullptr;
+    float scale = 1, left = 10, top = 10;
+    bool taoDa = false, sale = false;
+    float bi = 1;
+
+    static DrawingState current();
+    void restore() const;
+};
+
 // The decimal text of a single-precision value as the settings hold it ("10", "12.5", "0.85").
 QString singleText(float v);
 

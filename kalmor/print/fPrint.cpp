@@ -303,7 +303,7 @@ void fPrint::printClicked()
 void fPrint::setupClicked()
 {
     try {
-        Dialogs::instance().printerSetup(SystemPrinter::printer());
+        SystemPrinter::setup();
         ResizePaper();
     } catch (...) {
     }

@@ -1,5 +1,6 @@
 #include "HelpFile.h"
 
+#include "Dialogs.h"
 #include "Shared.h"
 
 #include <QDesktopServices>
@@ -15,9 +16,17 @@ QString helpFilePath() {
 
 bool openHelp() {
     const QString path = helpFilePath();
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        msgBox(QStringLiteral("找不到帮助文件“%1”，本系统的帮助无法显示。").arg(QDir::toNativeSeparators(path)),
+               Buttons::OK, Icon::Information);
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        msgBox(QStringLiteral("无法打开帮助文件“%1”：没有可以显示它的浏览器。").arg(QDir::toNativeSeparators(path)),
+               Buttons::OK, Icon::Exclamation);
+        return false;
+    }
+    return true;
 }
 
 } // namespace tv::admin

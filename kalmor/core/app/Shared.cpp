@@ -1,6 +1,7 @@
 #include "Shared.h"
 
 #include "GridPrinter.h"
+#include "SystemPrinter.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -99,8 +100,8 @@ void setProgramFolder(const QString& folder) {
 }
 
 QPrinter* sharedPrinter() {
-    static QPrinter* p = new QPrinter(QPrinter::HighResolution);
-    return p;
+    // The printer the forms print on: one printer for the whole program.
+    return &SystemPrinter::printer();
 }
 
 ListExporter& listExporter() {

@@ -70,7 +70,7 @@ void setStatus(const QString& text);
 QString programFolder();
 void setProgramFolder(const QString& folder);
 
-// The printer that the printer set-up configures and list printing uses.
+// The printer that the printer set-up configures, the forms print on and list printing uses.
 QPrinter* sharedPrinter();
 
 // Exports a list under a proposed file name (the export library provides it).

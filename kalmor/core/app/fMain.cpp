@@ -5,6 +5,7 @@
 #include "LockKeys.h"
 #include "Routines.h"
 #include "Shared.h"
+#include "SystemPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -206,8 +207,7 @@ void fMain::buildMenus() {
     registerCommand(QStringLiteral("mnuFont"), [] { ChooseListFont(); });
     registerCommand(QStringLiteral("mnuPrintSetup"), [] {
         try {
-            QPrinter* p = sharedPrinter();
-            Dialogs::instance().printerSetup(*p);
+            SystemPrinter::setup();
         } catch (...) {
             // the printer set-up ends silently on a failure
         }

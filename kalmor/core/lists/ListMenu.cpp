@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -31,11 +34,71 @@ void exportList(QTreeWidget* l, const QString& name)
     }
 }
 
+// Qt makes neither a disabled item nor a separator the menu's active item, so the menu's hovered
+// signal is silent over them; the pointer's moves tell what lies under it.
+class MenuHoverWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove)
+            if (auto* menu = qobject_cast<QMenu*>(o)) {
+                const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
+                QAction* a = menu->actionAt(pos);
+                if (!a) {
+                    if (menu->rect().contains(pos))
+                        setListStatus(QString()); // between items: the separators' room
+                } else if (a->isSeparator() || !a->isEnabled()) {
+                    setListStatus(hoverText(a));
+                }
+            }
+        return false;
+    }
+};
+
 void connectHover(fMain& m, QMenu* menu)
 {
     QObject::connect(menu, &QMenu::hovered, &m, [](QAction* a) { setListStatus(hoverText(a)); });
     QObject::connect(menu, &QMenu::aboutToHide, &m, [] { setListStatus(QStringLiteral("就绪")); });
+    static QPointer<MenuHoverWatch> watch;
+    if (!watch)
+        watch = new MenuHoverWatch(&m);
+    menu->installEventFilter(watch);
+    for (QAction* a : menu->actions())
+        if (QMenu* sub = a->menu())
+            connectHover(m, sub);
 }
+
+// Draws the list's cells as the list's own delegate does, then the right and bottom edge of each
+// cell: the grid of the "网格行" item.
+class GridLineDelegate : public QStyledItemDelegate {
+public:
+    GridLineDelegate(QAbstractItemDelegate* inner, QObject* parent) : QStyledItemDelegate(parent), inner_(inner) {}
+    QAbstractItemDelegate* inner() const { return inner_; }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (inner_)
+            inner_->paint(p, option, index);
+        else
+            QStyledItemDelegate::paint(p, option, index);
+        p->save();
+        p->setPen(QPen(option.palette.color(QPalette::Mid), 0));
+        const QRect r = option.rect;
+        p->drawLine(r.topRight(), r.bottomRight());
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return inner_ ? inner_->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    QPointer<QAbstractItemDelegate> inner_;
+};
 
 } // namespace
 
@@ -115,6 +178,28 @@ void setListView(QTreeWidget* l, int mode)
     l->setIconSize(QSize(px, px));
 }
 
+void showGridLines(QTreeWidget* l, bool on)
+{
+    setListGridLines(l, on);
+    auto* grid = dynamic_cast<GridLineDelegate*>(l->itemDelegate());
+    if (on && !grid) {
+        l->setItemDelegate(new GridLineDelegate(l->itemDelegate(), l));
+    } else if (!on && grid) {
+        QAbstractItemDelegate* inner = grid->inner();
+        l->setItemDelegate(inner ? inner : new QStyledItemDelegate(l));
+        grid->deleteLater();
+    }
+    l->viewport()->update();
+}
+
+void setFreeSelection(QTreeWidget* l, bool on)
+{
+    setListHoverSelect(l, on);
+    setListFullRowSelect(l, !on);
+    l->clearSelection();
+    l->viewport()->update();
+}
+
 void SetupMenuExtras(fMain& m)
 {
     struct Extra {
@@ -185,14 +270,22 @@ void installListCommands(fMain& m)
     m.registerCommand(QStringLiteral("mnuPopSmallIcon"), onActive([](QTreeWidget* l) { setListView(l, 1); }));
     m.registerCommand(QStringLiteral("mnuPopReport"), onActive([](QTreeWidget* l) { setListView(l, 3); }));
 
-    // The toggles: the menu has already flipped the mark; the list takes the new mark.
+    // The toggles: the menu has already flipped the mark; the list takes the new mark. Free
+    // selection and whole-row selection are the two sides of one behaviour, so each of the two
+    // items sets the other's mark to match.
     fMain* mp = &m;
     m.registerCommand(QStringLiteral("mnuPopGrid"),
-                      onActive([mp](QTreeWidget* l) { setListGridLines(l, mp->mnuPopGrid->isChecked()); }));
-    m.registerCommand(QStringLiteral("mnuPopSel"),
-                      onActive([mp](QTreeWidget* l) { setListHoverSelect(l, mp->mnuPopSel->isChecked()); }));
-    m.registerCommand(QStringLiteral("mnuPopFullRow"),
-                      onActive([mp](QTreeWidget* l) { setListFullRowSelect(l, mp->mnuPopFullRow->isChecked()); }));
+                      onActive([mp](QTreeWidget* l) { showGridLines(l, mp->mnuPopGrid->isChecked()); }));
+    m.registerCommand(QStringLiteral("mnuPopSel"), onActive([mp](QTreeWidget* l) {
+                          const bool free = mp->mnuPopSel->isChecked();
+                          setFreeSelection(l, free);
+                          mp->mnuPopFullRow->setChecked(!free);
+                      }));
+    m.registerCommand(QStringLiteral("mnuPopFullRow"), onActive([mp](QTreeWidget* l) {
+                          const bool fullRow = mp->mnuPopFullRow->isChecked();
+                          setFreeSelection(l, !fullRow);
+                          mp->mnuPopSel->setChecked(!fullRow);
+                      }));
     m.registerCommand(QStringLiteral("mnuMulicSel"),
                       onActive([mp](QTreeWidget* l) { setListMultiSelect(l, mp->mnuMulicSel->isChecked()); }));
 

@@ -32,6 +32,10 @@ void SetMenuIcon(fMain& m, const QString& key, const QString& itemName);
 // The status panel's text while `action` is highlighted: empty for a separator, else the help
 // text or (without one) the caption, with " (无效)" after it when the item is disabled.
 QString hoverText(const QAction* action);
+// Grid lines between the cells of a list, on or off.
+void showGridLines(QTreeWidget* l, bool on);
+// Free selection (a click picks the cell under it) or, off, whole-row selection.
+void setFreeSelection(QTreeWidget* l, bool on);
 // The view modes of a list: 0 large icons, 1 small icons, 2 list, 3 report.
 int listView(const QTreeWidget* l);
 void setListView(QTreeWidget* l, int mode);

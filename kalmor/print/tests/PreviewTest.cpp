@@ -189,6 +189,28 @@ TEST_F(PreviewTest, ASecondJobWhileOpenShowsAndSavesItsOwnLayout)
     EXPECT_EQ(stored(3, "sngTop"), "<none>"); // nothing of layout 1 went under layout 3's section
 }
 
+TEST_F(PreviewTest, AJobPrintedAtOnceLeavesTheOpenPreviewOnItsOwnLayout)
+{
+    tv::Settings::save(tv::kAppName, "Print1", "sngLeft", "25");
+    tv::fPrint* w = open(3, texts(12));
+    w->UpDown3->step(1); // top 11 for the receipt, not saved yet
+
+    // Meanwhile a registration form goes straight to the printer.
+    QFile::remove(dir.filePath("out.pdf"));
+    tv::printJob(1, texts(11, "卡"), false);
+    EXPECT_TRUE(QFile::exists(dir.filePath("out.pdf")));
+
+    EXPECT_EQ(bp::iPrintMode, 3);
+    EXPECT_FLOAT_EQ(bp::sngTop, 11);
+    EXPECT_TRUE(sheetShows(w, QStringLiteral("  文化广播电视服务中心收款收据")));
+    w->UpDown4->step(1); // left 11, still the receipt's
+    w->close();
+    EXPECT_EQ(stored(3, "sngTop"), "11");
+    EXPECT_EQ(stored(3, "sngLeft"), "11");
+    EXPECT_EQ(stored(1, "sngLeft"), "25"); // the form's own margin, untouched
+    EXPECT_EQ(stored(1, "sngTop"), "<none>");
+}
+
 TEST_F(PreviewTest, PrintButtonPrintsAtPrintScaleAndReturnsToThePreviewScale)
 {
     tv::fPrint* w = open(4, texts(19, "值"));

@@ -13,7 +13,12 @@
 #include "fPView.h"
 #include "fSplash.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <QAction>
 #include <QTest>
@@ -60,6 +65,17 @@ TEST(SubscriberFilters, TitlesAndBoundDates) {
     }
     EXPECT_EQ(endOfYear(QDate(2004, 2, 29)), QDate(2004, 12, 31));
 }
+
+// Stands in for the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class CommandsTest : public admintest::AdminTest {
 protected:
@@ -223,9 +239,25 @@ TEST_P(CommandsTest, RegisteredWithTheMainWindow) {
                              "mnuDataIn", "mnuNoStop", "mnuStopCalc", "mnuUserY", "mnuUserW", "mnuUserT",
                              "mnuUserTongJI", "mnuTopic", "mnuHlpSerch", "mnuAbout"})
         EXPECT_TRUE(m.hasCommand(QString::fromLatin1(name))) << name;
-    // Help without a help document does nothing and shows nothing.
+    // Without a help document both help commands say so.
+    QTemporaryDir folder;
+    setProgramFolder(folder.path());
+    const QString missing = QStringLiteral("找不到帮助文件“%1”，本系统的帮助无法显示。")
+                                .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("Brevan.html"))));
+    dialogs().answer(Answer::OK).answer(Answer::OK);
     m.runCommand(QStringLiteral("mnuTopic"));
-    EXPECT_TRUE(dialogs().shown().empty());
+    m.runCommand(QStringLiteral("mnuHlpSerch"));
+    EXPECT_EQ(dialogs().messages(), (QStringList{missing, missing}));
+    // With it, the document opens in the browser and nothing is said.
+    UrlCatcher browser;
+    QFile doc(folder.filePath(QStringLiteral("Brevan.html")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+    m.runCommand(QStringLiteral("mnuTopic"));
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl::fromLocalFile(doc.fileName())});
+    EXPECT_EQ(dialogs().messages().size(), 2);
+    setProgramFolder(QString());
+    dialogs().clearShown();
     // The about box opens without sound or message; a click on it closes it.
     onModal([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("关于Brevan有线电视收费管理系统-SQLServer版"));
@@ -258,3 +290,5 @@ TEST(AboutBox, TitleShowsTheStartUpPictureWithoutStartingAgain) {
     EXPECT_EQ(startUps, 0);
     EXPECT_TRUE(tvtest::dialogs().shown().empty());
 }
+
+#include "CommandsTest.moc"

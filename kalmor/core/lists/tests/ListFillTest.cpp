@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QTest>
 #include <QTreeWidget>
 
 using tvtest::dialogs;
@@ -173,6 +174,82 @@ TEST_F(ListMenuTest, HoverTexts)
 
     main->mnuPopMenu->aboutToHide();
     EXPECT_EQ(tv::listStatus(), QStringLiteral("就绪"));
+}
+
+TEST_F(ListMenuTest, StatusPanelFollowsThePointerOverDisabledItemsAndSeparators)
+{
+    main->show();
+    QMenu* menu = main->mnuSystem;
+    menu->popup(main->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* separator = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isSeparator()) {
+            separator = a;
+            break;
+        }
+    ASSERT_NE(separator, nullptr);
+    QAction* czy = main->action(QStringLiteral("mnuCZY"));
+
+    struct Step {
+        QAction* over;
+        QString status;
+    } steps[] = {
+        {czy, QStringLiteral("设定操作人员对本系统的操作权限")},
+        {main->mnuDataIn, QStringLiteral("导入原用户资料(I) (无效)")},
+        {separator, QString()},
+        {czy, QStringLiteral("设定操作人员对本系统的操作权限")},
+        {separator, QString()},
+        {main->mnuDataIn, QStringLiteral("导入原用户资料(I) (无效)")},
+    };
+    for (const Step& s : steps) {
+        QTest::mouseMove(menu, menu->actionGeometry(s.over).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tv::listStatus(), s.status) << s.over->text().toStdString();
+    }
+    menu->hide();
+    EXPECT_EQ(tv::listStatus(), QStringLiteral("就绪"));
+}
+
+TEST_F(ListMenuTest, GridLinesShowOnTheList)
+{
+    list->resize(300, 200);
+    list->show();
+    const QRect cell = list->visualRect(list->model()->index(0, 0));
+    const QPoint edge(cell.right(), cell.center().y());
+    const QColor background = list->grab().toImage().pixelColor(edge + list->viewport()->pos());
+
+    main->mnuPopGrid->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_NE(list->grab().toImage().pixelColor(edge + list->viewport()->pos()), background);
+
+    main->mnuPopGrid->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->grab().toImage().pixelColor(edge + list->viewport()->pos()), background);
+    EXPECT_FALSE(tv::listGridLines(list));
+}
+
+TEST_F(ListMenuTest, FreeSelectionPicksTheCellWholeRowSelectionTheRow)
+{
+    list->resize(300, 200);
+    list->show();
+    auto clickName = [&] {
+        list->clearSelection();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+        return list->selectionModel()->selectedIndexes().size();
+    };
+    EXPECT_EQ(clickName(), 2); // the whole row
+
+    main->mnuPopSel->trigger();
+    EXPECT_TRUE(main->mnuPopSel->isChecked());
+    EXPECT_FALSE(main->mnuPopFullRow->isChecked());
+    EXPECT_EQ(clickName(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().value(0).column(), 1);
+
+    main->mnuPopFullRow->trigger(); // whole rows again
+    EXPECT_TRUE(main->mnuPopFullRow->isChecked());
+    EXPECT_FALSE(main->mnuPopSel->isChecked());
+    EXPECT_EQ(clickName(), 2);
 }
 
 TEST_F(ListMenuTest, TogglesAndViewModesActOnTheActiveList)
