@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -401,6 +403,24 @@ TEST_P(fPayTest, TheReceiptCounterFollowsItsSetting)
     pay->cmdPay->click();
     EXPECT_EQ(FeeStore(db()).history("000102").value(0).receiptNo, QStringLiteral("2004010500196"));
     EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("197"));
+}
+
+TEST_P(fPayTest, SwitchingBackToTheWindowFollowsTheCounter)
+{
+    QMdiArea area;
+    QMdiSubWindow* paySub = area.addSubWindow(pay.get());
+    QMdiSubWindow* otherSub = area.addSubWindow(new QLabel(QStringLiteral("查找到的用户")));
+    area.show();
+    paySub->show();
+    otherSub->show();
+    area.setActiveSubWindow(paySub);
+    find("000101");
+    area.setActiveSubWindow(otherSub);
+    Settings::save(kAppName, "System", "PayNumStart", "60"); // a batch charged in the other window
+    area.setActiveSubWindow(paySub);
+    EXPECT_EQ(pay->lblPayNum->text(), QStringLiteral("2004010500060"));
+    paySub->setWidget(nullptr);
+    pay->setParent(nullptr);
 }
 
 TEST_P(fPayTest, ACounterSettingThatIsNoPlainNumberIsRefused)
