@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Dialogs.h"
+#include "NumberCounter.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "SubscriberNumber.h"
@@ -275,7 +276,7 @@ void fPaiGongDan::Form_Load()
     });
     loadStep([this] {
         sGongDanNumSet = Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
-        lGongDanNum = counterFromSetting(sGongDanNumSet);
+        lGongDanNum = readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001")) + 1;
     });
     setWindowTitle(QStringLiteral("完成数据加载"));
 }
@@ -802,6 +803,8 @@ void fPaiGongDan::CmdNew_Click()
         const OrderEffect effect = effectFromBoxes();
         auto s = store();
         const PreparedEffect prepared = prepareEffect(*s, effect, Clock::today());
+        // A counter setting that is no plain number stores nothing until it is mended.
+        readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
         const SaveResult r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
         // Stored: only now does the counter move on.
         sGongDanNumSet = r.number;
