@@ -106,7 +106,7 @@ QLabel* valueLabel(const QString& name)
     auto* l = new QLabel;
     l->setObjectName(name);
     l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(80);
+    l->setMinimumWidth(60);
     return l;
 }
 
@@ -154,6 +154,12 @@ fPay::~fPay()
 {
     if (theInstance() == this)
         theInstance() = nullptr;
+}
+
+QSize fPay::sizeHint() const
+{
+    const QSize s = QWidget::sizeHint();
+    return {std::min(s.width(), std::max(760, minimumSizeHint().width())), s.height()};
 }
 
 void fPay::buildUi()

@@ -427,7 +427,7 @@ TEST_P(fPayTest, ACounterSettingThatIsNoPlainNumberIsRefused)
 {
     Settings::saveBool(kAppName, "System", "ReReadMony", false);
     pay = std::make_unique<fPay>();
-    for (const QString bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
+    for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
         readyToCharge("000101");
         Settings::save(kAppName, "System", "PayNumStart", bad);
         tvtest::dialogs().clearShown();

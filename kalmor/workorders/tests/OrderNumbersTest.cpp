@@ -85,7 +85,7 @@ TEST_P(OrderNumbersTest, EightDesksFromTheSameCounterStoreEveryOrder)
 
 TEST_P(OrderNumbersTest, ACounterSettingThatIsNoPlainNumberStoresNoOrder)
 {
-    for (const QString bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
+    for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
         Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), bad);
         WorkOrderContext& c = context();
         c = WorkOrderContext{};
