@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -105,7 +106,7 @@ QLabel* valueLabel(const QString& name)
     auto* l = new QLabel;
     l->setObjectName(name);
     l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(80);
+    l->setMinimumWidth(60);
     return l;
 }
 
@@ -153,6 +154,12 @@ fPay::~fPay()
 {
     if (theInstance() == this)
         theInstance() = nullptr;
+}
+
+QSize fPay::sizeHint() const
+{
+    const QSize s = QWidget::sizeHint();
+    return {std::min(s.width(), std::max(760, minimumSizeHint().width())), s.height()};
 }
 
 void fPay::buildUi()
@@ -445,15 +452,11 @@ void fPay::refreshCounter()
 void fPay::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Switching back to this window from another of the program's windows (not a message box
+    // closing, which activates the main window too).
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, &fPay::refreshCounter, Qt::UniqueConnection);
     refreshCounter();
-}
-
-bool fPay::event(QEvent* event)
-{
-    // Switching back to this window from another of the program's windows.
-    if (event->type() == QEvent::WindowActivate)
-        refreshCounter();
-    return QWidget::event(event);
 }
 
 std::unique_ptr<FeeStore> fPay::store() const

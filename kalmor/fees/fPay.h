@@ -27,6 +27,9 @@ public:
     explicit fPay(QWidget* parent = nullptr);
     ~fPay() override;
 
+    // No wider than the work area of the main window on an 800 x 600 screen.
+    QSize sizeHint() const override;
+
     // The process-wide instance, made on first use.
     static fPay* instance();
     static void destroyInstance();
@@ -88,7 +91,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void buildUi();

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Db.h"
 #include "Dialogs.h"
+#include "NumberCounter.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "SubscriberNumber.h"
@@ -311,7 +312,7 @@ void fPaiGongDan::Form_Load()
     });
     loadStep([this] {
         sGongDanNumSet = Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
-        lGongDanNum = counterFromSetting(sGongDanNumSet);
+        lGongDanNum = readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001")) + 1;
     });
     setWindowTitle(QStringLiteral("完成数据加载"));
 }
@@ -903,6 +904,8 @@ void fPaiGongDan::CmdNew_Click()
             setWindowTitle(QStringLiteral("未录入终止日期,单据未保存!"));
             return;
         }
+        // A counter setting that is no plain number stores nothing until it is mended.
+        readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
         r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
     } catch (const std::exception& e) {
         // Nothing was stored: the order stays on screen as typed, for the clerk to mend and save.

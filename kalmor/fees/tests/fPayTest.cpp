@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -403,11 +405,29 @@ TEST_P(fPayTest, TheReceiptCounterFollowsItsSetting)
     EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("197"));
 }
 
+TEST_P(fPayTest, SwitchingBackToTheWindowFollowsTheCounter)
+{
+    QMdiArea area;
+    QMdiSubWindow* paySub = area.addSubWindow(pay.get());
+    QMdiSubWindow* otherSub = area.addSubWindow(new QLabel(QStringLiteral("查找到的用户")));
+    area.show();
+    paySub->show();
+    otherSub->show();
+    area.setActiveSubWindow(paySub);
+    find("000101");
+    area.setActiveSubWindow(otherSub);
+    Settings::save(kAppName, "System", "PayNumStart", "60"); // a batch charged in the other window
+    area.setActiveSubWindow(paySub);
+    EXPECT_EQ(pay->lblPayNum->text(), QStringLiteral("2004010500060"));
+    paySub->setWidget(nullptr);
+    pay->setParent(nullptr);
+}
+
 TEST_P(fPayTest, ACounterSettingThatIsNoPlainNumberIsRefused)
 {
     Settings::saveBool(kAppName, "System", "ReReadMony", false);
     pay = std::make_unique<fPay>();
-    for (const QString bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
+    for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
         readyToCharge("000101");
         Settings::save(kAppName, "System", "PayNumStart", bad);
         tvtest::dialogs().clearShown();

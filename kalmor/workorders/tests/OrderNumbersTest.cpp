@@ -4,7 +4,12 @@
 
 #include "AppError.h"
 #include "NumberCounter.h"
+#include "WorkOrderContext.h"
 #include "WorkOrderStore.h"
+#include "fPaiGongDan.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <QSet>
 #include <QThread>
@@ -76,6 +81,38 @@ TEST_P(OrderNumbersTest, EightDesksFromTheSameCounterStoreEveryOrder)
     // Numbered without gaps from 0000002 on: every retry went to the first free number.
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT MAX(\"工单编号\") FROM \"工程申请\"")).toString(),
               formatOrderNumber(1 + kDesks * kEach, QStringLiteral("0000001")));
+}
+
+TEST_P(OrderNumbersTest, ACounterSettingThatIsNoPlainNumberStoresNoOrder)
+{
+    for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
+        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), bad);
+        WorkOrderContext& c = context();
+        c = WorkOrderContext{};
+        c.db = [this] { return &db(); };
+        c.operatorName = [] { return QStringLiteral("管理员"); };
+        c.checkRight = [](const QString&) { return true; };
+        c.pickSubscriber = [](const QList<OrderSubscriber>&, bool) { return QString(); };
+        {
+            fPaiGongDan w;
+            w.CmdNew_Click();
+            w.txtLiuShuiHao->setText(QStringLiteral("000002"));
+            w.CmdNew_Click();
+            ASSERT_TRUE(w.bFoundYongHu);
+            w.cboLeiXing->setCurrentIndex(w.cboLeiXing->findText(QStringLiteral("增机")));
+            w.txtZhuJi->setText(QStringLiteral("4"));
+            tvtest::dialogs().clearShown();
+            tvtest::dialogs().answer(Answer::OK);
+            for (int i = 0; i < 12 && w.bEditing && tvtest::dialogs().pending(); ++i)
+                w.CmdNew_Click();
+        }
+        context() = WorkOrderContext{};
+        // The error box names the setting when the order is to be stored; nothing is stored.
+        const QString shown = tvtest::dialogs().messages().value(0);
+        EXPECT_TRUE(shown.contains(QStringLiteral("PaiGongDanNum")) && shown.contains(bad)) << shown;
+        EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0) << bad;
+        EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 3) << bad;
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(OrderNumbersTest);
