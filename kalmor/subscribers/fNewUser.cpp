@@ -2,6 +2,7 @@
 
 #include "AccountPrint.h"
 #include "AppError.h"
+#include "Db.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Handoffs.h"
@@ -31,6 +32,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -379,6 +382,7 @@ void fNewUser::Form_Load()
         }
     });
     installers.reset();
+    reportFailures([&] { limitLengths(); });
     reportFailures([&] {
         RecordSet* rs = recordset();
         if (rs && !rs->hasCurrent() && rs->recordCount() > 0)
@@ -394,6 +398,36 @@ void fNewUser::Form_Load()
 }
 
 // ---------------------------------------------------------------- binding
+
+void fNewUser::limitLengths()
+{
+    // A box takes no more than its column holds, so an entry is never refused at the last step
+    // for a text too long.
+    Db* cnn = subscriberEnv().cnn;
+    if (!cnn)
+        return;
+    const std::pair<QLineEdit*, QString> boxes[] = {
+        {txtName, col::MingCheng},         {txtBanHao, col::PaiHao},        {txtAddress, col::DiZhi},
+        {txtDH, col::DianHua},             {txtShengFenZheng, col::ShenFenZheng},
+        {txtGuangJiHao, col::GuangJiHao},  {txtFangDaQiHao, col::FangDaQiHao},
+        {txtZhuJi, col::ZhuJiShu},         {txtFenJi, col::FenJiShu},       {txtZhuJiCZF, col::ZhuJiCZF},
+        {txtFenJiCZF, col::FenJiCZF},      {txtZhuJiCLF, col::ZhuJiCLF},    {txtFenJiCLF, col::FenJiCLF},
+        {txtZhuJiWHF, col::ZhuJiWHF},      {txtFenJiWHF, col::FenJiWHF},    {txtBeiZhu, col::BeiZhu},
+    };
+    const std::vector<ColumnInfo>& columns = cnn->columns(kUsersTable);
+    for (const auto& [box, name] : boxes) {
+        for (const ColumnInfo& c : columns) {
+            if (c.name != name)
+                continue;
+            if (c.kind == FieldKind::Text && c.size > 0)
+                box->setMaxLength(c.size);
+            else if (c.kind == FieldKind::Integer || c.kind == FieldKind::SmallInt || c.kind == FieldKind::TinyInt)
+                box->setMaxLength(9); // any nine digits fit the column
+            else if (c.kind == FieldKind::Currency)
+                box->setMaxLength(15); // money up to hundreds of billions, with fen
+        }
+    }
+}
 
 QDate fNewUser::dateOf(QDateEdit* d) const
 {
@@ -454,8 +488,11 @@ void fNewUser::writeRow()
     RecordSet* rs = recordset();
     if (!rs)
         throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
+    // Other windows may have moved the shared cursor: the entry is written to its own row.
     if (rs->editMode() == EditMode::None)
         rs->edit();
+    else
+        rs->returnToPending();
     auto setText = [&](const QString& f, const QString& v) {
         if (rs->text(f) != v || rs->isNull(f) != v.isEmpty())
             rs->setValue(f, v);
@@ -781,10 +818,15 @@ void fNewUser::confirmNew()
     if (!ok)
         return;
     try {
-        ClearFieldTags();
         RecordSet* rs = recordset();
         if (!rs || !subscriberEnv().cnn)
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
+        // The register was read afresh meanwhile (刷新): the entry, still in the boxes, becomes a
+        // new row again rather than a change of whatever row is current.
+        if (rs->editMode() != EditMode::Adding) {
+            CancelPendingEdit(*rs);
+            rs->addNew();
+        }
         writeRow();
         saveNewAccount(*subscriberEnv().cnn, *rs, bUseDate, sDatePrefix,
                        [this](const DrawnNumber& d) { txtHuHao->setText(d.huHao); });
@@ -794,20 +836,23 @@ void fNewUser::confirmNew()
             } catch (...) {
             }
         }
+        // The offers are made again for the next entry (after a refused save the entry stays,
+        // and what the clerk already accepted is not asked again).
+        ClearFieldTags();
         Buttons(0);
         vBookmark = rs->bookmark();
         showRow();
         cmdNew->setFocus();
     } catch (const AppError& e) {
+        keepEntryAfterFailedSave();
         if (e.number() == ErrNo::DuplicateKey) {
             msgBox(QStringLiteral("重复的号码!"), Buttons::OK, Icon::Critical);
             txtBanHao->setFocus();
         }
-        cmdCancel_Click();
         ShowError(e);
         return;
     } catch (const std::exception& e) {
-        cmdCancel_Click();
+        keepEntryAfterFailedSave();
         ShowError(e);
         return;
     }
@@ -826,6 +871,16 @@ void fNewUser::confirmNew()
     } else {
         cmdFeiYong->click();
     }
+}
+
+void fNewUser::keepEntryAfterFailedSave()
+{
+    // The save was rolled back with the number it drew: the clerk corrects the entry and confirms
+    // again; the number shown is the one the counter offers now.
+    reportFailures([this] {
+        if (subscriberEnv().cnn)
+            txtHuHao->setText(makeHuHao(readCounter(*subscriberEnv().cnn), bUseDate, sDatePrefix));
+    });
 }
 
 void fNewUser::cmdFeiYong_Click()
@@ -922,6 +977,10 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
             if (!rs || !rs->hasCurrent())
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
             rememberPlace();
+            // The row being edited is this one, whatever other windows do with the cursor.
+            CancelPendingEdit(*rs);
+            editKey_ = rs->bookmark();
+            rs->edit();
             setDefaultButton(cmdEdit);
             Buttons(2);
             cekAutoCalc->setEnabled(false);
@@ -932,8 +991,19 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
                 txtZhuJi->setText(QStringLiteral("0"));
             if (txtFenJi->text().isEmpty())
                 txtFenJi->setText(QStringLiteral("0"));
+            if (!rs)
+                throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
+            if (rs->editMode() != EditMode::Editing) {
+                // The pending change was dropped (a failed save, the register read afresh): take
+                // up the same row again by its key.
+                CancelPendingEdit(*rs);
+                if (!editKey_.isValid() || !rs->moveToBookmark(editKey_))
+                    throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录。"));
+                rs->edit();
+            }
             writeRow();
             rs->update();
+            editKey_ = QVariant();
             Buttons(0);
             setDefaultButton(cmdNew);
             if (vBookmark.isValid())
@@ -1073,7 +1143,13 @@ void fNewUser::closeEvent(QCloseEvent* e)
 {
     if (bEditing) {
         e->ignore();
+        // This refusal is the one the clerk sees; a take-back still queued would repeat it.
+        takeBackPending_ = false;
+        refusing_ = true;
+        bringToFront();
         msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
+        bringToFront();
+        refusing_ = false;
         return;
     }
     QWidget::closeEvent(e);
@@ -1144,14 +1220,44 @@ void fNewUser::Form_Deactivate()
 
 void fNewUser::refuseLeaving()
 {
-    refusing_ = true;
+    // The window that took the activation may still be on its way in (a list filling, the main
+    // window making it active once more): the account window takes the focus back once that is
+    // done, and says why once, however many activations the switch took.
+    if (takeBackPending_)
+        return;
+    takeBackPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!takeBackPending_)
+            return;
+        takeBackPending_ = false;
+        if (!bEditing)
+            return;
+        refusing_ = true;
+        bringToFront();
+        msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
+        // The box itself may have moved the activation; keys go to this window, in front.
+        bringToFront();
+        refusing_ = false;
+    });
+}
+
+void fNewUser::bringToFront()
+{
     if (frame_ && frame_->mdiArea()) {
+        if (frame_->isMinimized())
+            frame_->showNormal();
         frame_->mdiArea()->setActiveSubWindow(frame_);
+        frame_->raise();
         activeInArea_ = true;
     }
-    setFocus();
-    msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
-    refusing_ = false;
+    raise();
+    QWidget* f = focusWidget();
+    if (f && isAncestorOf(f) && f->isEnabled())
+        f->setFocus(Qt::OtherFocusReason);
+    else if (txtName->isEnabled())
+        txtName->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool fNewUser::eventFilter(QObject* watched, QEvent* event)
