@@ -32,7 +32,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -217,7 +216,7 @@ void fNewUser::buildUi()
     // Title and notes.
     auto* title = new QLabel(QStringLiteral(" 开 户 "), this);
     QFont tf = title->font();
-    tf.setPointSize(16);
+    tf.setPointSize(14);
     tf.setBold(true);
     title->setFont(tf);
     title->setStyleSheet("color: #000080;");
@@ -230,10 +229,20 @@ void fNewUser::buildUi()
         "  带*号为必填项目；用鼠标指针指向该项内容或按扭并停留可以查看提示。户号是系统自动产生的,有线牌号也指有线终端编号。"));
     QLabel* note2 = note(QStringLiteral("    说明:点击‘新增用户’按扭后录入各项资料，录完后再按\"确定新增\"完成新增户。"));
     QLabel* note3 = note(QStringLiteral("   选取不同类型，其费用亦可能不同，这取决于您的设置。可以设定多个用户类型。"));
+    // The notes are read once; the entry gets the room (the whole window fits an 800 by 600
+    // screen inside the main window).
+    for (QLabel* l : {note1, note2, note3}) {
+        QFont f = l->font();
+        f.setPointSizeF(f.pointSizeF() * 0.9);
+        l->setFont(f);
+    }
 
     // The frame of input controls.
     auto* frame = new QGroupBox(QStringLiteral("用户资料"), this);
     auto* g = new QGridLayout(frame);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(3);
+    g->setHorizontalSpacing(6);
     auto label = [&](const QString& t) { return new QLabel(t, frame); };
     int r = 0;
     g->addWidget(label(QStringLiteral("户 号")), r, 0);
@@ -292,21 +301,27 @@ void fNewUser::buildUi()
     g->addWidget(lblSUM, r, 5);
 
     auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(3);
     for (QPushButton* b : {cmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind2, cmdFeiYong})
         buttons->addWidget(b);
-    buttons->addSpacing(12);
+    buttons->addSpacing(8);
     for (QPushButton* b : {cmdPrintDJ, cmdSetup, cmdPrint, cmdYJ})
         buttons->addWidget(b);
     buttons->addStretch();
 
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(title);
+    heading->addWidget(note1, 1);
     auto* leftCol = new QVBoxLayout;
-    leftCol->addWidget(title);
-    leftCol->addWidget(note1);
+    leftCol->setSpacing(3);
+    leftCol->addLayout(heading);
     leftCol->addWidget(frame);
     leftCol->addWidget(dtaUser);
     leftCol->addWidget(note2);
     leftCol->addWidget(note3);
     auto* top = new QHBoxLayout(this);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->setSpacing(6);
     top->addLayout(leftCol, 1);
     top->addLayout(buttons);
 

@@ -182,6 +182,23 @@ TEST_P(AccountInMainWindow, TheManagerListsStoredRowsWhileAnAccountIsBeingAdded)
     EXPECT_EQ(w->txtName->text(), "张三A");
 }
 
+TEST_P(AccountInMainWindow, TheAccountWindowFitsAnEightHundredBySixHundredScreen)
+{
+    fNewUser* w = openAccountWindow();
+    QMdiSubWindow* sub = frameOf(w);
+    ASSERT_NE(sub, nullptr);
+    const QRect area = main->mdiArea->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->width() << "x" << sub->height() << " in " << area.width()
+                                                << "x" << area.height();
+    // Every control is whole inside the window.
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisible())
+            continue;
+        const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(r)) << c->objectName();
+    }
+}
+
 TEST_P(AccountInMainWindow, TheProgramEndsOnlyWhenEveryWindowAgrees)
 {
     struct Case {
