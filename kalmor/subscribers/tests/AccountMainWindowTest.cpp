@@ -184,6 +184,15 @@ TEST_P(AccountInMainWindow, TheManagerListsStoredRowsWhileAnAccountIsBeingAdded)
 
 TEST_P(AccountInMainWindow, TheAccountWindowFitsAnEightHundredBySixHundredScreen)
 {
+    // The program's own font: Chinese text in the CJK face.
+    const QFont before = QApplication::font();
+    QFont f = before;
+    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(f);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
     fNewUser* w = openAccountWindow();
     QMdiSubWindow* sub = frameOf(w);
     ASSERT_NE(sub, nullptr);
