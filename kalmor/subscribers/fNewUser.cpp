@@ -1110,6 +1110,9 @@ void fNewUser::cmdPrint_Click()
     RecordSet* rs = recordset();
     if (!rs || !subscriberEnv().printRecord)
         return;
+    // The record printed is the one this window shows, wherever others left the cursor.
+    if (rs->editMode() != EditMode::None)
+        rs->returnToPending();
     reportFailures([&] { subscriberEnv().printRecord(*rs, QStringLiteral("用 户 登 记 表")); });
 }
 
