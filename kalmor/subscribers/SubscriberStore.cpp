@@ -40,17 +40,9 @@ DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString
     users.setValue(col::HuHao, drawn.huHao);
     users.setValue(col::ZhiNaJin, Db::bindMoney(Money()));
     users.setValue(col::JieTongZhuangTai, 1);
-    {
-        Savepoint sp(db);
-        try {
-            users.update();
-            sp.release();
-        } catch (...) {
-            sp.rollback();
-            tx.commit(); // the number stays used up
-            throw;
-        }
-    }
+    // A refused row (a repeated plate number) takes the drawn number back with it: the guard
+    // rolls the counter back, so no number is used up by an entry that was not stored.
+    users.update();
     try {
         tx.commit();
     } catch (...) {

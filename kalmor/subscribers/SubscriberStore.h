@@ -60,8 +60,8 @@ struct DrawnNumber {
 // advances the counter of the System row with one statement (so two workstations never draw the
 // same value), makes the number from the value drawn, puts it, a late fee of 0 and the connected
 // state into the row, and inserts the row. When the row is refused (a repeated plate number:
-// 3022) the advanced counter is still committed, so the number is used up, and the error is
-// rethrown. `onDrawn` sees the number before the row is written (the window shows it).
+// 3022) the whole transaction is rolled back, the counter included, and the error is rethrown;
+// the row stays pending in `users`. `onDrawn` sees the number before the row is written.
 DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
                            const std::function<void(const DrawnNumber&)>& onDrawn = {});
 

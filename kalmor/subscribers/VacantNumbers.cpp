@@ -46,13 +46,14 @@ qint64 VacantNumbers::GetNum(const QString& text) {
 
 void VacantNumbers::Get00(const QString& startText) {
     zeros_.clear();
+    width_ = 0;
     int i = 0;
     while (i < startText.size() && !startText.at(i).isDigit())
         ++i;
-    while (i < startText.size() && startText.at(i) == QLatin1Char('0')) {
+    for (int j = i; j < startText.size() && startText.at(j) == QLatin1Char('0'); ++j)
         zeros_ += QLatin1Char('0');
-        ++i;
-    }
+    for (int j = i; j < startText.size() && startText.at(j).isDigit(); ++j)
+        ++width_;
 }
 
 void VacantNumbers::readRange(const QString& startText, const QString& endText) {
@@ -92,7 +93,9 @@ void VacantNumbers::DoAddTabledField(Db& db) {
 QStringList VacantNumbers::vacant() {
     QStringList list;
     for (qint64 n = start_; n <= end_; n += kScale) {
-        const QString candidate = prefix_ + zeros_ + scaledText(n);
+        // Written as wide as the start text's digits (A0099 … A0100), so a plate number stored
+        // in that form is found whatever its value.
+        const QString candidate = prefix_ + scaledText(n).rightJustified(width_, QLatin1Char('0'));
         if (DoAdd(candidate))
             list << candidate;
     }

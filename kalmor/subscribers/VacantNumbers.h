@@ -19,7 +19,8 @@ public:
     // Splits a range text at its first digit: what stands before becomes the prefix, the rest is
     // read as a number (its leading numeric part). No digit at all gives 0 and an empty number part.
     qint64 GetNum(const QString& text);
-    // The run of "0" at the start of the start text's number part.
+    // The run of "0" at the start of the start text's number part, and the width of its digits:
+    // the candidates are padded with zeros to that width.
     void Get00(const QString& startText);
     // Loads the plate numbers of the range from 用户资料. Failures are thrown (AppError).
     void DoAddTabledField(Db& db);
@@ -39,6 +40,7 @@ public:
 
     QString prefix() const { return prefix_; }
     QString zeros() const { return zeros_; }
+    int digitWidth() const { return width_; }
     qint64 start() const { return start_; }
     qint64 end() const { return end_; }
     void newCollection() { used_.clear(); }
@@ -46,6 +48,7 @@ public:
 private:
     QString prefix_;
     QString zeros_;
+    int width_ = 0;
     qint64 start_ = 0, end_ = 0;
     QSet<QString> used_;
 };

@@ -333,6 +333,11 @@ void fFindUser::load() {
             FillComboFromRecordset(*areas, cboQiYi, QStringLiteral("名称"));
         if (RecordSet* types = Shared::rsUserType.get())
             FillComboFromRecordset(*types, cboJiBue, QStringLiteral("类型名称"));
+        // Filling a list selects its first entry; a criterion is only what the clerk picks.
+        for (QComboBox* c : {cboQiYi, cboJiBue}) {
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
         const QDate start(1980, 1, 1);
         const QDate today = Clock::today();
         dtpTimeStart->setDate(start);

@@ -2,6 +2,7 @@
 
 #include "AccountPrint.h"
 #include "AppError.h"
+#include "Db.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Handoffs.h"
@@ -31,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -214,7 +216,7 @@ void fNewUser::buildUi()
     // Title and notes.
     auto* title = new QLabel(QStringLiteral(" 开 户 "), this);
     QFont tf = title->font();
-    tf.setPointSize(16);
+    tf.setPointSize(14);
     tf.setBold(true);
     title->setFont(tf);
     title->setStyleSheet("color: #000080;");
@@ -227,10 +229,20 @@ void fNewUser::buildUi()
         "  带*号为必填项目；用鼠标指针指向该项内容或按扭并停留可以查看提示。户号是系统自动产生的,有线牌号也指有线终端编号。"));
     QLabel* note2 = note(QStringLiteral("    说明:点击‘新增用户’按扭后录入各项资料，录完后再按\"确定新增\"完成新增户。"));
     QLabel* note3 = note(QStringLiteral("   选取不同类型，其费用亦可能不同，这取决于您的设置。可以设定多个用户类型。"));
+    // The notes are read once; the entry gets the room (the whole window fits an 800 by 600
+    // screen inside the main window).
+    for (QLabel* l : {note1, note2, note3}) {
+        QFont f = l->font();
+        f.setPointSizeF(f.pointSizeF() * 0.9);
+        l->setFont(f);
+    }
 
     // The frame of input controls.
     auto* frame = new QGroupBox(QStringLiteral("用户资料"), this);
     auto* g = new QGridLayout(frame);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(3);
+    g->setHorizontalSpacing(6);
     auto label = [&](const QString& t) { return new QLabel(t, frame); };
     int r = 0;
     g->addWidget(label(QStringLiteral("户 号")), r, 0);
@@ -289,21 +301,27 @@ void fNewUser::buildUi()
     g->addWidget(lblSUM, r, 5);
 
     auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(3);
     for (QPushButton* b : {cmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind2, cmdFeiYong})
         buttons->addWidget(b);
-    buttons->addSpacing(12);
+    buttons->addSpacing(8);
     for (QPushButton* b : {cmdPrintDJ, cmdSetup, cmdPrint, cmdYJ})
         buttons->addWidget(b);
     buttons->addStretch();
 
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(title);
+    heading->addWidget(note1, 1);
     auto* leftCol = new QVBoxLayout;
-    leftCol->addWidget(title);
-    leftCol->addWidget(note1);
+    leftCol->setSpacing(3);
+    leftCol->addLayout(heading);
     leftCol->addWidget(frame);
     leftCol->addWidget(dtaUser);
     leftCol->addWidget(note2);
     leftCol->addWidget(note3);
     auto* top = new QHBoxLayout(this);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->setSpacing(6);
     top->addLayout(leftCol, 1);
     top->addLayout(buttons);
 
@@ -379,6 +397,7 @@ void fNewUser::Form_Load()
         }
     });
     installers.reset();
+    reportFailures([&] { limitLengths(); });
     reportFailures([&] {
         RecordSet* rs = recordset();
         if (rs && !rs->hasCurrent() && rs->recordCount() > 0)
@@ -394,6 +413,36 @@ void fNewUser::Form_Load()
 }
 
 // ---------------------------------------------------------------- binding
+
+void fNewUser::limitLengths()
+{
+    // A box takes no more than its column holds, so an entry is never refused at the last step
+    // for a text too long.
+    Db* cnn = subscriberEnv().cnn;
+    if (!cnn)
+        return;
+    const std::pair<QLineEdit*, QString> boxes[] = {
+        {txtName, col::MingCheng},         {txtBanHao, col::PaiHao},        {txtAddress, col::DiZhi},
+        {txtDH, col::DianHua},             {txtShengFenZheng, col::ShenFenZheng},
+        {txtGuangJiHao, col::GuangJiHao},  {txtFangDaQiHao, col::FangDaQiHao},
+        {txtZhuJi, col::ZhuJiShu},         {txtFenJi, col::FenJiShu},       {txtZhuJiCZF, col::ZhuJiCZF},
+        {txtFenJiCZF, col::FenJiCZF},      {txtZhuJiCLF, col::ZhuJiCLF},    {txtFenJiCLF, col::FenJiCLF},
+        {txtZhuJiWHF, col::ZhuJiWHF},      {txtFenJiWHF, col::FenJiWHF},    {txtBeiZhu, col::BeiZhu},
+    };
+    const std::vector<ColumnInfo>& columns = cnn->columns(kUsersTable);
+    for (const auto& [box, name] : boxes) {
+        for (const ColumnInfo& c : columns) {
+            if (c.name != name)
+                continue;
+            if (c.kind == FieldKind::Text && c.size > 0)
+                box->setMaxLength(c.size);
+            else if (c.kind == FieldKind::Integer || c.kind == FieldKind::SmallInt || c.kind == FieldKind::TinyInt)
+                box->setMaxLength(9); // any nine digits fit the column
+            else if (c.kind == FieldKind::Currency)
+                box->setMaxLength(15); // money up to hundreds of billions, with fen
+        }
+    }
+}
 
 QDate fNewUser::dateOf(QDateEdit* d) const
 {
@@ -454,8 +503,11 @@ void fNewUser::writeRow()
     RecordSet* rs = recordset();
     if (!rs)
         throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
+    // Other windows may have moved the shared cursor: the entry is written to its own row.
     if (rs->editMode() == EditMode::None)
         rs->edit();
+    else
+        rs->returnToPending();
     auto setText = [&](const QString& f, const QString& v) {
         if (rs->text(f) != v || rs->isNull(f) != v.isEmpty())
             rs->setValue(f, v);
@@ -781,10 +833,15 @@ void fNewUser::confirmNew()
     if (!ok)
         return;
     try {
-        ClearFieldTags();
         RecordSet* rs = recordset();
         if (!rs || !subscriberEnv().cnn)
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
+        // The register was read afresh meanwhile (刷新): the entry, still in the boxes, becomes a
+        // new row again rather than a change of whatever row is current.
+        if (rs->editMode() != EditMode::Adding) {
+            CancelPendingEdit(*rs);
+            rs->addNew();
+        }
         writeRow();
         saveNewAccount(*subscriberEnv().cnn, *rs, bUseDate, sDatePrefix,
                        [this](const DrawnNumber& d) { txtHuHao->setText(d.huHao); });
@@ -794,20 +851,23 @@ void fNewUser::confirmNew()
             } catch (...) {
             }
         }
+        // The offers are made again for the next entry (after a refused save the entry stays,
+        // and what the clerk already accepted is not asked again).
+        ClearFieldTags();
         Buttons(0);
         vBookmark = rs->bookmark();
         showRow();
         cmdNew->setFocus();
     } catch (const AppError& e) {
+        keepEntryAfterFailedSave();
         if (e.number() == ErrNo::DuplicateKey) {
             msgBox(QStringLiteral("重复的号码!"), Buttons::OK, Icon::Critical);
             txtBanHao->setFocus();
         }
-        cmdCancel_Click();
         ShowError(e);
         return;
     } catch (const std::exception& e) {
-        cmdCancel_Click();
+        keepEntryAfterFailedSave();
         ShowError(e);
         return;
     }
@@ -826,6 +886,16 @@ void fNewUser::confirmNew()
     } else {
         cmdFeiYong->click();
     }
+}
+
+void fNewUser::keepEntryAfterFailedSave()
+{
+    // The save was rolled back with the number it drew: the clerk corrects the entry and confirms
+    // again; the number shown is the one the counter offers now.
+    reportFailures([this] {
+        if (subscriberEnv().cnn)
+            txtHuHao->setText(makeHuHao(readCounter(*subscriberEnv().cnn), bUseDate, sDatePrefix));
+    });
 }
 
 void fNewUser::cmdFeiYong_Click()
@@ -922,6 +992,10 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
             if (!rs || !rs->hasCurrent())
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
             rememberPlace();
+            // The row being edited is this one, whatever other windows do with the cursor.
+            CancelPendingEdit(*rs);
+            editKey_ = rs->bookmark();
+            rs->edit();
             setDefaultButton(cmdEdit);
             Buttons(2);
             cekAutoCalc->setEnabled(false);
@@ -932,8 +1006,19 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
                 txtZhuJi->setText(QStringLiteral("0"));
             if (txtFenJi->text().isEmpty())
                 txtFenJi->setText(QStringLiteral("0"));
+            if (!rs)
+                throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
+            if (rs->editMode() != EditMode::Editing) {
+                // The pending change was dropped (a failed save, the register read afresh): take
+                // up the same row again by its key.
+                CancelPendingEdit(*rs);
+                if (!editKey_.isValid() || !rs->moveToBookmark(editKey_))
+                    throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录。"));
+                rs->edit();
+            }
             writeRow();
             rs->update();
+            editKey_ = QVariant();
             Buttons(0);
             setDefaultButton(cmdNew);
             if (vBookmark.isValid())
@@ -1025,6 +1110,9 @@ void fNewUser::cmdPrint_Click()
     RecordSet* rs = recordset();
     if (!rs || !subscriberEnv().printRecord)
         return;
+    // The record printed is the one this window shows, wherever others left the cursor.
+    if (rs->editMode() != EditMode::None)
+        rs->returnToPending();
     reportFailures([&] { subscriberEnv().printRecord(*rs, QStringLiteral("用 户 登 记 表")); });
 }
 
@@ -1073,7 +1161,13 @@ void fNewUser::closeEvent(QCloseEvent* e)
 {
     if (bEditing) {
         e->ignore();
+        // This refusal is the one the clerk sees; a take-back still queued would repeat it.
+        takeBackPending_ = false;
+        refusing_ = true;
+        bringToFront();
         msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
+        bringToFront();
+        refusing_ = false;
         return;
     }
     QWidget::closeEvent(e);
@@ -1144,14 +1238,44 @@ void fNewUser::Form_Deactivate()
 
 void fNewUser::refuseLeaving()
 {
-    refusing_ = true;
+    // The window that took the activation may still be on its way in (a list filling, the main
+    // window making it active once more): the account window takes the focus back once that is
+    // done, and says why once, however many activations the switch took.
+    if (takeBackPending_)
+        return;
+    takeBackPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!takeBackPending_)
+            return;
+        takeBackPending_ = false;
+        if (!bEditing)
+            return;
+        refusing_ = true;
+        bringToFront();
+        msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
+        // The box itself may have moved the activation; keys go to this window, in front.
+        bringToFront();
+        refusing_ = false;
+    });
+}
+
+void fNewUser::bringToFront()
+{
     if (frame_ && frame_->mdiArea()) {
+        if (frame_->isMinimized())
+            frame_->showNormal();
         frame_->mdiArea()->setActiveSubWindow(frame_);
+        frame_->raise();
         activeInArea_ = true;
     }
-    setFocus();
-    msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
-    refusing_ = false;
+    raise();
+    QWidget* f = focusWidget();
+    if (f && isAncestorOf(f) && f->isEnabled())
+        f->setFocus(Qt::OtherFocusReason);
+    else if (txtName->isEnabled())
+        txtName->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool fNewUser::eventFilter(QObject* watched, QEvent* event)

@@ -160,9 +160,14 @@ private:
     void setDate(QDateEdit* d, const QDate& v);
     void onSubWindowActivated(QMdiSubWindow* w);
     void refuseLeaving();
+    void bringToFront();
+    void keepEntryAfterFailedSave();
+    void limitLengths();
 
     bool bEditing = false;
     QVariant vBookmark;
+    QVariant editKey_; // the key of the row being edited, fixed when the edit starts
+    bool takeBackPending_ = false;
     std::unique_ptr<RecordSet> rUserType;
     int iCalcDate = 25;
     bool bUseDate = false;

@@ -161,8 +161,9 @@ void fUser::doFill() {
     rUser = subscriberEnv().rsUsers;
     if (!rUser || rUser->recordCount() == 0)
         return;
+    // A whole table is named as the clerk knows it, not as the statement quotes it.
     if (source_.isEmpty())
-        source_ = rUser->sql();
+        source_ = rUser->table().isEmpty() ? rUser->sql() : rUser->table();
     setWindowTitle(source_ + QStringLiteral("  总数: ") + QString::number(rUser->recordCount()));
     envShowChild(this);
     resetFieldHide(rUser->fieldCount());
@@ -391,9 +392,11 @@ void fUser::Lvw_ColumnClick(int column) {
     trapped([&] {
         Lvw->setSortingEnabled(false);
         sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        Lvw->sortItems(column, sortOrder_);
         Lvw->header()->setSortIndicatorShown(true);
         Lvw->header()->setSortIndicator(column, sortOrder_);
+        // Sorting stays on: the pages filled later come sorted the same way.
+        Lvw->setSortingEnabled(true);
+        Lvw->sortItems(column, sortOrder_);
     });
 }
 

@@ -113,8 +113,11 @@ void ffanwei::cmdCheck_Click() {
         try {
             DoAddTabledField();
         } catch (const AppError& e) {
-            // The numbers not loaded count as vacant; the check goes on.
+            // Without the used numbers every number would look vacant: the check stops here.
+            unsetCursor();
+            busy = false;
             ShowError(e);
+            return;
         }
         Get00();
         const QStringList vacant = numbers_.vacant();

@@ -400,17 +400,52 @@ void fMain::endProgram() {
     close();
 }
 
+bool fMain::closeChildren() {
+    if (!mdiArea)
+        return true;
+    // The window in front first, then the others from the top down, each through its own close
+    // path and in front while it decides: a window with an unfinished entry refuses or asks, and
+    // the clerk sees which one. A window that hides itself on close (keeping its content for the
+    // next showing) has agreed.
+    QList<QPointer<QMdiSubWindow>> order;
+    const QList<QMdiSubWindow*> stack = mdiArea->subWindowList(QMdiArea::StackingOrder);
+    if (QMdiSubWindow* active = mdiArea->activeSubWindow())
+        order << active;
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (*it != mdiArea->activeSubWindow())
+            order << *it;
+    for (const QPointer<QMdiSubWindow>& sub : order) {
+        if (!sub || !sub->isVisible())
+            continue;
+        mdiArea->setActiveSubWindow(sub);
+        sub->close();
+        if (sub && sub->isVisible()) {
+            mdiArea->setActiveSubWindow(sub);
+            sub->raise();
+            return false;
+        }
+    }
+    return true;
+}
+
 void fMain::closeEvent(QCloseEvent* event) {
     if (!closingConfirmed_) {
         if (msgBox(QStringLiteral("退出系统吗?"), Buttons::YesNo, Icon::Question) != Answer::Yes) {
             event->ignore();
             return;
         }
+        // Every open window agrees before anything is closed; one refusal keeps the program, and
+        // the connection, as they are.
+        if (!closeChildren()) {
+            event->ignore();
+            return;
+        }
         closingConfirmed_ = true;
         ended_ = true;
     }
-    closeConnection();
+    // The windows have closed on an open connection; only now does it go.
     mdiArea->closeAllSubWindows();
+    closeConnection();
     event->accept();
     QCoreApplication::exit(0);
 }

@@ -107,6 +107,8 @@ private:
     void arrangeIcons();
     void updateClockPanels();
     bool checkSystemRow();
+    // Asks every child window to close, in turn; false at the first that refuses.
+    bool closeChildren();
 
     QHash<QString, std::function<void()>> commands_;
     QHash<QString, QAction*> actions_;

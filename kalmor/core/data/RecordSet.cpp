@@ -206,6 +206,12 @@ struct RecordSet::Impl {
     QVector<QVariant> pending;
     QVector<bool> changed;
     int posBeforeAdd = -1;
+    // The stored row an Edit changes, fixed when the edit starts: other readers may move the
+    // cursor meanwhile, and the save still goes to this row.
+    int editRow = -1;
+    // The cursor stands on the pending row. Any move takes it to the stored rows, so other
+    // readers never see another window's unsaved entry in place of a stored row.
+    bool onPending = false;
 
     int n() const { return int(rows.size()); }
     bool bof() const { return rows.isEmpty() || pos < 0; }
@@ -248,13 +254,19 @@ struct RecordSet::Impl {
         q.finish();
         keyIndex = key.isEmpty() ? -1 : index.value(key, -1);
         pos = 0;
+        dropPending();
+    }
+
+    void dropPending() {
         mode = EditMode::None;
         pending.clear();
         changed.clear();
+        editRow = -1;
+        onPending = false;
     }
 
     const QVector<QVariant>& currentValues() const {
-        if (mode != EditMode::None)
+        if (mode != EditMode::None && onPending)
             return pending;
         if (!onRow())
             noCurrent();
@@ -372,27 +384,32 @@ void RecordSet::setAbsolutePosition(int pos) {
     if (pos < 0 || pos >= d->n())
         noCurrent();
     d->pos = pos;
+    d->onPending = false;
 }
 
 void RecordSet::moveFirst() {
     d->pos = 0;
+    d->onPending = false;
 }
 void RecordSet::moveLast() {
     d->pos = d->n() - 1;
     if (d->rows.isEmpty())
         d->pos = 0;
+    d->onPending = false;
 }
 
 void RecordSet::moveNext() {
     if (d->eof())
         noCurrent();
     ++d->pos;
+    d->onPending = false;
 }
 
 void RecordSet::movePrevious() {
     if (d->bof())
         noCurrent();
     --d->pos;
+    d->onPending = false;
 }
 
 QVariant RecordSet::value(const QString& field) const {
@@ -454,6 +471,7 @@ bool RecordSet::findFirst(const Predicate& pred) {
 }
 
 bool RecordSet::findNext(const Predicate& pred) {
+    d->onPending = false;
     int start = d->pos < 0 ? 0 : d->pos + 1;
     for (int i = start; i < d->n(); ++i) {
         const QVector<QVariant>& row = d->rows[i];
@@ -468,6 +486,7 @@ bool RecordSet::findNext(const Predicate& pred) {
 }
 
 bool RecordSet::findPrevious(const Predicate& pred) {
+    d->onPending = false;
     int start = d->pos >= d->n() ? d->n() - 1 : d->pos - 1;
     for (int i = start; i >= 0; --i) {
         const QVector<QVariant>& row = d->rows[i];
@@ -508,11 +527,13 @@ bool RecordSet::moveToBookmark(const QVariant& bookmark) {
         if (!ok || p < 0 || p >= d->n())
             return false;
         d->pos = p;
+        d->onPending = false;
         return true;
     }
     for (int i = 0; i < d->n(); ++i) {
         if (sameValue(d->rows[i][d->keyIndex], bookmark)) {
             d->pos = i;
+            d->onPending = false;
             return true;
         }
     }
@@ -533,6 +554,7 @@ void RecordSet::addNew() {
     d->pending = QVector<QVariant>(d->fields.size());
     d->changed = QVector<bool>(d->fields.size(), false);
     d->mode = EditMode::Adding;
+    d->onPending = true;
 }
 
 void RecordSet::edit() {
@@ -544,12 +566,28 @@ void RecordSet::edit() {
     d->pending = d->rows[d->pos];
     d->changed = QVector<bool>(d->fields.size(), false);
     d->mode = EditMode::Editing;
+    d->editRow = d->pos;
+    d->onPending = true;
+}
+
+bool RecordSet::onPendingRow() const {
+    return d->mode != EditMode::None && d->onPending;
+}
+
+void RecordSet::returnToPending() {
+    if (d->mode == EditMode::None)
+        return;
+    if (d->mode == EditMode::Editing)
+        d->pos = d->editRow;
+    d->onPending = true;
 }
 
 void RecordSet::setValue(const QString& field, const QVariant& value) {
     const int i = d->fieldIdx(field);
     if (d->mode == EditMode::None)
         edit();
+    else
+        returnToPending();
     d->pending[i] = normalize(value, d->kinds[i]);
     d->changed[i] = true;
 }
@@ -586,7 +624,7 @@ void RecordSet::update() {
             QStringList sets;
             for (const QString& c : cols)
                 sets << c + QStringLiteral(" = ?");
-            QString where = d->targetWhere(d->rows[d->pos], binds);
+            QString where = d->targetWhere(d->rows[d->editRow], binds);
             int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                    .arg(qid(d->table), sets.join(QStringLiteral(", ")), where),
                                binds);
@@ -594,29 +632,27 @@ void RecordSet::update() {
                 throw AppError(ErrNo::Generic,
                                QStringLiteral("找不到要更新的行，它已被其他用户修改或删除。"));
         }
-        d->rows[d->pos] = d->pending;
+        d->rows[d->editRow] = d->pending;
+        d->pos = d->editRow;
     }
-    d->mode = EditMode::None;
-    d->pending.clear();
-    d->changed.clear();
+    d->dropPending();
 }
 
 void RecordSet::cancelUpdate() {
-    if (d->mode == EditMode::Adding)
-        d->pos = d->posBeforeAdd;
-    d->mode = EditMode::None;
-    d->pending.clear();
-    d->changed.clear();
+    if (d->mode == EditMode::Adding && d->onPending)
+        d->pos = qBound(0, d->posBeforeAdd, d->n());
+    d->dropPending();
 }
 
 void RecordSet::remove() {
     d->needTable();
-    if (d->mode == EditMode::Adding) {
+    if (d->mode != EditMode::None && d->onPending) {
+        // Deleting the row being entered drops the entry; an edited row is deleted as stored.
+        const bool adding = d->mode == EditMode::Adding;
         cancelUpdate();
-        return;
+        if (adding)
+            return;
     }
-    if (d->mode == EditMode::Editing)
-        cancelUpdate();
     if (!d->onRow())
         noCurrent();
     QVariantList binds;
@@ -626,6 +662,15 @@ void RecordSet::remove() {
     if (n == 0)
         throw AppError(ErrNo::Generic, QStringLiteral("找不到要删除的行，它已被其他用户修改或删除。"));
     d->rows.removeAt(d->pos);
+    // Another window's pending entry stays pending, on the same stored row.
+    if (d->mode == EditMode::Editing) {
+        if (d->editRow == d->pos)
+            d->dropPending();
+        else if (d->editRow > d->pos)
+            --d->editRow;
+    } else if (d->mode == EditMode::Adding && d->posBeforeAdd > d->pos) {
+        --d->posBeforeAdd;
+    }
 }
 
 } // namespace tv

@@ -68,7 +68,7 @@ public:
     void moveNext();     // past the last row: EOF; at EOF: throws 3021
     void movePrevious(); // before the first row: BOF; at BOF: throws 3021
 
-    // Current row's value (during AddNew/Edit: the pending value). Throws AppError 3021 without a
+    // Current row's value (on the pending row of an AddNew/Edit: the pending value). Throws AppError 3021 without a
     // current row, ErrNo::Generic for a field the recordset lacks.
     QVariant value(const QString& field) const;
     QVariant value(int index) const;
@@ -97,17 +97,24 @@ public:
     // Stands on the row with that bookmark; false (position unchanged) when it is gone.
     bool moveToBookmark(const QVariant& bookmark);
 
-    // Editing, written through at update().
+    // Editing, written through at update(). A pending row belongs to the one who started it: the
+    // cursor stands on it after addNew()/edit(), and any move (by whichever reader) goes to the
+    // stored rows, which read as stored. setValue() and update() always act on the pending row,
+    // wherever the cursor was moved meanwhile; an Edit changes the row it was started on.
     EditMode editMode() const;
     void addNew();                                              // pending new row, all Null; needs table()
     void edit();                                                // pending change of the current row
+    bool onPendingRow() const;                                  // the cursor stands on the pending row
+    void returnToPending();                                     // puts the cursor back on it
     void setValue(const QString& field, const QVariant& value); // starts edit() when not editing
     // Writes the pending row: INSERT (new row appended and made current) or UPDATE (only the
     // changed fields). On failure throws AppError and the pending row stays pending.
     void update();
     void cancelUpdate(); // drops the pending row; an AddNew returns to the row it left
     // Deletes the current row from the table and the set; the position then stands on the row
-    // that followed (EOF when it was the last). Throws 3021 without a current row.
+    // that followed (EOF when it was the last). Throws 3021 without a current row. On a pending
+    // new row it drops the entry instead; a stored row deleted under another reader's pending
+    // edit of it ends that edit.
     void remove();
 
 private:

@@ -320,7 +320,7 @@ TEST_P(AccountWindowTest, RequiredFieldsStopEveryTimeAndListsAreCheckedLast)
     EXPECT_EQ(dialogs().beeps(), 1);
 }
 
-TEST_P(AccountWindowTest, RepeatedPlateIsReportedAndNothingStored)
+TEST_P(AccountWindowTest, RepeatedPlateKeepsTheEntryAndItsNumber)
 {
     addSubscriber("000001", "A1", QDate(2026, 12, 31));
     fNewUser* w = open();
@@ -333,10 +333,60 @@ TEST_P(AccountWindowTest, RepeatedPlateIsReportedAndNothingStored)
     EXPECT_EQ(dialogs().messages(),
               (QStringList{QStringLiteral("重复的号码!"), QStringLiteral("重复的记录,请检查原因!")}));
     EXPECT_EQ(count(kUsersTable), 1);
+    EXPECT_EQ(readCounter(db()), 41) << "the refused entry gave its number back";
+    // The entry stays for the correction, with the number it will get.
+    EXPECT_TRUE(w->editing());
+    EXPECT_EQ(w->cmdNew->text(), "确定新增 &O");
+    EXPECT_EQ(w->txtName->text(), "张三");
+    EXPECT_EQ(w->txtHuHao->text(), "000041");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtBanHao);
+
+    w->txtBanHao->setText(QStringLiteral("A2"));
+    dialogs().clearShown();
+    dialogs().answer(Answer::Yes);
+    w->cmdNew->click(); // nothing accepted before is offered again
+    EXPECT_EQ(dialogs().messages().size(), 1);
     EXPECT_FALSE(w->editing());
-    EXPECT_EQ(w->cmdNew->text(), "新增用户 &N");
-    EXPECT_EQ(w->txtHuHao->text(), "000001"); // back on the remembered subscriber
-    EXPECT_EQ(readCounter(db()), 42);          // the refused entry used its number up
+    RecordSet saved(db(), QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"有线牌号\" = 'A2'"));
+    ASSERT_EQ(saved.recordCount(), 1);
+    EXPECT_EQ(saved.text(col::HuHao), "000041");
+    EXPECT_EQ(saved.text(col::MingCheng), "张三");
+    EXPECT_EQ(readCounter(db()), 42);
+}
+
+TEST_P(AccountWindowTest, BoxesHoldNoMoreThanTheirColumns)
+{
+    fNewUser* w = open();
+    w->cmdNew->click();
+    struct Case {
+        QLineEdit* fNewUser::*box;
+        int width;
+    };
+    // The widths of the delivered schema.
+    const Case cases[] = {
+        {&fNewUser::txtName, 100}, {&fNewUser::txtAddress, 200}, {&fNewUser::txtBanHao, 50},
+        {&fNewUser::txtShengFenZheng, 30}, {&fNewUser::txtBeiZhu, 255},
+    };
+    for (const Case& c : cases) {
+        QLineEdit* box = w->*c.box;
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QString(300, QLatin1Char('x')));
+        EXPECT_EQ(box->text().size(), c.width) << box->objectName();
+    }
+    // A full-width entry saves as typed.
+    w->txtName->setText(QString(100, QChar(u'名')));
+    w->cboQiYi->setCurrentIndex(0);
+    w->txtAddress->setText(QString(200, QChar(u'路')));
+    w->cboAZRY->setCurrentIndex(0);
+    w->cboLX->setCurrentIndex(0);
+    emit w->cboLX->activated(0);
+    dialogs().answer(Answer::Yes);
+    for (int i = 0; i < 20 && w->editing(); ++i)
+        w->cmdNew->click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(count(kUsersTable), 1);
+    EXPECT_EQ(readCounter(db()), 42);
 }
 
 TEST_P(AccountWindowTest, FindByNumber)
@@ -613,6 +663,7 @@ TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindo
     w->cmdNew->click();
     dialogs().answer(Answer::OK);
     area.setActiveSubWindow(theirs);
+    QApplication::processEvents();
     EXPECT_EQ(dialogs().messages(),
               QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
     EXPECT_EQ(area.activeSubWindow(), mine);
@@ -621,6 +672,7 @@ TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindo
     // A second attempt is refused again; after cancelling the switch is free.
     dialogs().answer(Answer::OK);
     area.setActiveSubWindow(theirs);
+    QApplication::processEvents();
     EXPECT_EQ(dialogs().messages().size(), 2);
     EXPECT_EQ(area.activeSubWindow(), mine);
     w->cmdCancel->click();

@@ -16,6 +16,7 @@
 #include "fUser.h"
 #include "ffanwei.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,7 +92,7 @@ TEST_P(WindowsTest, ManagerPagesForwardAndBack) {
     addMany(250);
     openUsers();
     fUser* w = fUser::instance();
-    EXPECT_EQ(w->windowTitle(), users->sql() + QStringLiteral("  总数: 250"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("用户资料  总数: 250"));
     EXPECT_EQ(firstColumn(w->Lvw), order.mid(0, 100));
     EXPECT_TRUE(w->cmdNext->isEnabled());
     EXPECT_TRUE(w->cmdPrvou->isEnabled());
@@ -479,6 +480,64 @@ TEST_P(WindowsTest, VacantNumberLimits) {
             EXPECT_EQ(w.windowTitle(), before);
         EXPECT_EQ(w.txtStart->text(), QString::fromUtf8(c.start)) << "the boxes keep what was typed";
     }
+}
+
+TEST_P(WindowsTest, ManagerColumnSortHoldsForLaterPages) {
+    addMany(250);
+    openUsers();
+    fUser* w = fUser::instance();
+    w->Lvw_ColumnClick(0); // the first click sorts descending
+    QStringList page = order.mid(0, 100);
+    std::sort(page.begin(), page.end(), std::greater<QString>());
+    EXPECT_EQ(firstColumn(w->Lvw), page);
+    w->cmdNext_Click();
+    page = order.mid(100, 100);
+    std::sort(page.begin(), page.end(), std::greater<QString>());
+    EXPECT_EQ(firstColumn(w->Lvw), page) << "the next page comes sorted too";
+    w->Lvw_ColumnClick(0);
+    std::sort(page.begin(), page.end());
+    EXPECT_EQ(firstColumn(w->Lvw), page);
+}
+
+TEST_P(WindowsTest, SearchCriteriaStartEmptyAndUntypedBoxesDoNotFilter) {
+    for (const char* r : {"城区", "东乡"})
+        db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QString::fromUtf8(r)});
+    for (const char* t : {"普通", "单位"})
+        db().execute(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\") VALUES (?)"), {QString::fromUtf8(t)});
+    addMany(3); // 城区, no type
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"区域\" = ?, \"用户类型\" = ? WHERE \"户号\" = '2'"),
+                 {QStringLiteral("东乡"), QStringLiteral("单位")});
+    RecordSet areas = RecordSet::openTable(db(), QStringLiteral("区域"));
+    subscriberEnv().rsAreas = &areas;
+    Shared::rsUserType = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("用户类型")));
+
+    fFindUser* w = fFindUser::instance();
+    EXPECT_EQ(w->cboQiYi->count(), 2);
+    EXPECT_EQ(w->cboJiBue->count(), 2);
+    for (QComboBox* c : {w->cboQiYi, w->cboJiBue, w->cboCalc}) {
+        EXPECT_EQ(c->currentText(), QString()) << c->objectName();
+        EXPECT_EQ(c->currentIndex(), -1) << c->objectName();
+    }
+    w->cmdBeginFind_Click();
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), 3);
+    w->cboQiYi->setCurrentIndex(w->cboQiYi->findText(QStringLiteral("东乡")));
+    w->cmdBeginFind_Click();
+    EXPECT_EQ(firstColumn(w->Lvw), QStringList{QStringLiteral("2")});
+    delete fFindUser::instance(false);
+    Shared::rsUserType.reset();
+}
+
+TEST_P(WindowsTest, VacantCheckStopsWhenTheUsedNumbersCannotBeRead) {
+    ffanwei w;
+    const QString before = w.windowTitle();
+    subscriberEnv().cnn = nullptr;
+    w.txtStart->setText(QStringLiteral("A1"));
+    w.txtEnd->setText(QStringLiteral("A9"));
+    tvtest::dialogs().answer(Answer::OK);
+    w.cmdCheck_Click();
+    ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+    EXPECT_EQ(w.List1->count(), 0) << "no number is offered as vacant unchecked";
+    EXPECT_EQ(w.windowTitle(), before);
 }
 
 TV_INSTANTIATE_DB_TEST(WindowsTest);

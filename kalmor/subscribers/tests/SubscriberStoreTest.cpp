@@ -70,7 +70,7 @@ TEST_P(SubscriberStoreTest, DateRuleUsesThePrefix)
     EXPECT_EQ(saveNewAccount(db(), users, true, QStringLiteral("031205")).huHao, "03120500037");
 }
 
-TEST_P(SubscriberStoreTest, RepeatedPlateIsRefusedAndUsesTheNumberUp)
+TEST_P(SubscriberStoreTest, RepeatedPlateIsRefusedAndTheNumberIsNotLost)
 {
     setCounter(db(), 10);
     RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
@@ -84,12 +84,14 @@ TEST_P(SubscriberStoreTest, RepeatedPlateIsRefusedAndUsesTheNumberUp)
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), ErrNo::DuplicateKey);
     }
-    users.cancelUpdate();
     EXPECT_EQ(countRows(db(), kUsersTable), 1);
-    // The refused entry drew 000011; the next one gets 000012.
+    // The refused entry drew 000011 and gave it back; it stays pending for a correction.
+    EXPECT_EQ(readCounter(db()), 11);
+    ASSERT_EQ(users.editMode(), EditMode::Adding);
+    users.setValue(col::PaiHao, QStringLiteral("B8"));
+    EXPECT_EQ(saveNewAccount(db(), users, false, QString()).huHao, "000011");
     EXPECT_EQ(readCounter(db()), 12);
-    fillNew(users, QStringLiteral("丙"), QStringLiteral("B8"));
-    EXPECT_EQ(saveNewAccount(db(), users, false, QString()).huHao, "000012");
+    EXPECT_EQ(countRows(db(), kUsersTable), 2);
 }
 
 TEST_P(SubscriberStoreTest, SubscribersWithoutPlateAreNotDuplicates)

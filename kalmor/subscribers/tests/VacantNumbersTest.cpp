@@ -47,14 +47,18 @@ TEST_P(VacantTest, EmptyTableListsTheWholeRange) {
     EXPECT_EQ(list.last(), QStringLiteral("A00200"));
 }
 
+TEST_P(VacantTest, CandidatesTakeTheWidthOfTheStartTextSoUsedNumbersAreFound) {
+    plate(QStringLiteral("1"), QStringLiteral("A0100"));
+    plate(QStringLiteral("2"), QStringLiteral("A0998"));
+    plate(QStringLiteral("3"), QStringLiteral("A1000"));
+    EXPECT_EQ(vacant(QStringLiteral("A0099"), QStringLiteral("A0101")), (QStringList{"A0099", "A0101"}));
+    EXPECT_EQ(vacant(QStringLiteral("A0997"), QStringLiteral("A1001")), (QStringList{"A0997", "A0999", "A1001"}));
+    EXPECT_EQ(vacant(QStringLiteral("8"), QStringLiteral("11")), (QStringList{"8", "9", "10", "11"}));
+}
+
 TV_INSTANTIATE_DB_TEST(VacantTest);
 
-TEST(VacantNumbers, ZerosAreAFixedRunNotAWidth) {
-    VacantNumbers v;
-    v.readRange(QStringLiteral("A0099"), QStringLiteral("A0101"));
-    v.Get00(QStringLiteral("A0099"));
-    EXPECT_EQ(v.vacant(), (QStringList{"A0099", "A00100", "A00101"}));
-}
+
 
 TEST(VacantNumbers, ReadingTheRangeTexts) {
     struct Case {

@@ -182,6 +182,57 @@ TEST_P(RecordSetTest, AddEditDeleteAreWrittenThrough) {
     EXPECT_EQ(again.text(QStringLiteral("户号")), QStringLiteral("000003"));
 }
 
+TEST_P(RecordSetTest, APendingRowBelongsToTheWindowThatStartedIt) {
+    const QString no = QStringLiteral("户号"), name = QStringLiteral("名称");
+    RecordSet rs = users();
+
+    // An edit started on 000001; another reader pages through the set meanwhile.
+    rs.edit();
+    rs.setValue(name, QStringLiteral("改名"));
+    QStringList seen;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        seen << rs.text(no) + QLatin1Char(':') + rs.text(name);
+    EXPECT_EQ(seen, (QStringList{"000001:张三", "000002:", "000003:李四"})) << "stored rows, not the edit";
+    EXPECT_FALSE(rs.onPendingRow());
+    // The save goes to the row the edit started on, wherever the cursor stands.
+    rs.setAbsolutePosition(2);
+    rs.setValue(QStringLiteral("地址"), QStringLiteral("新街"));
+    rs.moveLast();
+    rs.update();
+    EXPECT_EQ(rs.text(no), QStringLiteral("000001"));
+    RecordSet after = users();
+    EXPECT_EQ(after.text(name), QStringLiteral("改名"));
+    EXPECT_EQ(after.text(QStringLiteral("地址")), QStringLiteral("新街"));
+    after.moveLast();
+    EXPECT_EQ(after.text(name), QStringLiteral("李四"));
+    EXPECT_TRUE(after.isNull(QStringLiteral("地址")));
+
+    // A new entry is not what other readers find at any position.
+    rs.addNew();
+    rs.setValue(no, QStringLiteral("000004"));
+    seen.clear();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        seen << rs.text(no);
+    EXPECT_EQ(seen, (QStringList{"000001", "000002", "000003"}));
+    rs.returnToPending();
+    EXPECT_EQ(rs.text(no), QStringLiteral("000004"));
+    rs.moveFirst();
+    rs.update();
+    EXPECT_EQ(rs.text(no), QStringLiteral("000004"));
+    EXPECT_EQ(count(QStringLiteral("用户资料")), 4);
+
+    // Deleting another row under a pending edit keeps the edit on its own row.
+    rs.setAbsolutePosition(2);
+    rs.edit();
+    rs.setValue(name, QStringLiteral("李四改"));
+    rs.moveFirst();
+    rs.remove(); // 000001
+    rs.update();
+    RecordSet last(db(), QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {QStringLiteral("000003")});
+    EXPECT_EQ(last.text(name), QStringLiteral("李四改"));
+    EXPECT_EQ(count(QStringLiteral("用户资料")), 3);
+}
+
 TEST_P(RecordSetTest, FailedUpdateKeepsThePendingRow) {
     RecordSet rs = users();
     rs.addNew();
