@@ -407,8 +407,11 @@ QStringList Db::tables() {
     QStringList out;
     QSqlQuery q =
         backend_ == Backend::SQLite
-            ? exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                  "'sqlite%' ORDER BY rowid"))
+            // Only the data's own tables: a search index's virtual table and its shadow tables
+            // are not for the clerk's lists of tables.
+            ? exec(QStringLiteral("SELECT m.name FROM sqlite_master m JOIN pragma_table_list t ON t.name = m.name "
+                                  "AND t.schema = 'main' WHERE m.type = 'table' AND t.type = 'table' "
+                                  "AND m.name NOT LIKE 'sqlite%' ORDER BY m.rowid"))
             : exec(QStringLiteral(
                   "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
                   "AND table_type = 'BASE TABLE' ORDER BY table_name"));

@@ -99,11 +99,43 @@ def script(tables, col, backend, header):
         lines.append("")
     return "\n".join(lines)
 
+# Contains-searches over names and addresses (a part of a name typed at the counter) are served by a
+# trigram index: SQLite's FTS5 trigram table kept in step by triggers, PostgreSQL's pg_trgm.
+TRIGRAM = [("用户资料", ["名称", "地址"])]
+
+def sqlite_trigram():
+    # A trigger stays on one line: the script runner ends a statement at a line that ends in ";".
+    lines = ["-- Trigram indexes of the contains-searches, kept in step with their tables by triggers."]
+    for table, cols in TRIGRAM:
+        fts = table + "_trgm"
+        cl = ", ".join(q(c) for c in cols)
+        new = ", ".join("new." + q(c) for c in cols)
+        old = ", ".join("old." + q(c) for c in cols)
+        lines.append(f"CREATE VIRTUAL TABLE {q(fts)} USING fts5({cl}, content={q(table).replace(chr(34), chr(39))}, "
+                     f"content_rowid='rowid', tokenize='trigram');")
+        lines.append(f"CREATE TRIGGER {q(fts + '_ai')} AFTER INSERT ON {q(table)} BEGIN "
+                     f"  INSERT INTO {q(fts)}(rowid, {cl}) VALUES (new.rowid, {new}); END;")
+        lines.append(f"CREATE TRIGGER {q(fts + '_ad')} AFTER DELETE ON {q(table)} BEGIN "
+                     f"  INSERT INTO {q(fts)}({q(fts)}, rowid, {cl}) VALUES ('delete', old.rowid, {old}); END;")
+        lines.append(f"CREATE TRIGGER {q(fts + '_au')} AFTER UPDATE OF {cl} ON {q(table)} BEGIN "
+                     f"  INSERT INTO {q(fts)}({q(fts)}, rowid, {cl}) VALUES ('delete', old.rowid, {old}); "
+                     f"  INSERT INTO {q(fts)}(rowid, {cl}) VALUES (new.rowid, {new}); END;")
+    lines.append("")
+    return "\n".join(lines)
+
+def pg_trigram():
+    lines = ["-- Trigram indexes of the contains-searches.", "CREATE EXTENSION IF NOT EXISTS pg_trgm;"]
+    for table, cols in TRIGRAM:
+        for c in cols:
+            lines.append(f"CREATE INDEX {q('tx_' + table + '_' + c)} ON {q(table)} USING gin ({q(c)} gin_trgm_ops);")
+    lines.append("")
+    return "\n".join(lines)
+
 import sys
 d = sys.argv[1]
 hs = "-- SQLite schema. Declared types use the shared kind vocabulary; CHECK constraints make SQLite refuse\n-- what the server refuses: \"len:\" a text longer than its column, \"kind:\" a value of the wrong kind\n-- (dates must be yyyy-MM-dd, date-times yyyy-MM-dd HH:mm:ss).\n"
 hp = "-- PostgreSQL schema. Every identifier is double-quoted, so names keep their case.\n"
-open(f"{d}/sqlite-main.sql","w").write(script(main, sqlite_col, "sq", hs))
+open(f"{d}/sqlite-main.sql","w").write(script(main, sqlite_col, "sq", hs) + "\n" + sqlite_trigram())
 hp2 = hs + """
 -- PrintSetup: the page setup of each printed list, one row per list title.
 --   Title         the list's print title (key)
@@ -114,4 +146,4 @@ hp2 = hs + """
 --   HeaderLines, FooterLines: extra header and footer lines, separated by line feeds
 """
 open(f"{d}/sqlite-print.sql","w").write(script(printdb, sqlite_col, "sq", hp2))
-open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp))
+open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp) + "\n" + pg_trigram())

@@ -141,3 +141,8 @@ CREATE TABLE "区域" (
 CREATE TABLE "安装人员" (
   "Name" varchar(50) NOT NULL PRIMARY KEY
 );
+
+-- Trigram indexes of the contains-searches.
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+CREATE INDEX "tx_用户资料_名称" ON "用户资料" USING gin ("名称" gin_trgm_ops);
+CREATE INDEX "tx_用户资料_地址" ON "用户资料" USING gin ("地址" gin_trgm_ops);

@@ -135,3 +135,9 @@ CREATE TABLE "区域" (
 CREATE TABLE "安装人员" (
   "Name" TEXT(50) NOT NULL PRIMARY KEY CONSTRAINT "len:Name" CHECK (length("Name") <= 50)
 );
+
+-- Trigram indexes of the contains-searches, kept in step with their tables by triggers.
+CREATE VIRTUAL TABLE "用户资料_trgm" USING fts5("名称", "地址", content='用户资料', content_rowid='rowid', tokenize='trigram');
+CREATE TRIGGER "用户资料_trgm_ai" AFTER INSERT ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;
+CREATE TRIGGER "用户资料_trgm_ad" AFTER DELETE ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址"); END;
+CREATE TRIGGER "用户资料_trgm_au" AFTER UPDATE OF "名称", "地址" ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址");   INSERT INTO "用户资料_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;

@@ -1,0 +1,58 @@
+#include "ContainsSearch.h"
+
+namespace tv {
+
+namespace {
+
+QString quoted(const QString& id) { return QLatin1Char('"') + QString(id).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// An FTS5 phrase that matches the text as typed: the whole text in double quotes, quotes doubled.
+QString ftsPhrase(const QString& typed) { return quoted(typed); }
+
+// The local file keeps the trigram table only where the schema made one (a file made before it
+// has none, and is searched by a scan).
+bool hasTrigramTable(Db& db, const QString& table, const QString& column)
+{
+    const QString fts = table + QStringLiteral("_trgm");
+    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), {fts, column});
+    return n.toLongLong() > 0;
+}
+
+} // namespace
+
+QString likeContainsPattern(const QString& typed)
+{
+    QString e;
+    e.reserve(typed.size() + 2);
+    e += u'%';
+    for (QChar c : typed) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            e += u'\\';
+        e += c;
+    }
+    e += u'%';
+    return e;
+}
+
+QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
+                          const QString& typed, QVariantList& binds)
+{
+    const QString ref = qualifier + QLatin1Char('.') + quoted(column);
+    if (!db.isLocal()) {
+        // pg_trgm serves ILIKE itself; the planner takes the index when the text is long enough.
+        binds << likeContainsPattern(typed);
+        return ref + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+    }
+    const QString like = ref + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    if (typed.toUcs4().size() < kTrigramMinLength || !hasTrigramTable(db, table, column)) {
+        binds << likeContainsPattern(typed);
+        return like;
+    }
+    // The index picks the candidate rows; LIKE keeps its own rules on them (the index folds case
+    // more widely than LIKE does), so the rows are exactly those a scan finds.
+    binds << ftsPhrase(typed) << likeContainsPattern(typed);
+    return QStringLiteral("(%1.rowid IN (SELECT rowid FROM %2 WHERE %3 MATCH ?) AND %4)")
+        .arg(qualifier, quoted(table + QStringLiteral("_trgm")), quoted(column), like);
+}
+
+} // namespace tv

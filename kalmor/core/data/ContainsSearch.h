@@ -1,0 +1,29 @@
+#pragma once
+// Contains-searches ("the name has 海淀 in it") written once for every window that searches the
+// register. The typed text is always a bound value, matched literally (% and _ are characters,
+// not wildcards). Where the database keeps a trigram index of the column (PostgreSQL's pg_trgm,
+// SQLite's FTS5 trigram table "<table>_trgm") the index finds the rows; the result is the same as
+// a scan of the column.
+
+#include "Db.h"
+#include "TvDataExport.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace tv {
+
+// The LIKE pattern of a contains-search: the typed text with \, % and _ escaped (ESCAPE '\'),
+// between two %.
+TVDATA_EXPORT QString likeContainsPattern(const QString& typed);
+
+// The condition "`column` of `table` contains `typed`" for a statement that names the table as
+// `qualifier` (its quoted name or its alias). Appends its values to `binds`. Ignores case on both
+// databases as SQLite's LIKE does.
+TVDATA_EXPORT QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
+                                        const QString& typed, QVariantList& binds);
+
+// The shortest typed text a trigram index serves; shorter texts are matched by a scan.
+inline constexpr int kTrigramMinLength = 3;
+
+} // namespace tv

@@ -1,0 +1,100 @@
+// Contains-searches: the trigram index finds exactly the rows a scan of the column finds, for
+// texts of every length and with the characters LIKE treats specially, and follows every change.
+#include "ContainsSearch.h"
+#include "TestDb.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+class ContainsSearchTest : public tvtest::DbTest {
+protected:
+    void add(const QString& huHao, const QString& name, const QString& address)
+    {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"地址\") VALUES (?, ?, ?)"),
+                     {huHao, name, address});
+    }
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QStringList names = {QStringLiteral("张三"), QStringLiteral("张三丰"), QStringLiteral("李四海淀区分店"),
+                                   QStringLiteral("100%满意"), QStringLiteral("A_B商店"), QStringLiteral("AxB商店"),
+                                   QStringLiteral("O'Brien"), QStringLiteral("o'brien家"), QStringLiteral("say \"hi\""),
+                                   QStringLiteral("12345"), QStringLiteral("王五"), QString()};
+        tv::Transaction tx(db());
+        int i = 0;
+        for (const QString& n : names) {
+            ++i;
+            add(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), n,
+                QStringLiteral("北京市海淀区%1号").arg(i * 111));
+        }
+        tx.commit();
+    }
+    // 户号 of the rows the condition finds.
+    QStringList found(const QString& column, const QString& typed)
+    {
+        QVariantList binds;
+        const QString cond = tv::containsCondition(db(), QStringLiteral("用户资料"), QStringLiteral("u"), column, typed, binds);
+        QSqlQuery q = db().exec(QStringLiteral("SELECT u.\"户号\" FROM \"用户资料\" u WHERE %1 ORDER BY u.\"户号\"").arg(cond), binds);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    // The same by a scan, with the rules of SQLite's LIKE (ASCII letters without regard to case).
+    QStringList scanned(const QString& column, const QString& typed)
+    {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT \"户号\", \"%1\" FROM \"用户资料\" ORDER BY \"户号\"").arg(column));
+        QStringList out;
+        auto fold = [](QString s) {
+            for (QChar& c : s)
+                if (c.unicode() < 128)
+                    c = c.toLower();
+            return s;
+        };
+        while (q.next())
+            if (!q.value(1).isNull() && fold(q.value(1).toString()).contains(fold(typed)))
+                out << q.value(0).toString();
+        return out;
+    }
+};
+
+TEST_P(ContainsSearchTest, IndexFindsWhatAScanFinds)
+{
+    const QString terms[] = {QStringLiteral("张"),      QStringLiteral("张三"),    QStringLiteral("海淀区分店"),
+                             QStringLiteral("海淀区"),  QStringLiteral("234"),     QStringLiteral("12"),
+                             QStringLiteral("0%满"),    QStringLiteral("%"),       QStringLiteral("A_B"),
+                             QStringLiteral("_B商"),    QStringLiteral("o'bri"),   QStringLiteral("O'BRIEN"),
+                             QStringLiteral("\"hi\""),  QStringLiteral("y \"h"),   QStringLiteral("没有的名字"),
+                             QStringLiteral("\\")};
+    for (const QString& t : terms) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(found(QStringLiteral("名称"), t), scanned(QStringLiteral("名称"), t));
+    }
+    EXPECT_EQ(found(QStringLiteral("地址"), QStringLiteral("海淀区3")), scanned(QStringLiteral("地址"), QStringLiteral("海淀区3")));
+    EXPECT_EQ(found(QStringLiteral("名称"), QStringLiteral("A_B")), QStringList{QStringLiteral("000005")});
+    EXPECT_EQ(found(QStringLiteral("名称"), QStringLiteral("o'brien")).size(), 2);
+}
+
+TEST_P(ContainsSearchTest, IndexFollowsEveryChange)
+{
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"名称\" = ? WHERE \"户号\" = ?"),
+                 {QStringLiteral("赵六海淀区"), QStringLiteral("000011")});
+    db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = ?"), {QStringLiteral("000003")});
+    add(QStringLiteral("000099"), QStringLiteral("新海淀区用户"), QStringLiteral("海淀"));
+    // An update of another column leaves the index as it was.
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"电话\" = ? WHERE \"户号\" = ?"),
+                 {QStringLiteral("5551000"), QStringLiteral("000099")});
+    EXPECT_EQ(found(QStringLiteral("名称"), QStringLiteral("海淀区")),
+              (QStringList{QStringLiteral("000011"), QStringLiteral("000099")}));
+    EXPECT_EQ(found(QStringLiteral("名称"), QStringLiteral("王五")), QStringList{});
+    EXPECT_EQ(found(QStringLiteral("地址"), QStringLiteral("海淀区333号")), QStringList{});
+}
+
+TV_INSTANTIATE_DB_TEST(ContainsSearchTest);
+
+} // namespace
