@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
+#include "NumberCounter.h"
 #include "Settings.h"
 #include "TextNum.h"
 
@@ -142,9 +143,14 @@ fDanJu::fDanJu(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdPrevew, &QPushButton::clicked, this, [this] { PrintPay(true); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintPay(false); });
 
-    // Only read: the payment window's counter stays as it is.
-    txtPayNum->setText(formatGeneral(val(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"),
-                                                        QStringLiteral("1")))));
+    // Only read: the payment window's counter stays as it is. A setting that is no plain number
+    // is named to the clerk and the box left for him to fill, rather than a wrapped number shown.
+    try {
+        txtPayNum->setText(QString::number(
+            readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("1"))));
+    } catch (const std::exception& e) {
+        showError(e);
+    }
 }
 
 void fDanJu::cheJiFeiShiDuan_Click()

@@ -120,6 +120,18 @@ TEST_F(fDanJuTest, PrintsTheRunAndPreviewsOneReceipt)
     delete w;
 }
 
+TEST_F(fDanJuTest, ACounterSettingThatIsNoPlainNumberIsNamedNotShownWrapped)
+{
+    Settings::save(kAppName, "System", "PayNumStart", QStringLiteral("99999999999999999999"));
+    tvtest::dialogs().answer(Answer::OK);
+    auto* w = new fDanJu;
+    ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(tvtest::dialogs().messages().first().contains(QStringLiteral("PayNumStart")))
+        << tvtest::dialogs().messages().first().toStdString();
+    EXPECT_TRUE(w->txtPayNum->text().isEmpty());
+    delete w;
+}
+
 TEST_F(fDanJuTest, ALongRunIsConfirmedOnceBeforePrinting)
 {
     const struct {
