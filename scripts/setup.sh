@@ -12,6 +12,7 @@ PACKAGES=(
   postgresql postgresql-client sqlite3
   poppler-utils imagemagick
   python3 python3-dbfread libreoffice-calc-nogui
+  mdbtools mdbtools-dev
 )
 
 missing=()
