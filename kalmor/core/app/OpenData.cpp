@@ -99,6 +99,7 @@ bool OpenData() {
         Shared::rsPrintSetup =
             std::make_unique<RecordSet>(RecordSet::openTable(*Shared::printDb, QStringLiteral("PrintSetup")));
     } catch (const std::exception& e) {
+        setStatus(QStringLiteral("打开数据时出错！"));
         closeShared();
         throw fileError(printDataPath(), e, true);
     }

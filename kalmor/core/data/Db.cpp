@@ -28,6 +28,8 @@ namespace {
 // How many times a busy statement or write unit is tried in all, and the first pause between tries.
 constexpr int kAttempts = 4;
 constexpr int kRetryPauseMs = 50;
+// Statements kept prepared per local connection.
+constexpr int kCachedStatements = 64;
 
 // SQLite's result codes as the driver reports them (nativeErrorCode).
 int sqliteCode(const QSqlError& e) {
@@ -229,6 +231,7 @@ void Db::close() {
     if (connectionName_.isEmpty())
         return;
     failedInTransaction_.clear();
+    statements_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isValid())
@@ -306,8 +309,11 @@ void Db::setUpSession() {
     // Plain statements on the driver: this also runs while a broken connection is reopened.
     QStringList statements;
     if (backend_ == Backend::SQLite) {
+        // A page cache of 64 MB (negative: in KiB) holds the register's working set, so lists
+        // and searches over it do not go back to the file (maybe on a share) page by page.
         statements << QStringLiteral("PRAGMA journal_mode=DELETE")
-                   << QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_);
+                   << QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_)
+                   << QStringLiteral("PRAGMA cache_size=-65536");
     } else {
         statements << QStringLiteral("SET client_min_messages TO warning")
                    << QStringLiteral("SET DateStyle TO 'ISO, YMD'");
@@ -358,7 +364,29 @@ std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& datab
     return result;
 }
 
-QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& error) {
+QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse) {
+    if (reuse) {
+        auto it = statements_.find(sql);
+        if (it == statements_.end()) {
+            if (statements_.size() >= kCachedStatements)
+                statements_.clear();
+            QSqlQuery q(sqlDatabase());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) {
+                error = q.lastError();
+                return q;
+            }
+            it = statements_.insert(sql, q);
+        }
+        QSqlQuery& q = *it;
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, bindable(binds[i]));
+        if (!q.exec()) {
+            error = q.lastError();
+            q.finish(); // reset, so the kept statement holds no lock on the file
+        }
+        return q;
+    }
     QSqlQuery q(sqlDatabase());
     // On SQLite a forward-only statement steps through the file as rows are read. On PostgreSQL
     // the whole result is fetched at once (like a client-side cursor): a forward-only query there
@@ -384,6 +412,12 @@ QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& 
 }
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
+    return run(sql, binds, false);
+}
+
+QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
+    // Server-side prepared statements would pile up on the server; only a local file keeps them.
+    reuse = reuse && backend_ == Backend::SQLite && !binds.isEmpty();
     if (connectionName_.isEmpty())
         throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
     // A server connection that broke (inside a transaction, or noticed by the driver) is opened
@@ -401,7 +435,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
     }
     for (int n = 0;; ++n) {
         QSqlError error;
-        QSqlQuery q = attempt(sql, binds, error);
+        QSqlQuery q = attempt(sql, binds, error, reuse);
         if (!error.isValid())
             return q;
         if (isConnectionLost(error)) {
@@ -521,7 +555,7 @@ void Db::writeTransaction(const std::function<void()>& body) {
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = run(sql, binds, true);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -530,7 +564,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
 }
 
 int Db::execute(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = run(sql, binds, true);
     int n = q.numRowsAffected();
     q.finish();
     return n;

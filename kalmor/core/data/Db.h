@@ -110,6 +110,11 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Executes a statement and returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& binds = {});
+    // scalar() and execute() with bound values keep their statement prepared on a local file, one
+    // per SQL text (a small cache, emptied when it fills and when the connection closes): the
+    // statements a window runs row after row are compiled once. exec() hands its query to the
+    // caller and prepares afresh each time.
+    int preparedStatements() const { return int(statements_.size()); }
 
     // Runs `body` as one write transaction (Transaction guard, committed when body returns).
     // When the unit fails because the file is busy (SQLite) or lost a conflict (PostgreSQL), it
@@ -173,8 +178,9 @@ private:
     bool reopen();
     bool isConnectionLost(const QSqlError& e) const;
     bool isBusy(const QSqlError& e) const;
-    // One attempt; `error` is set when it failed.
-    QSqlQuery attempt(const QString& sql, const QVariantList& binds, QSqlError& error);
+    // One attempt; `error` is set when it failed. `reuse`: take the statement from the cache.
+    QSqlQuery attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse = false);
+    QSqlQuery run(const QString& sql, const QVariantList& binds, bool reuse);
     // Drops the statements that failed inside a PostgreSQL transaction, once the transaction (or
     // its savepoint) has been rolled back: freeing them while it is aborted fails on the server.
     void freeFailedStatements();
@@ -192,6 +198,7 @@ private:
     bool retryingUnit_ = false; // writeTransaction() retries; its statements do not
     QHash<QString, std::vector<ColumnInfo>> columnCache_;
     std::vector<QSqlQuery> failedInTransaction_;
+    QHash<QString, QSqlQuery> statements_;
 };
 
 } // namespace tv

@@ -437,6 +437,28 @@ TEST_P(DbBackendTest, BusyFileIsWaitedForAndRetried) {
     hold.rollback();
 }
 
+TEST_P(DbBackendTest, StatementsRunAgainArePreparedOnce) {
+    const QString add = QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)");
+    const QString find = QStringLiteral("SELECT count(*) FROM \"区域\" WHERE \"名称\" = ?");
+    const int before = db().preparedStatements();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(db().execute(add, {QStringLiteral("区%1").arg(i)}), 1);
+        EXPECT_EQ(db().scalar(find, {QStringLiteral("区%1").arg(i)}).toInt(), 1);
+        EXPECT_EQ(db().scalar(find, {QStringLiteral("区%1").arg(i + 1)}).toInt(), 0);
+    }
+    // A refused run leaves the kept statement usable.
+    EXPECT_EQ(errorOf([&] { db().execute(add, {QStringLiteral("区7")}); }), ErrNo::DuplicateKey);
+    EXPECT_EQ(db().execute(add, {QStringLiteral("区100")}), 1);
+    EXPECT_EQ(count(QStringLiteral("区域")), 101);
+    EXPECT_EQ(db().preparedStatements(), isLocal() ? before + 2 : 0);
+    // A kept statement holds no lock: another desk writes at once.
+    auto other = temp().openAnother();
+    other->setBusyTimeout(0);
+    EXPECT_EQ(other->execute(add, {QStringLiteral("别处")}), 1);
+    if (isLocal())
+        EXPECT_EQ(other->scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -65536);
+}
+
 TV_INSTANTIATE_DB_TEST(DbBackendTest);
 
 TEST(DbOpenTest, NewLocalFileIsForOwnerAndGroupOnly) {
