@@ -23,6 +23,7 @@ RUN_PACKAGES=(
   libxlsxwriter-dev
   libshp-dev
   pxlib-dev
+  mdbtools-dev
   fonts-noto-cjk
 )
 

@@ -17,7 +17,7 @@ done <<<"$run"
 
 # What the programs need at build and run time, by what needs it.
 for p in qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk qt6-translations-l10n \
-         libsodium-dev libmuparser-dev libxlsxwriter-dev pxlib-dev; do
+         libsodium-dev libmuparser-dev libxlsxwriter-dev pxlib-dev mdbtools-dev; do
   in_list "$p" "$run" || bad "run.sh does not install $p"
 done
 

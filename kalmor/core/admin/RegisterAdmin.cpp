@@ -201,7 +201,7 @@ void importOldData(OldTable table) {
         Transaction tx(*Shared::cnn);
         int count = 0;
         {
-            std::unique_ptr<Db> source = Db::openLocal(path);
+            std::unique_ptr<OldRowSource> source = openOldTable(path, table);
             count = importOldTable(*source, *Shared::cnn, table);
         }
         if (msgBox(importQuestion(table, count), Buttons::YesNo, Icon::Question) == Answer::Yes)

@@ -217,6 +217,36 @@ void fSetting::GetSet() {
 }
 
 bool fSetting::SaveSet() {
+    // Everything is checked before anything is written: a refused value leaves the store and the
+    // table as they were, so Cancel afterwards really writes nothing.
+    const QString digits = txtAutoNum->text();
+    qlonglong n = 0;
+    if (!digits.isEmpty()) {
+        bool ok = false;
+        n = digits.toLongLong(&ok);
+        if (!ok || n < 0 || n > 2147483647LL) {
+            ShowError(ErrNo::Conversion, QString());
+            selectTab(2);
+            txtAutoNum->setFocus();
+            txtAutoNum->selectAll();
+            return false;
+        }
+    }
+    // The counter is the write that can fail (the table); the settings follow only when it held.
+    const bool stored = trapped([&] {
+        RecordSet& rs = systemRow();
+        if (!rs.hasCurrent())
+            throw AppError(ErrNo::NoCurrentRecord, QString());
+        rs.setValue(QStringLiteral("liushuihao"), n);
+        try {
+            rs.update();
+        } catch (...) {
+            CancelPendingEdit(rs);
+            throw;
+        }
+    });
+    if (!stored)
+        return false;
     put("Title", txtTitle->text());
     put("BeiZhu", txtBeiZhu->text());
     put("ReReadMony", stateText(cekReMony));
@@ -226,23 +256,7 @@ bool fSetting::SaveSet() {
     put("PaiGongDanNum", txtPaigondDanBanHao->text());
     put("XueNaJing", stateText(cekXueNaJing));
     put("CalcDate", txtDate->text());
-    return trapped([&] {
-        RecordSet& rs = systemRow();
-        if (!rs.hasCurrent())
-            throw AppError(ErrNo::NoCurrentRecord, QString());
-        const QString digits = txtAutoNum->text();
-        bool ok = false;
-        const qlonglong n = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
-        if (!digits.isEmpty() && (!ok || n > 2147483647LL))
-            throw AppError(ErrNo::Conversion, QString());
-        rs.setValue(QStringLiteral("liushuihao"), n);
-        try {
-            rs.update();
-        } catch (...) {
-            CancelPendingEdit(rs);
-            throw;
-        }
-    });
+    return true;
 }
 
 void fSetting::cmdOk_Click() {

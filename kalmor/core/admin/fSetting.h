@@ -20,8 +20,8 @@ public:
     ~fSetting() override;
 
     void GetSet();
-    // Writes the settings; false (shown through the error box) when the System row could not be
-    // stored.
+    // Checks, then writes the settings and the counter; false (shown through the error box, and
+    // nothing written) when the counter text is refused or the System row could not be stored.
     bool SaveSet();
 
     QTabBar* tbsOptions = nullptr;

@@ -31,8 +31,30 @@ const QStringList kAllRights = {
     QStringLiteral("打印权限"), QStringLiteral("账务辅助"), QStringLiteral("安全控制"),
     QStringLiteral("月扣余额"), QStringLiteral("资料录入"), QStringLiteral("修改数据")};
 
+const QString kManageRight = QStringLiteral("用户管理");
+
 bool findOperator(RecordSet& rs, const QString& name) {
     return rs.recordCount() > 0 && rs.findFirst(kName, name);
+}
+
+bool isAdministratorRow(RecordSet& rs) {
+    try {
+        return rs.hasCurrent() && rs.editMode() != EditMode::Adding && rs.text(kName) == kAdminName;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The width of the Name column, so a name too long for it cannot be typed.
+int nameWidth() {
+    try {
+        if (Shared::cnn)
+            for (const ColumnInfo& c : Shared::cnn->columns(QStringLiteral("SysUser")))
+                if (c.name == kName && c.size > 0)
+                    return c.size;
+    } catch (...) {
+    }
+    return 50;
 }
 
 } // namespace
@@ -150,6 +172,9 @@ void fSysUser::showRights() {
         r.box->setChecked(on);
         r.box->setEnabled(current);
     }
+    // The administrator keeps the right to manage operators: without it nobody could.
+    if (current && isAdministratorRow(*rs) && cekUser->isChecked())
+        cekUser->setEnabled(false);
 }
 
 void fSysUser::rightClicked(const QString& column, bool on) {
@@ -157,6 +182,11 @@ void fSysUser::rightClicked(const QString& column, bool on) {
         RecordSet& rs = sysUserRecordset();
         if (!rs.hasCurrent())
             return;
+        if (!on && column == kManageRight && isAdministratorRow(rs)) {
+            beep();
+            showRights();
+            return;
+        }
         rs.setValue(column, on);
         rs.update();
     } catch (...) {
@@ -267,6 +297,7 @@ sAddUser::sAddUser(fSysUser* owner) : QDialog(owner), owner_(owner) {
         form->addRow(QString::fromUtf8(label), e);
     };
     edit(TxtUser, "TxtUser", "操作员姓名：", false);
+    TxtUser->setMaxLength(nameWidth());
     edit(TxtID, "TxtID", "操作员密码:", true);
     edit(TxtID2, "TxtID2", "确认密码：", true);
     v->addLayout(form);

@@ -102,6 +102,8 @@ void sCngCZY::CmdOk_Click() {
         return;
     }
     Shared::sCZYName = name;
+    // A password still kept readable by an older installation is hashed now.
+    skipOnFailure([&] { password::upgradePlain(*Shared::cnn, name, TxtId->text()); });
     WriteLog(QStringLiteral("交接班"), true);
     if (fMain* m = fMain::instance()) {
         if (m->panel(3))

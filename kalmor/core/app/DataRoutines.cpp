@@ -13,7 +13,14 @@
 namespace tv {
 
 bool CheckRight(const QString& right) {
-    const bool granted = CurrentOperator::hasRight(right);
+    bool granted = false;
+    try {
+        granted = CurrentOperator::hasRight(right);
+    } catch (const std::exception& e) {
+        // The question could not be asked: say what went wrong, not that the right is missing.
+        ShowError(e);
+        return false;
+    }
     if (!granted) {
         beep();
         msgBox(QStringLiteral("对不起，您无'") + right + QStringLiteral("'权限!请通过管理员为您设置该权限!"),
@@ -27,18 +34,19 @@ bool WriteLog(const QString& action, bool done) {
         if (!Shared::rsLog || !Shared::cnn)
             throw AppError(91, QStringLiteral("日志文件没有打开"));
         RecordSet& rs = *Shared::rsLog;
-        // A row left pending by an earlier failed write is filled again, not doubled.
-        if (rs.editMode() != EditMode::Adding) {
-            CancelPendingEdit(rs);
-            rs.addNew();
-        }
-        rs.setValue(QStringLiteral("操作员"), Shared::sCZYName);
-        rs.setValue(QStringLiteral("操作"), action);
-        rs.setValue(QStringLiteral("是否完成"), done);
-        rs.setValue(QStringLiteral("时间"), Clock::now());
-        Transaction tx(*Shared::cnn);
-        rs.update();
-        tx.commit();
+        const QDateTime now = Clock::now();
+        Shared::cnn->writeTransaction([&] {
+            // A row left pending by an earlier failed write is filled again, not doubled.
+            if (rs.editMode() != EditMode::Adding) {
+                CancelPendingEdit(rs);
+                rs.addNew();
+            }
+            rs.setValue(QStringLiteral("操作员"), Shared::sCZYName);
+            rs.setValue(QStringLiteral("操作"), action);
+            rs.setValue(QStringLiteral("是否完成"), done);
+            rs.setValue(QStringLiteral("时间"), now);
+            rs.update();
+        });
         return true;
     } catch (const std::exception& e) {
         ShowError(e);

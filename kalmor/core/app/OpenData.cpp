@@ -58,6 +58,23 @@ void closeShared() {
     Shared::bLocalDb = false;
 }
 
+// The failure of a local file, with the file's name in it.
+DataFileError fileError(const QString& path, const std::exception& e, bool printFile) {
+    const auto* app = dynamic_cast<const AppError*>(&e);
+    const QString text = app ? app->description() : QString::fromUtf8(e.what());
+    if (text.contains(path))
+        return DataFileError(text, printFile);
+    return DataFileError(QStringLiteral("不能使用数据文件“%1”：%2").arg(path, text), printFile);
+}
+
+void openLocalRecordsets() {
+    try {
+        openRecordsets();
+    } catch (const std::exception& e) {
+        throw fileError(Shared::sConnString, e, false);
+    }
+}
+
 } // namespace
 
 QString localDataPath() {
@@ -77,9 +94,15 @@ bool OpenData() {
     // A second call (another server name, or the login window's double-click) starts afresh.
     closeShared();
 
-    Shared::printDb = Db::openLocal(printDataPath());
-    Shared::rsPrintSetup =
-        std::make_unique<RecordSet>(RecordSet::openTable(*Shared::printDb, QStringLiteral("PrintSetup")));
+    try {
+        Shared::printDb = Db::openLocal(printDataPath());
+        Shared::rsPrintSetup =
+            std::make_unique<RecordSet>(RecordSet::openTable(*Shared::printDb, QStringLiteral("PrintSetup")));
+    } catch (const std::exception& e) {
+        setStatus(QStringLiteral("打开数据时出错！"));
+        closeShared();
+        throw fileError(printDataPath(), e, true);
+    }
 
     fSplash::closeSplash();
     {
@@ -102,8 +125,14 @@ bool OpenData() {
 
     try {
         connect(useServer, server);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         Shared::cnn.reset();
+        // The local file was chosen: the question about the server would not help.
+        if (!useServer) {
+            setStatus(QStringLiteral("打开数据时出错！"));
+            closeShared();
+            throw fileError(localDataPath(), e, false);
+        }
         fSplash::closeSplash();
         const Answer a = msgBox(QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按忽"
                                                "略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)"),
@@ -120,8 +149,17 @@ bool OpenData() {
         }
         // The one further attempt: failures go to the caller.
         try {
-            connect(useServer, server);
-            openRecordsets();
+            if (useServer) {
+                connect(true, server);
+                openRecordsets();
+            } else {
+                try {
+                    connect(false, server);
+                } catch (const std::exception& e) {
+                    throw fileError(localDataPath(), e, false);
+                }
+                openLocalRecordsets();
+            }
         } catch (...) {
             closeShared();
             throw;
@@ -131,7 +169,19 @@ bool OpenData() {
     }
 
     try {
-        openRecordsets();
+        if (useServer) {
+            openRecordsets();
+        } else {
+            try {
+                openLocalRecordsets();
+            } catch (const DataFileError&) {
+                setStatus(QStringLiteral("打开数据时出错！"));
+                closeShared();
+                throw;
+            }
+        }
+    } catch (const DataFileError&) {
+        throw;
     } catch (const std::exception& e) {
         setStatus(QStringLiteral("打开数据时出错！"));
         fSplash::closeSplash();

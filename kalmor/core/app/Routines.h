@@ -77,9 +77,11 @@ void ChooseListForeColor();
 void ChooseListFont();
 
 // ---- rights, operator log, lists from recordsets ----
-// True when the logged-in operator holds the right; otherwise beeps and says so.
+// True when the logged-in operator holds the right; otherwise beeps and says so. When the
+// database cannot be asked (the server is down), its error is shown instead and the answer is false.
 bool CheckRight(const QString& right);
-// Appends one row to the operator log (one transaction: a failed write leaves no row behind);
+// Appends one row to the operator log (one transaction, tried again while the data file is busy:
+// a failed write leaves no row behind);
 // on failure shows the error box and "不能更新日志文件!" and returns false.
 bool WriteLog(const QString& action, bool done);
 // Clears the combo (list and text) and adds the field's value of every row where it is not Null,

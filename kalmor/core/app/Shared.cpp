@@ -55,19 +55,20 @@ void Shared::closeData() {
 }
 
 bool CurrentOperator::hasRight(const QString& right) {
-    try {
-        if (!Shared::cnn || right.isEmpty())
-            return false;
-        const QVariant v = Shared::cnn->scalar(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(qid(right), qid(QStringLiteral("SysUser")), qid(QStringLiteral("Name"))),
-            {Shared::sCZYName});
-        if (!v.isValid() || v.isNull())
-            return false;
-        return Db::readBool(v);
-    } catch (...) {
+    if (!Shared::cnn || right.isEmpty())
         return false;
-    }
+    Db& db = *Shared::cnn;
+    const QString table = QStringLiteral("SysUser");
+    // A right the table has no column for is not held. Whether the database answered at all is
+    // another matter: its failure goes to the caller, it is no missing right.
+    if (db.columnKind(table, right) == FieldKind::Unknown)
+        return false;
+    const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                     .arg(qid(right), qid(table), qid(QStringLiteral("Name"))),
+                                 {Shared::sCZYName});
+    if (!v.isValid() || v.isNull())
+        return false;
+    return Db::readBool(v);
 }
 
 namespace {

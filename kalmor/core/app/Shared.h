@@ -58,6 +58,7 @@ struct CurrentOperator {
     static const QString& name() { return Shared::sCZYName; }
     static bool isAdmin() { return Shared::sCZYName == kAdminName; }
     // The right's column of the operator's row; Null, a missing row or column all give false.
+    // A database failure (the server gone) throws AppError: it is not a missing right.
     static bool hasRight(const QString& right);
 };
 

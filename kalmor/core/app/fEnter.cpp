@@ -66,6 +66,18 @@ void fEnter::doLoadDATA() {
         bool opened = false;
         try {
             opened = OpenData();
+        } catch (const DataFileError& e) {
+            // A missing or damaged local file: name it and its cause. A server name cannot mend
+            // it; the data choice comes again (print.dat: nothing can be run without it).
+            fSplash::closeSplash();
+            msgBox(e.description(), Buttons::OK, Icon::Critical);
+            if (e.isPrintFile()) {
+                if (fMain* m = fMain::instance())
+                    m->bUnload = true;
+                QDialog::reject();
+                return;
+            }
+            continue;
         } catch (const AppError& e) {
             description = e.description();
         } catch (const std::exception& e) {
@@ -140,6 +152,12 @@ void fEnter::cmdOk_Click() {
             return;
         }
         Shared::sCZYName = cboCZY->currentText();
+        // A password an older installation kept readable is stored hashed from now on. Failing
+        // to do so does not keep the operator out: the next login tries again.
+        skipOnFailure([&] {
+            if (Shared::cnn)
+                password::upgradePlain(*Shared::cnn, Shared::sCZYName, txtId->text());
+        });
         if (fMain* m = fMain::instance()) {
             m->panel(3)->setText(Shared::sCZYName);
             m->mnuCZY->setEnabled(CurrentOperator::isAdmin());

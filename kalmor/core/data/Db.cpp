@@ -2,16 +2,86 @@
 
 #include "AppError.h"
 #include "TextNum.h"
+#include "Transaction.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tv {
 
 namespace {
+
+// How many times a busy statement or write unit is tried in all, and the first pause between tries.
+constexpr int kAttempts = 4;
+constexpr int kRetryPauseMs = 50;
+// Statements kept prepared per local connection.
+constexpr int kCachedStatements = 64;
+
+// SQLite's result codes as the driver reports them (nativeErrorCode).
+int sqliteCode(const QSqlError& e) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
+// Why a local data file cannot be used, in the clerk's words.
+QString sqliteCause(const QSqlError& e) {
+    switch (sqliteCode(e)) {
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("它不是本系统的数据文件，或者文件已损坏");
+    case 11: // SQLITE_CORRUPT
+        return QStringLiteral("文件已损坏");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("不能打开文件（没有读写权限，或所在文件夹不存在）");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("文件是只读的，不能写入");
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("没有访问文件的权限");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("文件正被其他工作站锁定");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写文件时出错");
+    default:
+        break;
+    }
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    return text;
+}
+
+// A new file that only its owner and group may read and write, whatever the umask says.
+void createPrivateFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (fd < 0)
+        throw AppError(ErrNo::Generic, QStringLiteral("不能建立文件“%1”：%2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const int rc = ::fchmod(fd, 0660);
+    const int saved = errno;
+    ::close(fd);
+    if (rc != 0) {
+        QFile::remove(path);
+        throw AppError(ErrNo::Generic, QStringLiteral("不能设置文件“%1”的权限：%2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(saved))));
+    }
+}
 
 QString newConnectionName() {
     return QStringLiteral("tvdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -160,6 +230,8 @@ Db::~Db() {
 void Db::close() {
     if (connectionName_.isEmpty())
         return;
+    failedInTransaction_.clear();
+    statements_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isValid())
@@ -179,41 +251,83 @@ QSqlDatabase Db::sqlDatabase() const {
 
 std::unique_ptr<Db> Db::openLocal(const QString& path) {
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        throw AppError(ErrNo::Generic, QStringLiteral("找不到文件“%1”。").arg(path));
+    if (!fi.exists())
+        throw AppError(ErrNo::Generic, QStringLiteral("找不到数据文件“%1”。").arg(path));
+    if (!fi.isFile())
+        throw AppError(ErrNo::Generic, QStringLiteral("“%1”不是文件。").arg(path));
     return Db::openSqlite(path, false);
 }
 
 std::unique_ptr<Db> Db::createLocal(const QString& path) {
     if (QFileInfo::exists(path))
         throw AppError(ErrNo::Generic, QStringLiteral("文件“%1”已经存在。").arg(path));
-    return Db::openSqlite(path, true);
+    createPrivateFile(path);
+    try {
+        return Db::openSqlite(path, true);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
 }
 
 std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create) {
+    Q_UNUSED(create);
     const QString name = newConnectionName();
+    const auto cannotOpen = [&](const QString& cause) {
+        return AppError(ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2。").arg(path, cause));
+    };
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         // The data file may lie on a share: rollback journal, and wait for other copies' locks.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
-            QString text = db.lastError().text();
+            const QString cause = sqliteCause(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw AppError(ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2").arg(path, text));
+            throw cannotOpen(cause);
         }
     }
     std::unique_ptr<Db> result(new Db(Backend::SQLite, name, path));
+    // Touches the file, so that something that is not an SQLite database fails here.
+    QSqlQuery probe(result->sqlDatabase());
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString cause = sqliteCause(probe.lastError());
+        probe = QSqlQuery();
+        throw cannotOpen(cause);
+    }
+    probe = QSqlQuery();
     try {
-        result->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        result->exec(QStringLiteral("PRAGMA busy_timeout=10000"));
-        // Touches the file, so that something that is not an SQLite database fails here.
-        result->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        result->setUpSession();
     } catch (const AppError& e) {
-        throw AppError(ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2").arg(path, e.description()));
+        throw cannotOpen(e.description());
     }
     return result;
+}
+
+void Db::setUpSession() {
+    // Plain statements on the driver: this also runs while a broken connection is reopened.
+    QStringList statements;
+    if (backend_ == Backend::SQLite) {
+        // A page cache of 64 MB (negative: in KiB) holds the register's working set, so lists
+        // and searches over it do not go back to the file (maybe on a share) page by page.
+        statements << QStringLiteral("PRAGMA journal_mode=DELETE")
+                   << QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_)
+                   << QStringLiteral("PRAGMA cache_size=-65536");
+    } else {
+        statements << QStringLiteral("SET client_min_messages TO warning")
+                   << QStringLiteral("SET DateStyle TO 'ISO, YMD'");
+    }
+    for (const QString& sql : statements) {
+        QSqlQuery q(sqlDatabase());
+        if (!q.exec(sql)) {
+            const QSqlError e = q.lastError();
+            q = QSqlQuery();
+            if (backend_ == Backend::SQLite)
+                throw AppError(ErrNo::Generic, sqliteCause(e));
+            raise(e, sql);
+        }
+    }
 }
 
 std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& database) {
@@ -246,16 +360,34 @@ std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& datab
     }
     QString where = hostPort + u'/' + database;
     std::unique_ptr<Db> result(new Db(Backend::PostgreSQL, name, where));
-    result->exec(QStringLiteral("SET client_min_messages TO warning"));
-    result->exec(QStringLiteral("SET DateStyle TO 'ISO, YMD'"));
+    result->setUpSession();
     return result;
 }
 
-QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
-    QSqlDatabase db = sqlDatabase();
-    if (!db.isOpen())
-        throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
-    QSqlQuery q(db);
+QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse) {
+    if (reuse) {
+        auto it = statements_.find(sql);
+        if (it == statements_.end()) {
+            if (statements_.size() >= kCachedStatements)
+                statements_.clear();
+            QSqlQuery q(sqlDatabase());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) {
+                error = q.lastError();
+                return q;
+            }
+            it = statements_.insert(sql, q);
+        }
+        QSqlQuery& q = *it;
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, bindable(binds[i]));
+        if (!q.exec()) {
+            error = q.lastError();
+            q.finish(); // reset, so the kept statement holds no lock on the file
+        }
+        return q;
+    }
+    QSqlQuery q(sqlDatabase());
     // On SQLite a forward-only statement steps through the file as rows are read. On PostgreSQL
     // the whole result is fetched at once (like a client-side cursor): a forward-only query there
     // streams rows and loses them as soon as another statement runs on the connection.
@@ -265,20 +397,165 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (binds.isEmpty()) {
         if (!q.exec(sql))
-            raise(q.lastError(), sql);
+            error = q.lastError();
         return q;
     }
-    if (!q.prepare(sql))
-        raise(q.lastError(), sql);
+    if (!q.prepare(sql)) {
+        error = q.lastError();
+        return q;
+    }
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec())
-        raise(q.lastError(), sql);
+        error = q.lastError();
     return q;
 }
 
+QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
+    return run(sql, binds, false);
+}
+
+QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
+    // Server-side prepared statements would pile up on the server; only a local file keeps them.
+    reuse = reuse && backend_ == Backend::SQLite && !binds.isEmpty();
+    if (connectionName_.isEmpty())
+        throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
+    // A server connection that broke (inside a transaction, or noticed by the driver) is opened
+    // again by the first statement outside a transaction.
+    bool reopened = false;
+    if (backend_ == Backend::PostgreSQL && txDepth_ == 0 && (broken_ || !sqlDatabase().isOpen())) {
+        reopened = true;
+        reopen();
+    }
+    if (!sqlDatabase().isOpen()) {
+        if (backend_ == Backend::PostgreSQL)
+            throw AppError(ErrNo::ConnectionLost,
+                           QStringLiteral("与数据库服务器“%1”的连接已断开，请稍后再试。").arg(location_));
+        throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
+    }
+    for (int n = 0;; ++n) {
+        QSqlError error;
+        QSqlQuery q = attempt(sql, binds, error, reuse);
+        if (!error.isValid())
+            return q;
+        if (isConnectionLost(error)) {
+            q = QSqlQuery();
+            // Outside a transaction nothing was half done: open again once and run it again.
+            // Inside one the server has already thrown the transaction away.
+            if (txDepth_ == 0 && !reopened) {
+                reopened = true;
+                if (reopen())
+                    continue;
+            }
+            broken_ = true;
+            raise(error, sql);
+        }
+        if (isBusy(error) && txDepth_ == 0 && !retryingUnit_ && n + 1 < kAttempts) {
+            q = QSqlQuery(); // holds no lock while waiting
+            pause(n);
+            continue;
+        }
+        if (backend_ == Backend::PostgreSQL && txDepth_ > 0)
+            failedInTransaction_.push_back(std::move(q));
+        raise(error, sql);
+    }
+}
+
+bool Db::reopen() {
+    failedInTransaction_.clear();
+    QSqlDatabase db = sqlDatabase();
+    db.close();
+    if (!db.open())
+        return false;
+    try {
+        setUpSession();
+    } catch (const AppError&) {
+        return false;
+    }
+    broken_ = false;
+    ++reconnects_;
+    return true;
+}
+
+bool Db::isConnectionLost(const QSqlError& e) const {
+    if (backend_ != Backend::PostgreSQL)
+        return false;
+    if (e.type() == QSqlError::ConnectionError)
+        return true;
+    const QString code = e.nativeErrorCode();
+    if (code.startsWith(QStringLiteral("08")) || code == u"57P01" || code == u"57P02" || code == u"57P03")
+        return true;
+    const QString text = e.databaseText() + u' ' + e.driverText();
+    static const char* const signs[] = {"server closed the connection", "no connection to the server",
+                                        "terminating connection", "connection to server",
+                                        "could not receive data from server", "could not send data to server"};
+    for (const char* sign : signs)
+        if (text.contains(QLatin1StringView(sign), Qt::CaseInsensitive))
+            return true;
+    return !sqlDatabase().isOpen();
+}
+
+bool Db::isBusy(const QSqlError& e) const {
+    if (backend_ == Backend::PostgreSQL) {
+        const QString code = e.nativeErrorCode();
+        return code == u"40001" || code == u"40P01"; // serialization failure, deadlock
+    }
+    const int code = sqliteCode(e);
+    if (code == 5 || code == 6)
+        return true;
+    const QString text = e.databaseText() + u' ' + e.driverText();
+    return text.contains(QStringLiteral("database is locked")) ||
+           text.contains(QStringLiteral("database table is locked"));
+}
+
+void Db::pause(int attempt) {
+    const int base = kRetryPauseMs;
+    const int wait = std::min(base << std::min(attempt, 6), 3000);
+    // A little randomness, so that desks that collided do not come back in step.
+    const int jitter = base > 0 ? int(QRandomGenerator::global()->bounded(base)) : 0;
+    QThread::msleep(unsigned(wait + jitter));
+}
+
+void Db::setBusyTimeout(int milliseconds) {
+    busyTimeout_ = std::max(0, milliseconds);
+    if (backend_ == Backend::SQLite)
+        execute(QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_));
+}
+
+void Db::freeFailedStatements() {
+    failedInTransaction_.clear();
+}
+
+void Db::writeTransaction(const std::function<void()>& body) {
+    if (txDepth_ > 0) {
+        // Part of a larger unit: that one is retried as a whole, not this piece.
+        Transaction tx(*this);
+        body();
+        tx.commit();
+        return;
+    }
+    // The unit is what is tried again, its first statement included; not each statement in it.
+    struct Flag {
+        bool& f;
+        explicit Flag(bool& flag) : f(flag) { f = true; }
+        ~Flag() { f = false; }
+    } unit(retryingUnit_);
+    for (int n = 0;; ++n) {
+        try {
+            Transaction tx(*this);
+            body();
+            tx.commit();
+            return;
+        } catch (const AppError& e) {
+            if (e.number() != ErrNo::FileBusy || n + 1 >= kAttempts)
+                throw;
+        }
+        pause(n);
+    }
+}
+
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = run(sql, binds, true);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -287,7 +564,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
 }
 
 int Db::execute(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = exec(sql, binds);
+    QSqlQuery q = run(sql, binds, true);
     int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -514,6 +791,14 @@ void Db::raise(const QSqlError& e, const QString& sql) const {
     if (text.isEmpty())
         text = e.text().trimmed();
     Q_UNUSED(sql);
+    if (isConnectionLost(e))
+        throw AppError(ErrNo::ConnectionLost,
+                       QStringLiteral("与数据库服务器“%1”的连接已断开，请稍后再试（%2）。").arg(location_, text));
+    if (isBusy(e))
+        throw AppError(ErrNo::FileBusy,
+                       backend_ == Backend::SQLite
+                           ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                           : QStringLiteral("数据正被其他工作站修改，请稍后再试。"));
     throw AppError(errorNumber(e), text);
 }
 

@@ -16,10 +16,19 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace tv {
+
+namespace ErrNo {
+// The data file stayed locked by other workstations longer than this one waits (or, on the
+// server, the transaction lost a conflict with another one). A write unit may be run again.
+constexpr int FileBusy = 3218;
+// The connection to the database server broke and could not be reopened for this statement.
+constexpr int ConnectionLost = 3151;
+} // namespace ErrNo
 
 enum class Backend { SQLite, PostgreSQL };
 
@@ -56,9 +65,12 @@ TVDATA_EXPORT QString qid(const QString& identifier);
 class TVDATA_EXPORT Db {
 public:
     // Opens an existing SQLite file. A missing file is an error (SQLite would silently create one).
-    // Rollback-journal mode, busy timeout, write transactions begin IMMEDIATE.
+    // Rollback-journal mode, busy timeout, write transactions begin IMMEDIATE. A file that is not
+    // a data file (or is damaged) is refused with a description naming the file and the cause.
     static std::unique_ptr<Db> openLocal(const QString& path);
     // Creates a new, empty SQLite file; refuses when it exists. Used by the database tool only.
+    // The file is readable and writable by its owner and group only (0660): the register holds
+    // the operators' password hashes and the takings.
     static std::unique_ptr<Db> createLocal(const QString& path);
     // Opens database `database` on the PostgreSQL server "host" or "host:port" (handed to
     // setHostName/setPort, never spliced into a connection string). Authentication is libpq's own
@@ -88,11 +100,34 @@ public:
     // QDate, QDateTime, bool and Money values are bound through bindable() (the forms below), so
     // a QDateTime never reaches SQLite as Qt's "T" text.
     // PostgreSQL fetches the whole result at once; on SQLite rows are read as the query advances.
+    //
+    // Outside a transaction a statement is tried again when that is safe: on SQLite when the file
+    // is busy (with a growing pause, a bounded number of times); on PostgreSQL when the connection
+    // broke (the connection is reopened once first). Inside a transaction nothing is tried again:
+    // the failure goes to the caller (see writeTransaction()).
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Executes a statement and returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& binds = {});
+    // scalar() and execute() with bound values keep their statement prepared on a local file, one
+    // per SQL text (a small cache, emptied when it fills and when the connection closes): the
+    // statements a window runs row after row are compiled once. exec() hands its query to the
+    // caller and prepares afresh each time.
+    int preparedStatements() const { return int(statements_.size()); }
+
+    // Runs `body` as one write transaction (Transaction guard, committed when body returns).
+    // When the unit fails because the file is busy (SQLite) or lost a conflict (PostgreSQL), it
+    // is rolled back and run again as a whole, a bounded number of times with a growing pause;
+    // only then does the caller see ErrNo::FileBusy with a Chinese description. `body` must
+    // therefore do nothing outside the database that it cannot do twice (collect results in
+    // locals it resets itself). Called inside an open transaction it is simply part of that one.
+    void writeTransaction(const std::function<void()>& body);
+    // How long a statement waits for another workstation's lock on the file (SQLite), 10 s
+    // unless set otherwise.
+    void setBusyTimeout(int milliseconds);
+    // How many times the connection has been reopened after it broke (PostgreSQL).
+    int reconnects() const { return reconnects_; }
     // Runs a script of statements separated by ";" at line ends (schema scripts). "--" comments
     // are skipped. Throws on the first failing statement.
     void execScript(const QString& script);
@@ -137,6 +172,19 @@ public:
 private:
     Db(Backend b, QString connectionName, QString location);
     static std::unique_ptr<Db> openSqlite(const QString& path, bool create);
+    // Session settings of a fresh connection (PRAGMAs, SET).
+    void setUpSession();
+    // Closes and opens the connection again; false when the server cannot be reached.
+    bool reopen();
+    bool isConnectionLost(const QSqlError& e) const;
+    bool isBusy(const QSqlError& e) const;
+    // One attempt; `error` is set when it failed. `reuse`: take the statement from the cache.
+    QSqlQuery attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse = false);
+    QSqlQuery run(const QString& sql, const QVariantList& binds, bool reuse);
+    // Drops the statements that failed inside a PostgreSQL transaction, once the transaction (or
+    // its savepoint) has been rolled back: freeing them while it is aborted fails on the server.
+    void freeFailedStatements();
+    static void pause(int attempt);
     friend class Transaction;
     friend class Savepoint;
     Backend backend_;
@@ -144,7 +192,13 @@ private:
     QString location_;
     int txDepth_ = 0;
     int savepointSeq_ = 0;
+    int busyTimeout_ = 10000;
+    int reconnects_ = 0;
+    bool broken_ = false;       // the server connection broke inside a transaction
+    bool retryingUnit_ = false; // writeTransaction() retries; its statements do not
     QHash<QString, std::vector<ColumnInfo>> columnCache_;
+    std::vector<QSqlQuery> failedInTransaction_;
+    QHash<QString, QSqlQuery> statements_;
 };
 
 } // namespace tv

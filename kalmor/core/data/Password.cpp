@@ -65,4 +65,14 @@ bool checkOperator(Db& db, const QString& name, const QString& typed) {
     return matches(id, typed);
 }
 
+bool upgradePlain(Db& db, const QString& name, const QString& typed) {
+    if (typed.isEmpty() || isHash(typed))
+        return false;
+    const QVariant stored = db.scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name});
+    if (!stored.isValid() || stored.isNull() || isHash(stored.toString()) || !matches(stored, typed))
+        return false;
+    return db.execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ? AND \"Id\" = ?"),
+                      {hash(typed), name, stored.toString()}) > 0;
+}
+
 } // namespace tv::password

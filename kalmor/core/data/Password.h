@@ -27,6 +27,10 @@ TVDATA_EXPORT bool isHash(const QString& storedId);
 TVDATA_EXPORT bool setForOperator(Db& db, const QString& name, const QString& plain);
 // Checks a typed password against the stored Id of operator `name` (false when no such operator).
 TVDATA_EXPORT bool checkOperator(Db& db, const QString& name, const QString& typed);
+// After `typed` was accepted for operator `name`: when his Id still holds that password as plain
+// text (an older database), replaces it by its hash. True when it did. Only a plain Id equal to
+// `typed` is replaced, so a password changed meanwhile at another desk is left alone.
+TVDATA_EXPORT bool upgradePlain(Db& db, const QString& name, const QString& typed);
 
 } // namespace password
 } // namespace tv

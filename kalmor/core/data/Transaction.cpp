@@ -42,6 +42,8 @@ void Transaction::commit() {
     }
     active_ = false;
     --db_.txDepth_;
+    if (db_.txDepth_ == 0)
+        db_.freeFailedStatements();
 }
 
 void Transaction::rollback() {
@@ -49,12 +51,16 @@ void Transaction::rollback() {
         return;
     active_ = false;
     --db_.txDepth_;
+    // A broken server connection took the transaction with it; the next statement reconnects.
+    if (db_.broken_)
+        return;
     if (savepoint_.isEmpty()) {
         db_.execute(QStringLiteral("ROLLBACK"));
     } else {
         db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
         db_.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
     }
+    db_.freeFailedStatements();
 }
 
 Savepoint::Savepoint(Db& db) : db_(db) {
@@ -85,8 +91,11 @@ void Savepoint::rollback() {
     if (!active_)
         return;
     active_ = false;
+    if (db_.broken_)
+        return;
     db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
     db_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    db_.freeFailedStatements();
 }
 
 } // namespace tv

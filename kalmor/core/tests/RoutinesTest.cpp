@@ -5,9 +5,14 @@
 #include "Routines.h"
 #include "Shared.h"
 
+#include "DbSetup.h"
 #include "OpenData.h"
 #include "fSplash.h"
 #include <QComboBox>
+#include <QThread>
+#include <QUuid>
+#include <atomic>
+#include <thread>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,6 +195,63 @@ TEST_F(DataRoutines, WriteLogAfterAFailedWriteLeavesOneRow) {
         rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' +
                     QString::number(tv::Db::readBool(q.value(2)));
     EXPECT_EQ(rows, QStringList({QStringLiteral("管理员|系统设置|1"), QStringLiteral("管理员|交接班|0")}));
+}
+
+TEST_F(DataRoutines, WriteLogWaitsOutAnotherDesksWrite) {
+    openData();
+    tv::Shared::sCZYName = tv::kAdminName;
+    // A short wait per try, so the other desk's write outlasts one try but not all of them.
+    tv::Shared::cnn->execute(QStringLiteral("PRAGMA busy_timeout=50"));
+    const QString path = dir.filePath(QStringLiteral("Tv.mdb"));
+    std::atomic<bool> locked{false};
+    std::thread desk([&] {
+        auto other = tv::Db::openLocal(path);
+        other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        other->execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES ('城北')"));
+        locked = true;
+        QThread::msleep(300);
+        other->execute(QStringLiteral("COMMIT"));
+    });
+    while (!locked)
+        QThread::msleep(5);
+    const bool stored = tv::WriteLog(QStringLiteral("系统设置"), true);
+    desk.join();
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(logRows(), 1);
+}
+
+TEST_F(DataRoutines, ServerGoneIsReportedAsSuchAndCameBackIsUsed) {
+    if (pgServer().isEmpty())
+        GTEST_SKIP() << "TV_TEST_PG not set";
+    const QString name = QStringLiteral("tv_rights_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    tv::setup::createServer(pgServer(), kAdminPassword, name);
+    auto admin = tv::Db::openServer(pgServer(), QStringLiteral("postgres"));
+    tv::Shared::cnn = tv::Db::openServer(pgServer(), name);
+    tv::Shared::sCZYName = tv::kAdminName;
+    ASSERT_TRUE(tv::CheckRight(QStringLiteral("收费管理")));
+
+    // The server stops taking this program: its backend ends and no new one is let in.
+    admin->execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(tv::qid(name)));
+    admin->scalar(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = ?"),
+                  {name});
+    dialogs().answer(tv::Answer::OK);
+    EXPECT_FALSE(tv::CheckRight(QStringLiteral("收费管理")));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_FALSE(dialogs().messages()[0].startsWith(QStringLiteral("对不起，您无")))
+        << dialogs().messages()[0].toStdString();
+    EXPECT_TRUE(dialogs().messages()[0].startsWith(QStringLiteral("与数据库服务器")))
+        << dialogs().messages()[0].toStdString();
+    EXPECT_EQ(dialogs().beeps(), 0);
+
+    // Back again: the next check works without a restart.
+    admin->execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(tv::qid(name)));
+    dialogs().clearShown();
+    EXPECT_TRUE(tv::CheckRight(QStringLiteral("收费管理")));
+    EXPECT_TRUE(dialogs().shown().empty());
+    tv::Shared::closeData();
+    admin.reset();
+    tv::setup::dropServer(pgServer(), name);
 }
 
 TEST_F(DataRoutines, FillingCombosListsAndSubItems) {

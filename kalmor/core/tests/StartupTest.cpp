@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DbSetup.h"
 #include "OpenData.h"
+#include "Password.h"
 #include "Settings.h"
 #include "Shared.h"
 #include "fLinkData.h"
@@ -89,6 +90,26 @@ TEST_F(Startup, OtherOperatorHasNoOperatorsMenuAndEmptyIdNeverMatches) {
     EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("密码错误!")}));
     EXPECT_EQ(tv::Shared::sCZYName, QStringLiteral("小王"));
     EXPECT_FALSE(mainWindow->mnuCZY->isEnabled());
+}
+
+TEST_F(Startup, PlainPasswordOfAnOlderDatabaseIsHashedAtLogin) {
+    addOperator(QStringLiteral("老李"), QStringLiteral("x"), true);
+    openLocal()->execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ?"),
+                         {QStringLiteral("旧 口令"), QStringLiteral("老李")});
+    addSubscriber(QStringLiteral("0001"));
+    tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
+    setMonth(311);
+    chooseData(false);
+    login(QStringLiteral("老李"), {QStringLiteral("旧口令"), QStringLiteral("旧 口令")});
+    dialogs().answer(Answer::OK);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(tv::Shared::sCZYName, QStringLiteral("老李"));
+    const QString id = openLocal()
+                           ->scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"),
+                                    {QStringLiteral("老李")})
+                           .toString();
+    EXPECT_TRUE(tv::password::isHash(id)) << id.toStdString();
+    EXPECT_TRUE(tv::password::checkOperator(*openLocal(), QStringLiteral("老李"), QStringLiteral("旧 口令")));
 }
 
 TEST_F(Startup, CancelInDataChoiceEndsBeforeLogin) {
@@ -210,13 +231,74 @@ TEST_F(Startup, UnreachableServerRetryFailsOnceMoreAndPromptsWithTheError) {
     EXPECT_GT(dialogs().shown()[1].text.size(), kServerPrompt.size()); // the error's description first
 }
 
-TEST_F(Startup, MissingLocalFileAbortThenPrompt) {
+TEST_F(Startup, MissingOrDamagedLocalFileIsNamedWithItsCause) {
+    const QString mdb = dir.filePath(QStringLiteral("Tv.mdb"));
+    const QString junk = QStringLiteral("这不是数据库");
+    struct Case {
+        const char* what;
+        bool remove;
+        QString cause;
+    };
+    for (const Case& c : {Case{"missing", true, QStringLiteral("找不到数据文件")},
+                          Case{"damaged", false, QStringLiteral("它不是本系统的数据文件，或者文件已损坏")}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(mdb);
+        if (!c.remove) {
+            QFile f(mdb);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(junk.toUtf8().repeated(500));
+        }
+        dialogs().clearShown();
+        chooseData(false);
+        dialogs().answer(Answer::OK);
+        chooseData(false, false); // the data choice comes again; the clerk gives up there
+        ASSERT_FALSE(start());
+        EXPECT_TRUE(mainWindow->ended());
+        ASSERT_EQ(dialogs().shown().size(), 1u); // no question about the server, no server prompt
+        EXPECT_EQ(dialogs().shown()[0].icon, tv::Icon::Critical);
+        EXPECT_TRUE(dialogs().shown()[0].text.contains(mdb)) << dialogs().shown()[0].text.toStdString();
+        EXPECT_TRUE(dialogs().shown()[0].text.contains(c.cause)) << dialogs().shown()[0].text.toStdString();
+        loginWindow.reset();
+        mainWindow = std::make_unique<tv::fMain>();
+        loginWindow = std::make_unique<tv::fEnter>(mainWindow.get());
+    }
+}
+
+TEST_F(Startup, MissingOrDamagedPrintFileIsNamedAndEnds) {
+    const QString print = dir.filePath(QStringLiteral("print.dat"));
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        QFile::remove(print);
+        if (damaged) {
+            QFile f(print);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, '\x5a'));
+        }
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        ASSERT_FALSE(start());
+        EXPECT_TRUE(mainWindow->ended());
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_EQ(dialogs().shown()[0].kind, tv::ScriptedDialogs::Kind::Message);
+        EXPECT_TRUE(dialogs().shown()[0].text.contains(print)) << dialogs().shown()[0].text.toStdString();
+        EXPECT_TRUE(dialogs().shown()[0].text.contains(damaged ? QStringLiteral("不是本系统的数据文件")
+                                                               : QStringLiteral("找不到数据文件")));
+        loginWindow.reset();
+        mainWindow = std::make_unique<tv::fMain>();
+        loginWindow = std::make_unique<tv::fEnter>(mainWindow.get());
+    }
+}
+
+TEST_F(Startup, UnreachableServerIgnoreAndNoLocalFileNamesTheFile) {
+    useServer(QStringLiteral("127.0.0.1:1"));
     QFile::remove(dir.filePath(QStringLiteral("Tv.mdb")));
-    chooseData(false);
-    dialogs().answer(Answer::Abort).cancelInput();
+    chooseData(true);
+    dialogs().answer(Answer::Ignore).answer(Answer::OK);
+    chooseData(true, false);
     ASSERT_FALSE(start());
-    EXPECT_EQ(dialogs().messages().value(0), kConnectQuestion);
-    EXPECT_EQ(dialogs().shown()[1].text, kServerPrompt);
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    EXPECT_EQ(dialogs().shown()[0].text, kConnectQuestion);
+    EXPECT_TRUE(dialogs().shown()[1].text.contains(dir.filePath(QStringLiteral("Tv.mdb"))));
 }
 
 TEST_F(Startup, OpenDataAgainClosesWhatWasOpen) {
@@ -230,14 +312,19 @@ TEST_F(Startup, OpenDataAgainClosesWhatWasOpen) {
     EXPECT_GE(tv::Shared::rsSysUser->recordCount(), 1);
 }
 
-TEST_F(Startup, MissingTableReportsAndReturnsFalse) {
+TEST_F(Startup, MissingTableInTheLocalFileNamesFileAndTable) {
     openLocal()->execute(QStringLiteral("DROP TABLE \"工程申请\""));
     chooseData(false);
-    dialogs().answer(Answer::OK);
-    EXPECT_FALSE(tv::OpenData());
+    try {
+        tv::OpenData();
+        ADD_FAILURE() << "opened a local file without its work-order table";
+    } catch (const tv::DataFileError& e) {
+        EXPECT_FALSE(e.isPrintFile());
+        EXPECT_TRUE(e.description().contains(dir.filePath(QStringLiteral("Tv.mdb"))));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("工程申请")));
+    }
     EXPECT_EQ(mainWindow->panel(1)->text(), QStringLiteral("打开数据时出错！"));
-    ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_TRUE(dialogs().shown()[0].text.endsWith(QStringLiteral("如有问题，请与程序开发商联系!")));
+    EXPECT_EQ(tv::Shared::cnn, nullptr);
 }
 
 TEST_F(Startup, ServerDatabase) {

@@ -5,6 +5,10 @@
 #include "RegisterAdmin.h"
 #include "Shared.h"
 
+#include "AppError.h"
+#include "Transaction.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace tv;
@@ -115,6 +119,126 @@ TEST_P(ImportTest, AnswerNoOrAFailureKeepsNothing) {
     dialogs().file(QString()).answer(Answer::OK);
     importOldData(OldTable::YH);
     EXPECT_EQ(dialogs().shown().back().icon, Icon::Critical);
+}
+
+TEST_P(ImportTest, ValueThatDoesNotConvertFailsTheRowAndKeepsNothing) {
+    struct Case {
+        OldTable table;
+        const char* change;
+        QString destination;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {OldTable::YH, "UPDATE YH SET KHRQ = '2001/06/01' WHERE BH = '0002'", QStringLiteral("用户资料"),
+         {QStringLiteral("“YH”第2行"), QStringLiteral("“KHRQ”"), QStringLiteral("2001/06/01")}},
+        {OldTable::YH, "UPDATE YH SET FJS = '两台' WHERE BH = '0002'", QStringLiteral("用户资料"),
+         {QStringLiteral("“YH”第2行"), QStringLiteral("“FJS”")}},
+        {OldTable::YH, "UPDATE YH SET TH = '停' WHERE BH = '0001'", QStringLiteral("用户资料"),
+         {QStringLiteral("“YH”第1行"), QStringLiteral("“TH”")}},
+        {OldTable::SF, "UPDATE SF SET WXFB = '三十' WHERE SJH = '78'", QStringLiteral("收费资料"),
+         {QStringLiteral("“SF”第2行"), QStringLiteral("“WXFB”")}},
+        {OldTable::SF, "UPDATE SF SET KSRQ = '01.01.2003' WHERE SJH = '77'", QStringLiteral("收费资料"),
+         {QStringLiteral("“SF”第1行"), QStringLiteral("“KSRQ”")}},
+        {OldTable::BT, "UPDATE BT SET BTRQ = '2003-7-2' WHERE ID = 18", QStringLiteral("工程申请"),
+         {QStringLiteral("“BT”第2行"), QStringLiteral("“BTRQ”")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const QString copy = oldDir.filePath(QStringLiteral("case.mdb"));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(oldFile, copy));
+        Db::openLocal(copy)->execute(QString::fromUtf8(c.change));
+        dialogs().clearShown();
+        dialogs().file(copy).answer(Answer::OK);
+        importOldData(c.table);
+        ASSERT_EQ(dialogs().shown().size(), 2u);
+        const auto& shown = dialogs().shown()[1];
+        EXPECT_EQ(shown.icon, Icon::Critical);
+        for (const QString& piece : c.named)
+            EXPECT_TRUE(shown.text.contains(piece)) << shown.text.toStdString() << " lacks " << piece.toStdString();
+        EXPECT_EQ(count(c.destination), 0);
+    }
+}
+
+// Rows as the Jet reader yields them: every value text, dates with their time.
+class ListedRows : public OldRowSource {
+public:
+    explicit ListedRows(std::vector<QHash<QString, QString>> rows) : rows_(std::move(rows)) {}
+    bool next() override { return ++pos_ < int(rows_.size()); }
+    QVariant value(const QString& column) const override {
+        const auto& row = rows_[size_t(pos_)];
+        return row.contains(column) ? QVariant(row.value(column)) : QVariant();
+    }
+
+private:
+    std::vector<QHash<QString, QString>> rows_;
+    int pos_ = -1;
+};
+
+TEST_P(ImportTest, RowsInTheJetReadersFormsAreTakenAndOthersRefused) {
+    ListedRows good({{{"BH", "0009"},
+                      {"KHRQ", "2001-05-02 00:00:00"},
+                      {"ZJS", "2"},
+                      {"ZJCZF", "300.0000"},
+                      {"JZRQ", "2003-12-31 00:00:00"},
+                      {"TH", "1"}}});
+    {
+        tv::Transaction tx(db());
+        EXPECT_EQ(importOldTable(good, db(), OldTable::YH), 1);
+        tx.commit();
+    }
+    const QString t = QStringLiteral("用户资料"), k = QStringLiteral("户号");
+    EXPECT_EQ(Db::readDate(cell(t, k, QStringLiteral("0009"), QStringLiteral("报装日期"))), QDate(2001, 5, 2));
+    EXPECT_EQ(cell(t, k, QStringLiteral("0009"), QStringLiteral("主机数")).toInt(), 2);
+    EXPECT_EQ(Db::readMoney(cell(t, k, QStringLiteral("0009"), QStringLiteral("主机初装费"))), Money::yuan(300));
+    EXPECT_EQ(cell(t, k, QStringLiteral("0009"), QStringLiteral("接通状态")).toInt(), 0);
+
+    // The reader's default date form (the workstation's) is not guessed at.
+    ListedRows bad({{{"BH", "0010"}, {"KHRQ", "2001-05-02 00:00:00"}}, {{"BH", "0011"}, {"KHRQ", "05/02/01 00:00:00"}}});
+    tv::Transaction tx(db());
+    try {
+        importOldTable(bad, db(), OldTable::YH);
+        FAIL() << "a date in another form went in";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::Conversion);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("表“YH”第2行的列“KHRQ”"))) << e.description().toStdString();
+    }
+}
+
+TEST_P(ImportTest, FileThatIsNoOldDataFileIsNamed) {
+    const QString junk = oldDir.filePath(QStringLiteral("junk.mdb"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'j'));
+    }
+    EXPECT_FALSE(isJetFile(junk));
+    EXPECT_FALSE(isJetFile(oldFile));
+    struct Case {
+        QString path;
+        QString said;
+    };
+    for (const Case& c : {Case{junk, QStringLiteral("不是旧系统的数据文件")},
+                          Case{oldDir.filePath(QStringLiteral("none.mdb")), QStringLiteral("找不到旧系统数据文件")}}) {
+        try {
+            openOldTable(c.path, OldTable::YH);
+            ADD_FAILURE() << c.path.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.description().contains(c.path));
+            EXPECT_TRUE(e.description().contains(c.said)) << e.description().toStdString();
+        }
+    }
+    // A file that begins like a Jet database but holds nothing readable.
+    const QString fake = oldDir.filePath(QStringLiteral("fake.mdb"));
+    {
+        QFile f(fake);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray page(4096 * 4, '\0');
+        page.replace(0, 20, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20));
+        f.write(page);
+    }
+    EXPECT_TRUE(isJetFile(fake));
+    EXPECT_THROW(openOldTable(fake, OldTable::YH), AppError);
 }
 
 TV_INSTANTIATE_DB_TEST(ImportTest);

@@ -9,6 +9,8 @@
 #include "sCngCZY.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -88,6 +90,48 @@ TEST_P(OperatorsTest, TickingABoxWritesTheRight) {
     dialogs().answer(Answer::OK);
     EXPECT_FALSE(CheckRight(QStringLiteral("收费管理")));
     Shared::sCZYName = kAdminName;
+}
+
+TEST_P(OperatorsTest, AdministratorKeepsOperatorManagement) {
+    addOperator(QStringLiteral("张三"), QStringLiteral("z"));
+    fSysUser w;
+    w.show();
+    choose(w.cboSysUser, kAdminName);
+    EXPECT_TRUE(w.cekUser->isChecked());
+    EXPECT_FALSE(w.cekUser->isEnabled());
+    QTest::mouseClick(w.cekUser, Qt::LeftButton);
+    QTest::keyClick(w.cekUser, Qt::Key_Space);
+    EXPECT_TRUE(right(kAdminName, QStringLiteral("用户管理")));
+    EXPECT_TRUE(w.cekUser->isChecked());
+    // His other rights are edited like anybody's.
+    w.cekSysSetup->click();
+    EXPECT_FALSE(right(kAdminName, QStringLiteral("系统设置")));
+    // Anybody else's box can be cleared.
+    choose(w.cboSysUser, QStringLiteral("张三"));
+    EXPECT_TRUE(w.cekUser->isEnabled());
+    w.cekUser->click();
+    EXPECT_FALSE(right(QStringLiteral("张三"), QStringLiteral("用户管理")));
+}
+
+TEST_P(OperatorsTest, NameLongerThanTheColumnCannotBeTyped) {
+    fSysUser w;
+    const QString longName(60, u'长');
+    onModal([&](QDialog& d) {
+        auto& a = static_cast<sAddUser&>(d);
+        a.show();
+        a.TxtUser->setFocus();
+        for (const QChar ch : longName) { // typed one by one, as an input method hands them over
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(a.TxtUser, &press);
+        }
+        EXPECT_EQ(a.TxtUser->text(), longName.left(50));
+        a.TxtID->setText(QStringLiteral("pw"));
+        a.TxtID2->setText(QStringLiteral("pw"));
+        a.CmdAdd->click();
+    });
+    w.cmdNewSysUser->click();
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(exists(longName.left(50)));
 }
 
 TEST_P(OperatorsTest, NewOperatorIsCheckedBeforeItIsStored) {
@@ -288,9 +332,18 @@ TEST_P(ChangeOperatorTest, PlainPasswordOfAnOlderInstallationStillMatchesExactly
     dialogs().answer(Answer::OK);
     d.CmdOk->click();
     EXPECT_EQ(Shared::sCZYName, kAdminName);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"),
+                          {QStringLiteral("张三")}),
+              QStringLiteral("abc"));
     d.TxtId->setText(QStringLiteral("abc"));
     d.CmdOk->click();
     EXPECT_EQ(Shared::sCZYName, QStringLiteral("张三"));
+    // Accepted once, kept hashed from then on.
+    const QString id = db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"),
+                                   {QStringLiteral("张三")})
+                           .toString();
+    EXPECT_TRUE(password::isHash(id)) << id.toStdString();
+    EXPECT_TRUE(password::checkOperator(db(), QStringLiteral("张三"), QStringLiteral("abc")));
 }
 
 TV_INSTANTIATE_DB_TEST(OperatorsTest);

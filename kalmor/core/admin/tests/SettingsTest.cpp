@@ -96,6 +96,27 @@ TEST_P(SettingsTest, CancelWritesNothing) {
     EXPECT_TRUE(logRows().empty());
 }
 
+TEST_P(SettingsTest, RefusedCounterWritesNothingBeforeOrAfter) {
+    setCounter(7);
+    fSetting w;
+    w.txtTitle->setText(QStringLiteral("改了"));
+    w.txtPayNumStart->setText(QStringLiteral("00099"));
+    w.txtAutoNum->setText(QStringLiteral("99999999999")); // beyond what the counter holds
+    dialogs().answer(Answer::OK);
+    w.cmdOk->click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("由于数据类型不同或转换错误，导致更新数据失败!")});
+    EXPECT_EQ(w.tbsOptions->currentIndex(), 2);
+    for (const char* key : {"Title", "PayNumStart", "BeiZhu", "CalcDate"})
+        EXPECT_EQ(stored(key), QStringLiteral("<none>")) << key;
+    EXPECT_EQ(counter(), 7);
+    EXPECT_EQ(w.result(), int(QDialog::Rejected)); // still open, nothing accepted
+    w.cmdCancel->click();
+    EXPECT_EQ(stored("Title"), QStringLiteral("<none>"));
+    EXPECT_EQ(counter(), 7);
+    EXPECT_TRUE(logRows().empty());
+}
+
 TEST_P(SettingsTest, DaySpinnerAndTabs) {
     Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("31"));
     fSetting w;

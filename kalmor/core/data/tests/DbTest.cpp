@@ -9,6 +9,8 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 using tv::AppError;
@@ -291,7 +293,188 @@ TEST_P(DbBackendTest, SecondWriterWaitsForTheFirst) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"liushuihao\" FROM \"System\"")).toInt(), 3);
 }
 
+// Collects what the program writes as Qt warnings (the drivers' complaints go there).
+class WarningCatcher {
+public:
+    WarningCatcher() {
+        std::lock_guard lock(mutex());
+        caught().clear();
+        previous_ = qInstallMessageHandler(&WarningCatcher::handle);
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous_); }
+    QStringList messages() const {
+        std::lock_guard lock(mutex());
+        return caught();
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& caught() {
+        static QStringList l;
+        return l;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        std::lock_guard lock(mutex());
+        caught() << text;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_P(DbBackendTest, DuplicateRetriesLeaveNoStatementBehind) {
+    insertCharge(QStringLiteral("0001"));
+    auto serverStatements = [&] {
+        return isLocal() ? 0
+                         : db().scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt();
+    };
+    WarningCatcher warnings;
+    tv::Transaction tx(db());
+    const int before = serverStatements();
+    for (int i = 0; i < 50; ++i) {
+        tv::Savepoint sp(db());
+        EXPECT_EQ(errorOf([&] { insertCharge(QStringLiteral("0001")); }), ErrNo::DuplicateKey);
+        sp.rollback();
+    }
+    insertCharge(QStringLiteral("0002"));
+    EXPECT_LE(serverStatements(), before + 1);
+    tx.commit();
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 2);
+    EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+TEST_P(DbBackendTest, BrokenServerConnectionIsOpenedAgain) {
+    if (isLocal())
+        GTEST_SKIP() << "a local file has no connection to lose";
+    auto other = temp().openAnother();
+    auto cut = [&] {
+        const QVariant pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        other->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    };
+    WarningCatcher warnings;
+    cut();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+    EXPECT_EQ(db().reconnects(), 1);
+
+    // Inside a transaction that has written, the statement is not run again: the clerk is told,
+    // the unit is gone, and the next statement after it works on a new connection.
+    try {
+        tv::Transaction tx(db());
+        insertCharge(QStringLiteral("lost"));
+        cut();
+        insertCharge(QStringLiteral("lost-2"));
+        FAIL() << "a statement ran on the broken connection";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::ConnectionLost);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("与数据库服务器"))) << e.description().toStdString();
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 0);
+    EXPECT_EQ(db().reconnects(), 2);
+    // A write unit begun after the break starts on a working connection.
+    cut();
+    db().writeTransaction([&] { insertCharge(QStringLiteral("after")); });
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 1);
+    EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+TEST_P(DbBackendTest, BusyFileIsWaitedForAndRetried) {
+    if (!isLocal())
+        GTEST_SKIP() << "the server queues writers itself";
+    db().setBusyTimeout(50);
+    const QString path = temp().name();
+    // Another desk holds the file for longer than one wait, then lets go.
+    auto holdFor = [&](int ms, std::atomic<bool>& locked) {
+        return std::thread([&locked, path, ms] {
+            auto db2 = Db::openLocal(path);
+            tv::Transaction tx(*db2);
+            locked = true;
+            QThread::msleep(unsigned(ms));
+            tx.commit();
+        });
+    };
+    {
+        std::atomic<bool> locked{false};
+        std::thread desk = holdFor(250, locked);
+        while (!locked)
+            QThread::msleep(5);
+        EXPECT_EQ(errorOf([&] { insertCharge(QStringLiteral("single")); }), 0);
+        desk.join();
+    }
+    {
+        std::atomic<bool> locked{false};
+        std::thread desk = holdFor(250, locked);
+        while (!locked)
+            QThread::msleep(5);
+        int runs = 0;
+        EXPECT_EQ(errorOf([&] {
+                      db().writeTransaction([&] {
+                          ++runs;
+                          insertCharge(QStringLiteral("unit-a"));
+                          insertCharge(QStringLiteral("unit-b"));
+                      });
+                  }),
+                  0);
+        desk.join();
+        EXPECT_GE(runs, 1);
+    }
+    EXPECT_EQ(count(QStringLiteral("收费资料")), 3);
+
+    // A desk that never lets go: after the bounded retries the clerk reads why, in Chinese.
+    auto holder = temp().openAnother();
+    tv::Transaction hold(*holder);
+    try {
+        db().writeTransaction([&] { insertCharge(QStringLiteral("never")); });
+        FAIL() << "wrote through another desk's lock";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::FileBusy);
+        EXPECT_EQ(e.description(), QStringLiteral("数据文件正被其他工作站使用，请稍后再试。"));
+    }
+    EXPECT_FALSE(db().inTransaction());
+    hold.rollback();
+}
+
+TEST_P(DbBackendTest, StatementsRunAgainArePreparedOnce) {
+    const QString add = QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)");
+    const QString find = QStringLiteral("SELECT count(*) FROM \"区域\" WHERE \"名称\" = ?");
+    const int before = db().preparedStatements();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(db().execute(add, {QStringLiteral("区%1").arg(i)}), 1);
+        EXPECT_EQ(db().scalar(find, {QStringLiteral("区%1").arg(i)}).toInt(), 1);
+        EXPECT_EQ(db().scalar(find, {QStringLiteral("区%1").arg(i + 1)}).toInt(), 0);
+    }
+    // A refused run leaves the kept statement usable.
+    EXPECT_EQ(errorOf([&] { db().execute(add, {QStringLiteral("区7")}); }), ErrNo::DuplicateKey);
+    EXPECT_EQ(db().execute(add, {QStringLiteral("区100")}), 1);
+    EXPECT_EQ(count(QStringLiteral("区域")), 101);
+    EXPECT_EQ(db().preparedStatements(), isLocal() ? before + 2 : 0);
+    // A kept statement holds no lock: another desk writes at once.
+    auto other = temp().openAnother();
+    other->setBusyTimeout(0);
+    EXPECT_EQ(other->execute(add, {QStringLiteral("别处")}), 1);
+    if (isLocal())
+        EXPECT_EQ(other->scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -65536);
+}
+
 TV_INSTANTIATE_DB_TEST(DbBackendTest);
+
+TEST(DbOpenTest, NewLocalFileIsForOwnerAndGroupOnly) {
+    // Whatever the umask of whoever runs the tool.
+    for (const mode_t mask : {mode_t(0), mode_t(077)}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tv.mdb"));
+        const mode_t old = ::umask(mask);
+        auto db = Db::createLocal(path);
+        ::umask(old);
+        db->execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << "umask " << mask;
+    }
+}
 
 TEST(DbOpenTest, MissingOrForeignLocalFileIsRefused) {
     QTemporaryDir dir;
@@ -303,6 +486,21 @@ TEST(DbOpenTest, MissingOrForeignLocalFileIsRefused) {
     f.write(QByteArray(4096, 'x'));
     f.close();
     EXPECT_THROW(Db::openLocal(f.fileName()), AppError);
+
+    // The clerk learns which file and why.
+    struct Case {
+        QString path;
+        QString cause;
+    };
+    for (const Case& c : {Case{dir.filePath(QStringLiteral("Tv.mdb")), QStringLiteral("找不到数据文件")},
+                          Case{f.fileName(), QStringLiteral("它不是本系统的数据文件，或者文件已损坏")}}) {
+        try {
+            Db::openLocal(c.path);
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.description().contains(c.path)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(c.cause)) << e.description().toStdString();
+        }
+    }
 }
 
 TEST(DbOpenTest, ServerNameForms) {

@@ -124,13 +124,38 @@ TEST(TvdbTest, PasswordSources) {
         auto db = tv::Db::openLocal(dir.filePath(QStringLiteral("a/Tv.mdb")));
         EXPECT_TRUE(tv::password::checkOperator(*db, QStringLiteral("管理员"), QStringLiteral(" 文件 ")));
     }
-    // Typed at the prompt (not a terminal: one line).
-    QDir(dir.path()).mkdir(QStringLiteral("b"));
-    r = tvdb({QStringLiteral("create-local"), dir.filePath(QStringLiteral("b"))}, QByteArray(), "typed\n");
-    ASSERT_EQ(r.code, 0) << r.out;
-    {
-        auto db = tv::Db::openLocal(dir.filePath(QStringLiteral("b/Tv.mdb")));
+    // Typed at the prompt: asked twice, and two different answers make nothing.
+    struct Typed {
+        const char* folder;
+        QByteArray input;
+        bool made;
+    };
+    for (const Typed& t : {Typed{"b", "typed\ntyped\n", true}, Typed{"c", "typed\ntyped.\n", false},
+                           Typed{"d", "typed\n", false}}) {
+        QDir(dir.path()).mkdir(QString::fromLatin1(t.folder));
+        const QString folder = dir.filePath(QString::fromLatin1(t.folder));
+        r = tvdb({QStringLiteral("create-local"), folder}, QByteArray(), t.input);
+        EXPECT_EQ(r.code == 0, t.made) << t.input.constData() << r.out;
+        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("/Tv.mdb")), t.made) << t.input.constData();
+        if (!t.made) {
+            EXPECT_TRUE(r.out.contains(QStringLiteral("两次输入的密码不一样"))) << r.out;
+            continue;
+        }
+        auto db = tv::Db::openLocal(folder + QStringLiteral("/Tv.mdb"));
         EXPECT_TRUE(tv::password::checkOperator(*db, QStringLiteral("管理员"), QStringLiteral("typed")));
+    }
+}
+
+TEST(TvdbTest, LocalFilesAreForOwnerAndGroupOnly) {
+    QTemporaryDir dir;
+    ToolRun r = tvdb({QStringLiteral("create-local"), dir.path()}, "pw");
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* name : {"Tv.mdb", "print.dat"}) {
+        const QFileInfo fi(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_EQ(fi.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::Permissions()) << name;
+        EXPECT_TRUE(fi.permissions().testFlags(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner)) << name;
     }
 }
 

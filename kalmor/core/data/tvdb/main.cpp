@@ -2,7 +2,8 @@
 //   tvdb create-local DIR            Tv.mdb and print.dat in DIR
 //   tvdb create-server HOST[:PORT]   the database "tv" on a PostgreSQL server
 // The administrator's first password comes from --admin-password-file FILE, the environment
-// variable TVDB_ADMIN_PASSWORD, or a prompt; there is no built-in one.
+// variable TVDB_ADMIN_PASSWORD, or a prompt that asks for it twice; there is no built-in one.
+// The local files are made readable and writable by their owner and group only.
 
 #include "AppError.h"
 #include "DbSetup.h"
@@ -79,12 +80,11 @@ bool adminPassword(const QString& file, QString& out) {
     out = readPrompted("管理员 的初始密码: ");
     if (out.isEmpty())
         return true;
-    if (isatty(STDIN_FILENO)) {
-        QString again = readPrompted("再输入一次: ");
-        if (again != out) {
-            err(QStringLiteral("两次输入的密码不一样。"));
-            return false;
-        }
+    // Typed blind: a slip of the finger would lock the administrator out of his new database.
+    const QString again = readPrompted("再输入一次: ");
+    if (again != out) {
+        err(QStringLiteral("两次输入的密码不一样。"));
+        return false;
     }
     return true;
 }
