@@ -455,8 +455,9 @@ TEST_P(DbBackendTest, StatementsRunAgainArePreparedOnce) {
     auto other = temp().openAnother();
     other->setBusyTimeout(0);
     EXPECT_EQ(other->execute(add, {QStringLiteral("别处")}), 1);
-    if (isLocal())
+    if (isLocal()) {
         EXPECT_EQ(other->scalar(QStringLiteral("PRAGMA cache_size")).toInt(), -65536);
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(DbBackendTest);
