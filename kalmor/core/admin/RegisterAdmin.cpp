@@ -92,14 +92,20 @@ void showOperatorLog() {
     });
     if (!v)
         return;
-    ListTable table;
+    // The log grows with every day's work: it is counted and read a page at a time.
+    std::shared_ptr<ListSource> source;
     ignoring([&] {
         if (Shared::cnn)
-            table = ListTable::select(*Shared::cnn, operatorLogSql());
+            source = querySource(*Shared::cnn, operatorLogSql());
     });
     // Every column visible.
-    ignoring([&] { Shared::bFieldHide.assign(size_t(table.fieldCount() + 2), false); });
-    ignoring([&] { v->doFill(true, table); });
+    ignoring([&] { Shared::bFieldHide.assign(size_t((source ? source->fields().size() : 0) + 2), false); });
+    ignoring([&] {
+        if (source)
+            v->doFill(source);
+        else
+            v->doFill(true, ListTable{});
+    });
     ignoring([&] { v->setStitle(QStringLiteral("上机日志")); });
     ignoring([&] { v->setFocus(); });
 }
