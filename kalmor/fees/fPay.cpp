@@ -401,16 +401,6 @@ void fPay::fitToColumns()
     Db* db = contextDb();
     if (!db)
         return;
-    auto widthOf = [db](const QString& table, const QString& column) {
-        try {
-            for (const ColumnInfo& c : db->columns(table)) {
-                if (c.name == column && c.kind == FieldKind::Text && c.size > 0)
-                    return c.size;
-            }
-        } catch (const std::exception&) {
-        }
-        return 0;
-    };
     const QString users = QStringLiteral("用户资料");
     const struct {
         QLineEdit* box;
@@ -427,7 +417,7 @@ void fPay::fitToColumns()
     for (const auto& b : boxes) {
         if (!b.box)
             continue;
-        if (int w = widthOf(b.table, b.column); w > 0)
+        if (int w = db->textWidth(b.table, b.column); w > 0)
             b.box->setMaxLength(w);
     }
 }

@@ -326,12 +326,7 @@ void fPaiGongDan::limitLengths()
     const QString users = QStringLiteral("用户资料");
     // The narrowest of the text columns a box's text is written to (or, for the search box, the
     // widest it is matched against).
-    auto width = [d](const QString& table, const char* column) {
-        for (const ColumnInfo& c : d->columns(table))
-            if (c.name == QString::fromUtf8(column) && c.kind == FieldKind::Text)
-                return c.size;
-        return 0;
-    };
+    auto width = [d](const QString& table, const char* column) { return d->textWidth(table, QString::fromUtf8(column)); };
     auto limit = [&](QLineEdit* box, std::initializer_list<std::pair<QString, const char*>> columns) {
         int n = 0;
         for (const auto& [table, column] : columns) {

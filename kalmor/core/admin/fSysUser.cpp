@@ -47,14 +47,8 @@ bool isAdministratorRow(RecordSet& rs) {
 
 // The width of the Name column, so a name too long for it cannot be typed.
 int nameWidth() {
-    try {
-        if (Shared::cnn)
-            for (const ColumnInfo& c : Shared::cnn->columns(QStringLiteral("SysUser")))
-                if (c.name == kName && c.size > 0)
-                    return c.size;
-    } catch (...) {
-    }
-    return 50;
+    const int width = Shared::cnn ? Shared::cnn->textWidth(QStringLiteral("SysUser"), kName) : 0;
+    return width > 0 ? width : 50;
 }
 
 } // namespace

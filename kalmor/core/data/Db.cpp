@@ -697,6 +697,16 @@ QStringList Db::tables() {
     return out;
 }
 
+int Db::textWidth(const QString& table, const QString& column) noexcept {
+    try {
+        for (const ColumnInfo& c : columns(table))
+            if (c.name == column)
+                return c.kind == FieldKind::Text ? c.size : 0;
+    } catch (...) {
+    }
+    return 0;
+}
+
 const std::vector<ColumnInfo>& Db::columns(const QString& table) {
     auto it = columnCache_.find(table);
     if (it != columnCache_.end())

@@ -152,6 +152,9 @@ public:
     // The columns of a table in declared order with their kinds (read from the database's own
     // catalogue, cached). Throws AppError when the table does not exist.
     const std::vector<ColumnInfo>& columns(const QString& table);
+    // How many characters a text column holds (what a box typing into it may take); 0 for a
+    // column that is not text, is unknown, or cannot be read.
+    int textWidth(const QString& table, const QString& column) noexcept;
     // Kind of one column; Unknown when the table has no such column.
     FieldKind columnKind(const QString& table, const QString& column);
     // Primary-key column of a table (first one), or empty.

@@ -28,11 +28,4 @@ int subscribersOfType(Db& db, const QString& typeName) {
         .toInt();
 }
 
-int textColumnWidth(Db& db, const QString& table, const QString& column) {
-    for (const ColumnInfo& c : db.columns(table))
-        if (c.name == column)
-            return c.kind == FieldKind::Text ? c.size : 0;
-    return 0;
-}
-
 } // namespace tv::tariffs

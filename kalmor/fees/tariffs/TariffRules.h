@@ -19,7 +19,5 @@ inline const QString kFinerThanFen = QStringLiteral("只能精确到分(小数�
 // The number of subscribers whose 用户类型 is exactly this name.
 int subscribersOfType(Db& db, const QString& typeName);
 
-// The characters a text column holds (its declared TEXT(n)); 0 when it is no text column.
-int textColumnWidth(Db& db, const QString& table, const QString& column);
 
 } // namespace tv::tariffs

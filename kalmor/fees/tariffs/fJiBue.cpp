@@ -221,7 +221,7 @@ void fJiBue::Form_Load() {
         // A box takes no more than its column holds, so a save is never refused for length.
         if (Db* db = envDb())
             for (const Bound& b : bound_)
-                if (int width = b.amount ? 0 : textColumnWidth(*db, QStringLiteral("用户类型"), b.field); width > 0)
+                if (int width = b.amount ? 0 : db->textWidth(QStringLiteral("用户类型"), b.field); width > 0)
                     b.box->setMaxLength(width);
         const bool rows = rs().recordCount() > 0;
         cmdEdit->setEnabled(rows);

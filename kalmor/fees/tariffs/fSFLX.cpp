@@ -138,7 +138,7 @@ void fSFLX::Form_Load() {
         // A box takes no more than its column holds, so a save is never refused for length.
         for (const auto& [box, column] : {std::pair{txtMingCheng, ctcol::MingCheng},
                                           std::pair{txtShuoMing, ctcol::ShuoMing}, std::pair{txtBeiZhu, ctcol::BeiZhu}})
-            if (int width = textColumnWidth(*envDb(), kChargeTypeTable, column); width > 0)
+            if (int width = envDb()->textWidth(kChargeTypeTable, column); width > 0)
                 box->setMaxLength(width);
         QSignalBlocker block(Lst);
         FillListFromRecordset(*r, Lst, ctcol::MingCheng);
