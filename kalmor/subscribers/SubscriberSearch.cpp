@@ -1,6 +1,7 @@
 #include "SubscriberSearch.h"
 
 #include "AppError.h"
+#include "ContainsSearch.h"
 
 #include <QStringList>
 
@@ -12,19 +13,17 @@ const QString kUsers = QStringLiteral("用户资料");
 
 class Where {
 public:
-    Where(const Db& db, QString qualifier) : db_(db), qualifier_(std::move(qualifier)) {}
+    Where(Db& db, QString qualifier) : db_(db), qualifier_(std::move(qualifier)) {}
 
     QString col(const QString& name) const {
         return qualifier_.isEmpty() ? qid(name) : qualifier_ + QLatin1Char('.') + qid(name);
     }
+    // A contains-criterion on a column of 用户资料; case is ignored on both backends, as the
+    // clerks' old database did, and a trigram index finds the rows where the column has one.
     void contains(const QString& column, const QString& text) {
         if (text.isEmpty())
             return;
-        // Case is ignored on both backends, as the clerks' old database did.
-        const QString op =
-            db_.backend() == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
-        conds << col(column) + QLatin1Char(' ') + op + QStringLiteral(" ? ESCAPE '\\'");
-        binds << containsPattern(text);
+        conds << containsCondition(db_, kUsers, qualifier_.isEmpty() ? qid(kUsers) : qualifier_, column, text, binds);
     }
     void equals(const QString& column, const QString& text) {
         if (text.isEmpty())
@@ -42,9 +41,19 @@ public:
         conds << col(column) + QStringLiteral(" = ?");
         binds << n;
     }
-    void between(const QString& column, const QDate& from, const QDate& to, const QString& qualified = {}) {
-        conds << (qualified.isEmpty() ? col(column) : qualified) + QStringLiteral(" BETWEEN ? AND ?");
-        binds << db_.bindDate(from) << db_.bindDate(to);
+    // `column` of `table` between two dates, both included (a date left empty matches nothing,
+    // as the comparison with Null does). When the span reaches over every date the table holds,
+    // SQLite is kept from answering it by the date's index: walking that index over the whole
+    // table is far slower than a scan, and slower still than the index of a selective criterion
+    // beside it. The condition stays, so rows without a date or outside the span are still left
+    // out; a narrow span keeps the index.
+    void between(const QString& table, const QString& column, const QDate& from, const QDate& to) {
+        const QVariant lo = db_.bindDate(from), hi = db_.bindDate(to);
+        QString ref = col(column);
+        if (db_.isLocal() && spansEveryDate(table, column, lo, hi))
+            ref.prepend(QLatin1Char('+'));
+        conds << ref + QStringLiteral(" BETWEEN ? AND ?");
+        binds << lo << hi;
     }
     void raw(const QString& cond, const QVariant& bind) {
         conds << cond;
@@ -55,7 +64,19 @@ public:
     QVariantList binds;
 
 private:
-    const Db& db_;
+    // Whether [lo, hi] holds the earliest and the latest stored date (each read off the index
+    // by itself; an empty table counts as held).
+    bool spansEveryDate(const QString& table, const QString& column, const QVariant& lo, const QVariant& hi) {
+        if (lo.isNull() || hi.isNull())
+            return false;
+        const QString t = qid(table), c = qid(column);
+        const QVariant v = db_.scalar(
+            QStringLiteral("SELECT COALESCE(? <= (SELECT MIN(%1) FROM %2) AND ? >= (SELECT MAX(%1) FROM %2), 1)").arg(c, t),
+            {lo, hi});
+        return v.toLongLong() != 0;
+    }
+
+    Db& db_;
     QString qualifier_;
 };
 
@@ -78,23 +99,21 @@ QString orderByAddress(const QString& column) {
 } // namespace
 
 QString containsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return likeContainsPattern(text);
 }
 
-SearchStatement buildSearch(const SearchCriteria& c, const Db& db) {
+SearchStatement buildSearch(const SearchCriteria& c, Db& db) {
     SearchStatement s;
     if (c.mode == SearchMode::YiShouFei) {
         const QString u = qid(kUsers);
         const QString f = qid(QStringLiteral("收费资料"));
         Where w(db, u);
-        w.between({}, c.yiShou1, c.yiShou2, f + QLatin1Char('.') + qid(QStringLiteral("续费日期")));
+        {
+            Where charges(db, f);
+            charges.between(QStringLiteral("收费资料"), QStringLiteral("续费日期"), c.yiShou1, c.yiShou2);
+            w.conds << charges.conds;
+            w.binds << charges.binds;
+        }
         common(w, c);
         auto pick = [&](const QString& table, const QString& col, const QString& as) {
             return table + QLatin1Char('.') + qid(col) + QStringLiteral(" AS ") + qid(as);
@@ -124,7 +143,7 @@ SearchStatement buildSearch(const SearchCriteria& c, const Db& db) {
     w.raw(qid(QStringLiteral("户号")) + QStringLiteral(" <> ?"), QStringLiteral("-0"));
     common(w, c);
     if (c.mode == SearchMode::ZiLiao) {
-        w.between(QStringLiteral("报装日期"), c.timeStart, c.timeEnd);
+        w.between(kUsers, QStringLiteral("报装日期"), c.timeStart, c.timeEnd);
         if (!c.calc.isEmpty())
             w.raw(qid(QStringLiteral("接通状态")) + QStringLiteral(" = ?"),
                   c.calc == QStringLiteral("接通中") ? 1 : 0);
@@ -132,7 +151,7 @@ SearchStatement buildSearch(const SearchCriteria& c, const Db& db) {
         w.equalsNumber(QStringLiteral("主机数"), c.zhuJi);
         w.equalsNumber(QStringLiteral("分机数"), c.fenJi);
     } else {
-        w.between(QStringLiteral("终止日期"), c.end1, c.end2);
+        w.between(kUsers, QStringLiteral("终止日期"), c.end1, c.end2);
     }
     s.sql = QStringLiteral("SELECT * FROM ") + qid(kUsers) + QStringLiteral(" WHERE ") +
             w.conds.join(QStringLiteral(" AND ")) + orderByAddress(qid(QStringLiteral("地址")));
