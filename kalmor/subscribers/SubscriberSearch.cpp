@@ -42,18 +42,10 @@ public:
         binds << n;
     }
     // `column` of `table` between two dates, both included (a date left empty matches nothing,
-    // as the comparison with Null does). When the span holds nearly every stored date, as the
-    // window's default span from 1980 to today does, SQLite is kept from answering it by the
-    // date's index: walking that index over the whole table is far slower than a scan, and
-    // slower still than the index of a selective criterion beside it. The condition stays, so
-    // rows without a date or outside the span are still left out; a narrow span keeps the index.
+    // as the comparison with Null does); a span over nearly every stored date leaves the index to
+    // the other criteria.
     void between(const QString& table, const QString& column, const QDate& from, const QDate& to) {
-        const QVariant lo = db_.bindDate(from), hi = db_.bindDate(to);
-        QString ref = col(column);
-        if (db_.isLocal() && spansNearlyEveryDate(table, column, lo, hi))
-            ref.prepend(QLatin1Char('+'));
-        conds << ref + QStringLiteral(" BETWEEN ? AND ?");
-        binds << lo << hi;
+        conds << dateSpanCondition(db_, table, col(column), column, from, to, binds);
     }
     void raw(const QString& cond, const QVariant& bind) {
         conds << cond;
@@ -64,20 +56,6 @@ public:
     QVariantList binds;
 
 private:
-    // Whether fewer than kFewOutside dated rows lie outside [lo, hi]. Each side is counted off
-    // the date's index and stops at the bound, so the question costs little on any table.
-    static constexpr int kFewOutside = 1000;
-    bool spansNearlyEveryDate(const QString& table, const QString& column, const QVariant& lo, const QVariant& hi) {
-        if (lo.isNull() || hi.isNull())
-            return false;
-        const QString side = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 %3 ? LIMIT %4))");
-        const QString t = qid(table), c = qid(column), n = QString::number(kFewOutside);
-        const QVariant outside = db_.scalar(QStringLiteral("SELECT %1 + %2").arg(side.arg(t, c, QStringLiteral("<"), n),
-                                                                                 side.arg(t, c, QStringLiteral(">"), n)),
-                                            {lo, hi});
-        return outside.toLongLong() < kFewOutside;
-    }
-
     Db& db_;
     QString qualifier_;
 };
