@@ -33,13 +33,16 @@ const QString kDistricts = QStringLiteral("海淀朝阳东城西城丰台石景�
 // name: surname + two given characters; every tenth a shop: district + two characters + 超市.
 // address: district + 区 + two characters + 路 + number + 号 + room + 室.
 QString fillSql(bool local) {
-    const QString s = QStringLiteral("substr('%1', (i %% 100) + 1, 1)").arg(kSurnames);
+    // PostgreSQL wants whole-number positions as integer (i is bigint there).
+    auto pos = [local](const QString& e) { return local ? e : QStringLiteral("(%1)::int").arg(e); };
     const int g = kGiven.size();
-    const QString g1 = QStringLiteral("substr('%1', ((i / 100) %% %2) + 1, 1)").arg(kGiven).arg(g);
-    const QString g2 = QStringLiteral("substr('%1', ((i * 7919) %% %2) + 1, 1)").arg(kGiven).arg(g);
-    const QString r1 = QStringLiteral("substr('%1', ((i / 1000) %% %2) + 1, 1)").arg(kGiven).arg(g);
-    const QString r2 = QStringLiteral("substr('%1', ((i * 31) %% %2) + 1, 1)").arg(kGiven).arg(g);
-    const QString d = QStringLiteral("substr('%1', (i %% 10) * 2 + 1, 2)").arg(kDistricts);
+    const QString s = QStringLiteral("substr('%1', %2, 1)").arg(kSurnames, pos(QStringLiteral("(i % 100) + 1")));
+    auto given = [&](const QString& e) {
+        return QStringLiteral("substr('%1', %2, 1)").arg(kGiven, pos(QStringLiteral("(%1) % %2 + 1").arg(e).arg(g)));
+    };
+    const QString g1 = given(QStringLiteral("i / 100")), g2 = given(QStringLiteral("i * 7919"));
+    const QString r1 = given(QStringLiteral("i / 1000")), r2 = given(QStringLiteral("i * 31"));
+    const QString d = QStringLiteral("substr('%1', %2, 2)").arg(kDistricts, pos(QStringLiteral("(i % 10) * 2 + 1")));
     QString name = QStringLiteral("CASE WHEN i %% 10 = 0 THEN %1 || %2 || %3 || '超市' ELSE %4 || %5 || %6 END")
                        .arg(d, r1, g2, s, g1, g2);
     QString address = QStringLiteral("%1 || '区' || %2 || %3 || '路' || (i %% 300) || '号' || (i %% 50 + 1) || '0' || (i %% 9 + 1) || '室'")
@@ -122,7 +125,7 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
     };
     const QString like = isLocal() ? QStringLiteral("LIKE") : QStringLiteral("ILIKE");
 
-    // The plain statement is the search's own with the column scanned by LIKE (ILIKE).
+    // The plain statement is the search's own with the column scanned by LIKE (ILIKE), no index.
     std::printf("contains-search through the search code (all columns, every row read) vs a plain %s scan:\n",
                 like.toUtf8().constData());
     for (const auto& [column, term] : terms) {
@@ -135,6 +138,9 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
             const SearchStatement s = buildSearch(c, db());
             return rows(db(), s.sql, s.binds);
         });
+        // PostgreSQL would take the trigram index for the plain statement too: it is told to scan.
+        if (!isLocal())
+            db().execute(QStringLiteral("SET enable_bitmapscan = off"));
         const Timing plain = timeIt([&] {
             return rows(db(),
                         QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"%1\" %2 ? ESCAPE '\\' AND \"户号\" <> '-0' "
@@ -142,6 +148,8 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
                             .arg(column, like, isLocal() ? QStringLiteral("+") : QString()),
                         {containsPattern(term), db().bindDate(c.timeStart), db().bindDate(c.timeEnd)});
         });
+        if (!isLocal())
+            db().execute(QStringLiteral("RESET enable_bitmapscan"));
         EXPECT_EQ(ours.rows, plain.rows) << term.toStdString();
         report(QStringLiteral("%1 contains %2 (%3)").arg(column, term).arg(term.size()), ours,
                QStringLiteral("plain scan"), plain);
@@ -161,11 +169,23 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
             const SearchStatement again = buildSearch(c, db());
             return rows(db(), again.sql, again.binds);
         });
-        QString before = s.sql;
-        before.replace(QStringLiteral("+\"报装日期\""), QStringLiteral("\"报装日期\""));
-        const Timing old = timeIt([&] { return rows(db(), before, s.binds); });
-        EXPECT_EQ(ours.rows, old.rows);
-        report(what, ours, QStringLiteral("span on its index"), old);
+        // SQLite: the same statement with the span on its index, as it was written before.
+        // PostgreSQL, which plans the span by its statistics: the statement without the span
+        // (no stored date lies outside it here, so the rows are the same).
+        QString other = s.sql;
+        QVariantList otherBinds = s.binds;
+        if (isLocal()) {
+            other.replace(QStringLiteral("+\"报装日期\""), QStringLiteral("\"报装日期\""));
+        } else {
+            const QString span = QStringLiteral(" AND \"报装日期\" BETWEEN ? AND ?");
+            const int at = int(other.indexOf(span));
+            const int bind = int(other.left(at).count(u'?'));
+            other.remove(at, span.size());
+            otherBinds.remove(bind, 2);
+        }
+        const Timing base = timeIt([&] { return rows(db(), other, otherBinds); });
+        EXPECT_EQ(ours.rows, base.rows);
+        report(what, ours, isLocal() ? QStringLiteral("span on its index") : QStringLiteral("without the span"), base);
     };
     window(QStringLiteral("name contains ") + person, [&](SearchCriteria& c) { c.name = person; });
     window(QStringLiteral("address contains ") + address.left(5), [&](SearchCriteria& c) { c.diZhi = address.left(5); });
