@@ -120,8 +120,10 @@ SearchStatement buildSearch(const SearchCriteria& c, Db& db) {
     }
 
     Where w(db, {});
-    w.raw(qid(QStringLiteral("户号")) + QStringLiteral(" <> ?"), QStringLiteral("-0"));
+    // The clerk's criteria first: SQLite tests the conditions of a scanned row in this order,
+    // and the first that fails ends the test.
     common(w, c);
+    w.raw(qid(QStringLiteral("户号")) + QStringLiteral(" <> ?"), QStringLiteral("-0"));
     if (c.mode == SearchMode::ZiLiao) {
         w.between(kUsers, QStringLiteral("报装日期"), c.timeStart, c.timeEnd);
         if (!c.calc.isEmpty())
