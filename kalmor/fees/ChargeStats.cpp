@@ -1,5 +1,6 @@
 #include "ChargeStats.h"
 
+#include "ContainsSearch.h"
 #include "Db.h"
 
 #include <QHash>
@@ -127,26 +128,37 @@ QList<StatsRow> ChargeStats::byCollector(const Period& p, const QStringList& col
     const QString amounts = QStringLiteral("COUNT(*), %1, %2, %3, %4")
                                 .arg(moneySum(db_, QStringLiteral("主机费")), moneySum(db_, QStringLiteral("分机费")),
                                      moneySum(db_, QStringLiteral("滞纳金")), moneySum(db_, QStringLiteral("合计")));
-    const QString where = QStringLiteral("FROM %1 WHERE (%2 BETWEEN ? AND ?)").arg(qid(kCharges), dayColumn());
-    const QVariantList bounds{db_.bindDate(firstChargeDay(p.start)), db_.bindDate(lastChargeDay(p.end))};
+    QVariantList bounds;
+    const QString span = dateSpanCondition(db_, kCharges, dayColumn(), QStringLiteral("续费日期"), firstChargeDay(p.start),
+                                           lastChargeDay(p.end), bounds);
 
-    // The collectors' rows from one grouped pass; names that are no operator's get no row.
-    QSqlQuery g = db_.exec(QStringLiteral("SELECT %1, %2 %3 GROUP BY %1").arg(qid(QStringLiteral("收费员")), amounts, where),
-                           bounds);
+    // One grouped pass. The collectors' rows are their groups; names that are no operator's get
+    // no row. The total is the period's own, every charge of it counted: also those of a
+    // collector who is no operator any more, or of none. It adds the groups' exact sums (whole
+    // ten-thousandths on SQLite, NUMERIC on PostgreSQL), so it is what a sum over the period
+    // would give, without a second pass over it.
+    StatsRow sum{kAllCollectors, label, 0, {}, {}, {}, {}, QStringLiteral("所有收费员收费记录")};
+    // SQLite would otherwise group by walking the collector's index, fetching the charges one by
+    // one in its order; a pass over the period and a sort of its few names is much quicker.
+    const QString collector = qid(QStringLiteral("收费员"));
+    const QString groupBy = db_.isLocal() ? QStringLiteral("+") + collector : collector;
+    QSqlQuery g = db_.exec(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%4) GROUP BY %5").arg(collector, amounts, qid(kCharges), span, groupBy),
+        bounds);
     while (g.next()) {
+        StatsRow group;
+        readAmounts(db_, g, 1, group);
+        sum.count += group.count;
+        sum.mainFee += group.mainFee;
+        sum.extFee += group.extFee;
+        sum.lateFee += group.lateFee;
+        sum.total += group.total;
         if (g.value(0).isNull())
             continue;
         auto it = at.constFind(g.value(0).toString());
         if (it != at.constEnd())
             readAmounts(db_, g, 1, rows[*it]);
     }
-
-    // The total is the period's own, every charge of it counted: also those of a collector who
-    // is no operator any more, or of none.
-    StatsRow sum{kAllCollectors, label, 0, {}, {}, {}, {}, QStringLiteral("所有收费员收费记录")};
-    QSqlQuery t = db_.exec(QStringLiteral("SELECT %1 %2").arg(amounts, where), bounds);
-    if (t.next())
-        readAmounts(db_, t, 0, sum);
     rows.append(sum);
     return rows;
 }

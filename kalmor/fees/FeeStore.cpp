@@ -1,6 +1,7 @@
 #include "FeeStore.h"
 
 #include "AppError.h"
+#include "ContainsSearch.h"
 #include "Db.h"
 #include "TextNum.h"
 #include "NumberCounter.h"
@@ -215,9 +216,8 @@ SearchResult FeeStore::search(const SearchFields& f, int cap) const
     auto contains = [&](const QString& column, const QString& typed) {
         if (typed.isEmpty())
             return;
-        // Case is ignored on both backends (SQLite's LIKE ignores it, PostgreSQL's does not).
-        sql += QStringLiteral(" AND lower(%1) LIKE lower(?) ESCAPE '\\'").arg(q(column));
-        binds << containsPattern(typed);
+        // Case is ignored on both backends; a trigram index finds the rows where there is one.
+        sql += QStringLiteral(" AND ") + containsCondition(db_, kUsers, q(kUsers), column, typed, binds);
     };
     contains(QStringLiteral("户号"), f.huHao);
     contains(QStringLiteral("名称"), f.name);

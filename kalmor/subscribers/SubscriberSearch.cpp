@@ -1,6 +1,7 @@
 #include "SubscriberSearch.h"
 
 #include "AppError.h"
+#include "ContainsSearch.h"
 
 #include <QStringList>
 
@@ -12,19 +13,17 @@ const QString kUsers = QStringLiteral("用户资料");
 
 class Where {
 public:
-    Where(const Db& db, QString qualifier) : db_(db), qualifier_(std::move(qualifier)) {}
+    Where(Db& db, QString qualifier) : db_(db), qualifier_(std::move(qualifier)) {}
 
     QString col(const QString& name) const {
         return qualifier_.isEmpty() ? qid(name) : qualifier_ + QLatin1Char('.') + qid(name);
     }
+    // A contains-criterion on a column of 用户资料; case is ignored on both backends, as the
+    // clerks' old database did, and a trigram index finds the rows where the column has one.
     void contains(const QString& column, const QString& text) {
         if (text.isEmpty())
             return;
-        // Case is ignored on both backends, as the clerks' old database did.
-        const QString op =
-            db_.backend() == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
-        conds << col(column) + QLatin1Char(' ') + op + QStringLiteral(" ? ESCAPE '\\'");
-        binds << containsPattern(text);
+        conds << containsCondition(db_, kUsers, qualifier_.isEmpty() ? qid(kUsers) : qualifier_, column, text, binds);
     }
     void equals(const QString& column, const QString& text) {
         if (text.isEmpty())
@@ -42,9 +41,11 @@ public:
         conds << col(column) + QStringLiteral(" = ?");
         binds << n;
     }
-    void between(const QString& column, const QDate& from, const QDate& to, const QString& qualified = {}) {
-        conds << (qualified.isEmpty() ? col(column) : qualified) + QStringLiteral(" BETWEEN ? AND ?");
-        binds << db_.bindDate(from) << db_.bindDate(to);
+    // `column` of `table` between two dates, both included (a date left empty matches nothing,
+    // as the comparison with Null does); a span over nearly every stored date leaves the index to
+    // the other criteria.
+    void between(const QString& table, const QString& column, const QDate& from, const QDate& to) {
+        conds << dateSpanCondition(db_, table, col(column), column, from, to, binds);
     }
     void raw(const QString& cond, const QVariant& bind) {
         conds << cond;
@@ -55,7 +56,7 @@ public:
     QVariantList binds;
 
 private:
-    const Db& db_;
+    Db& db_;
     QString qualifier_;
 };
 
@@ -78,23 +79,21 @@ QString orderByAddress(const QString& column) {
 } // namespace
 
 QString containsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return likeContainsPattern(text);
 }
 
-SearchStatement buildSearch(const SearchCriteria& c, const Db& db) {
+SearchStatement buildSearch(const SearchCriteria& c, Db& db) {
     SearchStatement s;
     if (c.mode == SearchMode::YiShouFei) {
         const QString u = qid(kUsers);
         const QString f = qid(QStringLiteral("收费资料"));
         Where w(db, u);
-        w.between({}, c.yiShou1, c.yiShou2, f + QLatin1Char('.') + qid(QStringLiteral("续费日期")));
+        {
+            Where charges(db, f);
+            charges.between(QStringLiteral("收费资料"), QStringLiteral("续费日期"), c.yiShou1, c.yiShou2);
+            w.conds << charges.conds;
+            w.binds << charges.binds;
+        }
         common(w, c);
         auto pick = [&](const QString& table, const QString& col, const QString& as) {
             return table + QLatin1Char('.') + qid(col) + QStringLiteral(" AS ") + qid(as);
@@ -121,10 +120,12 @@ SearchStatement buildSearch(const SearchCriteria& c, const Db& db) {
     }
 
     Where w(db, {});
-    w.raw(qid(QStringLiteral("户号")) + QStringLiteral(" <> ?"), QStringLiteral("-0"));
+    // The clerk's criteria first: SQLite tests the conditions of a scanned row in this order,
+    // and the first that fails ends the test.
     common(w, c);
+    w.raw(qid(QStringLiteral("户号")) + QStringLiteral(" <> ?"), QStringLiteral("-0"));
     if (c.mode == SearchMode::ZiLiao) {
-        w.between(QStringLiteral("报装日期"), c.timeStart, c.timeEnd);
+        w.between(kUsers, QStringLiteral("报装日期"), c.timeStart, c.timeEnd);
         if (!c.calc.isEmpty())
             w.raw(qid(QStringLiteral("接通状态")) + QStringLiteral(" = ?"),
                   c.calc == QStringLiteral("接通中") ? 1 : 0);
@@ -132,7 +133,7 @@ SearchStatement buildSearch(const SearchCriteria& c, const Db& db) {
         w.equalsNumber(QStringLiteral("主机数"), c.zhuJi);
         w.equalsNumber(QStringLiteral("分机数"), c.fenJi);
     } else {
-        w.between(QStringLiteral("终止日期"), c.end1, c.end2);
+        w.between(kUsers, QStringLiteral("终止日期"), c.end1, c.end2);
     }
     s.sql = QStringLiteral("SELECT * FROM ") + qid(kUsers) + QStringLiteral(" WHERE ") +
             w.conds.join(QStringLiteral(" AND ")) + orderByAddress(qid(QStringLiteral("地址")));

@@ -1,7 +1,8 @@
 #pragma once
 // The subscriber search: the criteria of the search window turned into one statement with every
-// typed value bound, never spliced into the text. Contains-criteria are LIKE matches with the
-// wildcards of the typed text escaped, so "%" and "_" are searched for as written.
+// typed value bound, never spliced into the text. Contains-criteria match the typed text
+// literally ("%" and "_" are searched for as written), through the trigram index where the
+// column has one.
 
 #include "Db.h"
 
@@ -54,7 +55,7 @@ QString containsPattern(const QString& text);
 
 // Builds the statement of a search for the given backend. A 主机数 or 分机数 criterion that is
 // not a whole number cannot be compared with the numeric column: AppError 3421.
-SearchStatement buildSearch(const SearchCriteria& c, const Db& db);
+SearchStatement buildSearch(const SearchCriteria& c, Db& db);
 
 // The 工程申请 rows of one subscriber, for the work-order list under the result.
 SearchStatement workOrdersOf(const QString& huHao);

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "ContainsSearch.h"
 #include "Db.h"
 #include "Dialogs.h"
 #include "NumberCounter.h"
@@ -32,24 +33,6 @@ QString text(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QString();
     return v.toString();
-}
-
-// A contains-search matched literally: % and _ typed by the clerk are no wildcards.
-QString containsPattern(const QString& typed)
-{
-    QString t = typed;
-    t.replace(u'\\', QStringLiteral("\\\\"));
-    t.replace(u'%', QStringLiteral("\\%"));
-    t.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + t + u'%';
-}
-
-// A contains-condition on `column` that ignores the case of letters on both databases: SQLite's
-// LIKE does so by itself, PostgreSQL's LIKE does not.
-QString containsCondition(const Db& db, const QString& column)
-{
-    const QString op = db.backend() == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
-    return QStringLiteral("%1 %2 ? ESCAPE '\\'").arg(column, op);
 }
 
 bool isMove(const QString& type)
@@ -216,9 +199,11 @@ QList<OrderSubscriber> WorkOrderStore::searchSubscribers(const QString& typed, i
         *capped = false;
     QList<OrderSubscriber> rows;
     for (const char* column : {"名称", "区域", "地址", "户号", "电话"}) {
-        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
-                                   .arg(q(kUsers), containsCondition(db_, q(column)), q("户号")),
-                               {containsPattern(typed), cap + 1});
+        QVariantList binds;
+        const QString cond = containsCondition(db_, kUsers, q(kUsers), QString::fromUtf8(column), typed, binds);
+        binds << cap + 1;
+        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?").arg(q(kUsers), cond, q("户号")),
+                               binds);
         while (r.next()) {
             if (rows.size() == cap) {
                 if (capped)
@@ -311,9 +296,11 @@ QList<WorkOrder> WorkOrderStore::searchOrders(const QString& typed, int cap, boo
     QList<WorkOrder> rows;
     for (const char* column : {"名称", "业务类型", "地址", "户号", "工单编号"}) {
         // An empty text is the pattern "%%": every row whose field is not Null.
-        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
-                                   .arg(q(kOrders), containsCondition(db_, q(column)), q("工单编号")),
-                               {containsPattern(typed), cap + 1});
+        QVariantList binds;
+        const QString cond = containsCondition(db_, kOrders, q(kOrders), QString::fromUtf8(column), typed, binds);
+        binds << cap + 1;
+        QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?").arg(q(kOrders), cond, q("工单编号")),
+                               binds);
         while (r.next()) {
             if (rows.size() == cap) {
                 if (capped)

@@ -18,7 +18,32 @@ bool hasTrigramTable(Db& db, const QString& table, const QString& column)
     return n.toLongLong() > 0;
 }
 
+// Whether fewer than kFewOutside dated rows lie outside [lo, hi]. Each side is counted off the
+// date's index and stops at the bound, so the question costs little on any table.
+constexpr int kFewOutside = 1000;
+bool spansNearlyEveryDate(Db& db, const QString& table, const QString& column, const QVariant& lo, const QVariant& hi)
+{
+    if (lo.isNull() || hi.isNull())
+        return false;
+    const QString side = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 %3 ? LIMIT %4))");
+    const QString t = quoted(table), c = quoted(column), n = QString::number(kFewOutside);
+    const QVariant outside =
+        db.scalar(QStringLiteral("SELECT %1 + %2").arg(side.arg(t, c, QStringLiteral("<"), n), side.arg(t, c, QStringLiteral(">"), n)),
+                  {lo, hi});
+    return outside.toLongLong() < kFewOutside;
+}
+
 } // namespace
+
+QString dateSpanCondition(Db& db, const QString& table, const QString& ref, const QString& column, const QDate& from,
+                          const QDate& to, QVariantList& binds)
+{
+    const QVariant lo = db.bindDate(from), hi = db.bindDate(to);
+    // PostgreSQL weighs the span by its own statistics; SQLite's files have none.
+    const bool offIndex = db.isLocal() && spansNearlyEveryDate(db, table, column, lo, hi);
+    binds << lo << hi;
+    return (offIndex ? QStringLiteral("+") : QString()) + ref + QStringLiteral(" BETWEEN ? AND ?");
+}
 
 QString likeContainsPattern(const QString& typed)
 {

@@ -8,6 +8,7 @@
 #include "Db.h"
 #include "TvDataExport.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 
@@ -22,6 +23,15 @@ TVDATA_EXPORT QString likeContainsPattern(const QString& typed);
 // databases as SQLite's LIKE does.
 TVDATA_EXPORT QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
                                         const QString& typed, QVariantList& binds);
+
+// The condition "`column` of `table` between `from` and `to`" (both included; an empty date
+// matches nothing), `ref` being the column as the statement names it. Appends its values to
+// `binds`. A span that holds nearly every stored date (the search window's default from 1980 to
+// today, a statistics period over all the years) keeps SQLite off the date's index: walking it
+// over the whole table is far slower than a scan, and than the index of a selective criterion
+// beside it. A narrow span keeps the index; the rows found are the same either way.
+TVDATA_EXPORT QString dateSpanCondition(Db& db, const QString& table, const QString& ref, const QString& column,
+                                        const QDate& from, const QDate& to, QVariantList& binds);
 
 // The shortest typed text a trigram index serves; shorter texts are matched by a scan.
 inline constexpr int kTrigramMinLength = 3;

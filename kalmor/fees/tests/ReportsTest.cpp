@@ -283,6 +283,14 @@ TEST_P(ReportDbTest, StatisticsPerCollectorAreExactAndTheTotalCoversThePeriod)
     ASSERT_EQ(without.size(), 3);
     EXPECT_EQ(without.last().count, 4);
     EXPECT_EQ(without.last().total, *Money::parse("151.80"));
+    // A charge that names no collector: in the total only.
+    db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"续费日期\", \"主机费\", \"合计\") VALUES (?, ?, ?, ?)"),
+                 {QStringLiteral("rNone"), db().bindDate(QDate(2003, 5, 20)), Money::parse("0.0001")->toSql(),
+                  Money::parse("0.0001")->toSql()});
+    without = stats.byCollector(may, stats.collectors());
+    EXPECT_EQ(without.last().count, 5);
+    EXPECT_EQ(without.last().total, *Money::parse("151.8001"));
+    db().execute(QStringLiteral("DELETE FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("rNone")});
 
     // Records: all collectors (the former operators' too) or one.
     EXPECT_EQ(rows(stats.recordsQuery(may, kAllCollectors)), 4);

@@ -6,6 +6,8 @@
 #include "RecordSet.h"
 #include "TestDb.h"
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QStringList>
 #include <functional>
 
@@ -229,5 +231,171 @@ TEST(SearchPattern, EscapesWildcardsAndTheEscape) {
 }
 
 TV_INSTANTIATE_DB_TEST(SearchTest);
+
+// Contains-terms through the trigram index give exactly the rows a scan of the column gives.
+class ContainsTermsTest : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QDate d(2020, 5, 1);
+        add({"101", "海淀区新华书店", "城区", "", "北京市海淀区中关村大街27号", "", "", "普通", "", d, {}, 1, 1});
+        add({"102", "新华书店海淀分店", "城区", "", "北京市朝阳区建国路8号", "", "", "普通", "", d, {}, 1, 1});
+        add({"103", "ABC Shop", "城区", "", "上海市abc路100%号", "", "", "普通", "", d, {}, 1, 1});
+        add({"104", "abc shop", "城区", "", "上海市ABC路12_3号", "", "", "普通", "", d, {}, 1, 1});
+        add({"105", "Say \"Hi\" 店", "城区", "", "He's 路", "", "", "普通", "", d, {}, 1, 1});
+        add({"106", "海淀区", "城区", "", "海淀", "", "", "普通", "", QDate(1979, 1, 1), {}, 1, 1}); // outside the span
+        add({"107", "王五12345", "城区", "", "12345号", "", "", "普通", "", d, {}, 1, 1});
+        for (const QString& no : {"101", "102", "103", "106", "107"})
+            charge(QStringLiteral("C") + no, no, QDate(2024, 1, 2));
+    }
+
+    // Every row of the fixture that the default search lists and whose column holds `term`,
+    // letters compared as SQLite's LIKE compares them (ASCII without regard to case).
+    QStringList scanned(const QString& column, const QString& term, const QString& extra = {}) {
+        QString sql = QStringLiteral("SELECT \"户号\", \"%1\" FROM \"用户资料\" WHERE \"户号\" <> '-0' AND \"报装日期\" BETWEEN ? AND ?").arg(column);
+        QSqlQuery q = db().exec(sql + extra + QStringLiteral(" ORDER BY \"户号\""),
+                                {db().bindDate(QDate(1980, 1, 1)), db().bindDate(QDate(2024, 6, 15))});
+        auto fold = [](QString s) {
+            for (QChar& c : s)
+                if (c.unicode() < 128)
+                    c = c.toLower();
+            return s;
+        };
+        QStringList out;
+        while (q.next())
+            if (!q.value(1).isNull() && fold(q.value(1).toString()).contains(fold(term)))
+                out << q.value(0).toString();
+        return out;
+    }
+    QStringList sorted(QStringList l) {
+        l.sort();
+        return l;
+    }
+    QStringList plan(const SearchStatement& s) {
+        QStringList out;
+        if (isLocal()) {
+            QSqlQuery q = db().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.binds);
+            while (q.next())
+                out << q.value(3).toString();
+            return out;
+        }
+        // PostgreSQL explains no prepared statement: the values go in as literals.
+        QString sql = s.sql;
+        int at = 0;
+        for (const QVariant& v : s.binds) {
+            at = sql.indexOf(u'?', at);
+            const QString lit = QLatin1Char('\'') + v.toString().replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
+            sql.replace(at, 1, lit);
+            at += lit.size();
+        }
+        QSqlQuery q(db().sqlDatabase());
+        EXPECT_TRUE(q.exec(QStringLiteral("EXPLAIN ") + sql));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    // Leaves the contains-searches without their trigram index: they scan the column.
+    void dropTrigramIndexes() {
+        if (isLocal()) {
+            for (const char* t : {"用户资料_trgm_ai", "用户资料_trgm_ad", "用户资料_trgm_au"})
+                db().execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(QString::fromUtf8(t)));
+            db().execute(QStringLiteral("DROP TABLE \"用户资料_trgm\""));
+        } else {
+            db().execute(QStringLiteral("DROP INDEX \"tx_用户资料_名称\""));
+            db().execute(QStringLiteral("DROP INDEX \"tx_用户资料_地址\""));
+        }
+    }
+};
+
+TEST_P(ContainsTermsTest, IndexedSearchFindsWhatAScanFinds) {
+    const QString terms[] = {QStringLiteral("海"),        QStringLiteral("海淀"),    QStringLiteral("新华书店"),
+                             QStringLiteral("海淀区新华"), QStringLiteral("12"),      QStringLiteral("2345"),
+                             QStringLiteral("%"),         QStringLiteral("100%"),    QStringLiteral("_"),
+                             QStringLiteral("12_3"),      QStringLiteral("'s"),      QStringLiteral("He's 路"),
+                             QStringLiteral("\"Hi\""),    QStringLiteral("aBc sHOP"), QStringLiteral("ABC路"),
+                             QStringLiteral("没有这个"),   QStringLiteral("\\")};
+    auto run = [&](SearchMode mode, const QString& column, const QString& term) {
+        SearchCriteria c = defaults();
+        c.mode = mode;
+        (column == QStringLiteral("名称") ? c.name : c.diZhi) = term;
+        return sorted(found(c));
+    };
+    // name/address x term -> rows, by the index (PostgreSQL told to take it even for a few rows).
+    QHash<QString, QStringList> byIndex, byIndexCharges;
+    if (!isLocal()) {
+        // Told to take an index even for a few rows, and left no other for the name.
+        db().execute(QStringLiteral("DROP INDEX \"ix_用户资料_报装日期\""));
+        db().execute(QStringLiteral("SET enable_seqscan = off"));
+    }
+    for (const QString& column : {QStringLiteral("名称"), QStringLiteral("地址")}) {
+        for (const QString& t : terms) {
+            byIndex[column + t] = run(SearchMode::ZiLiao, column, t);
+            byIndexCharges[column + t] = run(SearchMode::YiShouFei, column, t);
+        }
+    }
+    {
+        SearchCriteria c = defaults();
+        c.name = QStringLiteral("新华书店");
+        const QString p = plan(buildSearch(c, db())).join(u'\n');
+        EXPECT_TRUE(p.contains(isLocal() ? QStringLiteral("用户资料_trgm") : QStringLiteral("tx_用户资料_名称"))) << p.toStdString();
+    }
+    if (!isLocal())
+        db().execute(QStringLiteral("RESET enable_seqscan"));
+    dropTrigramIndexes();
+    for (const QString& column : {QStringLiteral("名称"), QStringLiteral("地址")}) {
+        for (const QString& t : terms) {
+            SCOPED_TRACE((column + QStringLiteral(" contains ") + t).toStdString());
+            const QStringList scan = run(SearchMode::ZiLiao, column, t);
+            EXPECT_EQ(scan, scanned(column, t));
+            EXPECT_EQ(byIndex[column + t], scan);
+            EXPECT_EQ(byIndexCharges[column + t], run(SearchMode::YiShouFei, column, t));
+        }
+    }
+    EXPECT_EQ(byIndex[QStringLiteral("名称海淀区新华")], QStringList{"101"});
+    EXPECT_EQ(byIndex[QStringLiteral("名称aBc sHOP")], (QStringList{"103", "104"}));
+    EXPECT_EQ(byIndex[QStringLiteral("地址100%")], QStringList{"103"});
+    // The charge-date search has no installation span: 106 is in.
+    EXPECT_EQ(byIndexCharges[QStringLiteral("名称海淀")], (QStringList{"101", "102", "106"}));
+}
+
+// The default installation span reaches over every stored date: it still leaves out the rows
+// outside it, but SQLite no longer answers it by walking the date's index over the whole table.
+TEST_P(ContainsTermsTest, WideDateSpanLeavesTheSelectiveCriterionTheIndex) {
+    if (!isLocal())
+        GTEST_SKIP() << "PostgreSQL plans by its own statistics";
+    SearchCriteria c = defaults();
+    c.huHao = QStringLiteral("0");
+    QString p = plan(buildSearch(c, db())).join(u'\n');
+    EXPECT_FALSE(p.contains(QStringLiteral("报装日期"))) << p.toStdString();
+    c.huHao.clear();
+    c.name = QStringLiteral("新华书店");
+    p = plan(buildSearch(c, db())).join(u'\n');
+    EXPECT_FALSE(p.contains(QStringLiteral("报装日期"))) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("用户资料_trgm"))) << p.toStdString();
+    c.name.clear();
+    c.qiYi = QStringLiteral("郊区");
+    p = plan(buildSearch(c, db())).join(u'\n');
+    EXPECT_FALSE(p.contains(QStringLiteral("报装日期"))) << p.toStdString();
+    EXPECT_EQ(found(c), (QStringList{"012", "013"}));
+    // A span that leaves many stored dates out is still answered by the date's index.
+    db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+                                "INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"报装日期\") "
+                                "SELECT printf('9%05d', i), '旧户', '2001-01-01' FROM n"));
+    c.qiYi.clear();
+    c.timeStart = QDate(2024, 6, 1);
+    p = plan(buildSearch(c, db())).join(u'\n');
+    EXPECT_TRUE(p.contains(QStringLiteral("ix_用户资料_报装日期"))) << p.toStdString();
+    EXPECT_EQ(found(c), QStringList{"013"});
+    // The rows outside the wide span stay out: 009 (1979), 010 (after today), 011 (no date), 106.
+    c = defaults();
+    c.diZhi = QStringLiteral("西街1");
+    EXPECT_EQ(found(c), QStringList{});
+    c.diZhi = QStringLiteral("海淀");
+    EXPECT_EQ(found(c), QStringList{"101"});
+}
+
+TV_INSTANTIATE_DB_TEST(ContainsTermsTest);
 
 } // namespace

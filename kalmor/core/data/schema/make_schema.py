@@ -101,7 +101,7 @@ def script(tables, col, backend, header):
 
 # Contains-searches over names and addresses (a part of a name typed at the counter) are served by a
 # trigram index: SQLite's FTS5 trigram table kept in step by triggers, PostgreSQL's pg_trgm.
-TRIGRAM = [("用户资料", ["名称", "地址"])]
+TRIGRAM = [("用户资料", ["名称", "地址"]), ("工程申请", ["名称", "地址"])]
 
 def sqlite_trigram():
     # A trigger stays on one line: the script runner ends a statement at a line that ends in ";".

@@ -146,3 +146,5 @@ CREATE TABLE "安装人员" (
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
 CREATE INDEX "tx_用户资料_名称" ON "用户资料" USING gin ("名称" gin_trgm_ops);
 CREATE INDEX "tx_用户资料_地址" ON "用户资料" USING gin ("地址" gin_trgm_ops);
+CREATE INDEX "tx_工程申请_名称" ON "工程申请" USING gin ("名称" gin_trgm_ops);
+CREATE INDEX "tx_工程申请_地址" ON "工程申请" USING gin ("地址" gin_trgm_ops);

@@ -141,3 +141,7 @@ CREATE VIRTUAL TABLE "用户资料_trgm" USING fts5("名称", "地址", content=
 CREATE TRIGGER "用户资料_trgm_ai" AFTER INSERT ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;
 CREATE TRIGGER "用户资料_trgm_ad" AFTER DELETE ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址"); END;
 CREATE TRIGGER "用户资料_trgm_au" AFTER UPDATE OF "名称", "地址" ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址");   INSERT INTO "用户资料_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;
+CREATE VIRTUAL TABLE "工程申请_trgm" USING fts5("名称", "地址", content='工程申请', content_rowid='rowid', tokenize='trigram');
+CREATE TRIGGER "工程申请_trgm_ai" AFTER INSERT ON "工程申请" BEGIN   INSERT INTO "工程申请_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;
+CREATE TRIGGER "工程申请_trgm_ad" AFTER DELETE ON "工程申请" BEGIN   INSERT INTO "工程申请_trgm"("工程申请_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址"); END;
+CREATE TRIGGER "工程申请_trgm_au" AFTER UPDATE OF "名称", "地址" ON "工程申请" BEGIN   INSERT INTO "工程申请_trgm"("工程申请_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址");   INSERT INTO "工程申请_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;

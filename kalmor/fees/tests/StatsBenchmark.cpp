@@ -1,0 +1,99 @@
+// Times the charge statistics over 1,000,000 charges beside one plain GROUP BY doing the same
+// work on the same database, for a whole span of years and for one month. Prints the figures and
+// ratios; fails only when the statistics count other charges than the plain statement.
+// Run with: ctest -L benchmark --verbose
+
+#include "ChargeStats.h"
+#include "Db.h"
+#include "TestDb.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tv;
+using namespace tv::fees;
+
+namespace {
+
+constexpr int kCharges = 1000000;
+constexpr int kCollectors = 10;
+
+double medianMs(const std::function<void()>& run) {
+    run();
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer e;
+        e.start();
+        run();
+        ms.push_back(double(e.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[2];
+}
+
+class ChargeStatsBenchmark : public tvtest::DbTest {};
+
+TEST_P(ChargeStatsBenchmark, MillionCharges) {
+    // Charge i: day 2003-01-01 + i % 8000, collector 收费员(i % 10) (every 97th none), months
+    // 1..12 at 15.5, extension sets 0..2 at 12.3, a late fee of 0.0125 on every seventh.
+    const QString values = QStringLiteral(
+        "%1, %2, %3, '2004.01-2004.12', (i % 12 + 1) * 15.5, (i % 3) * 12.3, CASE WHEN i % 7 = 0 THEN 0.0125 ELSE 0 END, "
+        "(i % 12 + 1) * 15.5 + (i % 3) * 12.3 + CASE WHEN i % 7 = 0 THEN 0.0125 ELSE 0 END, "
+        "CASE WHEN i % 97 = 0 THEN NULL ELSE '收费员' || (i % %4) END");
+    const QString insert = QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", "
+                                          "\"主机费\", \"分机费\", \"滞纳金\", \"合计\", \"收费员\") ");
+    QElapsedTimer fill;
+    fill.start();
+    if (isLocal())
+        db().execute(insert + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                             "SELECT ")
+                                  .arg(kCharges) +
+                     values.arg(QStringLiteral("'R' || i"), QStringLiteral("substr('000000' || (i % 100000), -6, 6)"),
+                                QStringLiteral("date('2003-01-01', '+' || (i % 8000) || ' days')"))
+                         .arg(kCollectors) +
+                     QStringLiteral(" FROM n"));
+    else
+        db().execute(insert + QStringLiteral("SELECT ") +
+                     values.arg(QStringLiteral("'R' || i"), QStringLiteral("lpad((i % 100000)::text, 6, '0')"),
+                                QStringLiteral("DATE '2003-01-01' + (i % 8000)::int"))
+                         .arg(kCollectors) +
+                     QStringLiteral(" FROM generate_series(1, %1) AS g(i)").arg(kCharges));
+    if (!isLocal())
+        db().execute(QStringLiteral("ANALYZE"));
+    std::printf("%s: %d charges written in %.1f s\n", tvtest::backendName(GetParam()), kCharges,
+                double(fill.elapsed()) / 1000.0);
+
+    QStringList collectors;
+    for (int i = 0; i < kCollectors; ++i)
+        collectors << QStringLiteral("收费员%1").arg(i);
+    ChargeStats stats(db());
+    const QString plain = QStringLiteral("SELECT \"收费员\", COUNT(*), SUM(\"主机费\"), SUM(\"分机费\"), SUM(\"滞纳金\"), SUM(\"合计\") "
+                                         "FROM \"收费资料\" WHERE \"续费日期\" BETWEEN ? AND ? GROUP BY \"收费员\"");
+
+    auto compare = [&](const char* what, const QDate& from, const QDate& to) {
+        const Period p{QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
+        QList<StatsRow> rows;
+        const double ours = medianMs([&] { rows = stats.byCollector(p, collectors); });
+        qlonglong plainCount = 0;
+        const double base = medianMs([&] {
+            QSqlQuery q = db().exec(plain, {db().bindDate(from), db().bindDate(to)});
+            plainCount = 0;
+            while (q.next())
+                plainCount += q.value(1).toLongLong();
+        });
+        EXPECT_EQ(rows.last().count, plainCount);
+        std::printf("  %-28s statistics %9.1f ms (%d charges, total %s) | one GROUP BY %9.1f ms | ratio %5.2f\n", what,
+                    ours, rows.last().count, rows.last().total.toString().toUtf8().constData(), base, ours / base);
+        std::fflush(stdout);
+    };
+    compare("all charges 2003..2024", QDate(2003, 1, 1), QDate(2024, 12, 31));
+    compare("one month 2010-06", QDate(2010, 6, 1), QDate(2010, 6, 30));
+}
+
+TV_INSTANTIATE_DB_TEST(ChargeStatsBenchmark);
+
+} // namespace
