@@ -82,6 +82,9 @@ BoundQuery ChargeStats::recordsQuery(const Period& p, const QString& collector) 
         q.sql += QStringLiteral(" AND %1 = ?").arg(qid(QStringLiteral("收费员")));
         q.binds << collector;
     }
+    // A whole order (by day, then receipt number), so the list viewer's pages, read one at a
+    // time, neither repeat nor skip a charge.
+    q.sql += QStringLiteral(" ORDER BY %1, %2").arg(dayColumn(), qid(QStringLiteral("收费编号")));
     return q;
 }
 

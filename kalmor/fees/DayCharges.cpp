@@ -32,7 +32,10 @@ QString DayCharges::condition(const DayNode& node, QVariantList* binds) const
 
 QString DayCharges::query(const DayNode& node, QVariantList* binds) const
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE %2").arg(qid(kCharges), condition(node, binds));
+    // A whole order (by day, then receipt number), so the list viewer's pages, read one at a
+    // time, neither repeat nor skip a charge.
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
+        .arg(qid(kCharges), condition(node, binds), qid(QStringLiteral("续费日期")), qid(QStringLiteral("收费编号")));
 }
 
 int DayCharges::remove(const DayNode& node)

@@ -119,20 +119,6 @@ bool SearchFields::any() const
         || !phone.isEmpty();
 }
 
-QString containsPattern(const QString& typed)
-{
-    QString e;
-    e.reserve(typed.size() + 2);
-    e += u'%';
-    for (QChar c : typed) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            e += u'\\';
-        e += c;
-    }
-    e += u'%';
-    return e;
-}
-
 FeeStore::FeeStore(Db& db) : db_(db) {}
 
 std::optional<Subscriber> FeeStore::subscriber(const QString& huHao) const

@@ -141,7 +141,4 @@ qint64 deskReceiptCounter(qint64 own, const QString& app = kAppName);
 // Saves the counter of the next charge to PayNumStart.
 void saveReceiptCounter(qint64 next, const QString& app = kAppName);
 
-// Escapes a typed text for LIKE ... ESCAPE '\' and wraps it in "%".
-QString containsPattern(const QString& typed);
-
 } // namespace tv::fees

@@ -10,10 +10,16 @@ QString subscribers() {
     return qid(QStringLiteral("用户资料"));
 }
 
-// SELECT * FROM 用户资料 WHERE (终止日期 op ?)
+// The lists are read by pages from the database: a whole order (the subscriber number) makes
+// every page follow on from the one before, neither repeating nor skipping a subscriber.
+QString byNumber() {
+    return QStringLiteral(" ORDER BY %1").arg(qid(QStringLiteral("户号")));
+}
+
+// SELECT * FROM 用户资料 WHERE (终止日期 op ?) ORDER BY 户号
 QString byEndDate(const QString& op) {
-    return QStringLiteral("SELECT * FROM %1 WHERE (%2 %3 ?)")
-        .arg(subscribers(), qid(QStringLiteral("终止日期")), op);
+    return QStringLiteral("SELECT * FROM %1 WHERE (%2 %3 ?)%4")
+        .arg(subscribers(), qid(QStringLiteral("终止日期")), op, byNumber());
 }
 
 } // namespace
@@ -27,12 +33,12 @@ FilterQuery subscriberFilter(SubscriberFilter filter, const QDate& today) {
     const QString status = qid(QStringLiteral("接通状态"));
     switch (filter) {
     case SubscriberFilter::Connected:
-        q.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = 1)").arg(subscribers(), status);
+        q.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = 1)%3").arg(subscribers(), status, byNumber());
         q.title = QStringLiteral("未报停用户资料");
         q.totalsRow = true;
         break;
     case SubscriberFilter::Suspended:
-        q.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = 0)").arg(subscribers(), status);
+        q.sql = QStringLiteral("SELECT * FROM %1 WHERE (%2 = 0)%3").arg(subscribers(), status, byNumber());
         q.title = QStringLiteral("报停用户资料");
         q.totalsRow = true;
         break;

@@ -57,11 +57,12 @@ TEST(SubscriberFilters, TitlesAndBoundDates) {
         if (*c.op) {
             ASSERT_EQ(q.binds.size(), 1);
             EXPECT_EQ(q.binds[0].toDate(), c.bound);
-            EXPECT_TRUE(q.sql.endsWith(QStringLiteral("\"终止日期\" %1 ?)").arg(QLatin1String(c.op))))
-                << q.sql;
+            EXPECT_TRUE(q.sql.contains(QStringLiteral("\"终止日期\" %1 ?)").arg(QLatin1String(c.op)))) << q.sql;
         } else {
             EXPECT_TRUE(q.binds.isEmpty());
         }
+        // Read by pages: a whole order keeps every page following on from the one before.
+        EXPECT_TRUE(q.sql.endsWith(QStringLiteral(" ORDER BY \"户号\""))) << q.sql;
     }
     EXPECT_EQ(endOfYear(QDate(2004, 2, 29)), QDate(2004, 12, 31));
 }
