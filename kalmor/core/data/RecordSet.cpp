@@ -337,6 +337,7 @@ struct RecordSet::Impl {
         if (rs.isEmpty() || !sameValue(rs.first()[keyIndex], k))
             return false;
         pos = positionOf(k);
+        catchUp();
         remember(pos, std::move(rs));
         return true;
     }
@@ -344,7 +345,15 @@ struct RecordSet::Impl {
     // A matching row found by SQL: stands on it.
     void standOn(const QVector<QVariant>& row) {
         pos = positionOf(row[keyIndex]);
+        catchUp();
         remember(pos, {row});
+    }
+
+    // A row found by key may lie beyond the count read earlier (other workstations added rows):
+    // the count is read again so the cursor stands on it, not at EOF.
+    void catchUp() {
+        if (pos >= count)
+            reread();
     }
 
     int fieldIdx(const QString& name) const {

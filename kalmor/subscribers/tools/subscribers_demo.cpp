@@ -44,8 +44,8 @@ int main(int argc, char** argv)
         Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
                                                     QVariantList{}, QStringLiteral("上机日志"));
         Shared::rsSystem = table(QStringLiteral("System"));
-        Shared::rsUsers = table(QStringLiteral("用户资料"));
-        Shared::rsProjects = table(QStringLiteral("工程申请"));
+        Shared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("用户资料")));
+        Shared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("工程申请")));
         Shared::rsAreas = table(QStringLiteral("区域"));
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {

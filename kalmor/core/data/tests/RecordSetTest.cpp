@@ -423,13 +423,19 @@ TEST_P(PagedRecordSetTest, WritesGoThroughAndTheCountFollows) {
     rs.moveLast();
     EXPECT_EQ(rs.text(QStringLiteral("户号")), no(kRows));
 
-    // Another workstation's row shows at requery; the pending edit of this one is dropped.
+    // Another workstation's rows: one found by its number is stood on, though it lies beyond the
+    // count read before; all show at requery, and the pending edit of this one is dropped.
     auto other = temp().openAnother();
-    other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QStringLiteral("000000")});
+    for (const char* k : {"000000", "009999"})
+        other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QString::fromUtf8(k)});
+    ASSERT_TRUE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("009999")));
+    EXPECT_TRUE(rs.hasCurrent());
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("009999"));
+    EXPECT_EQ(rs.recordCount(), kRows + 2);
     rs.edit();
     rs.requery();
     EXPECT_EQ(rs.editMode(), EditMode::None);
-    EXPECT_EQ(rs.recordCount(), kRows + 1);
+    EXPECT_EQ(rs.recordCount(), kRows + 2);
     EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000000"));
 }
 
