@@ -215,10 +215,10 @@ struct RecordSet::Impl {
     bool onPending = false;
 
     // Paged mode: a whole keyed table is not held in memory. Its rows are read in key order, a
-    // page at a time, into a few cached runs of consecutive positions; the count is read at open
-    // and after every write.
+    // page at a time, into a few cached runs of consecutive positions; the count is read when first
+    // needed, and again after every write.
     bool paged = false;
-    int count = 0;
+    mutable int count = -1; // -1: not read since the last write or requery
     struct Run {
         int start = 0;
         QVector<QVector<QVariant>> rows;
@@ -230,7 +230,13 @@ struct RecordSet::Impl {
     static constexpr int kPageRows = 200;
     static constexpr int kRuns = 8;
 
-    int n() const { return paged ? count : int(rows.size()); }
+    int n() const {
+        if (!paged)
+            return int(rows.size());
+        if (count < 0)
+            count = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + qid(table)).toInt();
+        return count;
+    }
     bool bof() const { return n() == 0 || pos < 0; }
     bool eof() const { return n() == 0 || pos >= n(); }
     bool onRow() const { return !bof() && !eof(); }
@@ -316,10 +322,10 @@ struct RecordSet::Impl {
         return nullptr;
     }
 
-    // Rows change under the cache: drop it and read the count again.
+    // Rows change under the cache: drop it; the count is read again when next needed.
     void reread() {
         runs.clear();
-        count = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + qid(table)).toInt();
+        count = -1;
     }
 
     int positionOf(const QVariant& k) const {
@@ -352,7 +358,7 @@ struct RecordSet::Impl {
     // A row found by key may lie beyond the count read earlier (other workstations added rows):
     // the count is read again so the cursor stands on it, not at EOF.
     void catchUp() {
-        if (pos >= count)
+        if (pos >= n())
             reread();
     }
 
@@ -639,33 +645,40 @@ bool RecordSet::findFirst(const Predicate& pred) {
 
 namespace {
 
-// Streams the rows of a paged set from `after` (exclusive, in `dir` key order) and returns the
-// first that `pred` accepts, with how many rows were passed before it.
+// Reads the rows of a paged set after `after` (exclusive; all rows when null) in key order, or
+// before it in reverse key order, a batch at a time, and returns the first that `pred` accepts.
+// Only one batch is held at a time, on either backend.
 template <typename Impl>
 bool scanPaged(const Impl& d, const RecordSet::Predicate& pred, const QVariant* after, bool forward,
                QVector<QVariant>& match) {
-    QString sql = d.from();
-    QVariantList binds;
-    if (after) {
-        sql += QStringLiteral(" WHERE %1 %2 ?").arg(d.keyId(), forward ? QStringLiteral(">") : QStringLiteral("<"));
-        binds << d.keyBind(*after);
-    }
-    sql += QStringLiteral(" ORDER BY %1%2").arg(d.keyId(), forward ? QString() : QStringLiteral(" DESC"));
-    QSqlQuery q = d.db->exec(sql, binds);
-    const int cols = int(d.fields.size());
-    QVector<QVariant> row(cols);
-    RecordSet::Row r = [&](const QString& f) { return row[d.fieldIdx(f)]; };
-    while (q.next()) {
-        for (int i = 0; i < cols; ++i)
-            row[i] = normalize(q.value(i), d.kinds[i]);
-        if (pred(r)) {
-            q.finish();
-            match = row;
-            return true;
+    constexpr int kBatch = 1000;
+    QVariant bound;
+    bool bounded = after != nullptr;
+    if (bounded)
+        bound = *after;
+    for (;;) {
+        QString sql = d.from();
+        QVariantList binds;
+        if (bounded) {
+            sql += QStringLiteral(" WHERE %1 %2 ?").arg(d.keyId(), forward ? QStringLiteral(">") : QStringLiteral("<"));
+            binds << d.keyBind(bound);
         }
+        sql += QStringLiteral(" ORDER BY %1%2 LIMIT %3")
+                   .arg(d.keyId(), forward ? QString() : QStringLiteral(" DESC"))
+                   .arg(kBatch);
+        const QVector<QVector<QVariant>> rows = d.readRows(sql, binds);
+        for (const QVector<QVariant>& row : rows) {
+            RecordSet::Row r = [&](const QString& f) { return row[d.fieldIdx(f)]; };
+            if (pred(r)) {
+                match = row;
+                return true;
+            }
+        }
+        if (rows.size() < kBatch)
+            return false;
+        bound = rows.last()[d.keyIndex];
+        bounded = true;
     }
-    q.finish();
-    return false;
 }
 
 } // namespace

@@ -32,8 +32,8 @@ public:
     // primary key, or, for a table without one (System, 上机日志), by all their original values.
     static RecordSet openTable(Db& db, const QString& table);
     // A whole keyed table too large to hold (the subscriber register): rows in key order, read a
-    // page at a time as the cursor reaches them, the count read at open, after every write and at
-    // requery. Bookmarks are keys; find by field and value is one keyed query, find by predicate
+    // page at a time as the cursor reaches them, the count read when first needed and again after every write
+    // or requery. Bookmarks are keys; find by field and value is one keyed query, find by predicate
     // streams the rows. Other workstations' changes show as pages are read. A table without a
     // primary key is opened as openTable() does.
     static RecordSet openPaged(Db& db, const QString& table);

@@ -298,6 +298,7 @@ TEST_P(RecordSetTest, TablesWithoutKeyChangeOneRowAtATime) {
 
 TEST_P(RecordSetTest, RequeryShowsOtherWorkstationsRows) {
     RecordSet rs = users();
+    EXPECT_EQ(rs.recordCount(), 3);
     auto other = temp().openAnother();
     other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"),
                    {QStringLiteral("000009")});
