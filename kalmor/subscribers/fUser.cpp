@@ -332,7 +332,7 @@ void fUser::cmdRelsh_Click() {
         SubscriberEnv& e = subscriberEnv();
         if (!e.rsUsers || !e.cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        *e.rsUsers = RecordSet::openTable(*e.cnn, kTitle);
+        *e.rsUsers = RecordSet::openPaged(*e.cnn, kTitle);
         source_ = kTitle;
         doFill();
     });

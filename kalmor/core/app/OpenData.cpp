@@ -48,8 +48,10 @@ void openRecordsets() {
         db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(qid(QStringLiteral("上机日志"))),
         QVariantList{}, QStringLiteral("上机日志"));
     Shared::rsSystem = table(QStringLiteral("System"));
-    Shared::rsUsers = table(QStringLiteral("用户资料"));
-    Shared::rsProjects = table(QStringLiteral("工程申请"));
+    // The register and the work orders grow with the town: read by pages, not held whole.
+    auto paged = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openPaged(db, t)); };
+    Shared::rsUsers = paged(QStringLiteral("用户资料"));
+    Shared::rsProjects = paged(QStringLiteral("工程申请"));
     Shared::rsAreas = table(QStringLiteral("区域"));
 }
 

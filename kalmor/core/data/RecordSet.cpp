@@ -4,6 +4,7 @@
 #include "TextNum.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSqlRecord>
 
 namespace tv {
@@ -213,10 +214,153 @@ struct RecordSet::Impl {
     // readers never see another window's unsaved entry in place of a stored row.
     bool onPending = false;
 
-    int n() const { return int(rows.size()); }
-    bool bof() const { return rows.isEmpty() || pos < 0; }
-    bool eof() const { return rows.isEmpty() || pos >= n(); }
+    // Paged mode: a whole keyed table is not held in memory. Its rows are read in key order, a
+    // page at a time, into a few cached runs of consecutive positions; the count is read when first
+    // needed, and again after every write.
+    bool paged = false;
+    mutable int count = -1; // -1: not read since the last write or requery
+    struct Run {
+        int start = 0;
+        QVector<QVector<QVariant>> rows;
+        quint64 used = 0;
+    };
+    mutable std::vector<Run> runs;
+    mutable quint64 tick = 0;
+    QVariant editKey; // paged: the key of the row an Edit changes
+    static constexpr int kPageRows = 200;
+    static constexpr int kRuns = 8;
+
+    int n() const {
+        if (!paged)
+            return int(rows.size());
+        if (count < 0)
+            count = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + qid(table)).toInt();
+        return count;
+    }
+    bool bof() const { return n() == 0 || pos < 0; }
+    bool eof() const { return n() == 0 || pos >= n(); }
     bool onRow() const { return !bof() && !eof(); }
+
+    QString keyId() const { return qid(key); }
+    QString from() const { return QStringLiteral("SELECT * FROM ") + qid(table); }
+    QVariant keyBind(const QVariant& k) const { return toBind(*db, k, kinds[keyIndex]); }
+
+    QVector<QVector<QVariant>> readRows(const QString& sql, const QVariantList& binds) const {
+        QSqlQuery q = db->exec(sql, binds);
+        const int cols = int(fields.size());
+        QVector<QVector<QVariant>> out;
+        while (q.next()) {
+            QVector<QVariant> row(cols);
+            for (int i = 0; i < cols; ++i)
+                row[i] = normalize(q.value(i), kinds[i]);
+            out.push_back(std::move(row));
+        }
+        q.finish();
+        return out;
+    }
+
+    void remember(int start, QVector<QVector<QVariant>> rs) const {
+        if (rs.isEmpty())
+            return;
+        if (int(runs.size()) >= kRuns) {
+            auto oldest = std::min_element(runs.begin(), runs.end(),
+                                           [](const Run& a, const Run& b) { return a.used < b.used; });
+            runs.erase(oldest);
+        }
+        runs.push_back(Run{start, std::move(rs), ++tick});
+    }
+
+    const Run* runWith(int i) const {
+        for (Run& r : runs)
+            if (i >= r.start && i < r.start + int(r.rows.size())) {
+                r.used = ++tick;
+                return &r;
+            }
+        return nullptr;
+    }
+
+    // The stored row at position i, read when it is not at hand; null when there is none (another
+    // workstation may have deleted rows since the count was read).
+    const QVector<QVariant>* rowAt(int i) const {
+        if (i < 0 || i >= n())
+            return nullptr;
+        if (!paged)
+            return &rows[i];
+        if (const Run* r = runWith(i))
+            return &r->rows[i - r->start];
+        const Run* before = runWith(i - 1);
+        const Run* after = before ? nullptr : runWith(i + 1);
+        if (before) {
+            // Moving forward: the rows after the last one at hand.
+            remember(i, readRows(from() + QStringLiteral(" WHERE %1 > ? ORDER BY %1 LIMIT %2").arg(keyId()).arg(kPageRows),
+                                 {keyBind(before->rows.last()[keyIndex])}));
+        } else if (after || i >= n() - kPageRows) {
+            // Moving backward, or near the end: read downwards from the row after, or from the last.
+            QVector<QVector<QVariant>> rs;
+            if (after) {
+                rs = readRows(from() + QStringLiteral(" WHERE %1 < ? ORDER BY %1 DESC LIMIT %2").arg(keyId()).arg(kPageRows),
+                              {keyBind(after->rows.first()[keyIndex])});
+            } else {
+                rs = readRows(from() + QStringLiteral(" ORDER BY %1 DESC LIMIT %2").arg(keyId()).arg(n() - i), {});
+            }
+            std::reverse(rs.begin(), rs.end());
+            const int last = after ? i : n() - 1;
+            if (rs.size() > last + 1)
+                rs.remove(0, rs.size() - (last + 1));
+            const int start = last - int(rs.size()) + 1;
+            remember(start, std::move(rs));
+        } else {
+            const int start = i / kPageRows * kPageRows;
+            remember(start, readRows(from() + QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3")
+                                                  .arg(keyId())
+                                                  .arg(kPageRows)
+                                                  .arg(start),
+                                     {}));
+        }
+        if (const Run* r = runWith(i))
+            return &r->rows[i - r->start];
+        return nullptr;
+    }
+
+    // Rows change under the cache: drop it; the count is read again when next needed.
+    void reread() {
+        runs.clear();
+        count = -1;
+    }
+
+    int positionOf(const QVariant& k) const {
+        return db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 < ?").arg(qid(table), keyId()),
+                          {keyBind(k)})
+            .toInt();
+    }
+
+    // Stands on the stored row with key k; false when there is none.
+    bool seekKey(const QVariant& k) {
+        if (isNullValue(k))
+            return false;
+        auto rs = readRows(from() + QStringLiteral(" WHERE %1 >= ? ORDER BY %1 LIMIT %2").arg(keyId()).arg(kPageRows),
+                           {keyBind(k)});
+        if (rs.isEmpty() || !sameValue(rs.first()[keyIndex], k))
+            return false;
+        pos = positionOf(k);
+        catchUp();
+        remember(pos, std::move(rs));
+        return true;
+    }
+
+    // A matching row found by SQL: stands on it.
+    void standOn(const QVector<QVariant>& row) {
+        pos = positionOf(row[keyIndex]);
+        catchUp();
+        remember(pos, {row});
+    }
+
+    // A row found by key may lie beyond the count read earlier (other workstations added rows):
+    // the count is read again so the cursor stands on it, not at EOF.
+    void catchUp() {
+        if (pos >= n())
+            reread();
+    }
 
     int fieldIdx(const QString& name) const {
         int i = index.value(name, -1);
@@ -228,7 +372,7 @@ struct RecordSet::Impl {
     void fetch() {
         // Column kinds are read before the query runs: no second statement while rows stream in.
         const std::vector<ColumnInfo>* tableColumns = table.isEmpty() ? nullptr : &db->columns(table);
-        QSqlQuery q = db->exec(sql, binds);
+        QSqlQuery q = db->exec(paged ? from() + QStringLiteral(" WHERE 1 = 0") : sql, paged ? QVariantList{} : binds);
         QSqlRecord rec = q.record();
         fields.clear();
         index.clear();
@@ -253,6 +397,8 @@ struct RecordSet::Impl {
         }
         q.finish();
         keyIndex = key.isEmpty() ? -1 : index.value(key, -1);
+        if (paged)
+            reread();
         pos = 0;
         dropPending();
     }
@@ -262,15 +408,24 @@ struct RecordSet::Impl {
         pending.clear();
         changed.clear();
         editRow = -1;
+        editKey = QVariant();
         onPending = false;
     }
 
-    const QVector<QVariant>& currentValues() const {
+    QVector<QVariant> currentValues() const {
         if (mode != EditMode::None && onPending)
             return pending;
-        if (!onRow())
+        const QVector<QVariant>* row = onRow() ? rowAt(pos) : nullptr;
+        if (!row)
             noCurrent();
-        return rows[pos];
+        return *row;
+    }
+
+    const QVector<QVariant>& currentRow() const {
+        const QVector<QVariant>* row = onRow() ? rowAt(pos) : nullptr;
+        if (!row)
+            noCurrent();
+        return *row;
     }
 
     void needTable() const {
@@ -327,6 +482,24 @@ RecordSet::RecordSet(Db& db, const QString& sql, const QVariantList& binds, cons
 
 RecordSet RecordSet::openTable(Db& db, const QString& table) {
     return RecordSet(db, QStringLiteral("SELECT * FROM ") + qid(table), {}, table);
+}
+
+RecordSet RecordSet::openPaged(Db& db, const QString& table) {
+    const QString key = db.primaryKey(table);
+    if (key.isEmpty())
+        return openTable(db, table);
+    auto d = std::make_unique<Impl>();
+    d->db = &db;
+    d->sql = QStringLiteral("SELECT * FROM ") + qid(table);
+    d->table = table;
+    d->key = key;
+    d->paged = true;
+    d->fetch();
+    return RecordSet(std::move(d));
+}
+
+bool RecordSet::isPaged() const {
+    return d->paged;
 }
 
 RecordSet::RecordSet(RecordSet&&) noexcept = default;
@@ -393,7 +566,7 @@ void RecordSet::moveFirst() {
 }
 void RecordSet::moveLast() {
     d->pos = d->n() - 1;
-    if (d->rows.isEmpty())
+    if (d->n() == 0)
         d->pos = 0;
     d->onPending = false;
 }
@@ -417,7 +590,7 @@ QVariant RecordSet::value(const QString& field) const {
 }
 
 QVariant RecordSet::value(int index) const {
-    const QVector<QVariant>& row = d->currentValues();
+    const QVector<QVariant> row = d->currentValues();
     if (index < 0 || index >= row.size())
         throw AppError(ErrNo::Generic, QStringLiteral("在集合中找不到项目。"));
     return row[index];
@@ -470,8 +643,64 @@ bool RecordSet::findFirst(const Predicate& pred) {
     return findNext(pred);
 }
 
+namespace {
+
+// Reads the rows of a paged set after `after` (exclusive; all rows when null) in key order, or
+// before it in reverse key order, a batch at a time, and returns the first that `pred` accepts.
+// Only one batch is held at a time, on either backend.
+template <typename Impl>
+bool scanPaged(const Impl& d, const RecordSet::Predicate& pred, const QVariant* after, bool forward,
+               QVector<QVariant>& match) {
+    constexpr int kBatch = 1000;
+    QVariant bound;
+    bool bounded = after != nullptr;
+    if (bounded)
+        bound = *after;
+    for (;;) {
+        QString sql = d.from();
+        QVariantList binds;
+        if (bounded) {
+            sql += QStringLiteral(" WHERE %1 %2 ?").arg(d.keyId(), forward ? QStringLiteral(">") : QStringLiteral("<"));
+            binds << d.keyBind(bound);
+        }
+        sql += QStringLiteral(" ORDER BY %1%2 LIMIT %3")
+                   .arg(d.keyId(), forward ? QString() : QStringLiteral(" DESC"))
+                   .arg(kBatch);
+        const QVector<QVector<QVariant>> rows = d.readRows(sql, binds);
+        for (const QVector<QVariant>& row : rows) {
+            RecordSet::Row r = [&](const QString& f) { return row[d.fieldIdx(f)]; };
+            if (pred(r)) {
+                match = row;
+                return true;
+            }
+        }
+        if (rows.size() < kBatch)
+            return false;
+        bound = rows.last()[d.keyIndex];
+        bounded = true;
+    }
+}
+
+} // namespace
+
 bool RecordSet::findNext(const Predicate& pred) {
     d->onPending = false;
+    if (d->paged) {
+        if (d->eof() && d->pos >= 0) {
+            d->pos = d->n();
+            return false;
+        }
+        QVariant after;
+        if (d->pos >= 0)
+            after = d->currentRow()[d->keyIndex];
+        QVector<QVariant> match;
+        if (!scanPaged(*d, pred, d->pos >= 0 ? &after : nullptr, true, match)) {
+            d->pos = d->n();
+            return false;
+        }
+        d->standOn(match);
+        return true;
+    }
     int start = d->pos < 0 ? 0 : d->pos + 1;
     for (int i = start; i < d->n(); ++i) {
         const QVector<QVariant>& row = d->rows[i];
@@ -487,6 +716,22 @@ bool RecordSet::findNext(const Predicate& pred) {
 
 bool RecordSet::findPrevious(const Predicate& pred) {
     d->onPending = false;
+    if (d->paged) {
+        if (d->bof()) {
+            d->pos = -1;
+            return false;
+        }
+        QVariant before;
+        if (d->pos < d->n())
+            before = d->currentRow()[d->keyIndex];
+        QVector<QVariant> match;
+        if (!scanPaged(*d, pred, d->pos < d->n() ? &before : nullptr, false, match)) {
+            d->pos = -1;
+            return false;
+        }
+        d->standOn(match);
+        return true;
+    }
     int start = d->pos >= d->n() ? d->n() - 1 : d->pos - 1;
     for (int i = start; i >= 0; --i) {
         const QVector<QVariant>& row = d->rows[i];
@@ -501,6 +746,10 @@ bool RecordSet::findPrevious(const Predicate& pred) {
 }
 
 bool RecordSet::findFirst(const QString& field, const QVariant& value) {
+    if (d->paged) {
+        d->pos = -1;
+        return findNext(field, value);
+    }
     const int i = d->fieldIdx(field);
     QVariant want = normalize(value, d->kinds[i]);
     return findFirst([&](const Row& r) { return sameValue(r(field), want); });
@@ -509,14 +758,40 @@ bool RecordSet::findFirst(const QString& field, const QVariant& value) {
 bool RecordSet::findNext(const QString& field, const QVariant& value) {
     const int i = d->fieldIdx(field);
     QVariant want = normalize(value, d->kinds[i]);
-    return findNext([&](const Row& r) { return sameValue(r(field), want); });
+    if (!d->paged)
+        return findNext([&](const Row& r) { return sameValue(r(field), want); });
+    // The database finds the next match in key order; only that row is read.
+    d->onPending = false;
+    if (d->eof() && d->pos >= 0) {
+        d->pos = d->n();
+        return false;
+    }
+    QVariantList binds;
+    QString where;
+    if (isNullValue(want)) {
+        where = qid(field) + QStringLiteral(" IS NULL");
+    } else {
+        where = qid(field) + QStringLiteral(" = ?");
+        binds << toBind(*d->db, want, d->kinds[i]);
+    }
+    if (d->pos >= 0) {
+        where += QStringLiteral(" AND %1 > ?").arg(d->keyId());
+        binds << d->keyBind(d->currentRow()[d->keyIndex]);
+    }
+    auto rows = d->readRows(d->from() + QStringLiteral(" WHERE %1 ORDER BY %2 LIMIT 1").arg(where, d->keyId()), binds);
+    if (rows.isEmpty()) {
+        d->pos = d->n();
+        return false;
+    }
+    d->standOn(rows.first());
+    return true;
 }
 
 QVariant RecordSet::bookmark() const {
     if (!d->onRow())
         noCurrent();
     if (d->keyIndex >= 0)
-        return d->rows[d->pos][d->keyIndex];
+        return d->currentRow()[d->keyIndex];
     return QVariant(d->pos);
 }
 
@@ -527,6 +802,15 @@ bool RecordSet::moveToBookmark(const QVariant& bookmark) {
         if (!ok || p < 0 || p >= d->n())
             return false;
         d->pos = p;
+        d->onPending = false;
+        return true;
+    }
+    if (d->paged) {
+        const int was = d->pos;
+        if (!d->seekKey(normalize(bookmark, d->kinds[d->keyIndex]))) {
+            d->pos = was;
+            return false;
+        }
         d->onPending = false;
         return true;
     }
@@ -561,12 +845,12 @@ void RecordSet::edit() {
     d->needTable();
     if (d->mode != EditMode::None)
         return;
-    if (!d->onRow())
-        noCurrent();
-    d->pending = d->rows[d->pos];
+    d->pending = d->currentRow();
     d->changed = QVector<bool>(d->fields.size(), false);
     d->mode = EditMode::Editing;
     d->editRow = d->pos;
+    if (d->paged)
+        d->editKey = d->pending[d->keyIndex];
     d->onPending = true;
 }
 
@@ -578,7 +862,7 @@ void RecordSet::returnToPending() {
     if (d->mode == EditMode::None)
         return;
     if (d->mode == EditMode::Editing)
-        d->pos = d->editRow;
+        d->pos = d->paged ? d->positionOf(d->editKey) : d->editRow;
     d->onPending = true;
 }
 
@@ -617,14 +901,26 @@ void RecordSet::update() {
                       .arg(qid(d->table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         db.execute(sql, binds);
-        d->rows.push_back(d->pending);
-        d->pos = d->n() - 1;
+        if (d->paged) {
+            d->reread();
+            if (!d->seekKey(d->pending[d->keyIndex]))
+                d->pos = d->n() - 1;
+        } else {
+            d->rows.push_back(d->pending);
+            d->pos = d->n() - 1;
+        }
     } else {
         if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString& c : cols)
                 sets << c + QStringLiteral(" = ?");
-            QString where = d->targetWhere(d->rows[d->editRow], binds);
+            QString where;
+            if (d->paged) {
+                where = d->keyId() + QStringLiteral(" = ?");
+                binds << d->keyBind(d->editKey);
+            } else {
+                where = d->targetWhere(d->rows[d->editRow], binds);
+            }
             int n = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                    .arg(qid(d->table), sets.join(QStringLiteral(", ")), where),
                                binds);
@@ -632,8 +928,14 @@ void RecordSet::update() {
                 throw AppError(ErrNo::Generic,
                                QStringLiteral("找不到要更新的行，它已被其他用户修改或删除。"));
         }
-        d->rows[d->editRow] = d->pending;
-        d->pos = d->editRow;
+        if (d->paged) {
+            d->reread();
+            if (!d->seekKey(d->pending[d->keyIndex]))
+                d->pos = qMin(d->editRow, d->n());
+        } else {
+            d->rows[d->editRow] = d->pending;
+            d->pos = d->editRow;
+        }
     }
     d->dropPending();
 }
@@ -653,14 +955,22 @@ void RecordSet::remove() {
         if (adding)
             return;
     }
-    if (!d->onRow())
-        noCurrent();
+    const QVector<QVariant> row = d->currentRow();
     QVariantList binds;
-    QString where = d->targetWhere(d->rows[d->pos], binds);
+    QString where = d->targetWhere(row, binds);
     QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(qid(d->table), where);
     int n = d->db->execute(sql, binds);
     if (n == 0)
         throw AppError(ErrNo::Generic, QStringLiteral("找不到要删除的行，它已被其他用户修改或删除。"));
+    if (d->paged) {
+        // The row that followed now stands at this position.
+        d->reread();
+        if (d->mode == EditMode::Editing && sameValue(d->editKey, row[d->keyIndex]))
+            d->dropPending();
+        else if (d->mode == EditMode::Adding && d->posBeforeAdd > d->pos)
+            --d->posBeforeAdd;
+        return;
+    }
     d->rows.removeAt(d->pos);
     // Another window's pending entry stays pending, on the same stored row.
     if (d->mode == EditMode::Editing) {

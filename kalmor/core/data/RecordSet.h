@@ -1,5 +1,6 @@
 #pragma once
-// A small client-side recordset: the rows of one query fetched once with bound parameters, a
+// A small client-side recordset: the rows of one query fetched once with bound parameters (or, for
+// a large table, read by pages in key order: see openPaged()), a
 // current position with BOF/EOF, find, bookmarks by key, and AddNew/Edit/Update/Delete written
 // through to one table with bound parameters. Only what the windows rely on of a cursor.
 //
@@ -30,6 +31,13 @@ public:
     // The whole table: SELECT * FROM "table". Writes go to that table; rows are identified by its
     // primary key, or, for a table without one (System, 上机日志), by all their original values.
     static RecordSet openTable(Db& db, const QString& table);
+    // A whole keyed table too large to hold (the subscriber register): rows in key order, read a
+    // page at a time as the cursor reaches them, the count read when first needed and again after every write
+    // or requery. Bookmarks are keys; find by field and value is one keyed query, find by predicate
+    // streams the rows. Other workstations' changes show as pages are read. A table without a
+    // primary key is opened as openTable() does.
+    static RecordSet openPaged(Db& db, const QString& table);
+    bool isPaged() const;
     // Any query. When `table` is given, AddNew/Edit/Delete write to it, identifying rows by
     // `keyColumn` (default: the table's primary key; without one, by all original values).
     RecordSet(Db& db, const QString& sql, const QVariantList& binds = {}, const QString& table = {},

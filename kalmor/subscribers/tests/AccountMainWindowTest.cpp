@@ -63,7 +63,7 @@ protected:
 
         Shared::cnn = temp().openAnother();
         Db& cnn = *Shared::cnn;
-        Shared::rsUsers = std::make_unique<RecordSet>(RecordSet::openTable(cnn, kUsersTable));
+        Shared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(cnn, kUsersTable));
         Shared::rsAreas = std::make_unique<RecordSet>(RecordSet::openTable(cnn, kAreaTable));
         Shared::rsSystem = std::make_unique<RecordSet>(RecordSet::openTable(cnn, QStringLiteral("System")));
         Shared::rsUserType = std::make_unique<RecordSet>(RecordSet::openTable(cnn, kUserTypeTable));

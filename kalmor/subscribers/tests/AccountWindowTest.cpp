@@ -98,7 +98,7 @@ protected:
 
     void openShared()
     {
-        users = std::make_unique<RecordSet>(RecordSet::openTable(db(), kUsersTable));
+        users = std::make_unique<RecordSet>(RecordSet::openPaged(db(), kUsersTable));
         areas = std::make_unique<RecordSet>(RecordSet::openTable(db(), kAreaTable));
         system = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("System")));
         SubscriberEnv& e = subscriberEnv();

@@ -67,7 +67,7 @@ protected:
     }
 
     void openUsers() {
-        users = std::make_unique<RecordSet>(RecordSet::openTable(db(), kUsers));
+        users = std::make_unique<RecordSet>(RecordSet::openPaged(db(), kUsers));
         subscriberEnv().rsUsers = users.get();
         order.clear();
         for (users->moveFirst(); !users->eof(); users->moveNext())
@@ -275,7 +275,7 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
         QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
                        "('W1', 'S1', '报停', ?)"),
         {db().bindDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)))});
-    Shared::rsProjects = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("工程申请")));
+    Shared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db(), QStringLiteral("工程申请")));
     fFindUser* w = fFindUser::instance();
     w->cmdBeginFind_Click();
     ASSERT_EQ(w->Lvw->topLevelItemCount(), 2);
@@ -378,25 +378,26 @@ TEST_P(WindowsTest, WorkOrderAndBatchHandoffs) {
 }
 
 TEST_P(WindowsTest, EditAndDeleteGoThroughTheAccountWindow) {
-    addMany(2);
+    addMany(3);
     openUsers();
     auto areas = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("区域")));
     auto system = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("System")));
     subscriberEnv().rsAreas = areas.get();
     subscriberEnv().rsSystem = system.get();
     subscriberEnv().checkRight = [](const QString&) { return true; };
-    addMany(1, 3); // not in the account window's records
 
     fFindUser* w = fFindUser::instance();
     w->cmdBeginFind_Click();
     ASSERT_EQ(w->Lvw->topLevelItemCount(), 3);
     const auto item = [&](const QString& no) { return w->Lvw->findItems(no, Qt::MatchExactly).value(0); };
+    auto other = temp().openAnother();
+    other->execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = ?"), {QStringLiteral("3")});
 
-    // Unknown to the account window: nothing happens, no question is asked.
+    // Gone from the register since the search: nothing happens, no question is asked.
     w->Lvw_ItemClick(item(QStringLiteral("3")));
     w->cmdDelete_Click();
     EXPECT_TRUE(tvtest::dialogs().shown().empty());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt(), 2);
 
     w->Lvw_ItemClick(item(QStringLiteral("2")));
     w->cmdEdit_Click();

@@ -1,9 +1,10 @@
 // Works the subscriber windows inside the main window on a local data folder, without the
 // start-up and login, so the account window can be driven by hand (or under Xvfb):
 //
-//     subscribers_demo DIR      (DIR holds Tv.mdb and print.dat made by `tvdb create-local DIR`)
+//     subscribers_demo DIR [COMMAND]   (DIR holds Tv.mdb and print.dat made by `tvdb create-local DIR`)
 //
-// The operator is "管理员"; the account window opens at once.
+// The operator is "管理员"; the account window (or the window of the menu COMMAND, such as
+// mnuViewUser) opens at once.
 
 #include "Dialogs.h"
 #include "FeeContext.h"
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
         Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
                                                     QVariantList{}, QStringLiteral("上机日志"));
         Shared::rsSystem = table(QStringLiteral("System"));
-        Shared::rsUsers = table(QStringLiteral("用户资料"));
-        Shared::rsProjects = table(QStringLiteral("工程申请"));
+        Shared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("用户资料")));
+        Shared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("工程申请")));
         Shared::rsAreas = table(QStringLiteral("区域"));
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {
@@ -63,7 +64,8 @@ int main(int argc, char** argv)
     fees::context().status = [](const QString& text) { tv::setStatus(text); };
     main.resize(1260, 880);
     main.show();
-    QTimer::singleShot(200, &main, [&] { main.runCommand(QStringLiteral("mnuNewUser")); });
+    const QString command = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("mnuNewUser");
+    QTimer::singleShot(200, &main, [&] { main.runCommand(command); });
     const int rc = app.exec();
     Shared::closeData();
     return rc;

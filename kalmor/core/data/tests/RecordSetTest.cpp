@@ -32,7 +32,14 @@ protected:
                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                      {no, name, area, db().bindDate(end), state, QStringLiteral("12.5")});
     }
+    // The "Paged" instantiation runs every case over the table read by pages.
+    static bool paged() {
+        const std::string suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        return suite.rfind("Paged/", 0) == 0;
+    }
     RecordSet users() {
+        if (paged())
+            return RecordSet::openPaged(db(), QStringLiteral("用户资料"));
         return RecordSet(db(), QStringLiteral("SELECT * FROM \"用户资料\" ORDER BY \"户号\""), {},
                          QStringLiteral("用户资料"));
     }
@@ -291,6 +298,7 @@ TEST_P(RecordSetTest, TablesWithoutKeyChangeOneRowAtATime) {
 
 TEST_P(RecordSetTest, RequeryShowsOtherWorkstationsRows) {
     RecordSet rs = users();
+    EXPECT_EQ(rs.recordCount(), 3);
     auto other = temp().openAnother();
     other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"),
                    {QStringLiteral("000009")});
@@ -303,5 +311,135 @@ TEST_P(RecordSetTest, RequeryShowsOtherWorkstationsRows) {
 }
 
 TV_INSTANTIATE_DB_TEST(RecordSetTest);
+INSTANTIATE_TEST_SUITE_P(Paged, RecordSetTest, ::testing::Values(tv::Backend::SQLite, tv::Backend::PostgreSQL),
+                         ::tvtest::backendParamName);
+
+// A register of several pages read by pages: what a window sees is the same as over the rows
+// held in memory, whichever way the cursor travels.
+class PagedRecordSetTest : public tvtest::DbTest {
+protected:
+    static constexpr int kRows = 2500; // more pages than are held at once
+    void SetUp() override {
+        tvtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Inserted out of key order: the set reads in key order all the same.
+        db().execute(isLocal()
+                         ? QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < %1) "
+                                          "INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\") "
+                                          "SELECT substr('00000' || ((i * 7919) %% %1 + 1), -6), '用户' || ((i * 7919) %% %1 + 1), "
+                                          "CASE WHEN ((i * 7919) %% %1 + 1) %% 1000 = 0 THEN '东乡' ELSE '城区' END FROM g")
+                               .arg(kRows)
+                               .replace(QStringLiteral("%%"), QStringLiteral("%"))
+                         : QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\") "
+                                          "SELECT lpad(((g * 7919) %% %1 + 1)::text, 6, '0'), '用户' || ((g * 7919) %% %1 + 1), "
+                                          "CASE WHEN ((g * 7919) %% %1 + 1) %% 1000 = 0 THEN '东乡' ELSE '城区' END "
+                                          "FROM generate_series(1, %1) g")
+                               .arg(kRows)
+                               .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    }
+    static QString no(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
+    RecordSet users() { return RecordSet::openPaged(db(), QStringLiteral("用户资料")); }
+};
+
+TEST_P(PagedRecordSetTest, WalksAndJumpsInKeyOrder) {
+    RecordSet rs = users();
+    ASSERT_TRUE(rs.isPaged());
+    ASSERT_EQ(rs.recordCount(), kRows);
+    EXPECT_EQ(rs.fieldNames().first(), QStringLiteral("户号"));
+
+    int i = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        ASSERT_EQ(rs.text(QStringLiteral("户号")), no(i + 1)) << "forward at " << i;
+        ASSERT_EQ(rs.absolutePosition(), i);
+        ++i;
+    }
+    EXPECT_EQ(i, kRows);
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious()) {
+        --i;
+        ASSERT_EQ(rs.text(QStringLiteral("户号")), no(i + 1)) << "backward at " << i;
+    }
+    EXPECT_EQ(i, 0);
+
+    // Jumps anywhere: a position, a bookmark far away, the last row, back to the start.
+    for (int p : {1234, 0, kRows - 1, 199, 200, 1999, 801}) {
+        rs.setAbsolutePosition(p);
+        EXPECT_EQ(rs.text(QStringLiteral("户号")), no(p + 1)) << "position " << p;
+    }
+    EXPECT_TRUE(rs.moveToBookmark(no(2222)));
+    EXPECT_EQ(rs.absolutePosition(), 2221);
+    rs.movePrevious();
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), no(2221));
+    EXPECT_FALSE(rs.moveToBookmark(QStringLiteral("999999")));
+    EXPECT_EQ(rs.absolutePosition(), 2220) << "an unknown bookmark leaves the row";
+    EXPECT_THROW(rs.setAbsolutePosition(kRows), AppError);
+}
+
+TEST_P(PagedRecordSetTest, FindsAcrossPages) {
+    RecordSet rs = users();
+    QStringList found;
+    for (bool ok = rs.findFirst(QStringLiteral("区域"), QStringLiteral("东乡")); ok;
+         ok = rs.findNext(QStringLiteral("区域"), QStringLiteral("东乡")))
+        found << rs.text(QStringLiteral("户号")) + u'@' + QString::number(rs.absolutePosition());
+    EXPECT_EQ(found, (QStringList{"001000@999", "002000@1999"}));
+    EXPECT_TRUE(rs.eof());
+
+    auto east = [](const RecordSet::Row& r) { return r(QStringLiteral("区域")).toString() == u"东乡"; };
+    ASSERT_TRUE(rs.findFirst(east));
+    EXPECT_EQ(rs.absolutePosition(), 999);
+    ASSERT_TRUE(rs.findNext(east));
+    EXPECT_EQ(rs.absolutePosition(), 1999);
+    EXPECT_FALSE(rs.findNext(east));
+    EXPECT_TRUE(rs.eof());
+    rs.moveLast();
+    ASSERT_TRUE(rs.findPrevious(east));
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), no(2000));
+    rs.moveNext();
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), no(2001)) << "the cursor goes on from the match";
+}
+
+TEST_P(PagedRecordSetTest, WritesGoThroughAndTheCountFollows) {
+    RecordSet rs = users();
+    rs.setAbsolutePosition(1500);
+    rs.setValue(QStringLiteral("名称"), QStringLiteral("改名"));
+    rs.moveFirst(); // another reader
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QStringLiteral("用户1"));
+    rs.update();
+    EXPECT_EQ(rs.absolutePosition(), 1500);
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QStringLiteral("改名"));
+
+    rs.remove();
+    EXPECT_EQ(rs.recordCount(), kRows - 1);
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), no(1502)) << "stands on the row that followed";
+    rs.movePrevious();
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), no(1500));
+
+    rs.addNew();
+    rs.setValue(QStringLiteral("户号"), QStringLiteral("001501"));
+    rs.setValue(QStringLiteral("名称"), QStringLiteral("新户"));
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), kRows);
+    EXPECT_EQ(rs.absolutePosition(), 1500) << "the new row stands in key order";
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QStringLiteral("新户"));
+    rs.moveLast();
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), no(kRows));
+
+    // Another workstation's rows: one found by its number is stood on, though it lies beyond the
+    // count read before; all show at requery, and the pending edit of this one is dropped.
+    auto other = temp().openAnother();
+    for (const char* k : {"000000", "009999"})
+        other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QString::fromUtf8(k)});
+    ASSERT_TRUE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("009999")));
+    EXPECT_TRUE(rs.hasCurrent());
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("009999"));
+    EXPECT_EQ(rs.recordCount(), kRows + 2);
+    rs.edit();
+    rs.requery();
+    EXPECT_EQ(rs.editMode(), EditMode::None);
+    EXPECT_EQ(rs.recordCount(), kRows + 2);
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000000"));
+}
+
+TV_INSTANTIATE_DB_TEST(PagedRecordSetTest);
 
 } // namespace
