@@ -78,10 +78,10 @@ bool fMain::checkSystemRow() {
     }
     Db& db = *Shared::cnn;
     const QDate today = Clock::today();
-    const qlonglong subscribers =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qid(QStringLiteral("用户资料"))))
-            .toLongLong();
-    if (subscribers == 0) {
+    // Only whether any subscriber is registered: a count would read the whole register.
+    const bool anySubscriber =
+        db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(qid(QStringLiteral("用户资料")))).isValid();
+    if (!anySubscriber) {
         const Answer a =
             msgBox(QStringLiteral("请确认今天日期是：") + today.toString(QStringLiteral("yyyy年MM月dd日")) +
                        QStringLiteral(
