@@ -71,9 +71,10 @@ void common(Where& w, const SearchCriteria& c) {
     w.equals(QStringLiteral("安装人员"), c.anZhuang);
 }
 
-// Sorted by address; rows without one come first on both backends.
-QString orderByAddress(const QString& column) {
-    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1").arg(column);
+// Sorted by address; rows without one come first on both backends. Rows of one address follow
+// `tieBreak`, so the order is whole and a result read by pages neither repeats nor skips a row.
+QString orderByAddress(const QString& column, const QString& tieBreak) {
+    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1, %2").arg(column, tieBreak);
 }
 
 } // namespace
@@ -114,7 +115,9 @@ SearchStatement buildSearch(const SearchCriteria& c, Db& db) {
                 qid(QStringLiteral("户号")) + QStringLiteral(" = ") + f + QLatin1Char('.') +
                 qid(QStringLiteral("户号")) + QStringLiteral(" WHERE ") +
                 w.conds.join(QStringLiteral(" AND ")) +
-                orderByAddress(u + QLatin1Char('.') + qid(QStringLiteral("地址")));
+                orderByAddress(u + QLatin1Char('.') + qid(QStringLiteral("地址")),
+                               u + QLatin1Char('.') + qid(QStringLiteral("户号")) + QStringLiteral(", ") + f +
+                                   QLatin1Char('.') + qid(QStringLiteral("收费编号")));
         s.binds = w.binds;
         return s;
     }
@@ -136,7 +139,7 @@ SearchStatement buildSearch(const SearchCriteria& c, Db& db) {
         w.between(kUsers, QStringLiteral("终止日期"), c.end1, c.end2);
     }
     s.sql = QStringLiteral("SELECT * FROM ") + qid(kUsers) + QStringLiteral(" WHERE ") +
-            w.conds.join(QStringLiteral(" AND ")) + orderByAddress(qid(QStringLiteral("地址")));
+            w.conds.join(QStringLiteral(" AND ")) + orderByAddress(qid(QStringLiteral("地址")), qid(QStringLiteral("户号")));
     s.binds = w.binds;
     return s;
 }

@@ -398,8 +398,10 @@ void fFindUser::cmdBeginFind_Click() {
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
         sFindSql = buildSearch(criteria(), *cnn);
         rFind.reset();
-        rFind = std::make_unique<RecordSet>(*cnn, sFindSql.sql, sFindSql.binds);
-        const int n = rFind->recordCount();
+        // Counted first: a result too long for this window goes to the list viewer, which reads
+        // it a page at a time, and is never held here whole.
+        std::shared_ptr<ListSource> source = querySource(*cnn, sFindSql.sql, sFindSql.binds);
+        const int n = source->count();
         if (n == 0) {
             Lvw->clear();
             itmCurrent = nullptr;
@@ -408,16 +410,17 @@ void fFindUser::cmdBeginFind_Click() {
             msgBox(QStringLiteral("没有找到用户!"), Buttons::OK, Icon::Information);
             return;
         }
-        rFind->moveLast();
-        rFind->moveFirst();
         if (n <= 2000) {
+            rFind = std::make_unique<RecordSet>(*cnn, sFindSql.sql, sFindSql.binds);
+            rFind->moveLast();
+            rFind->moveFirst();
             itmCurrent = nullptr;
             FillListViewFromRecordset(*rFind, Lvw, true);
             cmdView->setEnabled(true);
             cmdSouFei->setEnabled(true);
         } else {
             fPView& v = fPView::instance();
-            v.doFill(true, *rFind);
+            v.doFill(source);
             v.setStitle(QStringLiteral("用户查询"));
             v.showViewer();
         }
@@ -586,10 +589,11 @@ void fFindUser::cmdSouFei_Click() {
 
 void fFindUser::cmdView_Click() {
     trapped([this] {
-        if (!rFind)
+        Db* cnn = subscriberEnv().cnn;
+        if (!cnn || sFindSql.sql.isEmpty())
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
         fPView& v = fPView::instance();
-        v.doFill(true, *rFind);
+        v.doFill(querySource(*cnn, sFindSql.sql, sFindSql.binds));
         v.setStitle(QStringLiteral("用户查询"));
         v.showViewer();
     });
