@@ -5,6 +5,7 @@
 // register, and the register held whole in memory as it once was at start-up.
 // Run with: ctest -L benchmark --verbose
 
+#include "BenchSupport.h"
 #include "CoreFixture.h"
 
 #include "Clock.h"
@@ -36,16 +37,6 @@ const qint64 kCharges = 10000000 / scale();
 const int kSizes[] = {0, 100000 / scale(), 1000000 / scale()};
 const QString kUsers = QStringLiteral("用户资料");
 const QString kOrders = QStringLiteral("工程申请");
-
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 // Memory given back before a measurement, so growth is what the measured step kept.
 long settledRssKb() {

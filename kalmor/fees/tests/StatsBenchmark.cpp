@@ -3,6 +3,7 @@
 // ratios; fails only when the statistics count other charges than the plain statement.
 // Run with: ctest -L benchmark --verbose
 
+#include "BenchSupport.h"
 #include "ChargeStats.h"
 #include "Db.h"
 #include "TestDb.h"
@@ -21,19 +22,6 @@ namespace {
 
 constexpr int kCharges = 1000000;
 constexpr int kCollectors = 10;
-
-double medianMs(const std::function<void()>& run) {
-    run();
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer e;
-        e.start();
-        run();
-        ms.push_back(double(e.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[2];
-}
 
 class ChargeStatsBenchmark : public tvtest::DbTest {};
 
@@ -77,9 +65,9 @@ TEST_P(ChargeStatsBenchmark, MillionCharges) {
     auto compare = [&](const char* what, const QDate& from, const QDate& to) {
         const Period p{QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
         QList<StatsRow> rows;
-        const double ours = medianMs([&] { rows = stats.byCollector(p, collectors); });
+        const double ours = tvtest::medianMs([&] { rows = stats.byCollector(p, collectors); });
         qlonglong plainCount = 0;
-        const double base = medianMs([&] {
+        const double base = tvtest::medianMs([&] {
             QSqlQuery q = db().exec(plain, {db().bindDate(from), db().bindDate(to)});
             plainCount = 0;
             while (q.next())

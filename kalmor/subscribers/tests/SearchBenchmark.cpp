@@ -4,6 +4,7 @@
 // span. Prints the figures and ratios; fails only when a search finds other rows than the plain
 // statement. Run with: ctest -L benchmark --verbose
 
+#include "BenchSupport.h"
 #include "SubscriberSearch.h"
 #include "TestDb.h"
 
@@ -84,15 +85,7 @@ struct Timing {
 Timing timeIt(const std::function<int()>& run) {
     Timing t;
     t.rows = run();
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer e;
-        e.start();
-        run();
-        ms.push_back(double(e.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    t.ms = ms[2];
+    t.ms = tvtest::medianMs([&] { run(); }, false);
     return t;
 }
 

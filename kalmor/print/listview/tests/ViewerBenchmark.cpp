@@ -1,4 +1,5 @@
 // Fill time of the list viewer for 100 and 5,000 rows (run with: ctest -L benchmark).
+#include "BenchSupport.h"
 #include "ListViewTestSupport.h"
 
 #include <QElapsedTimer>
@@ -27,17 +28,6 @@ TEST_F(ViewerTest, FillTime)
 }
 
 namespace {
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -75,7 +65,7 @@ TEST_P(ViewerQueryBenchmark, FirstPageOfAMillionRows)
     }
     const double plain = msSince(t);
 
-    const long before = rssKb();
+    const long before = tvtest::rssKb();
     t.restart();
     tv::fPView& v = tv::fPView::instance();
     v.setStitle(QStringLiteral("收费资料"));
@@ -86,7 +76,7 @@ TEST_P(ViewerQueryBenchmark, FirstPageOfAMillionRows)
     t.restart();
     v.cmdNext->click();
     const double next = msSince(t);
-    const long grown = rssKb() - before;
+    const long grown = tvtest::rssKb() - before;
     std::printf("%s: plain first 100 rows %.1f ms; viewer count + first page %.1f ms; next page %.1f ms; "
                 "memory grew %ld kB\n",
                 tvtest::backendName(GetParam()), plain, first, next, grown);
