@@ -28,14 +28,64 @@ void refuseEmpty(const QString& adminPassword) {
         throw AppError(ErrNo::Generic, QStringLiteral("管理员的密码不能为空。"));
 }
 
+void refuseEmptyData(const QString& dataPassword) {
+    if (dataPassword.isEmpty())
+        throw AppError(ErrNo::Generic, QStringLiteral("数据文件的密码不能为空。"));
+}
+
+// Makes `dir` when it is missing; returns whether it did (so a failure can take it away again).
+bool makeFolder(const QString& dir) {
+    QFileInfo di(dir);
+    if (di.exists()) {
+        if (!di.isDir())
+            throw AppError(ErrNo::Generic, QStringLiteral("“%1”不是文件夹。").arg(dir));
+        return false;
+    }
+    if (!QDir().mkpath(dir))
+        throw AppError(ErrNo::Generic, QStringLiteral("不能建立文件夹“%1”。").arg(dir));
+    return true;
+}
+
+void removeHalfMade(const QStringList& files, const QString& madeFolder) {
+    for (const QString& p : files) {
+        QFile::remove(p);
+        QFile::remove(p + QStringLiteral("-journal"));
+    }
+    if (!madeFolder.isEmpty())
+        QDir().rmdir(madeFolder); // only when empty: never takes anything else with it
+}
+
+void insertAdmin(Db& db, const QString& adminId, const QStringList& rights) {
+    QStringList cols = {qid(QStringLiteral("Name")), qid(QStringLiteral("Id"))};
+    QStringList marks = {QStringLiteral("?"), QStringLiteral("?")};
+    QVariantList binds = {kAdmin, adminId};
+    for (const QString& right : rights) {
+        cols << qid(right);
+        marks << QStringLiteral("?");
+        binds << db.bindBool(true);
+    }
+    db.execute(
+        QStringLiteral("INSERT INTO \"SysUser\" (%1) VALUES (%2)").arg(cols.join(u", "), marks.join(u", ")),
+        binds);
+}
+
 } // namespace
 
 QString script(Backend backend, Target target) {
-    if (backend == Backend::SQLite)
-        return readResource(target == Target::Main ? QStringLiteral(":/tv/schema/sqlite-main.sql")
-                                                   : QStringLiteral(":/tv/schema/sqlite-print.sql"));
+    if (backend == Backend::SQLite) {
+        switch (target) {
+        case Target::Main:
+            return readResource(QStringLiteral(":/tv/schema/sqlite-main.sql"));
+        case Target::Print:
+            return readResource(QStringLiteral(":/tv/schema/sqlite-print.sql"));
+        case Target::Desktop:
+            return readResource(QStringLiteral(":/tv/schema/sqlite-desktop.sql"));
+        }
+    }
     if (target == Target::Print)
         throw AppError(ErrNo::Generic, QStringLiteral("print.dat is a local file only"));
+    if (target == Target::Desktop)
+        throw AppError(ErrNo::Generic, QStringLiteral("TV.Dat is a local file only"));
     return readResource(QStringLiteral(":/tv/schema/postgres-main.sql"));
 }
 
@@ -43,6 +93,13 @@ QStringList rightColumns() {
     return {QStringLiteral("用户管理"), QStringLiteral("系统设置"), QStringLiteral("收费管理"),
             QStringLiteral("打印权限"), QStringLiteral("账务辅助"), QStringLiteral("修改数据"),
             QStringLiteral("月扣余额"), QStringLiteral("资料录入"), QStringLiteral("安全控制")};
+}
+
+QStringList desktopRightColumns() {
+    // The desktop has no security-control window, so no right for it.
+    QStringList rights = rightColumns();
+    rights.removeAll(QStringLiteral("安全控制"));
+    return rights;
 }
 
 void applySchema(Db& db, Target target) {
@@ -58,18 +115,30 @@ void seedStored(Db& db, const QString& adminId) {
     db.execute(
         QStringLiteral("INSERT INTO \"System\" (\"liushuihao\", \"Month\", \"Date\") VALUES (?, NULL, NULL)"),
         {1});
-    QStringList cols = {qid(QStringLiteral("Name")), qid(QStringLiteral("Id"))};
-    QStringList marks = {QStringLiteral("?"), QStringLiteral("?")};
-    QVariantList binds = {kAdmin, adminId};
-    for (const QString& right : rightColumns()) {
-        cols << qid(right);
-        marks << QStringLiteral("?");
-        binds << db.bindBool(true);
-    }
-    db.execute(
-        QStringLiteral("INSERT INTO \"SysUser\" (%1) VALUES (%2)").arg(cols.join(u", "), marks.join(u", ")),
-        binds);
+    insertAdmin(db, adminId, rightColumns());
     tx.commit();
+}
+
+void seedDesktop(Db& db, const QString& adminId, const QString& dataHash) {
+    Transaction tx(db);
+    // A new file is in its initial-entry phase (Star False) until it is put into use; the serial
+    // counter starts at 1; Month and Date stay empty until the first start.
+    db.execute(QStringLiteral("INSERT INTO \"System\" (\"liushuihao\", \"Month\", \"Date\", \"Star\") "
+                              "VALUES (?, NULL, NULL, ?)"),
+               {1, db.bindBool(false)});
+    insertAdmin(db, adminId, desktopRightColumns());
+    db.execute(QStringLiteral("INSERT INTO \"FileKey\" (\"Hash\") VALUES (?)"), {dataHash});
+    tx.commit();
+}
+
+bool dataPasswordMatches(Db& db, const QString& typed) {
+    if (typed.isEmpty())
+        return false;
+    const QVariant stored = db.scalar(QStringLiteral("SELECT \"Hash\" FROM \"FileKey\""));
+    // Only a hash counts: the file is made with one, so a plain value was put there by hand.
+    if (stored.isNull() || !password::isHash(stored.toString()))
+        return false;
+    return password::matches(stored, typed);
 }
 
 QList<DeliveredChargeType> deliveredChargeTypes() {
@@ -102,14 +171,15 @@ void seed(Db& db, const QString& adminPassword) {
 
 void createLocal(const QString& dir, const QString& adminPassword) {
     refuseEmpty(adminPassword);
-    QFileInfo di(dir);
-    if (!di.exists() || !di.isDir())
-        throw AppError(ErrNo::Generic, QStringLiteral("文件夹“%1”不存在。").arg(dir));
-    {
+    const QString madeFolder = makeFolder(dir) ? dir : QString();
+    try {
         QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".tvdb-XXXXXX")));
         if (!probe.open())
             throw AppError(ErrNo::Generic,
                            QStringLiteral("不能在文件夹“%1”中写文件：%2").arg(dir, probe.errorString()));
+    } catch (...) {
+        removeHalfMade({}, madeFolder);
+        throw;
     }
     const QString mainPath = QDir(dir).filePath(QStringLiteral("Tv.mdb"));
     const QString printPath = QDir(dir).filePath(QStringLiteral("print.dat"));
@@ -134,10 +204,31 @@ void createLocal(const QString& dir, const QString& adminPassword) {
             applySchema(*db, Target::Print);
         }
     } catch (...) {
-        for (const QString& p : made) {
-            QFile::remove(p);
-            QFile::remove(p + QStringLiteral("-journal"));
-        }
+        removeHalfMade(made, madeFolder);
+        throw;
+    }
+}
+
+void createDesktop(const QString& file, const QString& adminPassword, const QString& dataPassword) {
+    refuseEmpty(adminPassword);
+    refuseEmptyData(dataPassword);
+    if (QFileInfo::exists(file))
+        throw AppError(ErrNo::Generic,
+                       QStringLiteral("“%1”已经存在，不会覆盖它。").arg(QDir::toNativeSeparators(file)));
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString madeFolder = makeFolder(folder) ? folder : QString();
+    const QString adminId = password::hash(adminPassword);
+    const QString dataHash = password::hash(dataPassword);
+    bool opened = false;
+    try {
+        auto db = Db::createLocal(file);
+        opened = true;
+        applySchema(*db, Target::Desktop);
+        seedDesktop(*db, adminId, dataHash);
+        seedChargeTypes(*db);
+    } catch (...) {
+        // Before it opened, the file is not ours to remove (Db::createLocal cleans up after itself).
+        removeHalfMade(opened ? QStringList{file} : QStringList{}, madeFolder);
         throw;
     }
 }

@@ -10,8 +10,9 @@
 namespace tv::setup {
 
 enum class Target {
-    Main,  // Tv.mdb / the server database "tv": every table of the server edition
-    Print, // print.dat: PrintSetup
+    Main,    // Tv.mdb / the server database "tv": every table of the server edition
+    Print,   // print.dat: PrintSetup
+    Desktop, // TV.Dat, the desktop data file (SQLite only)
 };
 
 // The embedded schema script for a backend.
@@ -35,14 +36,29 @@ void seedChargeTypes(Db& db);
 // The rights columns of SysUser, in table order.
 QStringList rightColumns();
 
-// tvdb create-local: DIR/Tv.mdb and DIR/print.dat. Refuses an existing file, an empty password
-// and a folder that is missing or not writable (AppError with a clear description); a half-made
-// file is removed again.
+// The rights columns of SysUser in the desktop data file, in table order.
+QStringList desktopRightColumns();
+
+// tvdb create-local: DIR/Tv.mdb and DIR/print.dat. A missing folder is made. Refuses an existing
+// file, an empty password and a folder that cannot be made or written (AppError with a clear
+// description); a half-made file, and a folder made for it, are removed again.
 void createLocal(const QString& dir, const QString& adminPassword);
 // tvdb create-server: CREATE DATABASE on "host[:port]" (through the maintenance database
 // "postgres"), then schema and seed. Refuses an existing database; a half-made one is dropped.
 void createServer(const QString& hostPort, const QString& adminPassword,
                   const QString& database = QStringLiteral("tv"));
+// tvdb create-desktop: the desktop data file FILE (TV.Dat) with every table, the System row of a
+// system not yet put into use, the operator "管理员" with every desktop right, the delivered
+// charge types and the data-file password stored as a salted hash. A missing folder is made.
+// Refuses an existing file and an empty password of either kind; a half-made file is removed.
+void createDesktop(const QString& file, const QString& adminPassword, const QString& dataPassword);
+// The desktop data file's rows with the values to store already made (tests reuse hashes).
+void seedDesktop(Db& db, const QString& adminId, const QString& dataHash);
+// True when `typed` is the data file's password. False for an empty typed text, a file without a
+// stored password or a stored value that is not a hash of ours. A file that is not a desktop data
+// file (no FileKey table) raises AppError, as any failed read does.
+bool dataPasswordMatches(Db& db, const QString& typed);
+
 // Drops a server database (tests' throwaway databases).
 void dropServer(const QString& hostPort, const QString& database);
 

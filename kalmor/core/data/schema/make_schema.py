@@ -39,6 +39,63 @@ printdb = [
 ]
 q = lambda s: '"' + s.replace('"','""') + '"'
 
+# The desktop data file TV.Dat (SQLite only): one file holds operators, log, system row, page setups,
+# tariffs, the balance-based subscriber register and work orders. Saved queries are views of this
+# file, so they need no table. Tables whose names begin with a Latin letter are the system's own and
+# stay out of the saved-queries window's list.
+#
+# FileKey holds the data-file password: one row, "Hash" a salted Argon2id hash (the operators'
+# password rule) of the installation's password, which every program opening the file checks. It is
+# a table of its own rather than a column of System so that the programs' system-row record set
+# never carries it, and it begins with a Latin letter so no list of tables shows it.
+DESKTOP_RIGHTS = ["用户管理","系统设置","收费管理","打印权限","账务辅助","修改数据","月扣余额","资料录入"]
+desktop = [
+ ("SysUser", [("Name",T(50),"pk"),("Id",T(255),"")] + [(r,"BOOLEAN","default:0") for r in DESKTOP_RIGHTS], []),
+ # Star: False during the initial entry of accounts, True once the system is put into use.
+ ("System", [("liushuihao","INTEGER",""),("Month","INTEGER",""),("Date","DATE",""),("Star","BOOLEAN","")], []),
+ ("上机日志", [("操作员",T(50),""),("操作",T(255),""),("是否完成","BOOLEAN",""),("时间","DATETIME","")], [["时间"]]),
+ ("区域", [("名称",T(50),"pk")], []),
+ ("安装人员", [("Name",T(50),"pk")], []),
+ ("收费类型", [("类型名称",T(50),"pk"),("收费金额","CURRENCY",""),("说明",T(255),""),("备注",T(255),"")], []),
+ ("PrintSetup", printdb[0][1], []),
+ # 有线编号 is the account's key; 用户流水号 is unique as well. A new account's late fees and
+ # balance read 0 and its billing is on unless the window says otherwise.
+ ("用户资料", [("用户流水号",T(20),"unique"),("有线编号",T(20),"pk"),("名称",T(100),""),("单位",T(100),""),
+   ("电话",T(50),""),("地址",T(200),""),("区域",T(50),""),("宽带编号",T(50),""),("宽带IP",T(50),""),
+   ("收费级别",T(50),""),("初装费","CURRENCY",""),("安装日期","DATE",""),("终止日期","DATE",""),
+   ("计费状态","BOOLEAN","default:1"),("安装人员",T(50),""),("备注",T(255),""),("当前余额","CURRENCY","default:0"),
+   ("滞纳金","CURRENCY","default:0")],
+   [["名称"],["地址"],["单位"],["电话"],["区域"],["收费级别"],["安装人员"],["安装日期"],["终止日期"],["当前余额"]]),
+ ("收费资料", [("收费编号",T(30),"pk"),("有线编号",T(20),""),("实缴合计","CURRENCY",""),("优惠金额","CURRENCY",""),
+   ("收费日期","DATE",""),("收费方式",T(20),""),("操作员",T(50),""),("备注",T(255),"")],
+   [["有线编号","收费日期"],["收费日期"],["操作员"]]),
+ ("收费级别", [("级别名称",T(50),"pk"),("初装费","CURRENCY",""),("有线收视费","CURRENCY",""),
+   ("宽带月租(个人)","CURRENCY",""),("宽带月租(集体)","CURRENCY",""),("图文台月租","CURRENCY",""),
+   ("信息台月租","CURRENCY",""),("月租合计","CURRENCY",""),("滞纳金计算方式",T(255),""),("优惠额计算方式",T(255),""),
+   ("执行日期","DATE","")], []),
+ ("delBanHao", [("编号",T(20),"")], [["编号"]]),
+ ("工程申请", [("工单编号",T(30),"pk"),("用户流水号",T(20),""),("业务类型",T(20),""),("名称",T(100),""),("单位",T(100),""),
+   ("地址",T(200),""),("有线编号",T(20),""),("电话",T(50),""),("联系人",T(50),""),("新名称",T(100),""),("新地址",T(200),""),
+   ("新有线编号",T(20),""),("新电话",T(50),""),("受理时间","DATE",""),("预约时间","DATE",""),("备注",T(255),"")],
+   [["用户流水号"],["有线编号"],["名称"],["受理时间"],["业务类型"]]),
+ ("FileKey", [("Hash",T(255),"")], []),
+]
+
+def desktop_triggers():
+    # A trigger stays on one line: the script runner ends a statement at a line that ends in ";".
+    lvl, usr = q("收费级别"), q("用户资料")
+    inuse = f"EXISTS (SELECT 1 FROM {usr} WHERE {usr}.{q('收费级别')} = old.{q('级别名称')})"
+    msg = "收费级别已有用户使用，不能删除或改名。"
+    return "\n".join([
+      "-- A charge level that accounts use can be neither deleted nor renamed: the accounts would lose their rent.",
+      f"CREATE TRIGGER {q('收费级别_in_use_delete')} BEFORE DELETE ON {lvl} WHEN {inuse} BEGIN SELECT RAISE(ABORT, '{msg}'); END;",
+      f"CREATE TRIGGER {q('收费级别_in_use_rename')} BEFORE UPDATE OF {q('级别名称')} ON {lvl} "
+      f"WHEN new.{q('级别名称')} IS NOT old.{q('级别名称')} AND {inuse} BEGIN SELECT RAISE(ABORT, '{msg}'); END;",
+      "-- One row at most: the data file has one password.",
+      f"CREATE TRIGGER {q('FileKey_one_row')} BEFORE INSERT ON {q('FileKey')} WHEN (SELECT count(*) FROM {q('FileKey')}) > 0 "
+      f"BEGIN SELECT RAISE(ABORT, 'FileKey holds one row'); END;",
+      ""])
+
 def sqlite_col(c, k, flag):
     out = f"  {q(c)} "
     checks = []
@@ -58,6 +115,7 @@ def sqlite_col(c, k, flag):
         elif k == "DATETIME": checks.append((f"kind:{c}", f"datetime({x}, '+0 days') IS {x}"))
     if flag == "pk": out += " NOT NULL PRIMARY KEY"
     if flag == "unique": out += " UNIQUE"
+    if flag.startswith("default:"): out += " DEFAULT " + flag[8:]
     for name, expr in checks:
         if flag == "pk":
             out += f" CONSTRAINT {q(name)} CHECK ({expr})"
@@ -146,4 +204,6 @@ hp2 = hs + """
 --   HeaderLines, FooterLines: extra header and footer lines, separated by line feeds
 """
 open(f"{d}/sqlite-print.sql","w").write(script(printdb, sqlite_col, "sq", hp2))
+hd = hs + "-- The desktop data file TV.Dat.\n"
+open(f"{d}/sqlite-desktop.sql","w").write(script(desktop, sqlite_col, "sq", hd) + "\n" + desktop_triggers())
 open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp) + "\n" + pg_trigram())

@@ -6,8 +6,10 @@
 #include "Password.h"
 #include "RecordSet.h"
 #include "TestDb.h"
+#include "Transaction.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 
 namespace {
 
@@ -39,6 +41,37 @@ const QVector<QPair<QString, QStringList>>& expectedTables() {
     return t;
 }
 
+// Every table of the desktop data file with its columns in order.
+const QVector<QPair<QString, QStringList>>& expectedDesktopTables() {
+    static const QVector<QPair<QString, QStringList>> t = {
+        {"SysUser",
+         {"Name", "Id", "用户管理", "系统设置", "收费管理", "打印权限", "账务辅助", "修改数据", "月扣余额",
+          "资料录入"}},
+        {"System", {"liushuihao", "Month", "Date", "Star"}},
+        {"上机日志", {"操作员", "操作", "是否完成", "时间"}},
+        {"区域", {"名称"}},
+        {"安装人员", {"Name"}},
+        {"收费类型", {"类型名称", "收费金额", "说明", "备注"}},
+        {"PrintSetup",
+         {"Title", "PaperSize", "Orientation", "MarginLeft", "MarginTop", "MarginRight", "MarginBottom",
+          "FontName", "FontSize", "FontBold", "FontItalic", "HeaderLines", "FooterLines"}},
+        {"用户资料",
+         {"用户流水号", "有线编号", "名称", "单位", "电话", "地址", "区域", "宽带编号", "宽带IP", "收费级别",
+          "初装费", "安装日期", "终止日期", "计费状态", "安装人员", "备注", "当前余额", "滞纳金"}},
+        {"收费资料",
+         {"收费编号", "有线编号", "实缴合计", "优惠金额", "收费日期", "收费方式", "操作员", "备注"}},
+        {"收费级别",
+         {"级别名称", "初装费", "有线收视费", "宽带月租(个人)", "宽带月租(集体)", "图文台月租", "信息台月租",
+          "月租合计", "滞纳金计算方式", "优惠额计算方式", "执行日期"}},
+        {"delBanHao", {"编号"}},
+        {"工程申请",
+         {"工单编号", "用户流水号", "业务类型", "名称", "单位", "地址", "有线编号", "电话", "联系人",
+          "新名称", "新地址", "新有线编号", "新电话", "受理时间", "预约时间", "备注"}},
+        {"FileKey", {"Hash"}},
+    };
+    return t;
+}
+
 QStringList columnNames(tv::Db& db, const QString& table) {
     QStringList out;
     for (const auto& c : db.columns(table))
@@ -51,12 +84,17 @@ struct ToolRun {
     QString out;
 };
 
-ToolRun tvdb(const QStringList& args, const QByteArray& password, const QByteArray& stdinText = {}) {
+// A null password leaves its environment variable unset.
+ToolRun tvdb(const QStringList& args, const QByteArray& password, const QByteArray& stdinText = {},
+             const QByteArray& dataPassword = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TVDB_ADMIN_PASSWORD"));
+    env.remove(QStringLiteral("TVDB_DATA_PASSWORD"));
     if (!password.isNull())
         env.insert(QStringLiteral("TVDB_ADMIN_PASSWORD"), QString::fromUtf8(password));
+    if (!dataPassword.isNull())
+        env.insert(QStringLiteral("TVDB_DATA_PASSWORD"), QString::fromUtf8(dataPassword));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(tvtest::binDir() + QStringLiteral("/tvdb"), args);
@@ -152,10 +190,13 @@ TEST(TvdbTest, LocalFilesAreForOwnerAndGroupOnly) {
     ASSERT_EQ(r.code, 0) << r.out;
     for (const char* name : {"Tv.mdb", "print.dat"}) {
         const QFileInfo fi(dir.filePath(QString::fromLatin1(name)));
-        EXPECT_EQ(fi.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
-                  QFileDevice::Permissions()) << name;
+        EXPECT_EQ(fi.permissions() &
+                      (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::Permissions())
+            << name;
         EXPECT_TRUE(fi.permissions().testFlags(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner)) << name;
+                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            << name;
     }
 }
 
@@ -172,10 +213,19 @@ TEST(TvdbTest, RefusalsSayWhy) {
          {QStringLiteral("create-local"), dir.path()},
          QByteArray(),
          QStringLiteral("不能为空")},
-        {"missing folder",
-         {QStringLiteral("create-local"), dir.filePath(QStringLiteral("nope"))},
+        {"folder that cannot be made",
+         {QStringLiteral("create-local"), QStringLiteral("/proc/nope")},
          "pw",
-         QStringLiteral("不存在")},
+         QStringLiteral("不能建立文件夹")},
+        {"desktop file in a folder that cannot be made",
+         {QStringLiteral("create-desktop"), QStringLiteral("/proc/nope/TV.Dat")},
+         "pw",
+         QStringLiteral("不能建立文件夹")},
+        {"desktop data password in the wrong command",
+         {QStringLiteral("create-local"), dir.path(), QStringLiteral("--data-password-file"),
+          dir.filePath(QStringLiteral("none"))},
+         "pw",
+         QStringLiteral("create-desktop")},
         {"folder not writable",
          {QStringLiteral("create-local"), QStringLiteral("/proc")},
          "pw",
@@ -195,7 +245,7 @@ TEST(TvdbTest, RefusalsSayWhy) {
          QStringLiteral("tvdb create-local")},
     };
     for (const Case& c : cases) {
-        ToolRun r = tvdb(c.args, c.password);
+        ToolRun r = tvdb(c.args, c.password, {}, "data pw");
         EXPECT_NE(r.code, 0) << c.what;
         EXPECT_TRUE(r.out.contains(c.message)) << c.what << ": " << r.out;
     }
@@ -236,6 +286,250 @@ TEST(TvdbTest, CreateServerMatchesTheLocalSchema) {
     r = tvdb({QStringLiteral("create-server"), server}, "again");
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("已经有数据库"))) << r.out;
+}
+
+TEST(TvdbTest, CreateLocalMakesAMissingFolder) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("new/office"));
+    ToolRun r = tvdb({QStringLiteral("create-local"), folder}, "pw");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto db = tv::Db::openLocal(folder + QStringLiteral("/Tv.mdb"));
+    EXPECT_TRUE(tv::password::checkOperator(*db, QStringLiteral("管理员"), QStringLiteral("pw")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/print.dat")));
+}
+
+// A freshly made desktop data file, shared by the tests that only read or change rows of it.
+class DesktopFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        path_ = dir_->filePath(QStringLiteral("data/TV.Dat"));
+        ToolRun r = tvdb({QStringLiteral("create-desktop"), path_}, "管理 pw", {}, "文件 pw");
+        ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { db_ = tv::Db::openLocal(path_); }
+    tv::Db& db() { return *db_; }
+
+    static QTemporaryDir* dir_;
+    static QString path_;
+    std::unique_ptr<tv::Db> db_;
+};
+QTemporaryDir* DesktopFileTest::dir_ = nullptr;
+QString DesktopFileTest::path_;
+
+TEST_F(DesktopFileTest, TablesAndColumnsInOrder) {
+    QStringList inFile;
+    QSqlQuery q = db().exec(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    while (q.next())
+        inFile << q.value(0).toString();
+    QStringList expected;
+    for (const auto& [table, cols] : expectedDesktopTables()) {
+        expected << table;
+        EXPECT_EQ(columnNames(db(), table), cols) << table;
+    }
+    EXPECT_EQ(inFile, expected);
+    EXPECT_EQ(db().primaryKey(QStringLiteral("用户资料")), QStringLiteral("有线编号"));
+    EXPECT_EQ(db().columnKind(QStringLiteral("用户资料"), QStringLiteral("当前余额")),
+              tv::FieldKind::Currency);
+    EXPECT_EQ(db().columnKind(QStringLiteral("System"), QStringLiteral("Star")), tv::FieldKind::Boolean);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
+TEST_F(DesktopFileTest, SearchedAndJoinedColumnsAreIndexed) {
+    const QPair<const char*, const char*> indexed[] = {
+        {"用户资料", "有线编号"},   {"用户资料", "用户流水号"}, {"用户资料", "名称"},
+        {"用户资料", "地址"},       {"用户资料", "单位"},       {"用户资料", "区域"},
+        {"用户资料", "收费级别"},   {"用户资料", "终止日期"},   {"收费资料", "收费编号"},
+        {"收费资料", "有线编号"},   {"收费资料", "收费日期"},   {"收费资料", "操作员"},
+        {"收费级别", "级别名称"},   {"delBanHao", "编号"},      {"工程申请", "工单编号"},
+        {"工程申请", "用户流水号"}, {"工程申请", "有线编号"},   {"工程申请", "受理时间"},
+        {"上机日志", "时间"},       {"收费类型", "类型名称"},
+    };
+    for (const auto& [table, column] : indexed) {
+        const int n =
+            db().scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list(?) il, "
+                                       "pragma_index_info(il.name) ii WHERE ii.seqno = 0 AND ii.name = ?"),
+                        {QString::fromUtf8(table), QString::fromUtf8(column)})
+                .toInt();
+        EXPECT_GT(n, 0) << table << "." << column;
+    }
+}
+
+TEST_F(DesktopFileTest, SerialIsUniqueAndNewAccountsReadZero) {
+    tv::Transaction tx(db());
+    const QString ins =
+        QStringLiteral("INSERT INTO \"用户资料\" (\"用户流水号\", \"有线编号\", \"名称\") VALUES (?, ?, ?)");
+    db().execute(ins, {QStringLiteral("Y000001"), QStringLiteral("A0001"), QStringLiteral("张三")});
+    try {
+        db().execute(ins, {QStringLiteral("Y000001"), QStringLiteral("A0002"), QStringLiteral("李四")});
+        ADD_FAILURE() << "a second account with the same serial was stored";
+    } catch (const tv::AppError& e) {
+        EXPECT_EQ(e.number(), 3022) << e.description().toStdString();
+    }
+    tv::RecordSet rs = tv::RecordSet::openTable(db(), QStringLiteral("用户资料"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(tv::Db::readMoney(rs.value(QStringLiteral("滞纳金"))), tv::Money());
+    EXPECT_EQ(tv::Db::readMoney(rs.value(QStringLiteral("当前余额"))), tv::Money());
+    EXPECT_TRUE(rs.flag(QStringLiteral("计费状态")));
+}
+
+TEST_F(DesktopFileTest, ALevelInUseIsNeitherDeletedNorRenamed) {
+    tv::Transaction tx(db());
+    for (const char* level : {"居民", "单位"})
+        db().execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"月租合计\") VALUES (?, ?)"),
+                     {QString::fromUtf8(level), tv::Db::bindMoney(tv::Money())});
+    db().execute(
+        QStringLiteral(
+            "INSERT INTO \"用户资料\" (\"用户流水号\", \"有线编号\", \"收费级别\") VALUES (?, ?, ?)"),
+        {QStringLiteral("Y000001"), QStringLiteral("A0001"), QStringLiteral("居民")});
+    const auto refused = [&](const QString& sql) {
+        try {
+            db().execute(sql);
+        } catch (const tv::AppError& e) {
+            return e.description().contains(QStringLiteral("已有用户使用"));
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused(QStringLiteral("DELETE FROM \"收费级别\" WHERE \"级别名称\" = '居民'")));
+    EXPECT_TRUE(refused(
+        QStringLiteral("UPDATE \"收费级别\" SET \"级别名称\" = '居民2' WHERE \"级别名称\" = '居民'")));
+    // Other changes to a level in use, and anything on an unused level, go through.
+    EXPECT_EQ(
+        db().execute(QStringLiteral("UPDATE \"收费级别\" SET \"月租合计\" = 20 WHERE \"级别名称\" = '居民'")),
+        1);
+    EXPECT_EQ(db().execute(QStringLiteral(
+                  "UPDATE \"收费级别\" SET \"级别名称\" = '机关' WHERE \"级别名称\" = '单位'")),
+              1);
+    EXPECT_EQ(db().execute(QStringLiteral("DELETE FROM \"收费级别\" WHERE \"级别名称\" = '机关'")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"收费级别\"")).toInt(), 1);
+}
+
+TEST_F(DesktopFileTest, DeliveredRows) {
+    tv::RecordSet sys = tv::RecordSet::openTable(db(), QStringLiteral("System"));
+    ASSERT_EQ(sys.recordCount(), 1);
+    EXPECT_EQ(sys.value(QStringLiteral("liushuihao")).toInt(), 1);
+    EXPECT_FALSE(sys.flag(QStringLiteral("Star")));
+    EXPECT_TRUE(sys.value(QStringLiteral("Month")).isNull());
+    EXPECT_TRUE(sys.value(QStringLiteral("Date")).isNull());
+
+    tv::RecordSet users = tv::RecordSet::openTable(db(), QStringLiteral("SysUser"));
+    ASSERT_EQ(users.recordCount(), 1);
+    EXPECT_EQ(users.text(QStringLiteral("Name")), QStringLiteral("管理员"));
+    EXPECT_TRUE(tv::password::isHash(users.text(QStringLiteral("Id"))));
+    EXPECT_TRUE(tv::password::checkOperator(db(), QStringLiteral("管理员"), QStringLiteral("管理 pw")));
+    EXPECT_FALSE(tv::password::checkOperator(db(), QStringLiteral("管理员"), QStringLiteral("文件 pw")));
+    for (const QString& right : tv::setup::desktopRightColumns())
+        EXPECT_TRUE(users.flag(right)) << right;
+
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"收费类型\"")).toInt(),
+              tv::setup::deliveredChargeTypes().size());
+    const QString hash = db().scalar(QStringLiteral("SELECT \"Hash\" FROM \"FileKey\"")).toString();
+    EXPECT_TRUE(tv::password::isHash(hash));
+    EXPECT_FALSE(hash.contains(QStringLiteral("文件 pw")));
+}
+
+TEST_F(DesktopFileTest, DataPasswordMatchesOnlyTheRightText) {
+    struct Case {
+        const char* typed;
+        bool matches;
+    };
+    for (const Case& c : {Case{"文件 pw", true}, Case{"文件 PW", false}, Case{"文件 pw ", false},
+                          Case{"文件pw", false}, Case{"", false}, Case{"管理 pw", false}})
+        EXPECT_EQ(tv::setup::dataPasswordMatches(db(), QString::fromUtf8(c.typed)), c.matches) << c.typed;
+    // A value put into the file by hand in clear is no password at all; nor is none.
+    tv::Transaction tx(db());
+    db().execute(QStringLiteral("UPDATE \"FileKey\" SET \"Hash\" = ?"), {QStringLiteral("plain")});
+    EXPECT_FALSE(tv::setup::dataPasswordMatches(db(), QStringLiteral("plain")));
+    db().execute(QStringLiteral("DELETE FROM \"FileKey\""));
+    EXPECT_FALSE(tv::setup::dataPasswordMatches(db(), QStringLiteral("文件 pw")));
+}
+
+TEST_F(DesktopFileTest, FileIsForOwnerAndGroupOnlyAndNeverOverwritten) {
+    const QFileInfo fi(path_);
+    EXPECT_EQ(fi.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(fi.permissions().testFlags(QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    db_.reset();
+    const auto content = [&] {
+        QFile f(path_);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = content();
+    ToolRun r = tvdb({QStringLiteral("create-desktop"), path_}, "other", {}, "other");
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("已经存在"))) << r.out;
+    EXPECT_EQ(content(), before);
+}
+
+TEST(TvdbTest, DesktopPasswordSources) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(" 数据 \nsecond line\n");
+    }
+    struct Source {
+        const char* what;
+        QStringList extra;
+        QByteArray adminEnv, dataEnv, typed;
+        bool made;
+        QString admin, data, message;
+    };
+    const Source sources[] = {
+        {"both from the environment", {}, "a1", "d1", {}, true, "a1", "d1", {}},
+        {"data from a file over the environment",
+         {QStringLiteral("--data-password-file"), file},
+         "a1",
+         "ignored",
+         {},
+         true,
+         "a1",
+         " 数据 ",
+         {}},
+        {"both typed twice", {}, {}, {}, "a2\na2\nd2\nd2\n", true, "a2", "d2", {}},
+        {"data typed differently the second time",
+         {},
+         "a1",
+         {},
+         "d2\nd3\n",
+         false,
+         {},
+         {},
+         QStringLiteral("两次输入的密码不一样")},
+        {"empty data password", {}, "a1", {}, "\n", false, {}, {}, QStringLiteral("数据文件的密码不能为空")},
+        {"data password file missing",
+         {QStringLiteral("--data-password-file"), dir.filePath(QStringLiteral("none"))},
+         "a1",
+         "d1",
+         {},
+         false,
+         {},
+         {},
+         QStringLiteral("不能读取密码文件")},
+    };
+    int n = 0;
+    for (const Source& s : sources) {
+        const QString path = dir.filePath(QStringLiteral("f%1/TV.Dat").arg(++n));
+        ToolRun r = tvdb(QStringList{QStringLiteral("create-desktop"), path} + s.extra, s.adminEnv, s.typed,
+                         s.dataEnv);
+        EXPECT_EQ(r.code == 0, s.made) << s.what << ": " << r.out;
+        EXPECT_EQ(QFileInfo::exists(path), s.made) << s.what;
+        if (!s.made) {
+            EXPECT_TRUE(r.out.contains(s.message)) << s.what << ": " << r.out;
+            continue;
+        }
+        auto db = tv::Db::openLocal(path);
+        EXPECT_TRUE(tv::password::checkOperator(*db, QStringLiteral("管理员"), s.admin)) << s.what;
+        EXPECT_TRUE(tv::setup::dataPasswordMatches(*db, s.data)) << s.what;
+    }
 }
 
 } // namespace

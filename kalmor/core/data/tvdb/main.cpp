@@ -1,9 +1,13 @@
 // tvdb: creates the delivered databases.
 //   tvdb create-local DIR            Tv.mdb and print.dat in DIR
 //   tvdb create-server HOST[:PORT]   the database "tv" on a PostgreSQL server
+//   tvdb create-desktop FILE         the desktop data file (TV.Dat)
 // The administrator's first password comes from --admin-password-file FILE, the environment
 // variable TVDB_ADMIN_PASSWORD, or a prompt that asks for it twice; there is no built-in one.
-// The local files are made readable and writable by their owner and group only.
+// The desktop data file's password comes the same way from --data-password-file FILE,
+// TVDB_DATA_PASSWORD or a prompt, and is stored in the file as a salted hash.
+// The local files are made readable and writable by their owner and group only; a missing
+// folder is made.
 
 #include "AppError.h"
 #include "DbSetup.h"
@@ -26,7 +30,9 @@ const char* kUsage =
     "用法 (usage):\n"
     "  tvdb create-local DIR [--admin-password-file FILE]\n"
     "  tvdb create-server HOST[:PORT] [--admin-password-file FILE]\n"
-    "管理员 的初始密码来自 --admin-password-file、环境变量 TVDB_ADMIN_PASSWORD，或在终端输入。\n";
+    "  tvdb create-desktop FILE [--admin-password-file FILE] [--data-password-file FILE]\n"
+    "管理员 的初始密码来自 --admin-password-file、环境变量 TVDB_ADMIN_PASSWORD，或在终端输入。\n"
+    "数据文件的密码来自 --data-password-file、环境变量 TVDB_DATA_PASSWORD，或在终端输入。\n";
 
 void err(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
@@ -62,7 +68,8 @@ QString readPrompted(const char* prompt) {
     return stripLineEnd(QByteArray::fromStdString(line));
 }
 
-bool adminPassword(const QString& file, QString& out) {
+// One password from a file, else from the environment variable `envName`, else typed twice.
+bool readPassword(const QString& file, const char* envName, const char* prompt, QString& out) {
     if (!file.isEmpty()) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -72,15 +79,15 @@ bool adminPassword(const QString& file, QString& out) {
         out = stripLineEnd(f.readLine());
         return true;
     }
-    const QByteArray env = qgetenv("TVDB_ADMIN_PASSWORD");
+    const QByteArray env = qgetenv(envName);
     if (!env.isEmpty()) {
         out = QString::fromUtf8(env);
         return true;
     }
-    out = readPrompted("管理员 的初始密码: ");
+    out = readPrompted(prompt);
     if (out.isEmpty())
         return true;
-    // Typed blind: a slip of the finger would lock the administrator out of his new database.
+    // Typed blind: a slip of the finger would lock everyone out of the new database.
     const QString again = readPrompted("再输入一次: ");
     if (again != out) {
         err(QStringLiteral("两次输入的密码不一样。"));
@@ -95,17 +102,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString passwordFile;
+    QString dataPasswordFile;
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == u"--admin-password-file") {
+        if (a == u"--admin-password-file" || a == u"--data-password-file") {
             if (i + 1 >= args.size()) {
                 err(QString::fromUtf8(kUsage));
                 return 2;
             }
-            passwordFile = args[++i];
+            (a == u"--admin-password-file" ? passwordFile : dataPasswordFile) = args[++i];
         } else if (a.startsWith(QStringLiteral("--admin-password-file="))) {
             passwordFile = a.section(u'=', 1);
+        } else if (a.startsWith(QStringLiteral("--data-password-file="))) {
+            dataPasswordFile = a.section(u'=', 1);
         } else if (a == u"-h" || a == u"--help") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -113,12 +123,17 @@ int main(int argc, char** argv) {
             positional << a;
         }
     }
-    if (positional.size() != 2 || (positional[0] != u"create-local" && positional[0] != u"create-server")) {
+    if (positional.size() != 2 || (positional[0] != u"create-local" && positional[0] != u"create-server" &&
+                                   positional[0] != u"create-desktop")) {
         err(QString::fromUtf8(kUsage));
         return 2;
     }
     const QString command = positional[0];
     const QString target = positional[1];
+    if (!dataPasswordFile.isEmpty() && command != u"create-desktop") {
+        err(QStringLiteral("只有 create-desktop 需要数据文件的密码。"));
+        return 2;
+    }
 
     try {
         if (command == u"create-local") {
@@ -130,15 +145,28 @@ int main(int argc, char** argv) {
                     return 1;
                 }
             }
+        } else if (command == u"create-desktop" && QFileInfo::exists(target)) {
+            err(QStringLiteral("“%1”已经存在，不会覆盖它。").arg(target));
+            return 1;
         }
         QString password;
-        if (!adminPassword(passwordFile, password))
+        if (!readPassword(passwordFile, "TVDB_ADMIN_PASSWORD", "管理员 的初始密码: ", password))
             return 1;
         if (password.isEmpty()) {
             err(QStringLiteral("管理员的密码不能为空。"));
             return 1;
         }
-        if (command == u"create-local") {
+        if (command == u"create-desktop") {
+            QString dataPassword;
+            if (!readPassword(dataPasswordFile, "TVDB_DATA_PASSWORD", "数据文件的密码: ", dataPassword))
+                return 1;
+            if (dataPassword.isEmpty()) {
+                err(QStringLiteral("数据文件的密码不能为空。"));
+                return 1;
+            }
+            tv::setup::createDesktop(target, password, dataPassword);
+            std::printf("%s\n", QStringLiteral("已建立 %1。").arg(target).toLocal8Bit().constData());
+        } else if (command == u"create-local") {
             tv::setup::createLocal(target, password);
             std::printf("%s\n", QStringLiteral("已建立 %1 和 %2。")
                                     .arg(QDir(target).filePath(QStringLiteral("Tv.mdb")),
