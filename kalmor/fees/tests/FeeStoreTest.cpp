@@ -308,39 +308,22 @@ TEST_P(FeeStoreTest, EightDesksFromTheSameCounterStoreEveryCharge)
             addSubscriber(db(), {QStringLiteral("D%1%2").arg(d).arg(i), "户", "", "城东", "", "", "居民", QDate(2003, 12, 31)});
         Settings::save(QStringLiteral("desk%1").arg(d), "System", "PayNumStart", "00017");
     }
-    std::atomic<int> ready{0};
-    std::vector<QStringList> numbers(kDesks), errors(kDesks);
-    std::vector<std::thread> desks;
-    for (int d = 0; d < kDesks; ++d) {
-        desks.emplace_back([&, d] {
-            std::unique_ptr<Db> mine = temp().openAnother();
-            const QString app = QStringLiteral("desk%1").arg(d);
-            FeeStore store(*mine);
-            qint64 own = 0;
-            ++ready;
-            while (ready < kDesks)
-                QThread::yieldCurrentThread();
-            for (int i = 0; i < kEach; ++i) {
-                try {
-                    ChargeRequest req = request(QStringLiteral("D%1%2").arg(d).arg(i), {2003, 12, 31}, {2004, 12, 31});
-                    req.counter = deskReceiptCounter(own, app);
-                    ChargeResult r = store.charge(req);
-                    if (r.status != ChargeStatus::Stored) {
-                        errors[d] << QStringLiteral("status %1").arg(int(r.status));
-                        continue;
-                    }
-                    numbers[d] << r.receiptNo;
-                    own = r.counter + 1;
-                    saveReceiptCounter(own, app);
-                } catch (const AppError& e) {
-                    errors[d] << e.description();
-                }
-            }
-            mine->close();
-        });
-    }
-    for (std::thread& t : desks)
-        t.join();
+    std::vector<qint64> own(kDesks, 0);
+    std::vector<int> pressed(kDesks, 0);
+    const tvtest::DeskRun run = tvtest::runDesks(temp(), kDesks, kEach, [&](int d, Db& mine, const QString& app) {
+        FeeStore store(mine);
+        ChargeRequest req = request(QStringLiteral("D%1%2").arg(d).arg(pressed[size_t(d)]++), {2003, 12, 31},
+                                    {2004, 12, 31});
+        req.counter = deskReceiptCounter(own[size_t(d)], app);
+        const ChargeResult r = store.charge(req);
+        if (r.status != ChargeStatus::Stored)
+            throw AppError(ErrNo::Generic, QStringLiteral("status %1").arg(int(r.status)));
+        own[size_t(d)] = r.counter + 1;
+        saveReceiptCounter(own[size_t(d)], app);
+        return r.receiptNo;
+    });
+    const std::vector<QStringList>& numbers = run.numbers;
+    const std::vector<QStringList>& errors = run.errors;
     QStringList all;
     for (int d = 0; d < kDesks; ++d) {
         EXPECT_TRUE(errors[d].isEmpty()) << "desk " << d << ": " << errors[d].join("; ");

@@ -12,9 +12,6 @@
 #include <QLineEdit>
 
 #include <QSet>
-#include <QThread>
-#include <atomic>
-#include <thread>
 
 using namespace tv;
 using namespace tv::workorders;
@@ -32,42 +29,24 @@ TEST_P(OrderNumbersTest, EightDesksFromTheSameCounterStoreEveryOrder)
     for (int d = 0; d < kDesks; ++d)
         Settings::save(QStringLiteral("desk%1").arg(d), QStringLiteral("System"), QStringLiteral("PaiGongDanNum"),
                        QStringLiteral("0000001"));
-    std::atomic<int> ready{0};
-    std::vector<QStringList> numbers(kDesks), errors(kDesks);
-    std::vector<std::thread> desks;
-    for (int d = 0; d < kDesks; ++d) {
-        desks.emplace_back([&, d] {
-            std::unique_ptr<Db> mine = temp().openAnother();
-            const QString app = QStringLiteral("desk%1").arg(d);
-            WorkOrderStore store(*mine);
-            ++ready;
-            while (ready < kDesks)
-                QThread::yieldCurrentThread();
-            for (int i = 0; i < kEach; ++i) {
-                try {
-                    // As the window does: the last number stored, its width, and one more.
-                    const QString setting = Settings::get(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
-                    const qint64 counter = readCounter(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"),
-                                                       QStringLiteral("0000001"))
-                        + 1;
-                    WorkOrder o;
-                    o.huHao = QStringLiteral("000001");
-                    o.type = QStringLiteral("开户");
-                    o.name = QStringLiteral("desk %1").arg(d);
-                    OrderEffect e;
-                    e.type = o.type;
-                    const SaveResult r = store.saveNew(o, counter, setting, e, {});
-                    numbers[d] << r.number;
-                    Settings::save(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), r.number);
-                } catch (const AppError& e) {
-                    errors[d] << e.description();
-                }
-            }
-            mine->close();
-        });
-    }
-    for (std::thread& t : desks)
-        t.join();
+    const tvtest::DeskRun run = tvtest::runDesks(temp(), kDesks, kEach, [](int d, Db& mine, const QString& app) {
+        WorkOrderStore store(mine);
+        // As the window does: the last number stored, its width, and one more.
+        const QString setting = Settings::get(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
+        const qint64 counter =
+            readCounter(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001")) + 1;
+        WorkOrder o;
+        o.huHao = QStringLiteral("000001");
+        o.type = QStringLiteral("开户");
+        o.name = QStringLiteral("desk %1").arg(d);
+        OrderEffect e;
+        e.type = o.type;
+        const SaveResult r = store.saveNew(o, counter, setting, e, {});
+        Settings::save(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), r.number);
+        return r.number;
+    });
+    const std::vector<QStringList>& numbers = run.numbers;
+    const std::vector<QStringList>& errors = run.errors;
     QStringList all;
     for (int d = 0; d < kDesks; ++d) {
         EXPECT_TRUE(errors[d].isEmpty()) << "desk " << d << ": " << errors[d].join(QStringLiteral("; "));

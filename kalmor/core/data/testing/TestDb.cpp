@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <thread>
 
 namespace tvtest {
 
@@ -79,6 +81,35 @@ std::unique_ptr<tv::Db> TempDb::openAnother() const {
     if (backend_ == tv::Backend::SQLite)
         return tv::Db::openLocal(name_);
     return tv::Db::openServer(testServer(), name_);
+}
+
+DeskRun runDesks(const TempDb& temp, int desks, int each,
+                 const std::function<QString(int desk, tv::Db& db, const QString& app)>& press) {
+    DeskRun run;
+    run.numbers.resize(size_t(desks));
+    run.errors.resize(size_t(desks));
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int d = 0; d < desks; ++d) {
+        threads.emplace_back([&, d] {
+            std::unique_ptr<tv::Db> mine = temp.openAnother();
+            const QString app = QStringLiteral("desk%1").arg(d);
+            ++ready;
+            while (ready < desks)
+                QThread::yieldCurrentThread();
+            for (int i = 0; i < each; ++i) {
+                try {
+                    run.numbers[size_t(d)] << press(d, *mine, app);
+                } catch (const tv::AppError& e) {
+                    run.errors[size_t(d)] << e.description();
+                }
+            }
+            mine->close();
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return run;
 }
 
 void DbTest::SetUp() {

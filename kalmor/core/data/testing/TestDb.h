@@ -14,6 +14,9 @@
 #include "TestSupport.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -49,6 +52,17 @@ private:
     QString name_;
     std::unique_ptr<tv::Db> db_;
 };
+
+// Desks working at the same time: `desks` threads, each with its own connection to `temp`'s
+// database and its own settings application "desk<N>", start together and press `each` times.
+// A press returns the number it stored, or throws AppError; what each desk stored and the
+// failures it met come back per desk.
+struct DeskRun {
+    std::vector<QStringList> numbers;
+    std::vector<QStringList> errors;
+};
+DeskRun runDesks(const TempDb& temp, int desks, int each,
+                 const std::function<QString(int desk, tv::Db& db, const QString& app)>& press);
 
 // Fixture parametrized by backend: db() is a fresh, seeded database for each test.
 class DbTest : public DialogTest, public ::testing::WithParamInterface<tv::Backend> {
