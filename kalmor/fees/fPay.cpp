@@ -187,12 +187,21 @@ void fPay::buildUi()
         g->setContentsMargins(6, 2, 6, 4);
         g->setHorizontalSpacing(4);
         g->setVerticalSpacing(3);
+        // Captions keep their width; the boxes between them share what is left.
+        for (int c : {1, 3, 5, 7})
+            g->setColumnStretch(c, 1);
         return g;
     };
 
     // The subscriber; the first six are the search fields.
     auto* userBox = new QGroupBox(QStringLiteral("用户资料"));
+    // A caption and its box side by side in one of the two grids.
+    auto pairIn = [](QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span = 1) {
+        g->addWidget(new QLabel(caption), row, col);
+        g->addWidget(w, row, col + 1, 1, span);
+    };
     auto* ug = gridOf(userBox);
+
     txtHuHao = edit(QStringLiteral("txtHuHao"));
     txtName = edit(QStringLiteral("txtName"));
     cboQiYi = new QComboBox;
@@ -211,30 +220,25 @@ void fPay::buildUi()
     lblFenJi = valueLabel(QStringLiteral("lblFenJi"));
     cmdSel = button(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)"));
     cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)"));
-    auto pairAt = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        ug->addWidget(new QLabel(caption), row, col);
-        ug->addWidget(w, row, col + 1, 1, span);
-    };
-    pairAt(0, 0, QStringLiteral("户 号:"), txtHuHao);
-    pairAt(0, 2, QStringLiteral("名 称:"), txtName);
-    pairAt(0, 4, QStringLiteral("区 域:"), cboQiYi);
-    pairAt(0, 6, QStringLiteral("有线牌号:"), txtYouXian);
-    pairAt(1, 0, QStringLiteral("地 址:"), txtDiZhi, 3);
-    pairAt(1, 4, QStringLiteral("电 话："), txtDianHua);
-    pairAt(1, 6, QStringLiteral("报装日期:"), lblAzRiQi);
-    pairAt(2, 0, QStringLiteral("类 型:"), lblLeiXing);
-    pairAt(2, 2, QStringLiteral("接通(是否报停):"), lblZT);
-    pairAt(2, 4, QStringLiteral("使用中主机："), lblZhuJi);
-    pairAt(2, 6, QStringLiteral("分 机："), lblFenJi);
+    pairIn(ug, 0, 0, QStringLiteral("户 号:"), txtHuHao);
+    pairIn(ug, 0, 2, QStringLiteral("名 称:"), txtName);
+    pairIn(ug, 0, 4, QStringLiteral("区 域:"), cboQiYi);
+    pairIn(ug, 0, 6, QStringLiteral("有线牌号:"), txtYouXian);
+    pairIn(ug, 1, 0, QStringLiteral("地 址:"), txtDiZhi, 3);
+    pairIn(ug, 1, 4, QStringLiteral("电 话："), txtDianHua);
+    pairIn(ug, 1, 6, QStringLiteral("报装日期:"), lblAzRiQi);
+    pairIn(ug, 2, 0, QStringLiteral("类 型:"), lblLeiXing);
+    pairIn(ug, 2, 2, QStringLiteral("接通(是否报停):"), lblZT);
+    pairIn(ug, 2, 4, QStringLiteral("使用中主机："), lblZhuJi);
+    pairIn(ug, 2, 6, QStringLiteral("分 机："), lblFenJi);
     ug->addWidget(cmdSel, 0, 8);
     ug->addWidget(cmdClear, 1, 8);
-    for (int c : {1, 3, 5, 7})
-        ug->setColumnStretch(c, 1);
     root->addWidget(userBox);
 
     // The payment.
     auto* payBox = new QGroupBox(QStringLiteral("交费资料"));
     auto* pg = gridOf(payBox);
+
     dtpStart = new QDateEdit;
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
     DtpEnd = new QDateEdit;
@@ -264,27 +268,21 @@ void fPay::buildUi()
     big.setBold(true);
     for (QWidget* w : std::initializer_list<QWidget*>{lblYingJiao, txtJiaoLai, lblZhaoShu})
         w->setFont(big);
-    auto payAt = [&](int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        pg->addWidget(new QLabel(caption), row, col);
-        pg->addWidget(w, row, col + 1, 1, span);
-    };
-    payAt(0, 0, QStringLiteral("起:"), dtpStart);
-    payAt(0, 2, QStringLiteral("至:"), DtpEnd);
-    payAt(0, 4, QStringLiteral("缴费月数:"), txtMonth);
-    payAt(0, 6, QStringLiteral("收费编号:"), lblPayNum);
-    payAt(1, 0, QStringLiteral("收费类型:"), cboLei);
-    payAt(1, 2, QStringLiteral("业务费:"), lblYeWufei);
-    payAt(1, 4, QStringLiteral("主机费:"), txtZhuJiFei);
-    payAt(1, 6, QStringLiteral("分机费:"), txtFenJiFei);
-    payAt(2, 0, QStringLiteral("滞纳金："), txtXNJ);
-    payAt(2, 2, QStringLiteral("优惠金额:"), txtYouHui);
-    payAt(2, 4, QStringLiteral("优惠公式:"), lblYouHui);
-    payAt(2, 6, QStringLiteral("备 注:"), txtBeiZhu);
-    payAt(3, 0, QStringLiteral("实 收"), lblYingJiao);
-    payAt(3, 2, QStringLiteral("交 来"), txtJiaoLai);
-    payAt(3, 4, QStringLiteral("找 赎"), lblZhaoShu);
-    for (int c : {1, 3, 5, 7})
-        pg->setColumnStretch(c, 1);
+    pairIn(pg, 0, 0, QStringLiteral("起:"), dtpStart);
+    pairIn(pg, 0, 2, QStringLiteral("至:"), DtpEnd);
+    pairIn(pg, 0, 4, QStringLiteral("缴费月数:"), txtMonth);
+    pairIn(pg, 0, 6, QStringLiteral("收费编号:"), lblPayNum);
+    pairIn(pg, 1, 0, QStringLiteral("收费类型:"), cboLei);
+    pairIn(pg, 1, 2, QStringLiteral("业务费:"), lblYeWufei);
+    pairIn(pg, 1, 4, QStringLiteral("主机费:"), txtZhuJiFei);
+    pairIn(pg, 1, 6, QStringLiteral("分机费:"), txtFenJiFei);
+    pairIn(pg, 2, 0, QStringLiteral("滞纳金："), txtXNJ);
+    pairIn(pg, 2, 2, QStringLiteral("优惠金额:"), txtYouHui);
+    pairIn(pg, 2, 4, QStringLiteral("优惠公式:"), lblYouHui);
+    pairIn(pg, 2, 6, QStringLiteral("备 注:"), txtBeiZhu);
+    pairIn(pg, 3, 0, QStringLiteral("实 收"), lblYingJiao);
+    pairIn(pg, 3, 2, QStringLiteral("交 来"), txtJiaoLai);
+    pairIn(pg, 3, 4, QStringLiteral("找 赎"), lblZhaoShu);
     root->addWidget(payBox);
 
     // At most three charges: the list is as high as they need, so it never scrolls up and down.

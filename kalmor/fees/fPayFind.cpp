@@ -346,9 +346,6 @@ bool fPayFind::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
-const QString kSystem = QStringLiteral("System");
-const QString kPayNumStart = QStringLiteral("PayNumStart");
-
 // The prompt-once default of a box: an empty, unmarked box is filled once, selected, focused
 // and marked.
 bool setDefaultText(QLineEdit* e, const QString& text)
@@ -421,7 +418,8 @@ void fPayFind::cmdShouFei_Click()
     in.collector = operatorName();
     in.today = Clock::today();
     try {
-        in.counter = readCounter(kAppName, kSystem, kPayNumStart, QStringLiteral("000001"));
+        // The stored counter itself is the batch's first number (no desk's own counter here).
+        in.counter = deskReceiptCounter(0);
     } catch (const std::exception& e) {
         showError(e);
         return;
@@ -451,7 +449,7 @@ void fPayFind::cmdShouFei_Click()
     if (!out.charged.isEmpty()) {
         // The counter is kept once, after the commit: the next charge anywhere starts beyond
         // the numbers this batch used, the open payment window too.
-        Settings::save(kAppName, kSystem, kPayNumStart, QString::number(out.nextCounter));
+        saveReceiptCounter(out.nextCounter);
         if (pay_ && pay_->lPayNum < out.nextCounter) {
             pay_->lPayNum = out.nextCounter;
             if (pay_->bIsFind)
