@@ -4,10 +4,11 @@ namespace tv {
 
 namespace {
 
-QString quoted(const QString& id) { return QLatin1Char('"') + QString(id).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
-
 // An FTS5 phrase that matches the text as typed: the whole text in double quotes, quotes doubled.
-QString ftsPhrase(const QString& typed) { return quoted(typed); }
+QString ftsPhrase(const QString& typed)
+{
+    return QLatin1Char('"') + QString(typed).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 // The local file keeps the trigram table only where the schema made one (a file made before it
 // has none, and is searched by a scan).
@@ -26,7 +27,7 @@ bool spansNearlyEveryDate(Db& db, const QString& table, const QString& column, c
     if (lo.isNull() || hi.isNull())
         return false;
     const QString side = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 %3 ? LIMIT %4))");
-    const QString t = quoted(table), c = quoted(column), n = QString::number(kFewOutside);
+    const QString t = qid(table), c = qid(column), n = QString::number(kFewOutside);
     const QVariant outside =
         db.scalar(QStringLiteral("SELECT %1 + %2").arg(side.arg(t, c, QStringLiteral("<"), n), side.arg(t, c, QStringLiteral(">"), n)),
                   {lo, hi});
@@ -62,7 +63,7 @@ QString likeContainsPattern(const QString& typed)
 QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
                           const QString& typed, QVariantList& binds)
 {
-    const QString ref = qualifier + QLatin1Char('.') + quoted(column);
+    const QString ref = qualifier + QLatin1Char('.') + qid(column);
     if (!db.isLocal()) {
         // pg_trgm serves ILIKE itself; the planner takes the index when the text is long enough.
         binds << likeContainsPattern(typed);
@@ -77,7 +78,7 @@ QString containsCondition(Db& db, const QString& table, const QString& qualifier
     // more widely than LIKE does), so the rows are exactly those a scan finds.
     binds << ftsPhrase(typed) << likeContainsPattern(typed);
     return QStringLiteral("(%1.rowid IN (SELECT rowid FROM %2 WHERE %3 MATCH ?) AND %4)")
-        .arg(qualifier, quoted(table + QStringLiteral("_trgm")), quoted(column), like);
+        .arg(qualifier, qid(table + QStringLiteral("_trgm")), qid(column), like);
 }
 
 } // namespace tv
