@@ -77,6 +77,25 @@ TempDb::~TempDb() {
     }
 }
 
+DesktopDb::DesktopDb() {
+    if (!dir_.isValid())
+        throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("no temporary folder"));
+    static const QString dataHash = tv::password::hash(kTestDataPassword);
+    path_ = dir_.filePath(QStringLiteral("TV.Dat"));
+    db_ = tv::Db::createLocal(path_);
+    tv::setup::applySchema(*db_, tv::setup::Target::Desktop);
+    tv::setup::seedDesktop(*db_, adminId(), dataHash);
+}
+
+DesktopDb::~DesktopDb() {
+    if (db_)
+        db_->close();
+}
+
+std::unique_ptr<tv::Db> DesktopDb::openAnother() const {
+    return tv::Db::openLocal(path_);
+}
+
 std::unique_ptr<tv::Db> TempDb::openAnother() const {
     if (backend_ == tv::Backend::SQLite)
         return tv::Db::openLocal(name_);

@@ -53,6 +53,25 @@ private:
     std::unique_ptr<tv::Db> db_;
 };
 
+// A fresh desktop data file (TV.Dat) with every table and the delivered rows: the System row of a
+// system not yet put into use, the operator "管理员" (kTestAdminPassword) and the data-file
+// password kTestDataPassword. The file lives in a temporary folder that goes with the object.
+inline const QString kTestDataPassword = QStringLiteral("test-data-密码");
+class DesktopDb {
+public:
+    DesktopDb();
+    ~DesktopDb();
+    tv::Db& db() { return *db_; }
+    QString path() const { return path_; }
+    // A second, independent connection to the same file (another copy of the program).
+    std::unique_ptr<tv::Db> openAnother() const;
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<tv::Db> db_;
+};
+
 // Desks working at the same time: `desks` threads, each with its own connection to `temp`'s
 // database and its own settings application "desk<N>", start together and press `each` times.
 // A press returns the number it stored, or throws AppError; what each desk stored and the

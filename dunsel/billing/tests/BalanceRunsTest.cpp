@@ -1,0 +1,198 @@
+#include "BalanceRuns.h"
+
+#include "AppError.h"
+#include "Db.h"
+#include "TestDb.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using tv::Money;
+using namespace tv::dunsel;
+
+const QDate kToday(2004, 1, 10);
+
+class BalanceRunsTest : public ::testing::Test {
+protected:
+    tv::Db& db() { return file.db(); }
+
+    void level(const QString& name, const QString& rent, const QString& lateFee = QString()) {
+        db().execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"月租合计\", \"滞纳金计算方式\") VALUES (?, ?, ?)"),
+                     {name, Money::parse(rent)->toSql(), lateFee.isNull() ? QVariant() : QVariant(lateFee)});
+    }
+    void account(const QString& no, const QString& lvl, const QString& balance, bool billing = true,
+                 const QDate& installed = QDate(2003, 1, 1), const QString& late = QStringLiteral("0")) {
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"收费级别\", \"当前余额\", \"计费状态\", "
+                                    "\"安装日期\", \"滞纳金\") VALUES (?, ?, ?, ?, ?, ?)"),
+                     {no, lvl, Money::parse(balance)->toSql(), db().bindBool(billing),
+                      installed.isValid() ? db().bindDate(installed) : QVariant(), Money::parse(late)->toSql()});
+    }
+    Money balance(const QString& no) {
+        return Money::fromSql(db().scalar(QStringLiteral("SELECT \"当前余额\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), {no}));
+    }
+    Money late(const QString& no) {
+        return Money::fromSql(db().scalar(QStringLiteral("SELECT \"滞纳金\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), {no}));
+    }
+    bool billing(const QString& no) {
+        return db().scalar(QStringLiteral("SELECT \"计费状态\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), {no}).toInt() != 0;
+    }
+    QVariant system(const QString& col) {
+        return db().scalar(QStringLiteral("SELECT \"%1\" FROM \"System\"").arg(col));
+    }
+
+    tvtest::DesktopDb file;
+};
+
+TEST_F(BalanceRunsTest, MonthNumberIsTwoDigitYearAndMonth) {
+    EXPECT_EQ(monthNumber(QDate(2003, 11, 5)), 311);
+    EXPECT_EQ(monthNumber(QDate(2011, 1, 10)), 1101);
+    EXPECT_EQ(monthNumber(QDate(2000, 12, 31)), 12);
+}
+
+TEST_F(BalanceRunsTest, MonthlyDeductionChargesTheBilledAndCountsTheRest) {
+    level(QStringLiteral("A"), QStringLiteral("18.35"));
+    level(QStringLiteral("B"), QStringLiteral("30"));
+    account(QStringLiteral("A0001"), QStringLiteral("A"), QStringLiteral("100"));
+    account(QStringLiteral("A0002"), QStringLiteral("已删"), QStringLiteral("50"));          // level gone
+    account(QStringLiteral("A0003"), QString(), QStringLiteral("50"));                       // no level, after one with A
+    account(QStringLiteral("A0004"), QStringLiteral("B"), QStringLiteral("0"), true, kToday.addDays(1)); // tomorrow
+    account(QStringLiteral("A0005"), QStringLiteral("B"), QStringLiteral("0"), true, kToday);            // today
+    account(QStringLiteral("A0006"), QStringLiteral("B"), QStringLiteral("5"), false);                   // suspended
+    account(QStringLiteral("A0007"), QStringLiteral("B"), QStringLiteral("0"), true, QDate());           // no date
+    account(QStringLiteral("A0008"), QStringLiteral("A"), QStringLiteral("-0.01"));
+
+    const MonthlyRunResult r = runMonthlyDeduction(db(), kToday);
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.processed, 7);
+    EXPECT_EQ(r.withoutLevel, 2);
+    EXPECT_EQ(r.notInstalled, 2);
+    EXPECT_EQ(r.total, *Money::parse(QStringLiteral("66.70")));
+    EXPECT_EQ(balance(QStringLiteral("A0001")), *Money::parse(QStringLiteral("81.65")));
+    EXPECT_EQ(balance(QStringLiteral("A0002")), Money::yuan(50));
+    EXPECT_EQ(balance(QStringLiteral("A0003")), Money::yuan(50));
+    EXPECT_EQ(balance(QStringLiteral("A0004")), Money());
+    EXPECT_EQ(balance(QStringLiteral("A0005")), Money::yuan(-30));
+    EXPECT_EQ(balance(QStringLiteral("A0006")), Money::yuan(5));
+    EXPECT_EQ(balance(QStringLiteral("A0007")), Money());
+    EXPECT_EQ(balance(QStringLiteral("A0008")), *Money::parse(QStringLiteral("-18.36")));
+    EXPECT_EQ(system(QStringLiteral("Month")).toInt(), 401);
+    ASSERT_EQ(r.missing.size(), 2);
+    EXPECT_EQ(r.missing[0].cableNo, QStringLiteral("A0002"));
+    EXPECT_EQ(r.missing[1].cableNo, QStringLiteral("A0003"));
+    EXPECT_EQ(monthlyClosingMessage(r),
+              QStringLiteral("系统已完成本月用户费用计算，扣除未报停用户本月费用:66.7 元\n由于没有收费级别未能扣除费用共:2 户; "
+                             "\n未到安装日期用户而不能扣除用户费用:2 户;"));
+    const QString warn = missingLevelsMessage(r.missing, true);
+    EXPECT_TRUE(warn.contains(QStringLiteral("没有发现收费级别名称为 '已删'无法计算此类型用户费用! 请记下此级别，并手工扣除此类用户账户余额")));
+    EXPECT_TRUE(warn.contains(QStringLiteral("A0003 本月费用没有扣除！")));
+}
+
+TEST_F(BalanceRunsTest, AMonthIsDeductedOnceAndRepeatedRunsDoNotDrift) {
+    level(QStringLiteral("A"), QStringLiteral("0.1"));
+    account(QStringLiteral("A0001"), QStringLiteral("A"), QStringLiteral("0"));
+    for (int m = 0; m < 30; ++m) {
+        const QDate day = QDate(2004, 1, 10).addMonths(m);
+        EXPECT_TRUE(runMonthlyDeduction(db(), day).ran);
+        EXPECT_FALSE(runMonthlyDeduction(db(), day).ran) << "a second start in the same month";
+    }
+    EXPECT_EQ(balance(QStringLiteral("A0001")), Money::yuan(-3));
+}
+
+TEST_F(BalanceRunsTest, NoBilledSubscriberStillRecordsTheMonth) {
+    const MonthlyRunResult r = runMonthlyDeduction(db(), kToday);
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.processed, 0);
+    EXPECT_EQ(system(QStringLiteral("Month")).toInt(), 401);
+}
+
+TEST_F(BalanceRunsTest, TwoCopiesStartingTogetherDeductOnce) {
+    level(QStringLiteral("A"), QStringLiteral("20"));
+    for (int i = 0; i < 200; ++i)
+        account(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("A"), QStringLiteral("100"));
+    std::atomic<int> ran{0};
+    std::vector<std::thread> copies;
+    for (int c = 0; c < 4; ++c)
+        copies.emplace_back([&] {
+            auto other = file.openAnother();
+            if (runMonthlyDeduction(*other, kToday).ran)
+                ++ran;
+            other->close();
+        });
+    for (auto& t : copies)
+        t.join();
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"当前余额\" = 80")).toInt(), 200);
+}
+
+TEST_F(BalanceRunsTest, AFailingRunChangesNoBalanceAndLeavesTheMonth) {
+    level(QStringLiteral("A"), QStringLiteral("20"));
+    account(QStringLiteral("A0001"), QStringLiteral("A"), QStringLiteral("100"));
+    account(QStringLiteral("A0002"), QStringLiteral("A"), QStringLiteral("100"));
+    // The second subscriber's row refuses the new balance.
+    db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF \"当前余额\" ON \"用户资料\" "
+                                "WHEN new.\"有线编号\" = 'A0002' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(runMonthlyDeduction(db(), kToday), tv::AppError);
+    EXPECT_EQ(balance(QStringLiteral("A0001")), Money::yuan(100));
+    EXPECT_TRUE(system(QStringLiteral("Month")).isNull() || system(QStringLiteral("Month")).toInt() != 401);
+}
+
+TEST_F(BalanceRunsTest, DailyLateFeesAndTheArrearsLimit) {
+    level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("Q*0.001*D"));
+    level(QStringLiteral("坏"), QStringLiteral("20"), QStringLiteral("Q*"));
+    level(QStringLiteral("空"), QStringLiteral("20"), QString());
+    struct Case {
+        const char* no;
+        const char* level;
+        const char* balance;
+        const char* late;
+        bool billing;
+        const char* lateAfter;
+        bool billingAfter;
+    } cases[] = {
+        {"A0001", "A", "-1500", "30", true, "31.5", false},   // past the limit: suspended
+        {"A0002", "A", "-200", "10", true, "10.2", true},     // below it: stays on
+        {"A0003", "A", "-200", "10", false, "10.2", false},   // suspended subscribers still accrue
+        {"A0004", "A", "50", "0", true, "0", true},           // not in arrears
+        {"A0005", "没有", "-2000", "0", true, "0", false},     // no level: no fee, still suspended
+        {"A0006", "坏", "-100", "0", true, "0", true},         // formula fails: no fee
+        {"A0007", "空", "-100", "1", true, "1", true},         // no formula: no fee
+        {"A0008", "A", "-999", "0", true, "0.999", true},     // 999 + 0.999 is not above 1000
+    };
+    for (const Case& c : cases)
+        account(QString::fromUtf8(c.no), QString::fromUtf8(c.level), QString::fromLatin1(c.balance), c.billing,
+                QDate(2003, 1, 1), QString::fromLatin1(c.late));
+
+    const DailyRunResult r = runDailyLateFees(db(), kToday, autoStopLimit(QStringLiteral("1000")));
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.processed, 7);
+    EXPECT_EQ(r.suspended, 2);
+    EXPECT_EQ(r.badFormulas, QStringList{QStringLiteral("坏")});
+    ASSERT_EQ(r.missing.size(), 1);
+    EXPECT_EQ(r.missing[0].cableNo, QStringLiteral("A0005"));
+    for (const Case& c : cases) {
+        const QString no = QString::fromUtf8(c.no);
+        EXPECT_EQ(late(no), *Money::parse(QString::fromLatin1(c.lateAfter))) << c.no;
+        EXPECT_EQ(billing(no), c.billingAfter) << c.no;
+        EXPECT_EQ(balance(no), *Money::parse(QString::fromLatin1(c.balance))) << c.no;
+    }
+    EXPECT_EQ(tv::Db::readDate(system(QStringLiteral("Date"))), kToday);
+
+    // Once a day, whatever the days between: the next day adds one day's fee.
+    EXPECT_FALSE(runDailyLateFees(db(), kToday, Money::yuan(1000)).ran);
+    EXPECT_TRUE(runDailyLateFees(db(), kToday.addDays(3), Money::yuan(1000)).ran);
+    EXPECT_EQ(late(QStringLiteral("A0002")), *Money::parse(QStringLiteral("10.4")));
+}
+
+TEST_F(BalanceRunsTest, AnAutoStopThatIsNotANumberSuspendsEveryoneInArrears) {
+    EXPECT_EQ(autoStopLimit(QStringLiteral("abc")), Money());
+    EXPECT_EQ(autoStopLimit(QStringLiteral("1000")), Money::yuan(1000));
+    level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("0"));
+    account(QStringLiteral("A0001"), QStringLiteral("A"), QStringLiteral("-0.01"));
+    runDailyLateFees(db(), kToday, autoStopLimit(QStringLiteral("abc")));
+    EXPECT_FALSE(billing(QStringLiteral("A0001")));
+}
+
+} // namespace
