@@ -27,9 +27,21 @@ namespace {
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// The driver's text, with what the commonest ones mean for the clerk put before it.
 QString sqlText(const QSqlError& e) {
     const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
+    const QString text = db.isEmpty() ? e.text().trimmed() : db;
+    static const QPair<const char*, const char*> known[] = {
+        {"file is not a database", "不是数据文件"},
+        {"database disk image is malformed", "数据文件已损坏"},
+        {"unable to open database file", "不能打开文件"},
+        {"database is locked", "数据正被其它用户使用"},
+        {"disk I/O error", "读写磁盘出错"},
+    };
+    for (const auto& [english, chinese] : known)
+        if (text.contains(QLatin1String(english), Qt::CaseInsensitive))
+            return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(chinese), text);
+    return text;
 }
 
 // A connection of its own to one file, removed again when it goes out of scope.
@@ -107,8 +119,11 @@ CheckResult runCheck(const QString& file, bool readOnly, const DataFileTools::Pr
             found << QStringLiteral("检查失败：%1").arg(sqlText(q.lastError()));
             failed = true;
         } else {
+            // One row may hold several findings, one a line; the heading naming the schema says nothing.
             while (q.next())
-                found << q.value(0).toString();
+                for (const QString& line : q.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    if (!line.startsWith(QStringLiteral("*** in database")))
+                        found << line.trimmed();
             if (q.lastError().isValid()) {
                 found << QStringLiteral("检查失败：%1").arg(sqlText(q.lastError()));
                 failed = true;

@@ -70,7 +70,7 @@ sBeiFen::sBeiFen(DataFileHost& host, bool bBackup, QWidget* parent)
     LblTip->setObjectName(QStringLiteral("LblTip"));
     LblTip->setWordWrap(true);
     LblTip->setFrameShape(QFrame::Box);
-    LblTip->setFixedWidth(110);
+    LblTip->setFixedWidth(130);
     LblTip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Lbl = new QLabel(bBackup_ ? QStringLiteral("数据存放目录:") : QStringLiteral("查找要替换的数据:"), this);

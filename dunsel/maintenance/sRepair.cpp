@@ -59,6 +59,9 @@ bool sRepair::DoRepairDb(const QString& sRepairPath) {
 }
 
 void sRepair::run() {
+    if (ran_)
+        return; // once: shown by the caller after it ran the check itself, or shown twice
+    ran_ = true;
     running_ = true;
     started_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -41,6 +41,7 @@ private:
     CheckResult result_;
     bool started_ = false;
     bool running_ = false;
+    bool ran_ = false;
     bool restoreWanted_ = false;
 };
 
