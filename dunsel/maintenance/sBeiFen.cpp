@@ -173,7 +173,8 @@ void sBeiFen::cmdAdd_Click() {
 
 void sBeiFen::doBackup() {
     const QString target = QDir(QDir::fromNativeSeparators(LblPath->text())).filePath(QStringLiteral("TV.Dat"));
-    if (DataFileTools::samePath(target, host_.dataFile())) {
+    // A backup beside the data file (whatever its name) is lost with the disk that holds both.
+    if (DataFileTools::samePath(QFileInfo(target).absolutePath(), QFileInfo(host_.dataFile()).absolutePath())) {
         msgBox(QStringLiteral("当前数据与备份数据存放目录相同!"), Buttons::OK, Icon::Exclamation);
         return;
     }

@@ -316,6 +316,17 @@ TEST_F(MaintenanceTest, BackupWindowAsksBeforeOverwritingAndRefusesTheDataFolder
     dialogs().answer(tv::Answer::OK);
     w.cmdAdd_Click();
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("当前数据与备份数据存放目录相同!")});
+    // Also when the data file has another name than the backup's.
+    {
+        FakeHost named(copyTo(QStringLiteral("data"), QStringLiteral("营业厅.dat")));
+        tv::dunsel::sBeiFen other(named, true);
+        other.setFolder(folder(QStringLiteral("data")));
+        dialogs().clearShown();
+        dialogs().answer(tv::Answer::OK);
+        other.cmdAdd_Click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("当前数据与备份数据存放目录相同!")});
+    }
+    dialogs().clearShown();
 
     // A folder that already holds a backup: No leaves it alone, Yes replaces it.
     const QString old = copyTo(QStringLiteral("backup"));
