@@ -4,7 +4,8 @@
 // stays disabled until a folder has been chosen (and, restoring, until it holds a data file).
 // The backup is a consistent copy of the file in use; a restore takes only a file that opens,
 // passes the integrity check and has the system's tables, and is refused while another copy of
-// the program has the data open.
+// the program has the data open. A restore closes the host's data (and so its shared lock) just
+// before the replacement and leaves it closed; the caller reopens it (runRestore does).
 
 #include <QDialog>
 
