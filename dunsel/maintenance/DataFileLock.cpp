@@ -1,0 +1,94 @@
+#include "DataFileLock.h"
+
+#include "DataFileTools.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tv::dunsel {
+
+DataFileLock::DataFileLock(const QString& dataFile) : lockFile_(lockFilePath(dataFile)) {}
+
+DataFileLock::~DataFileLock() { unlock(); }
+
+QString DataFileLock::lockFilePath(const QString& dataFile) {
+    return DataFileTools::canonicalPath(dataFile) + QStringLiteral(".lck");
+}
+
+bool DataFileLock::openFile() {
+    if (fd_ >= 0)
+        return true;
+    const QByteArray path = QFile::encodeName(lockFile_);
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS))
+        fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC); // a read-only folder: flock works on it too
+    if (fd_ < 0) {
+        error_ = QStringLiteral("不能打开锁定文件“%1”：%2").arg(lockFile_, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+bool DataFileLock::tryLock(int operation) {
+    for (;;) {
+        if (::flock(fd_, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool DataFileLock::lockShared(int waitMs) {
+    if (mode_ == Mode::Shared)
+        return true;
+    if (!openFile())
+        return false;
+    QDeadlineTimer deadline(waitMs);
+    while (!tryLock(LOCK_SH)) {
+        if (errno != EWOULDBLOCK || deadline.hasExpired()) {
+            error_ = errno == EWOULDBLOCK ? QStringLiteral("数据正由其它用户恢复或替换，请稍后再试!")
+                                          : QString::fromLocal8Bit(std::strerror(errno));
+            if (mode_ == Mode::None)
+                unlock();
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    mode_ = Mode::Shared;
+    return true;
+}
+
+bool DataFileLock::lockExclusive() {
+    if (mode_ == Mode::Exclusive)
+        return true;
+    if (!openFile())
+        return false;
+    heldByOther_ = false;
+    if (!tryLock(LOCK_EX)) {
+        heldByOther_ = errno == EWOULDBLOCK;
+        error_ = errno == EWOULDBLOCK ? QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!")
+                                      : QString::fromLocal8Bit(std::strerror(errno));
+        if (mode_ == Mode::None)
+            unlock();
+        return false;
+    }
+    mode_ = Mode::Exclusive;
+    return true;
+}
+
+void DataFileLock::unlock() {
+    if (fd_ >= 0) {
+        ::close(fd_); // closing the description releases the flock
+        fd_ = -1;
+    }
+    mode_ = Mode::None;
+}
+
+} // namespace tv::dunsel

@@ -1,0 +1,56 @@
+#pragma once
+// Who has the desktop data file open. Every running copy of the program holds a shared lock on a
+// small file beside the data file (TV.Dat.lck) for as long as its data is open; a copy that is
+// about to overwrite the data file (a restore, the replacement after a compaction) first closes
+// its own data, then asks for the exclusive lock without waiting, and is refused while any other
+// copy still holds its shared one.
+//
+// The lock is an flock() on the sidecar file, held by one open file description: two
+// DataFileLock objects in one process conflict like two processes do. On a network share the
+// kernel hands flock() to the server's byte-range locks (NFS, SMB), so copies on other machines
+// see it too. The sidecar file is made on first use (owner and group may read and write it) and
+// never deleted: deleting a lock file while another copy waits on it would split the lock in two.
+
+#include <QString>
+
+namespace tv::dunsel {
+
+class DataFileLock {
+public:
+    enum class Mode { None, Shared, Exclusive };
+
+    explicit DataFileLock(const QString& dataFile);
+    ~DataFileLock();
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+
+    // The sidecar file of a data file: the data file's canonical path followed by ".lck".
+    static QString lockFilePath(const QString& dataFile);
+
+    // Shared lock, held while the data is open. A copy busy replacing the file holds the
+    // exclusive lock for a moment; this waits for it up to `waitMs`. False (errorString) when the
+    // lock cannot be had or the sidecar file cannot be opened.
+    bool lockShared(int waitMs = 10000);
+    // Exclusive lock, without waiting: false at once while any other holder has the file.
+    bool lockExclusive();
+    // Gives the lock up (closes the sidecar file). Nothing when not locked.
+    void unlock();
+
+    Mode mode() const { return mode_; }
+    bool isLocked() const { return mode_ != Mode::None; }
+    QString lockFile() const { return lockFile_; }
+    QString errorString() const { return error_; }
+    // The last refusal came from another holder of the lock (not from a failure to open it).
+    bool heldByOther() const { return heldByOther_; }
+
+private:
+    bool openFile();
+    bool tryLock(int operation);
+    QString lockFile_;
+    int fd_ = -1;
+    Mode mode_ = Mode::None;
+    QString error_;
+    bool heldByOther_ = false;
+};
+
+} // namespace tv::dunsel

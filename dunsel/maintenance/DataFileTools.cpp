@@ -1,0 +1,329 @@
+#include "DataFileTools.h"
+
+#include "DataFileLock.h"
+#include "Db.h"
+#include "DbSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tv::dunsel {
+
+namespace {
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The driver's text, with what the commonest ones mean for the clerk put before it.
+QString sqlText(const QSqlError& e) {
+    const QString db = e.databaseText().trimmed();
+    const QString text = db.isEmpty() ? e.text().trimmed() : db;
+    static const QPair<const char*, const char*> known[] = {
+        {"file is not a database", "不是数据文件"},
+        {"database disk image is malformed", "数据文件已损坏"},
+        {"unable to open database file", "不能打开文件"},
+        {"database is locked", "数据正被其它用户使用"},
+        {"disk I/O error", "读写磁盘出错"},
+    };
+    for (const auto& [english, chinese] : known)
+        if (text.contains(QLatin1String(english), Qt::CaseInsensitive))
+            return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(chinese), text);
+    return text;
+}
+
+// A connection of its own to one file, removed again when it goes out of scope.
+class Connection {
+public:
+    Connection(const QString& path, bool readOnly)
+        : name_(QStringLiteral("maint-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open())
+            error_ = sqlText(db.lastError());
+    }
+    ~Connection() {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool isOpen() const { return error_.isEmpty(); }
+    QString error() const { return error_; }
+    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+
+private:
+    QString name_;
+    QString error_;
+};
+
+// The check itself; `tables` receives the tables the file holds.
+CheckResult runCheck(const QString& file, bool readOnly, const DataFileTools::Progress& progress,
+                     QStringList* tables) {
+    CheckResult r;
+    if (!QFileInfo(file).isFile()) {
+        r.lines << QStringLiteral("文件 '%1' 不存在!").arg(file);
+        return r;
+    }
+    Connection c(file, readOnly);
+    if (!c.isOpen()) {
+        r.lines << QStringLiteral("不能打开数据文件：%1").arg(c.error());
+        return r;
+    }
+    QStringList names;
+    {
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                   "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))) {
+            r.lines << QStringLiteral("不能读取数据文件：%1").arg(sqlText(q.lastError()));
+            return r;
+        }
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    r.opened = true;
+    if (tables)
+        *tables = names;
+
+    // Table by table first, so the window can show how far the check has come; the verdict is
+    // the whole-file check below, which also covers the free pages and the file's own header.
+    bool failed = false;
+    for (int i = 0; i < names.size(); ++i) {
+        if (progress)
+            progress(names[i], i, int(names.size()));
+        QSqlQuery q(c.db());
+        q.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(qid(names[i])));
+    }
+    if (progress)
+        progress(QString(), int(names.size()), int(names.size()));
+
+    QStringList found;
+    {
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+            found << QStringLiteral("检查失败：%1").arg(sqlText(q.lastError()));
+            failed = true;
+        } else {
+            // One row may hold several findings, one a line; the heading naming the schema says nothing.
+            while (q.next())
+                for (const QString& line : q.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    if (!line.startsWith(QStringLiteral("*** in database")))
+                        found << line.trimmed();
+            if (q.lastError().isValid()) {
+                found << QStringLiteral("检查失败：%1").arg(sqlText(q.lastError()));
+                failed = true;
+            }
+        }
+    }
+    const bool integrityOk = !failed && found == QStringList{QStringLiteral("ok")};
+    if (integrityOk)
+        found.clear();
+    {
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("PRAGMA foreign_key_check"))) {
+            found << QStringLiteral("外键检查失败：%1").arg(sqlText(q.lastError()));
+            failed = true;
+        } else {
+            while (q.next())
+                found << QStringLiteral("外键错误：表 %1 第 %2 行引用的 %3 中没有对应记录")
+                             .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        }
+    }
+    r.ok = !failed && found.isEmpty();
+    r.lines = r.ok ? QStringList{QStringLiteral("ok")} : found;
+    return r;
+}
+
+void syncFd(int fd, const QString& what) {
+    if (::fsync(fd) != 0)
+        throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(what, errnoText()));
+}
+
+void syncPath(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError(tv::ErrNo::Generic, QStringLiteral("不能打开“%1”：%2").arg(path, errnoText()));
+    try {
+        syncFd(fd, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+}
+
+// An empty temporary file beside `target` (same folder, so the rename stays on one file system).
+QString tempBeside(const QString& target) {
+    const QFileInfo fi(target);
+    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+        throw AppError(tv::ErrNo::Generic,
+                       QStringLiteral("不能在文件夹“%1”中写入：%2").arg(fi.absolutePath(), tmp.errorString()));
+    const QString path = tmp.fileName();
+    tmp.close();
+    return path;
+}
+
+// Removes a temporary file unless it was handed on.
+struct TempGuard {
+    QString path;
+    ~TempGuard() {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+void renameOver(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw AppError(errno == EACCES || errno == EPERM ? ErrNo::FileLocked : tv::ErrNo::Generic,
+                       QStringLiteral("不能替换“%1”：%2").arg(to, errnoText()));
+    syncPath(QFileInfo(to).absolutePath()); // the rename itself reaches the disk
+}
+
+QFileDevice::Permissions permissionsFor(const QString& existing) {
+    const QFileInfo fi(existing);
+    if (fi.exists())
+        return fi.permissions();
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+           QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+}
+
+} // namespace
+
+QString CheckResult::firstLines(int count) const {
+    QStringList shown = lines.mid(0, count);
+    if (lines.size() > count)
+        shown << QStringLiteral("……");
+    return shown.join(QLatin1Char('\n'));
+}
+
+CheckResult DataFileTools::check(const QString& file, const Progress& progress) {
+    return runCheck(file, false, progress, nullptr);
+}
+
+QStringList DataFileTools::requiredTables() {
+    static const QStringList tables = [] {
+        QStringList t;
+        static const QRegularExpression create(QStringLiteral(R"(CREATE\s+TABLE\s+"([^"]+)\")"));
+        auto it = create.globalMatch(setup::script(Backend::SQLite, setup::Target::Desktop));
+        while (it.hasNext())
+            t << it.next().captured(1);
+        return t;
+    }();
+    return tables;
+}
+
+CheckResult DataFileTools::checkCandidate(const QString& file) {
+    QStringList tables;
+    CheckResult r = runCheck(file, true, {}, &tables);
+    if (!r.opened)
+        return r;
+    const QSet<QString> present(tables.begin(), tables.end());
+    for (const QString& t : requiredTables())
+        if (!present.contains(t))
+            r.missingTables << t;
+    if (!r.missingTables.isEmpty()) {
+        r.lines.removeAll(QStringLiteral("ok"));
+        r.lines.prepend(QStringLiteral("缺少系统数据表：%1").arg(r.missingTables.join(QStringLiteral("、"))));
+        r.ok = false;
+    }
+    return r;
+}
+
+void DataFileTools::backup(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isFile())
+        throw AppError(tv::ErrNo::Generic, QStringLiteral("文件 '%1' 不存在!").arg(source));
+    const QString to = canonicalPath(target);
+    TempGuard tmp{tempBeside(to)};
+    {
+        Connection c(source, false);
+        if (!c.isOpen())
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2").arg(source, c.error()));
+        QSqlQuery q(c.db());
+        // SQLite writes the copy from one read transaction: a consistent picture of the file.
+        if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能复制数据：%1").arg(sqlText(q.lastError())));
+        q.addBindValue(tmp.path);
+        if (!q.exec())
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能复制数据：%1").arg(sqlText(q.lastError())));
+    }
+    QFile::setPermissions(tmp.path, permissionsFor(source));
+    syncPath(tmp.path);
+    renameOver(tmp.path, to);
+    tmp.path.clear();
+}
+
+void DataFileTools::replaceLive(const QString& live, const QString& source) {
+    const QString to = canonicalPath(live);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(tv::ErrNo::Generic, QStringLiteral("不能读取“%1”：%2").arg(source, in.errorString()));
+    TempGuard tmp{tempBeside(to)};
+    {
+        QFile out(tmp.path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, out.errorString()));
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty())
+            if (out.write(chunk) != chunk.size())
+                throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, out.errorString()));
+        if (in.error() != QFileDevice::NoError)
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能读取“%1”：%2").arg(source, in.errorString()));
+        if (!out.flush())
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, out.errorString()));
+        syncFd(out.handle(), tmp.path);
+    }
+    QFile::setPermissions(tmp.path, permissionsFor(to));
+    // A journal left by the old file would be played back into the new one on the next open.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(to + QLatin1String(suffix));
+    renameOver(tmp.path, to);
+    tmp.path.clear();
+}
+
+void DataFileTools::restore(const QString& live, const QString& candidate) {
+    const CheckResult r = checkCandidate(candidate);
+    if (!r.ok)
+        throw AppError(ErrNo::NotADataFile,
+                       QStringLiteral("文件 '%1' 不是可用的数据文件:\n%2").arg(candidate, r.firstLines()));
+    replaceLocked(live, candidate);
+}
+
+void DataFileTools::replaceLocked(const QString& live, const QString& source) {
+    DataFileLock lock(live);
+    if (!lock.lockExclusive())
+        throw AppError(lock.heldByOther() ? ErrNo::FileLocked : tv::ErrNo::Generic, lock.errorString());
+    replaceLive(live, source);
+}
+
+QString DataFileTools::canonicalPath(const QString& path) {
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // Not there (yet): the folder's canonical path, else the absolute path, cleaned.
+    const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    if (!dir.isEmpty())
+        return QDir::cleanPath(dir + QLatin1Char('/') + fi.fileName());
+    return QDir::cleanPath(fi.absoluteFilePath());
+}
+
+bool DataFileTools::samePath(const QString& a, const QString& b) { return canonicalPath(a) == canonicalPath(b); }
+
+} // namespace tv::dunsel

@@ -1,0 +1,699 @@
+// The data file's maintenance: the integrity check and the repair window, backup of a file in
+// use, restore (only a sound file, never while another copy has the data open), compaction and
+// the operator check of the login window's options.
+
+#include "DataFileHost.h"
+#include "DataFileLock.h"
+#include "DataFileTools.h"
+#include "Db.h"
+#include "DbSetup.h"
+#include "Maintenance.h"
+#include "Password.h"
+#include "TestSupport.h"
+#include "sBeiFen.h"
+#include "sRepair.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using tv::dunsel::CheckResult;
+using tv::dunsel::DataFileHost;
+using tv::dunsel::DataFileLock;
+using tv::dunsel::DataFileTools;
+using tvtest::dialogs;
+
+const QString kAdmin = QStringLiteral("管理员");
+const QString kAdminPassword = QStringLiteral("管理 pw");
+
+QByteArray hashOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+int logRows(const QString& file) {
+    std::unique_ptr<tv::Db> db = tv::Db::openLocal(file);
+    return db->scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\"")).toInt();
+}
+
+// Adds `rows` operator-log rows of some length, so the table spans many pages.
+void addLogRows(const QString& file, int rows, const QString& mark = QStringLiteral("x")) {
+    std::unique_ptr<tv::Db> db = tv::Db::openLocal(file);
+    db->writeTransaction([&] {
+        for (int i = 0; i < rows; ++i)
+            db->execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") "
+                                       "VALUES (?, ?, 1, '2026-01-01 10:00:00')"),
+                        {QStringLiteral("操作员%1").arg(i), mark.repeated(80) + QString::number(i)});
+    });
+}
+
+// A data file whose operator-log table has bytes overwritten in the middle of one of its pages
+// (a leaf near the end of the file, where the table's rows were written last).
+void damage(const QString& file) {
+    addLogRows(file, 400);
+    qint64 pageSize = 0, pages = 0;
+    {
+        std::unique_ptr<tv::Db> db = tv::Db::openLocal(file);
+        pageSize = db->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        pages = db->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((pages - 4) * pageSize + pageSize / 2 - 100));
+    f.write(QByteArray(200, char(0xff)));
+}
+
+// The program around the tools: holds the shared lock while its data is open, as every copy does.
+class FakeHost : public DataFileHost {
+public:
+    explicit FakeHost(QString file) : file_(std::move(file)), lock_(file_) { EXPECT_TRUE(reopenData()); }
+    QString dataFile() const override { return file_; }
+    bool dataOpen() const override { return open_; }
+    void closeData() override {
+        ++closes;
+        open_ = false;
+        lock_.unlock();
+    }
+    bool reopenData() override {
+        ++reopens;
+        try {
+            tv::Db::openLocal(file_);
+        } catch (const tv::AppError&) {
+            return false;
+        }
+        open_ = lock_.lockShared(0);
+        return open_;
+    }
+    int openForms() const override { return forms; }
+    void addOpenForms(int delta) override { forms += delta; }
+    QString operatorName() const override { return kAdmin; }
+    bool operatorHasRight(const QString&) override { return true; }
+    bool writeLog(const QString& action, bool done) override {
+        log << QStringLiteral("%1:%2").arg(action).arg(done);
+        return true;
+    }
+    QWidget* owner() override { return nullptr; }
+
+    int forms = 0;
+    int closes = 0;
+    int reopens = 0;
+    QStringList log;
+
+private:
+    QString file_;
+    DataFileLock lock_;
+    bool open_ = false;
+};
+
+// One freshly made desktop data file per suite (hashing the passwords is slow), copied for each test.
+class MaintenanceTest : public tvtest::DialogTest {
+protected:
+    static void SetUpTestSuite() {
+        templateDir_ = new QTemporaryDir;
+        templateFile_ = templateDir_->filePath(QStringLiteral("template.Dat"));
+        tv::setup::createDesktop(templateFile_, kAdminPassword, QStringLiteral("文件 pw"));
+    }
+    static void TearDownTestSuite() {
+        delete templateDir_;
+        templateDir_ = nullptr;
+    }
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        QDir(dir_.path()).mkpath(QStringLiteral("data"));
+        QDir(dir_.path()).mkpath(QStringLiteral("backup"));
+        live_ = dir_.filePath(QStringLiteral("data/TV.Dat"));
+        ASSERT_TRUE(QFile::copy(templateFile_, live_));
+    }
+    // A copy of the data file in a folder of its own under the test folder.
+    QString copyTo(const QString& folder, const QString& name = QStringLiteral("TV.Dat")) {
+        QDir(dir_.path()).mkpath(folder);
+        const QString path = dir_.filePath(folder + QLatin1Char('/') + name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(live_, path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        return path;
+    }
+    QString folder(const QString& name) { return dir_.filePath(name); }
+
+    static QTemporaryDir* templateDir_;
+    static QString templateFile_;
+    QTemporaryDir dir_;
+    QString live_;
+};
+
+QTemporaryDir* MaintenanceTest::templateDir_ = nullptr;
+QString MaintenanceTest::templateFile_;
+
+// ---- the check ----
+
+TEST_F(MaintenanceTest, SystemTablesComeFromTheDesktopSchema) {
+    const QStringList t = DataFileTools::requiredTables();
+    for (const char* name : {"System", "SysUser", "用户资料", "收费资料", "收费级别", "FileKey", "上机日志"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(name))) << name;
+    std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
+    QStringList inFile = db->tables();
+    inFile.sort();
+    QStringList required = t;
+    required.sort();
+    EXPECT_EQ(required, inFile);
+}
+
+TEST_F(MaintenanceTest, CheckGivesTheRealVerdict) {
+    const CheckResult sound = DataFileTools::check(live_);
+    EXPECT_TRUE(sound.opened);
+    EXPECT_TRUE(sound.ok) << sound.firstLines();
+
+    const QString damaged = copyTo(QStringLiteral("damaged"));
+    damage(damaged);
+    QStringList seen;
+    const CheckResult bad = DataFileTools::check(damaged, [&](const QString& object, int, int) { seen << object; });
+    EXPECT_TRUE(bad.opened);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.lines, QStringList{QStringLiteral("ok")});
+    EXPECT_TRUE(seen.contains(QStringLiteral("上机日志"))) << seen.join(QLatin1Char(','));
+
+    const QString text = folder(QStringLiteral("notes.Dat"));
+    writeFile(text, QByteArray("这不是数据文件\n").repeated(100));
+    const CheckResult none = DataFileTools::check(text);
+    EXPECT_FALSE(none.opened);
+    EXPECT_FALSE(none.ok);
+    EXPECT_FALSE(none.lines.isEmpty());
+
+    const CheckResult missing = DataFileTools::check(folder(QStringLiteral("nowhere/TV.Dat")));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("nowhere/TV.Dat")))); // no empty file made
+}
+
+// ---- the repair window ----
+
+TEST_F(MaintenanceTest, RepairSaysRepairedOnlyOfASoundFile) {
+    {
+        tv::dunsel::sRepair w(live_);
+        dialogs().answer(tv::Answer::OK);
+        w.run();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().at(0), QStringLiteral("数据 '") + live_ + QStringLiteral(" '已修复完毕!"));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(w.restoreWanted());
+    }
+    const QString damaged = copyTo(QStringLiteral("damaged"));
+    damage(damaged);
+    const QString text = folder(QStringLiteral("notes.Dat"));
+    writeFile(text, QByteArray(8192, 'x'));
+    struct Case {
+        QString file;
+        QString says;
+    } cases[] = {{damaged, QStringLiteral("结构检查未通过")}, {text, QStringLiteral("不能打开数据")}};
+    for (const Case& c : cases) {
+        dialogs().clearShown();
+        tv::dunsel::sRepair w(c.file);
+        dialogs().answer(tv::Answer::No);
+        w.run();
+        ASSERT_EQ(dialogs().messages().size(), 1) << c.file;
+        const QString said = dialogs().messages().at(0);
+        EXPECT_FALSE(said.contains(QStringLiteral("已修复完毕"))) << said;
+        EXPECT_TRUE(said.contains(c.says)) << said;
+        EXPECT_TRUE(said.contains(QStringLiteral("要从备份数据中恢复数据吗?"))) << said;
+        EXPECT_EQ(dialogs().shown().back().buttons, tv::Buttons::YesNo);
+        EXPECT_FALSE(w.restoreWanted());
+    }
+    // Yes is remembered for the caller, which then opens the restore window.
+    dialogs().clearShown();
+    tv::dunsel::sRepair w(damaged);
+    dialogs().answer(tv::Answer::Yes);
+    w.run();
+    EXPECT_TRUE(w.restoreWanted());
+}
+
+TEST_F(MaintenanceTest, RepairClosesAndReopensTheData) {
+    FakeHost host(live_);
+    dialogs().answer(tv::Answer::OK); // 已修复完毕
+    tv::dunsel::runRepair(host);
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_EQ(host.reopens, 2);
+    EXPECT_TRUE(host.dataOpen());
+}
+
+// ---- backup ----
+
+// Backups taken while another connection keeps writing: each opens, passes the check and holds
+// whole transactions only (the writer adds rows in pairs).
+TEST_F(MaintenanceTest, BackupOfAFileBeingWrittenIsConsistent) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
+        int i = 0;
+        while (!stop) {
+            db->writeTransaction([&] {
+                for (int k = 0; k < 2; ++k)
+                    db->execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") "
+                                               "VALUES ('writer', ?, 1, '2026-01-01 10:00:00')"),
+                                {QStringLiteral("row %1 of pair %2").arg(k).arg(i)});
+            });
+            ++i;
+            written = i;
+        }
+    });
+    while (written < 20)
+        QThread::msleep(5);
+    const QString target = folder(QStringLiteral("backup/TV.Dat"));
+    int lastRows = -1;
+    for (int round = 0; round < 4; ++round) {
+        DataFileTools::backup(live_, target);
+        const CheckResult r = DataFileTools::check(target);
+        EXPECT_TRUE(r.ok) << r.firstLines();
+        std::unique_ptr<tv::Db> db = tv::Db::openLocal(target);
+        const int rows = db->scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"操作员\" = 'writer'")).toInt();
+        EXPECT_EQ(rows % 2, 0) << rows;
+        EXPECT_GT(rows, 0);
+        EXPECT_GE(rows, lastRows);
+        lastRows = rows;
+        QThread::msleep(20);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(written.load(), 20);
+    EXPECT_FALSE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+}
+
+TEST_F(MaintenanceTest, BackupWindowAsksBeforeOverwritingAndRefusesTheDataFolder) {
+    FakeHost host(live_);
+    tv::dunsel::sBeiFen w(host, true);
+    EXPECT_EQ(host.forms, 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("数据备份"));
+    EXPECT_EQ(w.Lbl->text(), QStringLiteral("数据存放目录:"));
+    EXPECT_FALSE(w.cmdAdd->isEnabled()); // nothing chosen yet
+    EXPECT_TRUE(w.LblTip->isHidden());
+
+    // The folder of the data file itself, reached through another spelling of the path.
+    w.setFolder(folder(QStringLiteral("data/../data/.")));
+    EXPECT_TRUE(w.cmdAdd->isEnabled());
+    dialogs().answer(tv::Answer::OK);
+    w.cmdAdd_Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("当前数据与备份数据存放目录相同!")});
+    // Also when the data file has another name than the backup's.
+    {
+        FakeHost named(copyTo(QStringLiteral("data"), QStringLiteral("营业厅.dat")));
+        tv::dunsel::sBeiFen other(named, true);
+        other.setFolder(folder(QStringLiteral("data")));
+        dialogs().clearShown();
+        dialogs().answer(tv::Answer::OK);
+        other.cmdAdd_Click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("当前数据与备份数据存放目录相同!")});
+    }
+    dialogs().clearShown();
+
+    // A folder that already holds a backup: No leaves it alone, Yes replaces it.
+    const QString old = copyTo(QStringLiteral("backup"));
+    addLogRows(live_, 3, QStringLiteral("new"));
+    const QByteArray oldHash = hashOf(old);
+    dialogs().clearShown();
+    dialogs().folder(folder(QStringLiteral("backup")));
+    w.cmdDir_Click();
+    EXPECT_EQ(w.LblPath->text(), QDir::toNativeSeparators(folder(QStringLiteral("backup"))));
+    dialogs().answer(tv::Answer::No);
+    w.cmdAdd_Click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("当前目录 ' ") + w.LblPath->text() + QStringLiteral(" ' 已有目标数据!覆盖吗?")});
+    EXPECT_EQ(hashOf(old), oldHash);
+    EXPECT_EQ(w.result(), 0); // still open
+
+    dialogs().clearShown();
+    dialogs().answer(tv::Answer::Yes).answer(tv::Answer::OK);
+    w.cmdAdd_Click();
+    EXPECT_EQ(dialogs().messages().value(1), QStringLiteral("备份数据成功!"));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(logRows(old), 3);
+    EXPECT_TRUE(host.dataOpen()); // a backup runs with the data open
+}
+
+// ---- restore ----
+
+TEST_F(MaintenanceTest, RestoreWindowLooksForTheDataFileInTheFolder) {
+    FakeHost host(live_);
+    host.closeData();
+    tv::dunsel::sBeiFen w(host, false);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("恢复数据"));
+    EXPECT_EQ(w.Lbl->text(), QStringLiteral("查找要替换的数据:"));
+    EXPECT_FALSE(w.LblTip->isHidden());
+    EXPECT_TRUE(w.LblTip->text().startsWith(QStringLiteral("  用旧数据文件替换现有数据将导致数据丢失")));
+    EXPECT_FALSE(w.cmdAdd->isEnabled());
+
+    QDir(dir_.path()).mkpath(QStringLiteral("empty"));
+    w.setFolder(folder(QStringLiteral("empty")));
+    EXPECT_EQ(w.Label3->text(), QStringLiteral("当前路径无待恢复数据!"));
+    EXPECT_FALSE(w.cmdAdd->isEnabled());
+    EXPECT_TRUE(w.LblPath->text().isEmpty());
+
+    // A backup called otherwise in letter case is found under its own name.
+    const QString other = copyTo(QStringLiteral("old"), QStringLiteral("tv.DAT"));
+    w.setFolder(folder(QStringLiteral("old")));
+    EXPECT_EQ(w.Label3->text(), QStringLiteral("找到文件在下列路径中:"));
+    EXPECT_TRUE(w.cmdAdd->isEnabled());
+    EXPECT_EQ(w.LblPath->text(), QDir::toNativeSeparators(other));
+}
+
+TEST_F(MaintenanceTest, RestoreReplacesTheLiveFile) {
+    const QString backup = copyTo(QStringLiteral("backup"));
+    addLogRows(backup, 5, QStringLiteral("b"));
+    FakeHost host(live_);
+    {
+        tv::dunsel::sBeiFen w(host, false);
+        w.setFolder(folder(QStringLiteral("backup")));
+        // The data file's own folder is refused.
+        dialogs().answer(tv::Answer::OK);
+        w.setFolder(folder(QStringLiteral("data")));
+        w.cmdAdd_Click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("当前数据与备份数据存放目录相同!")});
+        dialogs().clearShown();
+        w.setFolder(folder(QStringLiteral("backup")));
+        dialogs().answer(tv::Answer::OK);
+        w.cmdAdd_Click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("数据恢复成功!")});
+        EXPECT_TRUE(w.restored());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(host.forms, 0);
+    EXPECT_EQ(hashOf(live_), hashOf(backup));
+    EXPECT_EQ(logRows(live_), 5);
+    EXPECT_FALSE(QFileInfo(live_).permissions() & QFileDevice::ReadOther);
+    QStringList left = QDir(folder(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("TV.Dat"), QStringLiteral("TV.Dat.lck")}));
+}
+
+// A file offered for a restore that cannot serve is refused, and the live file stays byte for byte.
+TEST_F(MaintenanceTest, RestoreRefusesAFileThatCannotServe) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+        {"not a database", [](const QString& p) { writeFile(p, QByteArray("这不是数据文件\n").repeated(500)); }},
+        {"damaged", [](const QString& p) { damage(p); }},
+        {"without the system's tables",
+         [](const QString& p) {
+             QFile::remove(p);
+             std::unique_ptr<tv::Db> db = tv::Db::createLocal(p);
+             db->execute(QStringLiteral("CREATE TABLE \"用户资料\" (\"名称\" TEXT)"));
+         }},
+        {"one system table dropped",
+         [](const QString& p) {
+             std::unique_ptr<tv::Db> db = tv::Db::openLocal(p);
+             db->execute(QStringLiteral("DROP TABLE \"FileKey\""));
+         }},
+    };
+    const QByteArray liveHash = hashOf(live_);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sub = QStringLiteral("bad%1").arg(n++);
+        const QString candidate = copyTo(sub);
+        c.make(candidate);
+        const QByteArray candidateHash = hashOf(candidate);
+
+        EXPECT_FALSE(DataFileTools::checkCandidate(candidate).ok);
+        try {
+            DataFileTools::restore(live_, candidate);
+            ADD_FAILURE() << "restored";
+        } catch (const tv::AppError& e) {
+            EXPECT_EQ(e.number(), tv::dunsel::ErrNo::NotADataFile) << e.description();
+        }
+
+        FakeHost host(live_);
+        dialogs().clearShown();
+        tv::dunsel::sBeiFen w(host, false);
+        w.setFolder(folder(sub));
+        ASSERT_TRUE(w.cmdAdd->isEnabled());
+        dialogs().answer(tv::Answer::OK);
+        w.cmdAdd_Click();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().at(0).contains(QStringLiteral("不是可用的数据文件"))) << dialogs().messages().at(0);
+        EXPECT_EQ(dialogs().shown().back().icon, tv::Icon::Critical);
+        EXPECT_FALSE(w.restored());
+        EXPECT_EQ(hashOf(live_), liveHash);
+        EXPECT_EQ(hashOf(candidate), candidateHash); // the backup is only read
+        EXPECT_TRUE(host.dataOpen());                // refused before the data was closed
+    }
+    const CheckResult good = DataFileTools::checkCandidate(copyTo(QStringLiteral("good")));
+    EXPECT_TRUE(good.ok) << good.firstLines();
+}
+
+TEST_F(MaintenanceTest, RestoreIsRefusedWhileAnotherCopyHasTheData) {
+    const QString backup = copyTo(QStringLiteral("backup"));
+    addLogRows(backup, 2);
+    const QByteArray liveHash = hashOf(live_);
+
+    // Another copy in this process (its own open file description).
+    DataFileLock other(live_);
+    ASSERT_TRUE(other.lockShared());
+    FakeHost host(live_);
+    {
+        tv::dunsel::sBeiFen w(host, false);
+        w.setFolder(folder(QStringLiteral("backup")));
+        dialogs().answer(tv::Answer::OK);
+        w.cmdAdd_Click();
+        EXPECT_EQ(dialogs().messages(),
+                  QStringList{QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!如有问题，请与程序开发商联系!")});
+        EXPECT_EQ(dialogs().shown().back().icon, tv::Icon::Critical);
+        EXPECT_FALSE(w.restored());
+        EXPECT_EQ(w.result(), 0); // the window stays for another try
+    }
+    EXPECT_EQ(hashOf(live_), liveHash);
+    EXPECT_FALSE(host.dataOpen()); // closed for the attempt; the caller reopens it
+    other.unlock();
+
+    // Another program holding the lock file.
+    const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+    if (flock.isEmpty())
+        GTEST_SKIP() << "no flock program here";
+    QProcess child;
+    // -o: the lock stays with flock itself, not with the command it runs, so killing it frees it.
+    child.start(flock, {QStringLiteral("-s"), QStringLiteral("-o"), DataFileLock::lockFilePath(live_), QStringLiteral("sleep"),
+                        QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    DataFileLock probe(live_);
+    for (int i = 0; i < 200 && probe.lockExclusive(); ++i) {
+        probe.unlock();
+        QThread::msleep(10);
+    }
+    probe.unlock();
+    try {
+        DataFileTools::restore(live_, backup);
+        ADD_FAILURE() << "restored";
+    } catch (const tv::AppError& e) {
+        EXPECT_EQ(e.number(), tv::dunsel::ErrNo::FileLocked) << e.description();
+    }
+    EXPECT_EQ(hashOf(live_), liveHash);
+    child.kill();
+    child.waitForFinished();
+    DataFileTools::restore(live_, backup); // once the other copy is gone
+    EXPECT_EQ(hashOf(live_), hashOf(backup));
+}
+
+TEST_F(MaintenanceTest, LockSharedAmongCopiesExclusiveAlone) {
+    DataFileLock a(live_), b(live_), c(live_);
+    ASSERT_TRUE(a.lockShared());
+    ASSERT_TRUE(b.lockShared());
+    EXPECT_FALSE(c.lockExclusive());
+    EXPECT_TRUE(c.heldByOther());
+    a.unlock();
+    b.unlock();
+    EXPECT_TRUE(c.lockExclusive());
+    EXPECT_FALSE(a.lockShared(100)); // a copy starting during a replacement waits, then gives up
+    c.unlock();
+    EXPECT_TRUE(a.lockShared(100));
+    EXPECT_EQ(DataFileLock::lockFilePath(folder(QStringLiteral("data/../data/TV.Dat"))), live_ + QStringLiteral(".lck"));
+}
+
+// ---- compaction ----
+
+TEST_F(MaintenanceTest, CompactionAsksBeforeReplacingATarget) {
+    FakeHost host(live_);
+    const QString target = copyTo(QStringLiteral("out"), QStringLiteral("copy.dat"));
+    writeFile(target, "older content");
+    const QByteArray targetHash = hashOf(target);
+
+    // No to the overwrite question: nothing happens, the data stays open.
+    dialogs().answer(tv::Answer::Yes).file(folder(QStringLiteral("out/copy"))).answer(tv::Answer::No);
+    tv::dunsel::mnuCompar_Click(host);
+    EXPECT_EQ(dialogs().messages().value(1),
+              QStringLiteral("目标文件 ' ") + target + QStringLiteral(" ' 已存在!覆盖吗?"));
+    EXPECT_EQ(hashOf(target), targetHash);
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_TRUE(host.log.isEmpty());
+
+    // Yes: the target is the compacted copy; No to the replacement leaves the live file.
+    const QByteArray liveHash = hashOf(live_);
+    dialogs().clearShown();
+    dialogs().answer(tv::Answer::Yes).file(target).answer(tv::Answer::Yes).answer(tv::Answer::No);
+    tv::dunsel::mnuCompar_Click(host);
+    EXPECT_EQ(dialogs().messages().value(2), QStringLiteral("修复压缩后的数据已保存于 '") + target +
+                                                 QStringLiteral("',该数据大小已减小并已得到优化，要替换现在数据吗?"));
+    EXPECT_NE(hashOf(target), targetHash);
+    EXPECT_TRUE(DataFileTools::check(target).ok);
+    EXPECT_EQ(hashOf(live_), liveHash);
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_TRUE(host.dataOpen());
+    EXPECT_EQ(host.log, QStringList{QStringLiteral("压缩数据:1")});
+}
+
+TEST_F(MaintenanceTest, CompactionReplacesTheLiveFileWhenAskedAndAlone) {
+    // Free pages to drop: rows added, then deleted.
+    addLogRows(live_, 400);
+    {
+        std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
+        db->execute(QStringLiteral("DELETE FROM \"上机日志\" WHERE \"操作员\" <> '操作员1'"));
+    }
+    const qint64 before = QFileInfo(live_).size();
+    FakeHost host(live_);
+    const QString target = folder(QStringLiteral("backup/TV.Dat.dat"));
+
+    // Another copy holds the data: the compacted copy is made, the replacement refused.
+    {
+        DataFileLock other(live_);
+        ASSERT_TRUE(other.lockShared());
+        const QByteArray liveHash = hashOf(live_);
+        dialogs().answer(tv::Answer::Yes).file(folder(QStringLiteral("backup/TV.Dat"))).answer(tv::Answer::Yes).answer(
+            tv::Answer::OK);
+        tv::dunsel::mnuCompar_Click(host);
+        EXPECT_EQ(dialogs().messages().value(2),
+                  QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!如有问题，请与程序开发商联系!"));
+        EXPECT_EQ(hashOf(live_), liveHash);
+        EXPECT_TRUE(QFileInfo::exists(target)); // "TV.Dat" gets ".dat": the ending test minds the case
+        EXPECT_EQ(host.log, QStringList{QStringLiteral("压缩数据:0")});
+    }
+    dialogs().clearShown();
+    host.log.clear();
+    dialogs().answer(tv::Answer::Yes).file(target).answer(tv::Answer::Yes).answer(tv::Answer::Yes).answer(
+        tv::Answer::OK);
+    tv::dunsel::mnuCompar_Click(host);
+    EXPECT_EQ(dialogs().messages().value(3), QStringLiteral("成功替换现有数据"));
+    EXPECT_EQ(hashOf(live_), hashOf(target));
+    EXPECT_LT(QFileInfo(live_).size(), before);
+    EXPECT_EQ(logRows(live_), 1);
+    EXPECT_TRUE(host.dataOpen());
+    EXPECT_EQ(host.log, QStringList{QStringLiteral("压缩数据:1")});
+}
+
+TEST_F(MaintenanceTest, CompactionStopsWhereItShould) {
+    FakeHost host(live_);
+    const QByteArray liveHash = hashOf(live_);
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        QStringList says;
+        int forms = 0;
+    } cases[] = {
+        {"no to the first question", [] { dialogs().answer(tv::Answer::No); }, {}},
+        {"other windows open", [] { dialogs().answer(tv::Answer::Yes).answer(tv::Answer::OK); },
+         {QStringLiteral("必须关闭所有窗口")}, 1},
+        {"save dialog cancelled", [] { dialogs().answer(tv::Answer::Yes).file(QString()); }, {}},
+        {"the data file itself",
+         [this] {
+             dialogs().answer(tv::Answer::Yes).file(folder(QStringLiteral("data/../data/TV"))).answer(tv::Answer::OK);
+         },
+         {QStringLiteral("不能替换现有数据!由于数据已在使用中，您可以退出系统后再替换现有数据!压缩数据失败!")}},
+    };
+    // The data file named with a lower-case ending, so that "TV" + ".dat" names it.
+    FakeHost lower(copyTo(QStringLiteral("data"), QStringLiteral("TV.dat")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clearShown();
+        c.script();
+        FakeHost& h = QString::fromUtf8(c.what) == QStringLiteral("the data file itself") ? lower : host;
+        h.forms = c.forms;
+        tv::dunsel::mnuCompar_Click(h);
+        QStringList said = dialogs().messages();
+        said.removeFirst();
+        EXPECT_EQ(said, c.says);
+        EXPECT_EQ(h.closes, 0);
+        EXPECT_TRUE(h.log.isEmpty());
+        h.forms = 0;
+    }
+    EXPECT_EQ(hashOf(live_), liveHash);
+    QStringList left = QDir(folder(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("TV.Dat"), QStringLiteral("TV.Dat.lck"), QStringLiteral("TV.dat"),
+                           QStringLiteral("TV.dat.lck")}));
+}
+
+// ---- who may run the tools from the login window ----
+
+TEST_F(MaintenanceTest, OnlyAnOperatorWithTheRightRunsTheTools) {
+    {
+        std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
+        db->execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\", \"系统设置\") VALUES ('张三', 'zs', 0)"));
+        db->execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\", \"系统设置\") VALUES ('李四', 'ls 旧', 1)"));
+    }
+    using tv::dunsel::OperatorCheck;
+    struct Case {
+        const char* name;
+        const char* typed;
+        OperatorCheck expected;
+    } cases[] = {
+        {"管理员", "管理 pw", OperatorCheck::Allowed},
+        {"管理员", "管理 PW", OperatorCheck::WrongPassword},
+        {"管理员", "", OperatorCheck::WrongPassword},
+        {"张三", "zs", OperatorCheck::NoRight},
+        {"张三", "管理 pw", OperatorCheck::WrongPassword},
+        {"王五", "管理 pw", OperatorCheck::UnknownOperator},
+        {"李四", "ls 旧", OperatorCheck::Allowed},
+    };
+    std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
+    for (const Case& c : cases)
+        EXPECT_EQ(tv::dunsel::checkMaintenanceOperator(*db, QString::fromUtf8(c.name), QString::fromUtf8(c.typed)),
+                  c.expected)
+            << c.name << " / " << c.typed;
+    // The password still in the clear was accepted once and is now kept as a hash.
+    EXPECT_TRUE(tv::password::isHash(
+        db->scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = '李四'")).toString()));
+    db.reset();
+
+    // From the login window: refused operators never reach the tool.
+    FakeHost host(live_);
+    dialogs().answer(tv::Answer::OK);
+    tv::dunsel::runLoginTool(tv::dunsel::LoginTool::Repair, host, QStringLiteral("张三"), QStringLiteral("zs"));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("对不起，您无'系统设置'权限!请通过管理员为您设置该权限!")});
+    EXPECT_EQ(dialogs().beeps(), 1);
+    dialogs().clearShown();
+    dialogs().type(QStringLiteral("管理员")).type(QStringLiteral("wrong")).answer(tv::Answer::OK);
+    tv::dunsel::runLoginTool(tv::dunsel::LoginTool::Restore, host);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("密码错误!")});
+    EXPECT_EQ(host.closes, 0);
+
+    // The right one: the repair runs (and says the file is sound).
+    dialogs().clearShown();
+    dialogs().type(QStringLiteral("管理员")).type(kAdminPassword).answer(tv::Answer::OK);
+    tv::dunsel::runLoginTool(tv::dunsel::LoginTool::Repair, host);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("数据 '") + live_ + QStringLiteral(" '已修复完毕!")});
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_TRUE(host.dataOpen());
+}
+
+} // namespace
