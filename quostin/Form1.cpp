@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
@@ -24,7 +25,7 @@ const QString kTitle = QStringLiteral("检查重复数据");
 class Busy {
 public:
     Busy(std::function<void(bool)> enable, bool hourglass)
-        : enable_(std::move(enable)), hourglass_(hourglass) {
+        : enable_(std::move(enable)), hourglass_(hourglass), focus_(QApplication::focusWidget()) {
         enable_(false);
         if (hourglass_)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -33,6 +34,9 @@ public:
         if (hourglass_)
             QApplication::restoreOverrideCursor();
         enable_(true);
+        // Disabling the focused control moved the focus on; it goes back where the clerk left it.
+        if (focus_ && focus_->isEnabled())
+            focus_->setFocus();
     }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
@@ -40,6 +44,7 @@ public:
 private:
     std::function<void(bool)> enable_;
     bool hourglass_;
+    QPointer<QWidget> focus_;
 };
 
 QLabel* caption(const QString& text, QWidget* buddy) {

@@ -367,6 +367,7 @@ TEST_F(Form1Test, OpenChooseAndCheck) {
     EXPECT_EQ(listed(w().List1), (QStringList{"a", "B"}));
     EXPECT_EQ(w().windowTitle(), QStringLiteral("已完成检查: 共有2项重复值!"));
     EXPECT_TRUE(w().cmdFind->isEnabled());
+    EXPECT_TRUE(w().cmdFind->hasFocus());
 
     // Enter anywhere runs the check again, on the file as it is now.
     addSubscribers({{"0005", "a", "x", 1, "2026-01-05"}});
@@ -416,8 +417,11 @@ TEST_F(Form1Test, NewPathEmptiesTheListsButKeepsTheResult) {
     EXPECT_EQ(w().cboField->count(), 0);
     EXPECT_EQ(listed(w().List1), QStringList{"5550001"});
     // The new path names no file: said in the caption, no password asked.
+    w().cmdOpen->setFocus();
     QTest::mouseClick(w().cmdOpen, Qt::LeftButton);
     EXPECT_TRUE(w().windowTitle().startsWith(QStringLiteral("找不到数据文件"))) << w().windowTitle();
+    // The controls were locked meanwhile; the focus is back on the button, not in the list.
+    EXPECT_TRUE(w().cmdOpen->hasFocus());
 }
 
 TEST_F(Form1Test, WrongOrCancelledPasswordOpensNothing) {
