@@ -10,6 +10,7 @@
 #include "RegisterTariffs.h"
 #include "WorkOrdersModule.h"
 #include "Routines.h"
+#include "ServerEdition.h"
 #include "Shared.h"
 #include "fEnter.h"
 #include "fMain.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QFont f = QApplication::font();
     f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
     QApplication::setFont(f);
+    tv::installServerEdition();
 
     std::unique_ptr<tv::fMain> main;
     std::unique_ptr<tv::fEnter> login;
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
             main = std::make_unique<tv::fMain>();
             tv::QtDialogs::setParentWidget(main.get());
             // The windows other parts of the program provide come in through the command registry.
-            tv::installListCommands(*main);
+            tv::installListCommands(*main, tv::fMain::menuExtras());
             tv::registerAdminCommands(*main);
             tv::registerSubscriberWindows(*main);
             tv::fees::registerFees(*main);

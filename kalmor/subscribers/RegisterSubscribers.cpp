@@ -2,6 +2,7 @@
 
 #include "PickListWindows.h"
 #include "Routines.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "SubscriberEnv.h"
 #include "fMain.h"
@@ -136,8 +137,8 @@ void registerSubscriberWindows(fMain& main)
     auto bindShared = [] {
         SubscriberEnv& e = subscriberEnv();
         e.cnn = Shared::cnn.get();
-        e.rsUsers = Shared::rsUsers.get();
-        e.rsAreas = Shared::rsAreas.get();
+        e.rsUsers = ServerShared::rsUsers.get();
+        e.rsAreas = ServerShared::rsAreas.get();
         e.rsSystem = Shared::rsSystem.get();
     };
 

@@ -11,6 +11,7 @@
 #include "PrintValue.h"
 #include "RecordSet.h"
 #include "Routines.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "SubscriberEnv.h"
 #include "fNewUser.h"
@@ -331,7 +332,7 @@ void fFindUser::load() {
         envStatus(QStringLiteral("正在读取数据..."));
         if (RecordSet* areas = subscriberEnv().rsAreas)
             FillComboFromRecordset(*areas, cboQiYi, QStringLiteral("名称"));
-        if (RecordSet* types = Shared::rsUserType.get())
+        if (RecordSet* types = ServerShared::rsUserType.get())
             FillComboFromRecordset(*types, cboJiBue, QStringLiteral("类型名称"));
         // Filling a list selects its first entry; a criterion is only what the clerk picks.
         for (QComboBox* c : {cboQiYi, cboJiBue}) {
@@ -481,7 +482,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item) {
         lblTip->setText(tip);
     });
     skipOnFailure([&] {
-        RecordSet* projects = Shared::rsProjects.get();
+        RecordSet* projects = ServerShared::rsProjects.get();
         if (!projects || projects->recordCount() == 0)
             return;
         if (!projects->findFirst(QStringLiteral("户号"), key)) {

@@ -212,7 +212,7 @@ void fUser::fillRow(QTreeWidgetItem* item) {
         // A field beyond the flags (another list re-created them for fewer fields) is shown.
         skipOnFailure([&] {
             const QString name = rUser->fieldName(i);
-            item->setText(c, cellText(rUser->value(i), ListField{name, rUser->fieldKind(name)}, false));
+            item->setText(c, cellText(rUser->value(i), ListField{name, rUser->fieldKind(name)}, editionWords().viewer));
         });
         ++c;
     }

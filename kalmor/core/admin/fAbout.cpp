@@ -2,6 +2,7 @@
 
 #include "Modal.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 #include "fSplash.h"

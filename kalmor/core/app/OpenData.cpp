@@ -5,6 +5,7 @@
 #include "Modal.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fLinkData.h"
 #include "fMain.h"
@@ -31,10 +32,10 @@ QString inFolder(const QString& name) {
 void connect(bool server, const QString& serverName) {
     if (server) {
         Shared::cnn = Db::openServer(serverName, databaseName());
-        Shared::sConnString = serverName;
+        ServerShared::sConnString = serverName;
     } else {
-        Shared::sConnString = localDataPath();
-        Shared::cnn = Db::openLocal(Shared::sConnString);
+        ServerShared::sConnString = localDataPath();
+        Shared::cnn = Db::openLocal(ServerShared::sConnString);
     }
 }
 
@@ -42,7 +43,7 @@ void openRecordsets() {
     Db& db = *Shared::cnn;
     auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
     Shared::rsSysUser = table(QStringLiteral("SysUser"));
-    Shared::rsUserType = table(QStringLiteral("用户类型"));
+    ServerShared::rsUserType = table(QStringLiteral("用户类型"));
     // The log is only appended to; its rows are not fetched.
     Shared::rsLog = std::make_unique<RecordSet>(
         db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(qid(QStringLiteral("上机日志"))),
@@ -50,14 +51,14 @@ void openRecordsets() {
     Shared::rsSystem = table(QStringLiteral("System"));
     // The register and the work orders grow with the town: read by pages, not held whole.
     auto paged = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openPaged(db, t)); };
-    Shared::rsUsers = paged(QStringLiteral("用户资料"));
-    Shared::rsProjects = paged(QStringLiteral("工程申请"));
-    Shared::rsAreas = table(QStringLiteral("区域"));
+    ServerShared::rsUsers = paged(QStringLiteral("用户资料"));
+    ServerShared::rsProjects = paged(QStringLiteral("工程申请"));
+    ServerShared::rsAreas = table(QStringLiteral("区域"));
 }
 
 void closeShared() {
     Shared::closeData();
-    Shared::bLocalDb = false;
+    ServerShared::bLocalDb = false;
 }
 
 // The failure of a local file, with the file's name in it.
@@ -73,7 +74,7 @@ void openLocalRecordsets() {
     try {
         openRecordsets();
     } catch (const std::exception& e) {
-        throw fileError(Shared::sConnString, e, false);
+        throw fileError(ServerShared::sConnString, e, false);
     }
 }
 
@@ -97,9 +98,9 @@ bool OpenData() {
     closeShared();
 
     try {
-        Shared::printDb = Db::openLocal(printDataPath());
+        ServerShared::printDb = Db::openLocal(printDataPath());
         Shared::rsPrintSetup =
-            std::make_unique<RecordSet>(RecordSet::openTable(*Shared::printDb, QStringLiteral("PrintSetup")));
+            std::make_unique<RecordSet>(RecordSet::openTable(*ServerShared::printDb, QStringLiteral("PrintSetup")));
     } catch (const std::exception& e) {
         setStatus(QStringLiteral("打开数据时出错！"));
         closeShared();
@@ -119,10 +120,10 @@ bool OpenData() {
     bool useServer = fLinkData::bLinkSql;
     if (useServer) {
         setStatus(QStringLiteral("正在连接SqlServer数据,请稍候...."));
-        Shared::bLocalDb = false;
+        ServerShared::bLocalDb = false;
     } else {
         setStatus(QStringLiteral("正在连接本地数据,请稍候...."));
-        Shared::bLocalDb = true;
+        ServerShared::bLocalDb = true;
     }
 
     try {
@@ -142,10 +143,10 @@ bool OpenData() {
         if (a == Answer::Retry) {
             setStatus(QStringLiteral("正在连接Sqlserver数据,请稍候...."));
             useServer = true;
-            Shared::bLocalDb = false;
+            ServerShared::bLocalDb = false;
         } else if (a == Answer::Ignore) {
             useServer = false;
-            Shared::bLocalDb = true;
+            ServerShared::bLocalDb = true;
         } else {
             return false;
         }

@@ -1,6 +1,7 @@
 #include "fLinkData.h"
 
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 

@@ -6,6 +6,7 @@
 #include "Password.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fLinkData.h"
 

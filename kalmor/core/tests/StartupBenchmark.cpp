@@ -13,6 +13,7 @@
 #include "OpenData.h"
 #include "RecordSet.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 
 #include <QElapsedTimer>
@@ -195,7 +196,7 @@ protected:
     // The first things the register windows read: a page of the list, the last row, a subscriber
     // found by number, and going back to a bookmark.
     void windowReads(int subscribers, const QString& label) {
-        tv::RecordSet& rs = *tv::Shared::rsUsers;
+        tv::RecordSet& rs = *tv::ServerShared::rsUsers;
         QElapsedTimer t;
         t.start();
         rs.moveFirst();
@@ -218,7 +219,7 @@ protected:
         rs.moveFirst();
         EXPECT_TRUE(rs.moveToBookmark(mark));
         report(label + QStringLiteral(": back to a bookmark"), t.restart());
-        EXPECT_TRUE(tv::Shared::rsProjects->findFirst(QStringLiteral("户号"), QStringLiteral("000005")));
+        EXPECT_TRUE(tv::ServerShared::rsProjects->findFirst(QStringLiteral("户号"), QStringLiteral("000005")));
         report(label + QStringLiteral(": the work order of a subscriber"), t.restart());
     }
 

@@ -5,6 +5,7 @@
 #include "OpenData.h"
 #include "Password.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fLinkData.h"
 
@@ -53,7 +54,7 @@ TEST_F(Startup, LocalFileFirstStartLoginAndMonth) {
              QStringLiteral("请确认今天日期是：2003年11月13日 "
                             "如果不是，请设置正确的时间！(如果录入了用户资料，将不可人为非法更改时间！ )")}));
     EXPECT_FALSE(mainWindow->ended());
-    EXPECT_TRUE(tv::Shared::bLocalDb);
+    EXPECT_TRUE(tv::ServerShared::bLocalDb);
     EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
     EXPECT_EQ(mainWindow->panel(3)->text(), tv::kAdminName);
     EXPECT_TRUE(mainWindow->mnuCZY->isEnabled());
@@ -196,7 +197,7 @@ TEST_F(Startup, UnreachableServerEachAnswer) {
     login(tv::kAdminName, {kAdminPassword});
     dialogs().answer(Answer::Ignore).answer(Answer::Yes);
     ASSERT_TRUE(start());
-    EXPECT_TRUE(tv::Shared::bLocalDb);
+    EXPECT_TRUE(tv::ServerShared::bLocalDb);
     EXPECT_EQ(dialogs().messages().value(0), kConnectQuestion);
     EXPECT_EQ(dialogs().shown()[0].buttons, tv::Buttons::AbortRetryIgnore);
 }
@@ -340,7 +341,7 @@ TEST_F(Startup, ServerDatabase) {
     dialogs().answer(Answer::Yes);
     const bool started = start();
     EXPECT_TRUE(started);
-    EXPECT_FALSE(tv::Shared::bLocalDb);
+    EXPECT_FALSE(tv::ServerShared::bLocalDb);
     EXPECT_TRUE(mainWindow->mnuCZY->isEnabled());
     if (started) {
         EXPECT_EQ(tv::Shared::cnn->scalar(QStringLiteral("SELECT \"Month\" FROM \"System\"")).toInt(), 1001);

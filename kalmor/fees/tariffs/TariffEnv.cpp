@@ -1,6 +1,7 @@
 #include "TariffEnv.h"
 
 #include "Routines.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 
@@ -18,7 +19,7 @@ Db* envDb() {
 }
 
 RecordSet* envUserTypes() {
-    return tariffEnv().rsUserType ? tariffEnv().rsUserType() : Shared::rsUserType.get();
+    return tariffEnv().rsUserType ? tariffEnv().rsUserType() : ServerShared::rsUserType.get();
 }
 
 bool envWriteLog(const QString& action, bool done) {

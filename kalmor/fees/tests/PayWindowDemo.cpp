@@ -13,6 +13,7 @@
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 #include "fPay.h"
@@ -82,11 +83,11 @@ int main(int argc, char** argv)
     tv::setProgramFolder(dir);
     tv::fMain main;
     tv::QtDialogs::setParentWidget(&main);
-    tv::installListCommands(main);
+    tv::installListCommands(main, tv::fMain::menuExtras());
     tv::fees::registerFees(main);
-    tv::Shared::printDb = tv::Db::openLocal(tv::printDataPath());
+    tv::ServerShared::printDb = tv::Db::openLocal(tv::printDataPath());
     tv::Shared::cnn = tv::Db::openLocal(tv::localDataPath());
-    tv::Shared::bLocalDb = true;
+    tv::ServerShared::bLocalDb = true;
     auto table = [](const QString& t) { return std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(*tv::Shared::cnn, t)); };
     tv::Shared::rsSysUser = table(QStringLiteral("SysUser"));
     tv::Shared::rsSystem = table(QStringLiteral("System"));

@@ -2,6 +2,7 @@
 // overprint, to DIR/layoutN-framed.pdf and DIR/layoutN-overprint.pdf; "printdemo preview N"
 // opens the preview window on layout N with sample values.
 
+#include "ServerEdition.h"
 #include "Settings.h"
 #include "SystemPrinter.h"
 #include "TblPrint.h"
@@ -39,6 +40,7 @@ QVariantList sample(int mode)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    tv::installServerEdition();
     QTemporaryDir settings;
     tv::Settings::setFolder(settings.path());
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pdf");

@@ -4,7 +4,7 @@
 #include "SystemPrinter.h"
 #include "TblPrint.h"
 #include "TestSupport.h"
-#include "fMain.h"
+#include "MainFrame.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -33,7 +33,7 @@ TEST_F(PrinterChoiceTest, TheFormsPrintOnThePrinterChosenInThePrinterSetUp)
 {
     QTemporaryDir dir;
     const QString chosen = dir.filePath("chosen.pdf");
-    tv::fMain main;
+    tv::MainFrame main;
     tvtest::dialogs().printer(true, [&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(chosen);

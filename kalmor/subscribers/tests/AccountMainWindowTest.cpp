@@ -7,6 +7,7 @@
 #include "RecordSet.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "SubscriberEnv.h"
 #include "SubscriberStore.h"
@@ -63,10 +64,10 @@ protected:
 
         Shared::cnn = temp().openAnother();
         Db& cnn = *Shared::cnn;
-        Shared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(cnn, kUsersTable));
-        Shared::rsAreas = std::make_unique<RecordSet>(RecordSet::openTable(cnn, kAreaTable));
+        ServerShared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(cnn, kUsersTable));
+        ServerShared::rsAreas = std::make_unique<RecordSet>(RecordSet::openTable(cnn, kAreaTable));
         Shared::rsSystem = std::make_unique<RecordSet>(RecordSet::openTable(cnn, QStringLiteral("System")));
-        Shared::rsUserType = std::make_unique<RecordSet>(RecordSet::openTable(cnn, kUserTypeTable));
+        ServerShared::rsUserType = std::make_unique<RecordSet>(RecordSet::openTable(cnn, kUserTypeTable));
         Shared::rsLog = std::make_unique<RecordSet>(
             cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{}, QStringLiteral("上机日志"));
         Shared::sCZYName = QStringLiteral("测试员");
@@ -146,7 +147,7 @@ TEST_P(AccountInMainWindow, AnEditIsSavedIntoItsOwnRowWhateverTheManagerDid)
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->Lvw->topLevelItemCount(), 100);
     EXPECT_EQ(manager->Lvw->topLevelItem(0)->text(0), "000001");
-    EXPECT_EQ(Shared::rsUsers->text(col::HuHao), "000101");
+    EXPECT_EQ(ServerShared::rsUsers->text(col::HuHao), "000101");
 
     EXPECT_EQ(w->cmdEdit->text(), "确定修改 &O");
     w->cmdEdit->click();
@@ -272,7 +273,7 @@ TEST_P(AccountInMainWindow, TheProgramEndsOnlyWhenEveryWindowAgrees)
         c.finish();
         QApplication::processEvents();
     }
-    EXPECT_EQ(Shared::rsUsers->recordCount(), 150);
+    EXPECT_EQ(ServerShared::rsUsers->recordCount(), 150);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费类型\"")).toInt(), 0);
 
     // With the entries finished, and the manager hiding on close, the program ends and only then

@@ -5,6 +5,7 @@
 #include "Handoffs.h"
 #include "ListHost.h"
 #include "RecordSet.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "SubscriberEnv.h"
 #include "TestDb.h"
@@ -46,7 +47,7 @@ protected:
         delete fFindUser::instance(false);
         fFindUser::setBatchReceiver({});
         setWorkOrderHandoff({});
-        Shared::rsProjects.reset();
+        ServerShared::rsProjects.reset();
         bFieldHide().clear();
         subscriberEnv() = SubscriberEnv();
         users.reset();
@@ -275,7 +276,7 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
         QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
                        "('W1', 'S1', '报停', ?)"),
         {db().bindDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)))});
-    Shared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db(), QStringLiteral("工程申请")));
+    ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db(), QStringLiteral("工程申请")));
     fFindUser* w = fFindUser::instance();
     w->cmdBeginFind_Click();
     ASSERT_EQ(w->Lvw->topLevelItemCount(), 2);
@@ -510,7 +511,7 @@ TEST_P(WindowsTest, SearchCriteriaStartEmptyAndUntypedBoxesDoNotFilter) {
                  {QStringLiteral("东乡"), QStringLiteral("单位")});
     RecordSet areas = RecordSet::openTable(db(), QStringLiteral("区域"));
     subscriberEnv().rsAreas = &areas;
-    Shared::rsUserType = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("用户类型")));
+    ServerShared::rsUserType = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("用户类型")));
 
     fFindUser* w = fFindUser::instance();
     EXPECT_EQ(w->cboQiYi->count(), 2);
@@ -525,7 +526,7 @@ TEST_P(WindowsTest, SearchCriteriaStartEmptyAndUntypedBoxesDoNotFilter) {
     w->cmdBeginFind_Click();
     EXPECT_EQ(firstColumn(w->Lvw), QStringList{QStringLiteral("2")});
     delete fFindUser::instance(false);
-    Shared::rsUserType.reset();
+    ServerShared::rsUserType.reset();
 }
 
 TEST_P(WindowsTest, VacantCheckStopsWhenTheUsedNumbersCannotBeRead) {

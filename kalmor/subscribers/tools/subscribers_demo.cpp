@@ -12,6 +12,7 @@
 #include "RegisterSubscribers.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 
@@ -37,17 +38,17 @@ int main(int argc, char** argv)
     setProgramFolder(dir);
     try {
         Shared::cnn = Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")));
-        Shared::bLocalDb = true;
+        ServerShared::bLocalDb = true;
         Db& db = *Shared::cnn;
         auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
         Shared::rsSysUser = table(QStringLiteral("SysUser"));
-        Shared::rsUserType = table(QStringLiteral("用户类型"));
+        ServerShared::rsUserType = table(QStringLiteral("用户类型"));
         Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
                                                     QVariantList{}, QStringLiteral("上机日志"));
         Shared::rsSystem = table(QStringLiteral("System"));
-        Shared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("用户资料")));
-        Shared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("工程申请")));
-        Shared::rsAreas = table(QStringLiteral("区域"));
+        ServerShared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("用户资料")));
+        ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("工程申请")));
+        ServerShared::rsAreas = table(QStringLiteral("区域"));
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {
         ShowError(e);

@@ -4,6 +4,7 @@
 #include "Password.h"
 #include "RecordSet.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fPView.h"
 
@@ -16,10 +17,10 @@ void AdminTest::SetUp() {
     if (IsSkipped() || HasFatalFailure())
         return;
     // Each test starts without stored settings.
-    oldSettings_ = Settings::folder();
+    oldSettings_ = Settings::root();
     Settings::setFolder(settingsDir_.path());
     Shared::cnn = temp().openAnother();
-    Shared::bLocalDb = isLocal();
+    ServerShared::bLocalDb = isLocal();
     Db& c = *Shared::cnn;
     Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(c, QStringLiteral("SysUser")));
     Shared::rsSystem = std::make_unique<RecordSet>(RecordSet::openTable(c, QStringLiteral("System")));

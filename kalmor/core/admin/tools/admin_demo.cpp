@@ -7,6 +7,7 @@
 #include "RecordSet.h"
 #include "RegisterAdmin.h"
 #include "Routines.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 
@@ -25,11 +26,11 @@ int main(int argc, char** argv) {
     tv::setProgramFolder(QString::fromLocal8Bit(argv[1]));
     tv::fMain main;
     tv::QtDialogs::setParentWidget(&main);
-    tv::installListCommands(main);
+    tv::installListCommands(main, tv::fMain::menuExtras());
     tv::registerAdminCommands(main);
-    tv::Shared::printDb = tv::Db::openLocal(tv::printDataPath());
+    tv::ServerShared::printDb = tv::Db::openLocal(tv::printDataPath());
     tv::Shared::cnn = tv::Db::openLocal(tv::localDataPath());
-    tv::Shared::bLocalDb = true;
+    tv::ServerShared::bLocalDb = true;
     auto table = [](const QString& t) {
         return std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(*tv::Shared::cnn, t));
     };

@@ -9,6 +9,7 @@
 #include "RegisterTariffs.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 
@@ -36,13 +37,13 @@ int main(int argc, char** argv) {
     setProgramFolder(dir);
     try {
         Shared::cnn = Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")));
-        Shared::bLocalDb = true;
+        ServerShared::bLocalDb = true;
         Db& db = *Shared::cnn;
         auto table = [&](const QString& t) {
             return std::make_unique<RecordSet>(RecordSet::openTable(db, t));
         };
         Shared::rsSysUser = table(QStringLiteral("SysUser"));
-        Shared::rsUserType = table(QStringLiteral("用户类型"));
+        ServerShared::rsUserType = table(QStringLiteral("用户类型"));
         Shared::rsLog =
             std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
                                         QVariantList{}, QStringLiteral("上机日志"));

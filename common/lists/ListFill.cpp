@@ -1,0 +1,136 @@
+#include "ListFill.h"
+
+#include "AppError.h"
+#include "ListHost.h"
+#include "ListTable.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "MainFrame.h"
+#include "fPView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+namespace tv {
+
+namespace {
+// A step that fails is skipped; the fill goes on with the next one.
+template <typename F>
+void step(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+} // namespace
+
+bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
+{
+    step([&] {
+        lvw->clear();
+        lvw->setColumnCount(0);
+        lvw->setHeaderLabels({});
+    });
+    int n = 0;
+    step([&] { n = rs.recordCount(); });
+    if (n == 0)
+        return false;
+
+    QProgressBar* prb = listProgressBar();
+    step([&] {
+        rs.moveLast();
+        rs.moveFirst();
+    });
+    const double stepSize = prb ? double(prb->maximum()) / double(n) : 0.0;
+    setProgressStep(stepSize);
+
+    // The columns: the first field always, later fields unless hidden.
+    QList<int> shown;
+    QList<ListField> fields;
+    step([&] {
+        QStringList headers;
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QString name = rs.fieldName(i);
+            fields << ListField{name, rs.fieldKind(name)};
+            if (i == 0 || !fieldHidden(i)) {
+                shown << i;
+                headers << name;
+            }
+        }
+        lvw->setColumnCount(int(headers.size()));
+        lvw->setHeaderLabels(headers);
+    });
+
+    const int huHao = rs.fieldIndex(QStringLiteral("户号"));
+    FillYield yield;
+    QList<QTreeWidgetItem*> batch;
+    auto flush = [&] {
+        lvw->addTopLevelItems(batch);
+        batch.clear();
+    };
+    for (int i = 1; i <= n; ++i) {
+        auto* item = new QTreeWidgetItem;
+        // A Null first field shows as an empty first cell; its cells stay in its own row.
+        step([&] { item->setText(0, defaultText(rs.value(0), fields.value(0).kind)); });
+        if (tagHuHao && huHao >= 0)
+            step([&] { item->setData(0, kItemTagRole, rs.value(huHao)); });
+        for (int c = 1; c < shown.size(); ++c)
+            step([&] { item->setText(c, cellText(rs.value(shown[c]), fields[shown[c]], editionWords().fill)); });
+        batch << item;
+        if (prb)
+            step([&] { prb->setValue(int(stepSize * i)); });
+        if (batch.size() >= 250)
+            flush();
+        if (i % 1000 == 0 || yield.due()) {
+            flush();
+            yield.run();
+        }
+        step([&] { rs.moveNext(); });
+    }
+    flush();
+    if (prb)
+        prb->setVisible(false);
+    setListStatus(QStringLiteral("就绪"));
+    return true;
+}
+
+void ShowQueryResult(const QString& sql, const QString& title, const QVariantList& binds)
+{
+    setListStatus(QStringLiteral("正在查询数据,请稍候...."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+
+    // Counted and read by pages: a result of any size opens with its count and first page.
+    std::shared_ptr<ListSource> source;
+    try {
+        Db* db = sharedDb();
+        if (!db)
+            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+        source = querySource(*db, sql, binds);
+    } catch (const AppError& e) {
+        // The pointer goes back to normal; the status text stays as it was.
+        QApplication::restoreOverrideCursor();
+        ShowError(e);
+        return;
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowError(e);
+        return;
+    }
+
+    resetFieldHide(int(source->fields().size()));
+    fPView& v = fPView::instance();
+    v.setCursor(Qt::WaitCursor);
+    v.setStitle(title);
+    v.doFill(source);
+    v.showViewer();
+    v.setFocus();
+    v.unsetCursor();
+    QApplication::restoreOverrideCursor();
+    setListStatus(QStringLiteral("就绪"));
+}
+
+} // namespace tv

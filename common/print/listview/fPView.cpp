@@ -1,0 +1,529 @@
+#include "fPView.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "ListHost.h"
+#include "ListTotals.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "fToList.h"
+#include "modPrintOut.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tv {
+
+namespace {
+
+QPointer<fPView>& theViewer()
+{
+    static QPointer<fPView> v;
+    return v;
+}
+
+// The hourglass while a list is being built.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Labels drawn on top of each other a pixel or two apart, for the layered look of the heading.
+class LayeredLabel : public QWidget {
+public:
+    LayeredLabel(const QString& objectName, const QString& text, const QFont& font,
+                 std::initializer_list<QColor> colors, QWidget* parent)
+        : QWidget(parent)
+    {
+        int i = 0;
+        for (const QColor& c : colors) {
+            auto* l = new QLabel(text, this);
+            l->setObjectName(QStringLiteral("%1_%2").arg(objectName).arg(i));
+            l->setFont(font);
+            l->setAttribute(Qt::WA_TranslucentBackground);
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, c);
+            l->setPalette(p);
+            l->move(i, i);
+            labels << l;
+            ++i;
+        }
+    }
+    void setText(const QString& t)
+    {
+        for (QLabel* l : labels) {
+            l->setText(t);
+            l->adjustSize();
+        }
+        updateGeometry();
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = labels.isEmpty() ? QSize() : labels.last()->sizeHint();
+        return s + QSize(int(labels.size()), int(labels.size()));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    QList<QLabel*> labels;
+};
+
+QFont songTi(double points, bool bold)
+{
+    QFont f(QStringLiteral("Noto Serif CJK SC"));
+    f.setStyleHint(QFont::Serif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+fPView& fPView::instance()
+{
+    if (!theViewer())
+        theViewer() = new fPView(listMainWindow());
+    return *theViewer();
+}
+
+bool fPView::exists() { return !theViewer().isNull(); }
+
+fPView::~fPView() = default;
+
+fPView::fPView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPView"));
+    setWindowTitle(QStringLiteral("列表查看"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (parent)
+        setWindowFlags(Qt::Window);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* back = new QFrame(this);
+    back->setObjectName(QStringLiteral("LblBackColor"));
+    back->setFrameShape(QFrame::Box);
+    LblBackColor = back;
+    outer->addWidget(back);
+
+    auto* v = new QVBoxLayout(back);
+    auto* head = new QHBoxLayout;
+    auto* title = new LayeredLabel(QStringLiteral("LblTitle"), QStringLiteral("列表一览"), songTi(13.5, true),
+                                   {QColor(0, 160, 0), QColor(160, 255, 255), QColor(0, 0, 128)}, back);
+    title->setObjectName(QStringLiteral("LblTitleGroup"));
+    for (int i = 0; i < 3; ++i)
+        LblTitle[i] = title->labels[i];
+    auto* count = new LayeredLabel(QStringLiteral("lblNUM"), QStringLiteral("数量："), songTi(10.5, false),
+                                   {QColor(0, 200, 200), QColor(0, 0, 128)}, back);
+    count->setObjectName(QStringLiteral("lblNUMGroup"));
+    for (int i = 0; i < 2; ++i)
+        lblNUM[i] = count->labels[i];
+    Label1 = new QLabel(QStringLiteral("提示:您可以单击右键进行功能选择"), back);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    head->addWidget(title);
+    head->addSpacing(24);
+    head->addWidget(count, 0, Qt::AlignBottom);
+    head->addStretch(1);
+    head->addWidget(Label1, 0, Qt::AlignBottom);
+    v->addLayout(head);
+
+    Lvw = new QTreeWidget(back);
+    Lvw->setObjectName(QStringLiteral("Lvw"));
+    Lvw->setRootIsDecorated(false);
+    Lvw->setUniformRowHeights(true);
+    Lvw->setAllColumnsShowFocus(true);
+    Lvw->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Lvw->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Lvw->setFont(songTi(9.75, false));
+    Lvw->setColumnCount(0);
+    Lvw->header()->setSectionsClickable(true);
+    Lvw->header()->setStretchLastSection(false);
+    Lvw->viewport()->installEventFilter(this);
+    v->addWidget(Lvw, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](QPushButton*& b, const char* name, const QString& caption, const QString& tip) {
+        b = new QPushButton(caption, back);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        if (!tip.isEmpty())
+            b->setToolTip(tip);
+        buttons->addWidget(b);
+    };
+    button(cmdPrV, "cmdPrV", QStringLiteral("预览 &V"), {});
+    button(cmdPrint, "cmdPrint", QStringLiteral("打印 &P"), {});
+    button(cmdSet, "cmdSet", QStringLiteral("所选 &S"), QStringLiteral("预览所选项"));
+    button(CmdToOut, "CmdToOut", QStringLiteral("输出 &O"), QStringLiteral("导出到文件"));
+    button(cmdNext, "cmdNext", QStringLiteral("下一页 &N"), {});
+    button(cmdPre, "cmdPre", QStringLiteral("上一页 &O"), {});
+    button(cmdAll, "cmdAll", QStringLiteral("全部 &A"), {});
+    button(cmdListCount, "cmdListCount", QStringLiteral("行数 &R"), {});
+    button(cmdListCol, "cmdListCol", QStringLiteral("列表项 &L"), {});
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+
+    cmdNext->setEnabled(false);
+    cmdPre->setEnabled(false);
+
+    connect(cmdPrV, &QPushButton::clicked, this, [this] { cmdPrV_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdSet, &QPushButton::clicked, this, [this] { cmdSet_Click(); });
+    connect(CmdToOut, &QPushButton::clicked, this, [this] { CmdToOut_Click(); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    connect(cmdPre, &QPushButton::clicked, this, [this] { cmdPre_Click(); });
+    connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
+    connect(cmdListCount, &QPushButton::clicked, this, [this] { cmdListCount_Click(); });
+    connect(cmdListCol, &QPushButton::clicked, this, [this] { cmdListCol_Click(); });
+    connect(Lvw->header(), &QHeaderView::sectionClicked, this, [this](int c) { Lvw_ColumnClick(c); });
+    connect(Lvw, &QTreeWidget::itemDoubleClicked, this, [this] { Lvw_DblClick(); });
+}
+
+void fPView::showViewer()
+{
+    if (QMdiArea* mdi = listMdiArea()) {
+        if (!sub_) {
+            sub_ = mdi->addSubWindow(this);
+            sub_->setWindowTitle(windowTitle());
+            connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                if (w && w == sub_)
+                    activated();
+            });
+            sub_->showMaximized();
+        } else if (!sub_->isVisible()) {
+            sub_->showMaximized();
+        }
+        show();
+        mdi->setActiveSubWindow(sub_);
+    } else {
+        const bool wasVisible = isVisible();
+        show();
+        raise();
+        if (!wasVisible)
+            activated();
+    }
+}
+
+void fPView::activated()
+{
+    setActiveList(Lvw);
+    setListTag(Lvw, sViewTitle);
+}
+
+void fPView::closeEvent(QCloseEvent* e)
+{
+    // Closed by the clerk: hidden, not unloaded; it keeps its list for the next time.
+    e->ignore();
+    if (sub_)
+        sub_->hide();
+    else
+        hide();
+}
+
+bool fPView::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Lvw->viewport() && e->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        setActiveList(Lvw);
+        setListTag(Lvw, sViewTitle);
+        popUpListMenu(Lvw);
+        return false;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void fPView::setStitle(const QString& NewTitle)
+{
+    for (QLabel* l : LblTitle)
+        l->setText(NewTitle);
+    if (auto* g = findChild<QWidget*>(QStringLiteral("LblTitleGroup")))
+        static_cast<LayeredLabel*>(g)->setText(NewTitle);
+    sViewTitle = NewTitle;
+}
+
+void fPView::setCountText(const QString& text)
+{
+    if (auto* g = findChild<QWidget*>(QStringLiteral("lblNUMGroup")))
+        static_cast<LayeredLabel*>(g)->setText(text);
+}
+
+void fPView::doFill(bool bR, RecordSet& R)
+{
+    doFill(bR, bR ? ListTable::fromRecordSet(R) : ListTable());
+}
+
+void fPView::doFill(bool bR, const ListTable& R)
+{
+    if (bR)
+        fillFrom(ListRows(tableSource(R)));
+    else
+        fillFrom(rFill);
+}
+
+void fPView::doFill(std::shared_ptr<ListSource> source) { fillFrom(ListRows(std::move(source))); }
+
+void fPView::fillFrom(ListRows rows)
+{
+    rFill = std::move(rows);
+    const int n = rFill.rowCount();
+    pager_.reset(n);
+    if (n < 1) {
+        ++fillGeneration_; // a page still being filled stops
+        Lvw->clear();
+        setCountText(sViewTitle + QStringLiteral("  总数: 0 "));
+        return;
+    }
+    setCountText(sViewTitle + QStringLiteral("  总数: ") + QString::number(n));
+    showViewer();
+    resetFieldHide(rFill.fieldCount());
+    doListFill();
+    setFocus();
+}
+
+void fPView::doListFill()
+{
+    WaitCursor wait;
+    DoAddColumns();
+    if (pager_.count() > 0)
+        pager_.moveFirst();
+    cmdNext_Click();
+    setListTag(Lvw, sViewTitle);
+}
+
+void fPView::DoAddColumns()
+{
+    QStringList headers;
+    if (bXuHao)
+        headers << QStringLiteral("序号");
+    for (int i = 0; i < rFill.fieldCount(); ++i)
+        if (i == 0 || !fieldHidden(i))
+            headers << rFill.fields[i].name;
+    Lvw->clear();
+    Lvw->setColumnCount(int(headers.size()));
+    Lvw->setHeaderLabels(headers);
+    for (int c = 0; c < headers.size(); ++c)
+        Lvw->setColumnWidth(c, Lvw->header()->defaultSectionSize());
+}
+
+QTreeWidgetItem* fPView::makeItem(const QList<QVariant>& values, int place) const
+{
+    QStringList texts;
+    if (bXuHao)
+        texts << QString::number(place);
+    if (!rFill.fields.isEmpty())
+        texts << defaultText(values.value(0), rFill.fields[0].kind);
+    for (int f = 1; f < rFill.fieldCount(); ++f)
+        if (!fieldHidden(f))
+            texts << cellText(values.value(f), rFill.fields[f], editionWords().viewer);
+    return new QTreeWidgetItem(texts);
+}
+
+void fPView::renderPage(const ListPager::Page& page)
+{
+    const int generation = ++fillGeneration_;
+    filling_ = true;
+    setListStatus(QStringLiteral("正在加载数据..."));
+    QProgressBar* prb = listProgressBar();
+    const double step = prb ? double(prb->maximum()) / double(pager_.pageSize()) : 0.0;
+    if (prb) {
+        prb->setValue(prb->minimum());
+        prb->setVisible(true);
+    }
+    WaitCursor wait;
+    Lvw->clear();
+
+    // Only the page shown is read; a result of any size costs one page of memory.
+    QList<QList<QVariant>> rows;
+    try {
+        rows = rFill.rows(page.first, page.rows);
+    } catch (const AppError& e) {
+        if (prb)
+            prb->setVisible(false);
+        setListStatus(QStringLiteral("就绪"));
+        filling_ = false;
+        syncButtons();
+        ShowError(e);
+        return;
+    }
+
+    FillYield yield;
+    QList<QTreeWidgetItem*> batch;
+    auto flush = [&] {
+        Lvw->addTopLevelItems(batch);
+        batch.clear();
+    };
+    for (int i = 1; i <= page.rows; ++i) {
+        batch << makeItem(rows.value(i - 1), i);
+        if (prb)
+            prb->setValue(int(i * step));
+        if (batch.size() >= 250)
+            flush();
+        if (i % 1000 == 0 || yield.due()) {
+            flush();
+            yield.run();
+            if (generation != fillGeneration_)
+                return; // a newer list took the window over while this page was built
+        }
+    }
+    flush();
+    if (prb)
+        prb->setVisible(false);
+    setListStatus(QStringLiteral("就绪"));
+    filling_ = false;
+    syncButtons();
+}
+
+void fPView::syncButtons()
+{
+    cmdNext->setEnabled(pager_.nextEnabled());
+    cmdPre->setEnabled(pager_.prevEnabled());
+}
+
+void fPView::nextPage()
+{
+    const ListPager::Page page = pager_.next();
+    renderPage(page);
+}
+
+void fPView::cmdNext_Click()
+{
+    if (filling_)
+        return;
+    nextPage();
+}
+
+void fPView::cmdPre_Click()
+{
+    if (filling_)
+        return;
+    if (auto page = pager_.previous())
+        renderPage(*page);
+    else
+        syncButtons();
+}
+
+void fPView::cmdAll_Click()
+{
+    if (filling_)
+        return;
+    switch (pager_.prepareShowAll()) {
+    case ListPager::AllResult::Nothing:
+        return;
+    case ListPager::AllResult::TooMany:
+        msgBox(QStringLiteral("列表内容太多"), Buttons::OK, Icon::Exclamation);
+        return;
+    case ListPager::AllResult::Shown:
+        nextPage();
+        return;
+    }
+}
+
+void fPView::cmdListCount_Click()
+{
+    if (filling_)
+        return;
+    const auto reply = inputBox(QStringLiteral("请输入列表数目:"), QString(), QString::number(pager_.pageSize()));
+    switch (pager_.setPageSizeFromReply(reply)) {
+    case ListPager::SizeResult::TooBig:
+        msgBox(QStringLiteral("数值太大"), Buttons::OK, Icon::Exclamation);
+        return;
+    case ListPager::SizeResult::Unchanged:
+        return;
+    case ListPager::SizeResult::Changed:
+        doListFill();
+        return;
+    }
+}
+
+void fPView::cmdListCol_Click()
+{
+    sToListFrom() = QStringLiteral("fPView");
+    fToList::open(false);
+}
+
+void fPView::cmdPrV_Click() { PrintListView(true, Lvw, sViewTitle); }
+void fPView::cmdPrint_Click() { PrintListView(false, Lvw, sViewTitle); }
+void fPView::cmdSet_Click() { DoSelPrint(true); }
+
+void fPView::DoSelPrint(bool bShow)
+{
+    QStringList names;
+    const int columns = Lvw->columnCount();
+    for (int c = 0; c < columns; ++c)
+        names << Lvw->headerItem()->text(c);
+    QVariantList cells;
+    for (int r = 0; r < Lvw->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = Lvw->topLevelItem(r);
+        if (!item->isSelected())
+            continue;
+        for (int c = 0; c < columns; ++c)
+            cells << item->text(c);
+    }
+    PrintCollections(bShow, names, cells, sViewTitle, 1);
+}
+
+void fPView::CmdToOut_Click()
+{
+    try {
+        ExportListView(Lvw, sViewTitle);
+    } catch (...) {
+        // the viewer's export ignores failures
+    }
+}
+
+void fPView::TongJi()
+{
+    const int columns = Lvw->columnCount();
+    if (columns < 1)
+        return;
+    QList<QStringList> rows;
+    for (int r = 0; r < Lvw->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = Lvw->topLevelItem(r);
+        QStringList texts;
+        for (int c = 0; c < columns; ++c)
+            texts << item->text(c);
+        rows << texts;
+    }
+    Lvw->addTopLevelItem(new QTreeWidgetItem(subtotalRow(rows, columns)));
+}
+
+void fPView::Lvw_ColumnClick(int column)
+{
+    if (filling_)
+        return;
+    sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    Lvw->header()->setSortIndicator(column, sortOrder_);
+    Lvw->setSortingEnabled(true);
+    Lvw->sortByColumn(column, sortOrder_);
+    if (bXuHao)
+        for (int r = 0; r < Lvw->topLevelItemCount(); ++r)
+            Lvw->topLevelItem(r)->setText(0, QString::number(r + 1));
+}
+
+void fPView::Lvw_DblClick()
+{
+    QTreeWidgetItem* item = Lvw->currentItem();
+    if (!item || !item->isSelected()) {
+        const QList<QTreeWidgetItem*> sel = Lvw->selectedItems();
+        if (sel.isEmpty())
+            return;
+        item = sel.first();
+    }
+    QStringList headers, cells;
+    for (int c = 0; c < Lvw->columnCount(); ++c) {
+        headers << Lvw->headerItem()->text(c);
+        cells << item->text(c);
+    }
+    msgBox(rowDetails(headers, cells), Buttons::OK, Icon::Information, item->text(0));
+}
+
+} // namespace tv
