@@ -27,8 +27,8 @@ std::unique_ptr<DupCheck> DupCheck::open(const QString& path) {
     check->db_ = Db::openLocalReadOnly(path);
     // The password lives in FileKey; a file without it is not the desktop edition's data file.
     if (!check->db_->tableExists(QStringLiteral("FileKey")))
-        throw AppError(ErrNo::Generic,
-                       QStringLiteral("“%1”不是有线电视收费系统（单机版）的数据文件。").arg(QDir::toNativeSeparators(path)));
+        throw AppError(ErrNo::Generic, QStringLiteral("“%1”不是有线电视收费系统（单机版）的数据文件。")
+                                           .arg(QDir::toNativeSeparators(path)));
     return check;
 }
 
@@ -45,7 +45,8 @@ void DupCheck::requireUnlocked() const {
 QStringList DupCheck::tables() {
     requireUnlocked();
     QStringList names;
-    QSqlQuery q = db_->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    QSqlQuery q =
+        db_->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     while (q.next())
         names << q.value(0).toString();
     return names;

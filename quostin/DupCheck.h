@@ -49,7 +49,8 @@ public:
     // Hands the text of the field's value of every record, in record order, to `each`; a Null
     // value is passed over. Throws AppError when the field is not one of the table's, or the
     // values cannot be read.
-    void forEachValue(const QString& table, const QString& field, const std::function<void(const QString&)>& each);
+    void forEachValue(const QString& table, const QString& field,
+                      const std::function<void(const QString&)>& each);
     // The values that repeat an earlier one, in record order, each with its own text: a value
     // met n times gives n - 1 entries.
     QStringList repeats(const QString& table, const QString& field);

@@ -84,8 +84,9 @@ protected:
     void addSubscribers(const QList<QVariantList>& rows) {
         write([&](tv::Db& db) {
             for (const QVariantList& r : rows)
-                db.execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"名称\", \"电话\", \"当前余额\", "
-                                          "\"安装日期\") VALUES (?, ?, ?, ?, ?)"),
+                db.execute(QStringLiteral(
+                               "INSERT INTO \"用户资料\" (\"有线编号\", \"名称\", \"电话\", \"当前余额\", "
+                               "\"安装日期\") VALUES (?, ?, ?, ?, ?)"),
                            r);
         });
     }
@@ -94,7 +95,9 @@ protected:
         EXPECT_TRUE(check->unlock(kDataPassword));
         return check;
     }
-    QStringList folderFiles() const { return QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList folderFiles() const {
+        return QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
 
     QTemporaryDir dir_;
     QString folder_;
@@ -113,16 +116,16 @@ TEST_F(QuostinTest, RepeatsOfAField) {
     };
     const QVariant null;
     const QList<Case> cases = {
-        {"letter case: each repeat with its own text",
-         {"A", "b", "a", "A", "B"},
-         {"a", "A", "B"}},
+        {"letter case: each repeat with its own text", {"A", "b", "a", "A", "B"}, {"a", "A", "B"}},
         {"Nulls are passed over", {null, "K01", null, "K01", null}, {"K01"}},
         {"all different", {"K01", "K02", "K03"}, {}},
         {"no records", {}, {}},
         {"a value met n times is listed n - 1 times", {"王芳", "李明", "王芳", "王芳"}, {"王芳", "王芳"}},
         {"blanks make another value", {"张三", "张三 ", " 张三", "张 三"}, {}},
         {"an empty text counts like any value", {"", "K01", "", ""}, {"", ""}},
-        {"cable numbers differing in case only", {"dx0001", "DX0001", "Dx0001", "DX0002"}, {"DX0001", "Dx0001"}},
+        {"cable numbers differing in case only",
+         {"dx0001", "DX0001", "Dx0001", "DX0002"},
+         {"DX0001", "Dx0001"}},
     };
     auto check = openUnlocked();
     for (const Case& c : cases) {
@@ -234,7 +237,8 @@ TEST_F(QuostinTest, PasswordMustMatchBeforeAnythingIsRead) {
         EXPECT_EQ(check->unlock(c.typed), c.opens) << c.what;
         if (!c.opens) {
             EXPECT_THROW(check->tables(), tv::AppError) << c.what;
-            EXPECT_THROW(check->repeats(QStringLiteral("用户资料"), QStringLiteral("名称")), tv::AppError) << c.what;
+            EXPECT_THROW(check->repeats(QStringLiteral("用户资料"), QStringLiteral("名称")), tv::AppError)
+                << c.what;
         }
     }
 }
@@ -258,7 +262,8 @@ TEST_F(QuostinTest, FilesThatCannotBeChecked) {
         {"missing", dir_.filePath(QStringLiteral("none/TV.Dat")), QStringLiteral("找不到数据文件")},
         {"a folder", folder_, QStringLiteral("不是文件")},
         {"not a database", text, QStringLiteral("不能打开数据文件")},
-        {"a database without the data-file password", plain, QStringLiteral("不是有线电视收费系统（单机版）的数据文件")},
+        {"a database without the data-file password", plain,
+         QStringLiteral("不是有线电视收费系统（单机版）的数据文件")},
     };
     for (const Case& c : cases) {
         try {
