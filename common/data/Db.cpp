@@ -258,20 +258,28 @@ std::unique_ptr<Db> Db::openLocal(const QString& path) {
     return Db::openSqlite(path, false);
 }
 
+std::unique_ptr<Db> Db::openLocalReadOnly(const QString& path) {
+    QFileInfo fi(path);
+    if (!fi.exists())
+        throw AppError(ErrNo::Generic, QStringLiteral("找不到数据文件“%1”。").arg(path));
+    if (!fi.isFile())
+        throw AppError(ErrNo::Generic, QStringLiteral("“%1”不是文件。").arg(path));
+    return Db::openSqlite(path, true);
+}
+
 std::unique_ptr<Db> Db::createLocal(const QString& path) {
     if (QFileInfo::exists(path))
         throw AppError(ErrNo::Generic, QStringLiteral("文件“%1”已经存在。").arg(path));
     createPrivateFile(path);
     try {
-        return Db::openSqlite(path, true);
+        return Db::openSqlite(path, false);
     } catch (...) {
         QFile::remove(path);
         throw;
     }
 }
 
-std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create) {
-    Q_UNUSED(create);
+std::unique_ptr<Db> Db::openSqlite(const QString& path, bool readOnly) {
     const QString name = newConnectionName();
     const auto cannotOpen = [&](const QString& cause) {
         return AppError(ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2。").arg(path, cause));
@@ -280,7 +288,8 @@ std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         // The data file may lie on a share: rollback journal, and wait for other copies' locks.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
             const QString cause = sqliteCause(db.lastError());
             db = QSqlDatabase();
@@ -289,6 +298,7 @@ std::unique_ptr<Db> Db::openSqlite(const QString& path, bool create) {
         }
     }
     std::unique_ptr<Db> result(new Db(Backend::SQLite, name, path));
+    result->readOnly_ = readOnly;
     // Touches the file, so that something that is not an SQLite database fails here.
     QSqlQuery probe(result->sqlDatabase());
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -311,8 +321,10 @@ void Db::setUpSession() {
     if (backend_ == Backend::SQLite) {
         // A page cache of 64 MB (negative: in KiB) holds the register's working set, so lists
         // and searches over it do not go back to the file (maybe on a share) page by page.
-        statements << QStringLiteral("PRAGMA journal_mode=DELETE")
-                   << QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_)
+        // A reader leaves the journal mode to the writers: setting it may write to the file.
+        if (!readOnly_)
+            statements << QStringLiteral("PRAGMA journal_mode=DELETE");
+        statements << QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_)
                    << QStringLiteral("PRAGMA cache_size=-65536");
     } else {
         statements << QStringLiteral("SET client_min_messages TO warning")

@@ -68,6 +68,10 @@ public:
     // Rollback-journal mode, busy timeout, write transactions begin IMMEDIATE. A file that is not
     // a data file (or is damaged) is refused with a description naming the file and the cause.
     static std::unique_ptr<Db> openLocal(const QString& path);
+    // Opens an existing SQLite file for reading only (SQLite's read-only open): nothing is written
+    // to the file or beside it, not even a journal, and a statement that would write fails.
+    // Refuses what openLocal refuses.
+    static std::unique_ptr<Db> openLocalReadOnly(const QString& path);
     // Creates a new, empty SQLite file; refuses when it exists. Used by the database tool only.
     // The file is readable and writable by its owner and group only (0660): the register holds
     // the operators' password hashes and the takings.
@@ -84,6 +88,7 @@ public:
 
     Backend backend() const { return backend_; }
     bool isLocal() const { return backend_ == Backend::SQLite; }
+    bool isReadOnly() const { return readOnly_; }
     // File path (SQLite) or "host[:port]/database" (PostgreSQL), for messages.
     QString location() const { return location_; }
     // The underlying named connection, for what this class does not wrap (e.g. QSqlQueryModel).
@@ -174,7 +179,7 @@ public:
 
 private:
     Db(Backend b, QString connectionName, QString location);
-    static std::unique_ptr<Db> openSqlite(const QString& path, bool create);
+    static std::unique_ptr<Db> openSqlite(const QString& path, bool readOnly);
     // Session settings of a fresh connection (PRAGMAs, SET).
     void setUpSession();
     // Closes and opens the connection again; false when the server cannot be reached.
@@ -193,6 +198,7 @@ private:
     Backend backend_;
     QString connectionName_;
     QString location_;
+    bool readOnly_ = false;
     int txDepth_ = 0;
     int savepointSeq_ = 0;
     int busyTimeout_ = 10000;

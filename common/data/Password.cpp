@@ -75,4 +75,13 @@ bool upgradePlain(Db& db, const QString& name, const QString& typed) {
                       {hash(typed), name, stored.toString()}) > 0;
 }
 
+bool dataFileMatches(Db& db, const QString& typed) {
+    if (typed.isEmpty())
+        return false;
+    const QVariant stored = db.scalar(QStringLiteral("SELECT \"Hash\" FROM \"FileKey\""));
+    if (stored.isNull() || !isHash(stored.toString()))
+        return false;
+    return matches(stored, typed);
+}
+
 } // namespace tv::password

@@ -32,5 +32,12 @@ TVDATA_EXPORT bool checkOperator(Db& db, const QString& name, const QString& typ
 // `typed` is replaced, so a password changed meanwhile at another desk is left alone.
 TVDATA_EXPORT bool upgradePlain(Db& db, const QString& name, const QString& typed);
 
+// True when `typed` is the desktop data file's password, kept there as a salted hash in FileKey.
+// False for an empty typed text, a file without a stored password, or a stored value that is not
+// a hash of ours (the file is made with one, so a plain value was put there by hand). A file that
+// is not a desktop data file (no FileKey table) raises AppError, as any failed read does. Reads
+// only, so it serves a file opened read-only.
+TVDATA_EXPORT bool dataFileMatches(Db& db, const QString& typed);
+
 } // namespace password
 } // namespace tv

@@ -54,9 +54,8 @@ void createServer(const QString& hostPort, const QString& adminPassword,
 void createDesktop(const QString& file, const QString& adminPassword, const QString& dataPassword);
 // The desktop data file's rows with the values to store already made (tests reuse hashes).
 void seedDesktop(Db& db, const QString& adminId, const QString& dataHash);
-// True when `typed` is the data file's password. False for an empty typed text, a file without a
-// stored password or a stored value that is not a hash of ours. A file that is not a desktop data
-// file (no FileKey table) raises AppError, as any failed read does.
+// True when `typed` is the data file's password: the data layer's password::dataFileMatches, which
+// the programs that open the file call (they do not link this library).
 bool dataPasswordMatches(Db& db, const QString& typed);
 
 // Drops a server database (tests' throwaway databases).
