@@ -94,7 +94,8 @@ QStringList DupCheck::repeats(const QString& table, const QString& field) {
 }
 
 QString desktopSettingsFile() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, kDesktopOrganisation, kAppName).fileName();
+    // The desktop edition's file beside this program's own, in its organisation's folder.
+    return Settings::root() + u'/' + kDesktopOrganisation + u'/' + kAppName + QStringLiteral(".ini");
 }
 
 namespace {
