@@ -30,7 +30,7 @@ fi
 # Several checkouts building side by side share the machine: TV_BUILD_JOBS caps the jobs.
 jobs=(--parallel "${TV_BUILD_JOBS:-$(nproc)}")
 if $run_only; then
-  cmake --build "$BUILD" "${jobs[@]}" --target kalmor mirrel vuzevuz tvdb
+  cmake --build "$BUILD" "${jobs[@]}" --target kalmor dunsel mirrel vuzevuz tvdb
 else
   cmake --build "$BUILD" "${jobs[@]}"
 fi

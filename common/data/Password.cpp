@@ -75,4 +75,14 @@ bool upgradePlain(Db& db, const QString& name, const QString& typed) {
                       {hash(typed), name, stored.toString()}) > 0;
 }
 
+bool dataFileMatches(Db& db, const QString& typed) {
+    if (typed.isEmpty())
+        return false;
+    const QVariant stored = db.scalar(QStringLiteral("SELECT \"Hash\" FROM \"FileKey\""));
+    // Only a hash counts: the file is made with one, so a plain value was put there by hand.
+    if (stored.isNull() || !isHash(stored.toString()))
+        return false;
+    return matches(stored, typed);
+}
+
 } // namespace tv::password

@@ -32,5 +32,11 @@ TVDATA_EXPORT bool checkOperator(Db& db, const QString& name, const QString& typ
 // `typed` is replaced, so a password changed meanwhile at another desk is left alone.
 TVDATA_EXPORT bool upgradePlain(Db& db, const QString& name, const QString& typed);
 
+// True when `typed` is the desktop data file's password (its salted hash in table FileKey).
+// False for an empty typed text, a file without a stored password or a stored value that is not a
+// hash of ours. A file that is not a desktop data file (no FileKey table) raises AppError, as any
+// failed read does. Every program that opens the data file checks it here.
+TVDATA_EXPORT bool dataFileMatches(Db& db, const QString& typed);
+
 } // namespace password
 } // namespace tv

@@ -40,7 +40,7 @@ if cmake -S . -B "$tmp" -DTV_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=
   n=$(cd "$tmp" && ctest -N 2>/dev/null | sed -n 's/^Total Tests: //p')
   [ "${n:-0}" = 0 ] || bad "a build without tests registers $n tests"
   cmake --build "$tmp" --target help >"$tmp/targets" 2>&1
-  for t in kalmor mirrel vuzevuz tvdb; do
+  for t in kalmor dunsel mirrel vuzevuz tvdb; do
     grep -qE "(^|[ .])$t([: ]|$)" "$tmp/targets" || bad "no target $t without the tests"
   done
 else

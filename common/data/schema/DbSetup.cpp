@@ -132,13 +132,7 @@ void seedDesktop(Db& db, const QString& adminId, const QString& dataHash) {
 }
 
 bool dataPasswordMatches(Db& db, const QString& typed) {
-    if (typed.isEmpty())
-        return false;
-    const QVariant stored = db.scalar(QStringLiteral("SELECT \"Hash\" FROM \"FileKey\""));
-    // Only a hash counts: the file is made with one, so a plain value was put there by hand.
-    if (stored.isNull() || !password::isHash(stored.toString()))
-        return false;
-    return password::matches(stored, typed);
+    return password::dataFileMatches(db, typed);
 }
 
 QList<DeliveredChargeType> deliveredChargeTypes() {
