@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <vector>
 
 using namespace tvtest;
 using tv::Answer;
@@ -193,6 +194,53 @@ TEST_F(Startup, OperatorPasswordsFollowTheHashRule) {
         openData()->scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = '老李'")).toString();
     EXPECT_TRUE(tv::password::isHash(stored));
     EXPECT_FALSE(mainWindow->mnuCZY->isEnabled());
+}
+
+TEST_F(Startup, TheMaintenanceOptionsNeedThePasswordAndLeaveTheLoginOpen) {
+    rememberDataFile();
+    dialogs().type(kDataPassword);
+    loginWindow->doLoadDATA();
+    std::vector<QString> calls;
+    tv::desktop::maintenanceWindows().repair = [&](QWidget* owner) {
+        // The data file is closed while the window works on it.
+        calls.push_back(QStringLiteral("repair") + (tv::Shared::cnn ? QStringLiteral(" open") : QString()));
+        EXPECT_EQ(owner, loginWindow.get());
+    };
+    tv::desktop::maintenanceWindows().backup = [&](QWidget*) {
+        calls.push_back(DesktopShared::bBackup ? QStringLiteral("backup") : QStringLiteral("restore"));
+    };
+    int compactions = 0;
+    mainWindow->registerCommand(QStringLiteral("mnuCompar"), [&] { ++compactions; });
+
+    tv::desktop::fEnter& e = *loginWindow;
+    EXPECT_FALSE(e.optionsShown());
+    e.cmdOptions->click();
+    EXPECT_TRUE(e.optionsShown());
+    EXPECT_EQ(e.cmdOptions->text(), QStringLiteral("∧"));
+    e.cboCZY->setCurrentIndex(e.cboCZY->findText(tv::kAdminName));
+    e.optDo[1]->setChecked(true);
+    dialogs().answer(Answer::OK);
+    e.txtId->setText(QStringLiteral("wrong"));
+    e.cmdOk->click();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("密码错误!"));
+
+    e.txtId->setText(kAdminPassword);
+    e.cmdOk->click(); // the file's password was given once this run: the reopen asks nothing
+    e.optDo[2]->setChecked(true);
+    e.cmdOk->click();
+    e.optDo[3]->setChecked(true);
+    e.cmdOk->click();
+    EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("repair"), QStringLiteral("restore")}));
+    EXPECT_EQ(compactions, 1);
+    EXPECT_TRUE(tv::Shared::cnn && tv::Shared::rsSysUser && DesktopShared::rsLevels);
+    EXPECT_TRUE(tv::Shared::sCZYName.isEmpty());
+
+    // And then the login itself, on the reopened data.
+    e.optDo[0]->setChecked(true);
+    e.cmdOk->click();
+    EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
+    tv::desktop::maintenanceWindows() = {};
 }
 
 class RecordingRuns : public tv::desktop::BillingRuns {
