@@ -243,6 +243,17 @@ TEST_F(Startup, TheMaintenanceOptionsNeedThePasswordAndLeaveTheLoginOpen) {
     tv::desktop::maintenanceWindows() = {};
 }
 
+TEST_F(Startup, NoToTodaysDateOnAnEmptyRegisterEndsWithoutRecordingIt) {
+    tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
+    rememberDataFile();
+    dialogs().type(kDataPassword).answer(Answer::No);
+    login(tv::kAdminName, {kAdminPassword});
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(mainWindow->ended());
+    EXPECT_TRUE(systemValue("Month").isNull());
+    EXPECT_TRUE(systemValue("Date").isNull());
+}
+
 class RecordingRuns : public tv::desktop::BillingRuns {
 public:
     bool offerMonthlyDeduction() override {
@@ -339,6 +350,14 @@ TEST_F(ClockAtStart, TheLateFeesAreOfferedOnlyForADayBeforeToday) {
     ASSERT_TRUE(start());
     EXPECT_EQ(runs.monthly, 0);
     EXPECT_EQ(runs.daily, 0);
+}
+
+TEST_F(ClockAtStart, ANullMonthEndsTheStartUpSilently) {
+    startOn(QDate(2003, 11, 13), QVariant(), QVariant(), true);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(dialogs().shown().size(), 1u); // the file's password only
+    EXPECT_EQ(runs.monthly + runs.daily, 0);
+    EXPECT_FALSE(mainWindow->ended());
 }
 
 } // namespace
