@@ -1,0 +1,36 @@
+#pragma once
+// The start-up's guard against a workstation clock set back or far ahead: today against the
+// month and the day the billing runs recorded in the System row.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace tv::desktop {
+
+enum class ClockCheck {
+    SameMonth,   // the recorded month: no monthly deduction is due
+    NewMonth,    // the month after the recorded one: the deduction may run
+    TooFarAhead, // two or more months later (within the year, or across the year end)
+    NotJanuary,  // a later year, but not January
+    Before       // a month before the recorded one, or a day before the recorded day
+};
+
+// YY*100+MM of a date: 311 for November 2003, 1101 for January 2011.
+int monthNumber(const QDate& d);
+
+// Today against System.Month (YYMM) and System.Date (Null when no run recorded a day yet).
+// The month checks come in the order: two or more months ahead within the year, a later year
+// but not January, an earlier month. A new month reached across the year end after more than
+// one month counts as too far ahead as well: one deduction would bill the months as one. A
+// recorded day after today means the clock was set back.
+ClockCheck checkClock(int month, const QDate& recordedDay, const QDate& today);
+
+// The warning of a refused start (empty for SameMonth and NewMonth).
+QString clockCheckMessage(ClockCheck c);
+inline const QString kClockCheckTitle = QStringLiteral("时间错误警告");
+
+// Whether the daily late-fee question is due: only for a recorded day before today (or none).
+bool lateFeeDayDue(const QDate& recordedDay, const QDate& today);
+
+} // namespace tv::desktop

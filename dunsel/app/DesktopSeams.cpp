@@ -1,0 +1,37 @@
+#include "DesktopSeams.h"
+
+namespace tv::desktop {
+
+MaintenanceWindows& maintenanceWindows() {
+    static MaintenanceWindows w;
+    return w;
+}
+
+std::function<void(QWidget*)>& changeOperatorWindow() {
+    static std::function<void(QWidget*)> f;
+    return f;
+}
+
+BillingRuns::~BillingRuns() = default;
+bool BillingRuns::offerMonthlyDeduction() {
+    return true;
+}
+void BillingRuns::offerDailyLateFees() {}
+
+namespace {
+BillingRuns*& installedRuns() {
+    static BillingRuns* r = nullptr;
+    return r;
+}
+} // namespace
+
+BillingRuns& billingRuns() {
+    static BillingRuns none;
+    return installedRuns() ? *installedRuns() : none;
+}
+
+void setBillingRuns(BillingRuns* runs) {
+    installedRuns() = runs;
+}
+
+} // namespace tv::desktop

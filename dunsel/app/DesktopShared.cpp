@@ -1,0 +1,39 @@
+#include "DesktopShared.h"
+
+#include "Settings.h"
+#include "basPrintTv.h"
+
+namespace tv::desktop {
+
+QString DesktopShared::sDataFile;
+std::unique_ptr<RecordSet> DesktopShared::rsLevels;
+bool DesktopShared::bStar = false;
+bool DesktopShared::bBackup = false;
+double DesktopShared::sngNextBanHao = 0;
+
+void DesktopShared::closeOwn() {
+    rsLevels.reset();
+}
+
+EditionWords desktopListWords() {
+    const CellWord gender{QStringLiteral("性别"), QStringLiteral("女"), QStringLiteral("男")};
+    const CellWord billing{QStringLiteral("计费状态"), QStringLiteral("计费中"), QStringLiteral("已报停")};
+    return EditionWords{{gender, billing}, {billing}};
+}
+
+void installDesktopEdition() {
+    // Counters and print margins of the desktop never mix with the server edition's.
+    Settings::setOrganisation(kDesktopOrganisation);
+    setEditionWords(desktopListWords());
+    // The desktop's own registration form, receipt and work order come with their windows.
+    basPrintTv::LayoutTable layouts;
+    layouts.byMode[2] = &basPrintTv::PrintMoveRecord;
+    basPrintTv::setLayouts(layouts);
+}
+
+namespace {
+// Whoever uses these values links this file, and with it their closing.
+const bool registered = (Shared::editionCloser() = &DesktopShared::closeOwn, true);
+} // namespace
+
+} // namespace tv::desktop

@@ -1,0 +1,42 @@
+#pragma once
+// The desktop edition's own process-wide values beside the shared ones (Shared.h, where
+// Shared::cnn is the open data file): the data file's path, the charge levels the runs and the
+// payment and work-order windows read, the initial-entry switch and the rest.
+
+#include "ListTable.h"
+#include "RecordSet.h"
+#include "Shared.h"
+
+#include <QString>
+#include <memory>
+
+namespace tv::desktop {
+
+struct DesktopShared {
+    // Full path of the data file TV.Dat (from the setting DataPath or the file dialog).
+    static QString sDataFile;
+    // The charge levels (收费级别); every reader positions it itself before reading.
+    static std::unique_ptr<RecordSet> rsLevels;
+    // Copy of System.Star: false while the accounts are entered with their opening balances.
+    static bool bStar;
+    // Mode of the backup window: true backs up, false restores.
+    static bool bBackup;
+    // The next cable number to suggest (digits only); a whole number kept exactly.
+    static double sngNextBanHao;
+
+    // Closes what the edition keeps (Shared::closeData does it first, before the data file goes).
+    static void closeOwn();
+};
+
+// The words the desktop's lists write for coded fields: the plain list filling turns 性别 and
+// 计费状态 into words, the list viewer 计费状态 only (any other yes/no field reads 是/否).
+EditionWords desktopListWords();
+
+// What the desktop edition hands the shared code, first thing in the program: its own settings
+// folder, its list words and its printed layouts.
+void installDesktopEdition();
+
+// The organisation folder of the desktop edition's settings.
+inline const QString kDesktopOrganisation = QStringLiteral("Dunsel");
+
+} // namespace tv::desktop

@@ -1,0 +1,387 @@
+#include "fMain.h"
+
+#include "AppError.h"
+#include "Clock.h"
+#include "Db.h"
+#include "DesktopSeams.h"
+#include "DesktopShared.h"
+#include "Dialogs.h"
+#include "ListFill.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "Transaction.h"
+#include "fPView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QToolBar>
+
+namespace tv::desktop {
+
+namespace {
+
+// The hourglass for the life of a command.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+Db& dataFile() {
+    if (!Shared::cnn)
+        throw AppError(ErrNo::Generic, QStringLiteral("数据文件未打开"));
+    return *Shared::cnn;
+}
+
+const QString kRegister = QStringLiteral("用户资料");
+const QString kBalance = QStringLiteral("当前余额");
+
+} // namespace
+
+fMain* fMain::instance() {
+    return qobject_cast<fMain*>(MainFrame::instance());
+}
+
+fMain::fMain(QWidget* parent) : MainFrame(parent) {
+    buildMenus();
+    buildToolbar();
+
+    registerCommand(QStringLiteral("mnuStar"), [this] { mnuStar_Click(); });
+    registerCommand(QStringLiteral("mnuChangeCZY"), [this] { mnuChangeCZY_Click(); });
+    registerCommand(QStringLiteral("mnuCopyFile"), [this] { mnuCopyFile_Click(); });
+    registerCommand(QStringLiteral("mnuToolsSame"), [this] { mnuToolsSame_Click(); });
+    registerCommand(QStringLiteral("mnuUserTongJI"), [this] { mnuUserTongJI_Click(); });
+    for (const char* item : {"mnuNoStop", "mnuStopCalc", "mnuUserY", "mnuUserW", "mnuUserT"}) {
+        const QString name = QString::fromLatin1(item);
+        registerCommand(name, [this, name] { showList(name); });
+    }
+    // Until the System row has been read the system counts as being in its initial-entry phase.
+    showStarMenus(false);
+}
+
+fMain::~fMain() = default;
+
+const QList<MenuExtra>& fMain::menuExtras() {
+    static const QList<MenuExtra> extras = {
+        {QStringLiteral("mnuCopyFile"), QStringLiteral("将数据备份起来，以防范数据万一丢掉后可以恢复"), QStringLiteral("备份")},
+        {QStringLiteral("mnuChangId"), QStringLiteral("设置各操作人员的登录密码及登录密码修改"), QString()},
+        {QStringLiteral("mnuCZY"), QStringLiteral("设定操作人员对本系统的操作权限"), QStringLiteral("权限")},
+        {QStringLiteral("mnuSysOption"), QStringLiteral("设置系统运行参数"), QStringLiteral("设置")},
+        {QStringLiteral("mnuExit"), QString(), QStringLiteral("退出")},
+        {QStringLiteral("mnuQiYi"), QStringLiteral("对不同的用户群实行分区以方便管理"), QStringLiteral("区域")},
+        {QStringLiteral("mnuJiBue"), QStringLiteral(" 对不同级别的电视用户执行不同的月租费收费标准"), QString()},
+        {QStringLiteral("mnuLeiXing"), QStringLiteral(" 设置开户、报停、迁移等各项业务的收费标准"), QStringLiteral("类型")},
+        {QStringLiteral("mnuNewUser"), QStringLiteral("电视用户入网开户并设置电视资料,缴交初装费"), QStringLiteral("开户")},
+        {QStringLiteral("mnuUserY"), QString(), QStringLiteral("已交")},
+        {QStringLiteral("mnuPaiGongDan"), QString(), QStringLiteral("派工")},
+        {QStringLiteral("mnuSFLR"), QString(), QStringLiteral("缴费")},
+        {QStringLiteral("mnuViewSF"), QString(), QStringLiteral("记录")},
+        {QStringLiteral("mnuUserFind"), QString(), QStringLiteral("查看")},
+        {QStringLiteral("mnuJieZhang"), QString(), QStringLiteral("统计")},
+        {QStringLiteral("mnuTopic"), QString(), QStringLiteral("帮助")},
+    };
+    return extras;
+}
+
+void fMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto menu = [&](const QString& name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    const QString sep;
+
+    mnuSystem = menu(QStringLiteral("mnuSystem"), QStringLiteral("系统(&S)"));
+    addItem(mnuSystem, QStringLiteral("mnuCopyFile"), QStringLiteral("数据备份 &C"));
+    mnuSystem->addSeparator();
+    addItem(mnuSystem, QStringLiteral("mnuChangId"), QStringLiteral("更换口令"));
+    mnuCZY = addItem(mnuSystem, QStringLiteral("mnuCZY"), QStringLiteral("操作员 &U"));
+    addItem(mnuSystem, QStringLiteral("mnuChangeCZY"), QStringLiteral("更换操作员 &R"));
+    mnuSystem->addSeparator();
+    addItem(mnuSystem, QStringLiteral("mnuSysOption"), QStringLiteral("系统设置 &O"));
+    addItem(mnuSystem, QStringLiteral("mnuPrintSetup"), QStringLiteral("打印设置 &S"));
+    mnuSystem->addSeparator();
+    mnuLog = mnuSystem->addMenu(QStringLiteral("上机日志 &L"));
+    mnuLog->setObjectName(QStringLiteral("mnuLog"));
+    addItem(mnuLog, QStringLiteral("mnuLogView"), QStringLiteral("查看 &V"));
+    addItem(mnuLog, QStringLiteral("mnuDelet"), QStringLiteral("删除 &D"));
+    mnuSystem->addSeparator();
+    addItem(mnuSystem, QStringLiteral("mnuExit"), QStringLiteral("退出系统 &E"));
+
+    mnuZiLiao = menu(QStringLiteral("mnuZiLiao"), QStringLiteral("资料(&Z)"));
+    addItem(mnuZiLiao, QStringLiteral("mnuAZRY"), QStringLiteral("安装人员 &A"));
+    addItem(mnuZiLiao, QStringLiteral("mnuQiYi"), QStringLiteral("用户区域 &Q"));
+    mnuZiLiao->addSeparator();
+    addItem(mnuZiLiao, QStringLiteral("mnuJiBue"), QStringLiteral("用户类型(产品类型,月租设定) &J"));
+    addItem(mnuZiLiao, QStringLiteral("mnuLeiXing"), QStringLiteral("业务费用(一次性收费,如迁移费) &X"));
+
+    // 启用 stands on the menu bar itself, without a submenu.
+    {
+        QMenu holder;
+        mnuStar = addItem(&holder, QStringLiteral("mnuStar"), QStringLiteral("启用(&Y)"));
+        holder.removeAction(mnuStar);
+        bar->addAction(mnuStar);
+    }
+
+    mnuUser = menu(QStringLiteral("mnuUser"), QStringLiteral("用户(&U)"));
+    addItem(mnuUser, QStringLiteral("mnuNewUser"), QStringLiteral("开户(登记用户) &N"), QKeySequence(Qt::Key_F2));
+    addItem(mnuUser, QStringLiteral("mnuPaiGongDan"), QStringLiteral("派工(开户,报停,迁移,转户)"),
+            QKeySequence(Qt::Key_F3));
+    addItem(mnuUser, QStringLiteral("mnuViewUser"), QStringLiteral("所有用户业务 &V"));
+    mnuUser->addSeparator();
+    addItem(mnuUser, QStringLiteral("mnuNoStop"), QStringLiteral("计费用户(未报停) &J"));
+    addItem(mnuUser, QStringLiteral("mnuStopCalc"), QStringLiteral("未计费用户(报停) &S"));
+    addItem(mnuUser, QStringLiteral("mnuQueryUser"), QStringLiteral("用户查询 &Q"));
+    mnuUser->addSeparator();
+    addItem(mnuUser, QStringLiteral("mnuUserY"), QStringLiteral("已交费用户(余额>0) &A"));
+    addItem(mnuUser, QStringLiteral("mnuUserW"), QStringLiteral("未交费用户(余额=0) &W"));
+    addItem(mnuUser, QStringLiteral("mnuUserT"), QStringLiteral("欠费用户(余额<0) &T"));
+
+    mnuSF = menu(QStringLiteral("mnuSF"), QStringLiteral("收费(&P)"));
+    addItem(mnuSF, QStringLiteral("mnuSFLR"), QStringLiteral("收费录入(收月租费,业务费) &P"), QKeySequence(Qt::Key_F4));
+    mnuSF->addSeparator();
+    addItem(mnuSF, QStringLiteral("mnuViewSF"), QStringLiteral("查看每日收费记录 &V"), QKeySequence(Qt::Key_F8));
+    addItem(mnuSF, QStringLiteral("mnuJieZhang"), QStringLiteral("统计收费记录 &J"), QKeySequence(Qt::Key_F11));
+
+    mnuTools = menu(QStringLiteral("mnuTools"), QStringLiteral("工具(&T)"));
+    addItem(mnuTools, QStringLiteral("mnuUserFind"), QStringLiteral("自定义查询 &F"), QKeySequence(Qt::Key_F9));
+    mnuTools->addSeparator();
+    addItem(mnuTools, QStringLiteral("mnuCompar"), QStringLiteral("压缩数据"));
+    addItem(mnuTools, QStringLiteral("mnuToolsSame"), QStringLiteral("检查重复数据 &S"));
+    addItem(mnuTools, QStringLiteral("mnuToolsFanWei"), QStringLiteral("检索字段范围 &W"));
+    addItem(mnuTools, QStringLiteral("mnuUserTongJI"), QStringLiteral("用户统计 &R"));
+
+    mnuView = menu(QStringLiteral("mnuView"), QStringLiteral("查看(&V)"));
+    mnuToolbar = addItem(mnuView, QStringLiteral("mnuToolbar"), QStringLiteral("工具栏 &T"));
+    mnuStatus = addItem(mnuView, QStringLiteral("mnuStatus"), QStringLiteral("状态栏 &S"));
+    for (QAction* a : {mnuToolbar, mnuStatus}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+
+    mnuWindow = menu(QStringLiteral("mnuWindow"), QStringLiteral("窗口(&W)"));
+    addItem(mnuWindow, QStringLiteral("mnuWindowCascade"), QStringLiteral("重叠(&C)"));
+    addItem(mnuWindow, QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("水平排列(&H)"));
+    addItem(mnuWindow, QStringLiteral("mnuWindowTileVertical"), QStringLiteral("垂直排列(&V)"));
+    addItem(mnuWindow, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("排列图标(&A)"));
+
+    mnuHelp = menu(QStringLiteral("mnuHelp"), QStringLiteral("帮助(&H)"));
+    addItem(mnuHelp, QStringLiteral("mnuTopic"), QStringLiteral("主题 &T"));
+    addItem(mnuHelp, QStringLiteral("mnuHlpSerch"), QStringLiteral("搜索 &S"));
+    mnuHelp->addSeparator();
+    addItem(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("关于有线电视收费系统 &A"));
+    Q_UNUSED(sep);
+}
+
+void fMain::buildToolbar() {
+    tbr = addToolBar(QStringLiteral("tbr"));
+    tbr->setObjectName(QStringLiteral("tbr"));
+    tbr->setMovable(false);
+    tbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbr->setIconSize(QSize(24, 24));
+    struct B {
+        const char* caption;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    };
+    const B buttons[12] = {
+        {"授权", "操作员授权", QStyle::SP_DialogApplyButton},
+        {"交接班", "更换操作员", QStyle::SP_BrowserReload},
+        {"备份", "备份系统数据", QStyle::SP_DialogSaveButton},
+        {"设置", "系统参数设置", QStyle::SP_FileDialogDetailedView},
+        {"开户", "登记有线用户", QStyle::SP_FileDialogNewFolder},
+        {"用户", "查看所有已登记的有线用户", QStyle::SP_DirHomeIcon},
+        {"欠费户", "查看欠费有线用户", QStyle::SP_MessageBoxWarning},
+        {"未交户", "查看未交费有线用户", QStyle::SP_MessageBoxQuestion},
+        {"已交户", "查看已交费有线用户", QStyle::SP_DialogYesButton},
+        {"查询", "自定义查找", QStyle::SP_FileDialogContentsView},
+        {"收费", "有线用户收费", QStyle::SP_DriveHDIcon},
+        {"记录", "查看收费记录", QStyle::SP_FileDialogListView},
+    };
+    for (int i = 0; i < 12; ++i) {
+        QAction* a = tbr->addAction(style()->standardIcon(buttons[i].icon), QString::fromUtf8(buttons[i].caption));
+        a->setObjectName(QStringLiteral("tbrButton%1").arg(i + 1));
+        a->setToolTip(QString::fromUtf8(buttons[i].tip));
+        connect(a, &QAction::triggered, this, [this, i] { tbrButtonClick(i + 1); });
+    }
+}
+
+void fMain::tbrButtonClick(int index) {
+    static const char* const commands[13] = {
+        nullptr,    "mnuCZY",   "mnuChangeCZY", "mnuCopyFile",  "mnuSysOption", "mnuNewUser", "mnuViewUser",
+        "mnuUserT", "mnuUserW", "mnuUserY",     "mnuQueryUser", "mnuSFLR",      "mnuViewSF"};
+    if (index < 1 || index > 12)
+        return;
+    // The operators window is the administrator's alone, from the button as from the menu.
+    if (index == 1 && !CurrentOperator::isAdmin())
+        return;
+    runCommand(QString::fromLatin1(commands[index]));
+}
+
+void fMain::showStarMenus(bool star) {
+    mnuStar->setVisible(!star);
+    mnuUser->menuAction()->setVisible(star);
+    mnuSF->menuAction()->setVisible(star);
+}
+
+void fMain::mnuStar_Click() {
+    if (!CheckRight(QStringLiteral("系统设置")))
+        return;
+    if (msgBox(QStringLiteral("真的录入完所有用户的初始资料了吗？"), Buttons::YesNo, Icon::Question, QString(), 1) !=
+        Answer::Yes)
+        return;
+    try {
+        Db& db = dataFile();
+        Transaction tx(db);
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(qid(QStringLiteral("System")), qid(QStringLiteral("Star"))),
+                   {db.bindBool(true)});
+        tx.commit();
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
+    }
+    skipOnFailure([] {
+        if (Shared::rsSystem)
+            Shared::rsSystem->requery();
+    });
+    showStarMenus(true);
+    DesktopShared::bStar = true;
+}
+
+void fMain::mnuChangeCZY_Click() {
+    bool childOpen = false;
+    for (QMdiSubWindow* w : mdiArea->subWindowList())
+        childOpen = childOpen || w->isVisible();
+    if (Shared::iOpenForms != 0 || childOpen) {
+        msgBox(QStringLiteral("必须关闭所有窗口才能更换操作员!"), Buttons::OK, Icon::Exclamation);
+        return;
+    }
+    if (auto& window = changeOperatorWindow())
+        window(this);
+}
+
+void fMain::mnuCopyFile_Click() {
+    if (!CheckRight(QStringLiteral("系统设置")))
+        return;
+    DesktopShared::bBackup = true;
+    if (auto& window = maintenanceWindows().backup)
+        window(this);
+}
+
+void fMain::mnuToolsSame_Click() {
+    const QString program = QDir(programFolder()).filePath(kDuplicateChecker);
+    try {
+        const QFileInfo info(program);
+        if (!info.exists() || !info.isExecutable())
+            throw AppError(53, QStringLiteral("找不到检查重复数据的程序“%1”。").arg(QDir::toNativeSeparators(program)));
+        // A program of its own: nothing is handed over and the main window does not wait for it.
+        if (!QProcess::startDetached(program, {}, programFolder()))
+            throw AppError(ErrNo::Generic,
+                           QStringLiteral("不能启动检查重复数据的程序“%1”。").arg(QDir::toNativeSeparators(program)));
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void fMain::showList(const QString& item) {
+    struct L {
+        const char* item;
+        const char* condition;
+        bool billing; // a condition on 计费状态, else one on the balance
+        bool value;
+        const char* title;
+        bool totals;
+    };
+    static const L lists[] = {
+        {"mnuNoStop", "%1 = ?", true, true, "未报停用户资料", true},
+        {"mnuStopCalc", "%1 = ?", true, false, "报停用户资料", true},
+        {"mnuUserY", "%1 > ?", false, false, "已交费用户", false},
+        {"mnuUserW", "%1 = ?", false, false, "未交费用户", false},
+        {"mnuUserT", "%1 < ?", false, false, "欠费用户", false},
+    };
+    for (const L& l : lists) {
+        if (item != QLatin1String(l.item))
+            continue;
+        const QString title = QString::fromUtf8(l.title);
+        QString sql;
+        QVariantList binds;
+        try {
+            Db& db = dataFile();
+            const QString column = l.billing ? QStringLiteral("计费状态") : kBalance;
+            sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(qid(kRegister)) +
+                  QString::fromLatin1(l.condition).arg(qid(column));
+            binds = {l.billing ? db.bindBool(l.value) : Db::bindMoney(Money())};
+        } catch (const std::exception& e) {
+            ShowError(e);
+            return;
+        }
+        ShowQueryResult(sql, title, binds);
+        // The totals go under the list just shown (not under an older one after a failure).
+        if (l.totals && fPView::exists()) {
+            fPView& v = fPView::instance();
+            if (v.title() == title && v.isVisible())
+                skipOnFailure([&] { v.TongJi(); });
+        }
+        return;
+    }
+}
+
+QString userStatisticsText(const SubscriberTotals& t) {
+    const Money negative = t.negativeSum < Money() ? -t.negativeSum : t.negativeSum;
+    const QString n = QStringLiteral("\n");
+    return QStringLiteral("登记用户数:") + QString::number(t.all) + QStringLiteral("户;") + n +
+           QStringLiteral("未交费用户:") + QString::number(t.zero) + QStringLiteral("户") + n +
+           QStringLiteral("已交费用户:") + QString::number(t.positive) + QStringLiteral("户") + n +
+           QStringLiteral("欠费用户数:") + QString::number(t.negative) + QStringLiteral("户") + n + n +
+           QStringLiteral("用户当前余额合计:") + (t.positiveSum - negative).toGeneralString() + QStringLiteral("元;") + n +
+           QStringLiteral("已交用户余额合计:") + t.positiveSum.toGeneralString() + QStringLiteral("元;") + n +
+           QStringLiteral("欠费金额合计:    ") + negative.toGeneralString() + QStringLiteral("元.");
+}
+
+void fMain::mnuUserTongJI_Click() {
+    SubscriberTotals t;
+    {
+        Hourglass wait;
+        const QString from = QStringLiteral("FROM %1").arg(qid(kRegister));
+        const QString balance = qid(kBalance);
+        // Each figure on its own: a failing one is left at 0 and the others are still counted.
+        skipOnFailure([&] { t.all = dataFile().scalar(QStringLiteral("SELECT count(*) ") + from).toLongLong(); });
+        skipOnFailure([&] {
+            t.zero = dataFile()
+                         .scalar(QStringLiteral("SELECT count(*) %1 WHERE %2 = ?").arg(from, balance),
+                                 {Db::bindMoney(Money())})
+                         .toLongLong();
+        });
+        // The sums are added exactly, amount by amount.
+        auto sumOf = [&](const char* op, qint64& count, Money& sum) {
+            skipOnFailure([&] {
+                QSqlQuery q = dataFile().exec(
+                    QStringLiteral("SELECT %2 %1 WHERE %2 %3 ?").arg(from, balance, QString::fromLatin1(op)),
+                    {Db::bindMoney(Money())});
+                qint64 c = 0;
+                Money s;
+                while (q.next()) {
+                    ++c;
+                    s += Db::readMoney(q.value(0));
+                }
+                count = c;
+                sum = s;
+            });
+        };
+        sumOf(">", t.positive, t.positiveSum);
+        sumOf("<", t.negative, t.negativeSum);
+    }
+    msgBox(userStatisticsText(t), Buttons::OK, Icon::Information);
+}
+
+} // namespace tv::desktop
