@@ -65,6 +65,19 @@ SettingWindow::~SettingWindow() {
 }
 
 void SettingWindow::finishSetup() {
+    // Tab goes through the tab bar, the pages' controls in the order the edition made them,
+    // then the buttons (the pages' controls are made after the buttons).
+    QWidget* last = tbsOptions;
+    for (QWidget* p : PicOptions)
+        for (QWidget* c : p->findChildren<QWidget*>())
+            if (c->focusPolicy() & Qt::TabFocus) {
+                setTabOrder(last, c);
+                last = c;
+            }
+    setTabOrder(last, cmdOk);
+    setTabOrder(cmdOk, cmdCancel);
+    setTabOrder(cmdCancel, cmdHelp);
+
     GetSet();
     tbsOptions->setCurrentIndex(0);
     selectTab(0);

@@ -132,7 +132,10 @@ fSetting::fSetting(AdminHost* host, QWidget* parent) : SettingWindow(parent), ho
             p);
         lblReset->setObjectName(QStringLiteral("lblReset"));
         lblReset->setWordWrap(true);
-        lblReset->setMinimumWidth(300);
+        // A wrapped label asks for no height of its own: it gets the height its text needs at
+        // its width, so the page is sized to show all of it.
+        lblReset->setFixedWidth(300);
+        lblReset->setMinimumHeight(lblReset->heightForWidth(300));
         r->addWidget(cmdReset, 0, Qt::AlignTop);
         r->addWidget(lblReset, 1);
         f->addRow(r);

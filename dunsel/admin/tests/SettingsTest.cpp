@@ -281,3 +281,23 @@ TEST_F(SettingsTest, ResetThatCannotBeStoredTellsNobody) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TabGoesThroughThePageBeforeTheButtons) {
+    fSetting w(nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.selectTab(1);
+    w.txtBeiZhu->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtAutoStop);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtPayNumStart);
+    w.cekXueNaJing->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdOk);
+}
+
+} // namespace
