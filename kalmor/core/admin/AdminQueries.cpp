@@ -84,13 +84,4 @@ QString statisticsText(const SubscriberCounts& c) {
            QStringLiteral("\n");
 }
 
-QString operatorLogSql() {
-    return QStringLiteral("SELECT * FROM %1 ORDER BY %2")
-        .arg(qid(QStringLiteral("上机日志")), qid(QStringLiteral("时间")));
-}
-
-int clearOperatorLog(Db& db) {
-    return db.execute(QStringLiteral("DELETE FROM %1").arg(qid(QStringLiteral("上机日志"))));
-}
-
 } // namespace tv::admin

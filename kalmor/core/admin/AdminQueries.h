@@ -41,10 +41,5 @@ SubscriberCounts countSubscribers(Db& db, const QDate& today);
 // The text of the statistics box.
 QString statisticsText(const SubscriberCounts& c);
 
-// The whole operator log, oldest first.
-QString operatorLogSql();
-// Deletes every row of the operator log; returns how many there were.
-int clearOperatorLog(Db& db);
-
 } // namespace admin
 } // namespace tv

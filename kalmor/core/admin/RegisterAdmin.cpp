@@ -6,10 +6,7 @@
 #include "Dialogs.h"
 #include "HelpFile.h"
 #include "ListFill.h"
-#include "ListTable.h"
 #include "Modal.h"
-#include "Password.h"
-#include "PasswordPrompt.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
@@ -38,13 +35,6 @@ struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
-
-bool adminOnly() {
-    if (CurrentOperator::isAdmin())
-        return true;
-    msgBox(QStringLiteral("您无此权限"), Buttons::OK, Icon::Critical);
-    return false;
-}
 
 template <typename F> void ignoring(F&& step) {
     try {
@@ -79,78 +69,6 @@ void showSubscriberStatistics() {
         msgBox(statisticsText(c), Buttons::OK, Icon::Information);
     } catch (const std::exception& e) {
         ShowError(e);
-    }
-}
-
-void showOperatorLog() {
-    if (!adminOnly())
-        return;
-    fPView* v = nullptr;
-    ignoring([&] {
-        v = &fPView::instance();
-        v->showViewer();
-    });
-    if (!v)
-        return;
-    // The log grows with every day's work: it is counted and read a page at a time.
-    std::shared_ptr<ListSource> source;
-    ignoring([&] {
-        if (Shared::cnn)
-            source = querySource(*Shared::cnn, operatorLogSql());
-    });
-    // Every column visible.
-    ignoring([&] { Shared::bFieldHide.assign(size_t((source ? source->fields().size() : 0) + 2), false); });
-    ignoring([&] {
-        if (source)
-            v->doFill(source);
-        else
-            v->doFill(true, ListTable{});
-    });
-    ignoring([&] { v->setStitle(QStringLiteral("上机日志")); });
-    ignoring([&] { v->setFocus(); });
-}
-
-void deleteOperatorLog() {
-    if (!adminOnly())
-        return;
-    try {
-        if (!Shared::cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        if (clearOperatorLog(*Shared::cnn) > 0)
-            WriteLog(QStringLiteral("删除上机日志"), true);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-}
-
-void changePassword() {
-    for (;;) {
-        const std::optional<QString> typed = passwordBox(QStringLiteral("请输入新口令:"));
-        if (!typed || typed->isEmpty()) {
-            if (msgBox(QStringLiteral("口令为空,没有改变口令，重输吗?"), Buttons::YesNo, Icon::Question) ==
-                Answer::Yes)
-                continue;
-            return;
-        }
-        try {
-            // Written through the shared operator recordset, so the copy the login and the change
-            // of operator read holds the new password too.
-            RecordSet& rs = sysUserRecordset();
-            if (rs.recordCount() <= 0 || !rs.findFirst(QStringLiteral("Name"), Shared::sCZYName))
-                throw AppError(ErrNo::NoCurrentRecord, QString());
-            rs.setValue(QStringLiteral("Id"), password::hash(*typed));
-            try {
-                rs.update();
-            } catch (...) {
-                CancelPendingEdit(rs);
-                throw;
-            }
-        } catch (const std::exception& e) {
-            ShowError(e);
-            return;
-        }
-        msgBox(QStringLiteral("成功改变口令!"), Buttons::OK, Icon::Information);
-        return;
     }
 }
 

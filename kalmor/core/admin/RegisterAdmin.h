@@ -4,6 +4,7 @@
 // filters mnuNoStop, mnuStopCalc, mnuUserY, mnuUserW, mnuUserT, the statistics mnuUserTongJI, the
 // help commands mnuTopic, mnuHlpSerch and the about box mnuAbout.
 
+#include "AdminCommands.h"
 #include "AdminQueries.h"
 #include "OldDataImport.h"
 
@@ -18,9 +19,6 @@ namespace admin {
 // The commands, callable on their own (tests, the toolbar through the main window).
 void showSubscriberFilter(SubscriberFilter filter);
 void showSubscriberStatistics();
-void showOperatorLog();
-void deleteOperatorLog();
-void changePassword();
 void openOperators();
 void changeOperator();
 void openSettings();

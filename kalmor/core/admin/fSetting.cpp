@@ -2,7 +2,6 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
-#include "HelpFile.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Settings.h"
@@ -54,27 +53,7 @@ RecordSet& systemRow() {
 
 } // namespace
 
-fSetting::fSetting(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("fSetting"));
-    setWindowTitle(QStringLiteral("系统设置"));
-    setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    auto* v = new QVBoxLayout(this);
-    tbsOptions = new QTabBar(this);
-    tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
-    tbsOptions->addTab(QStringLiteral("系统"));
-    tbsOptions->addTab(QStringLiteral("收费"));
-    tbsOptions->addTab(QStringLiteral("用户"));
-    v->addWidget(tbsOptions);
-
-    auto page = [&](int i) {
-        auto* p = new QWidget(this);
-        p->setObjectName(QStringLiteral("PicOptions%1").arg(i));
-        PicOptions[size_t(i)] = p;
-        v->addWidget(p);
-        return p;
-    };
+fSetting::fSetting(QWidget* parent) : SettingWindow(parent) {
     auto line = [&](QLineEdit*& e, const char* name, QWidget* parentPage) {
         e = new QLineEdit(parentPage);
         e->setObjectName(QString::fromLatin1(name));
@@ -88,7 +67,7 @@ fSetting::fSetting(QWidget* parent) : QDialog(parent) {
 
     // 系统
     {
-        QWidget* p = page(0);
+        QWidget* p = PicOptions[0];
         auto* f = new QFormLayout(p);
         f->addRow(QStringLiteral("标题:"), line(txtTitle, "txtTitle", p));
         auto* h = new QHBoxLayout;
@@ -105,7 +84,7 @@ fSetting::fSetting(QWidget* parent) : QDialog(parent) {
     }
     // 收费
     {
-        QWidget* p = page(1);
+        QWidget* p = PicOptions[1];
         auto* f = new QFormLayout(p);
         f->addRow(QStringLiteral("收费备注:"), line(txtBeiZhu, "txtBeiZhu", p));
         f->addRow(QStringLiteral("收费编号始于:"), line(txtPayNumStart, "txtPayNumStart", p));
@@ -141,7 +120,7 @@ fSetting::fSetting(QWidget* parent) : QDialog(parent) {
     }
     // 用户
     {
-        QWidget* p = page(2);
+        QWidget* p = PicOptions[2];
         auto* f = new QFormLayout(p);
         f->addRow(QStringLiteral("用户自动编号始于:"), line(txtAutoNum, "txtAutoNum", p));
         installKeyFilter(txtAutoNum, QStringLiteral("0123456789"), true);
@@ -150,50 +129,10 @@ fSetting::fSetting(QWidget* parent) : QDialog(parent) {
                   line(txtPaigondDanBanHao, "txtPaigondDanBanHao", p));
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOk = new QPushButton(QStringLiteral("确定 &O"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消 &C"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    cmdHelp = new QPushButton(QStringLiteral("帮助 &H"), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    cmdHelp->setAutoDefault(false);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdHelp);
-    v->addLayout(buttons);
-
-    connect(cmdOk, &QPushButton::clicked, this, &fSetting::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdHelp, &QPushButton::clicked, this, &fSetting::cmdHelp_Click);
-    connect(tbsOptions, &QTabBar::currentChanged, this, &fSetting::selectTab);
-    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-    next->setContext(Qt::WindowShortcut);
-    connect(next, &QShortcut::activated, this, &fSetting::nextTab);
-
-    Shared::iOpenForms += 1;
-    GetSet();
-    tbsOptions->setCurrentIndex(0);
-    selectTab(0);
-
-    // Every page takes the room of the largest; the window keeps one size.
-    QSize largest;
-    for (QWidget* p : PicOptions)
-        largest = largest.expandedTo(p->sizeHint());
-    for (QWidget* p : PicOptions)
-        p->setMinimumSize(largest);
-    adjustSize();
-    setFixedSize(sizeHint());
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    finishSetup();
 }
 
-fSetting::~fSetting() {
-    Shared::iOpenForms -= 1;
-}
+fSetting::~fSetting() = default;
 
 void fSetting::GetSet() {
     try {
@@ -267,24 +206,6 @@ void fSetting::cmdOk_Click() {
     if (fMain* m = fMain::instance())
         m->setWindowTitle(txtTitle->text());
     accept();
-}
-
-void fSetting::cmdHelp_Click() {
-    admin::openHelp();
-}
-
-void fSetting::selectTab(int index) {
-    for (int i = 0; i < 3; ++i) {
-        QWidget* p = PicOptions[size_t(i)];
-        p->setVisible(i == index);
-        p->setEnabled(i == index);
-    }
-    if (tbsOptions->currentIndex() != index)
-        tbsOptions->setCurrentIndex(index);
-}
-
-void fSetting::nextTab() {
-    selectTab((tbsOptions->currentIndex() + 1) % 3);
 }
 
 void fSetting::UpDown1_Change(int step) {

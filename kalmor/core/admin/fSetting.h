@@ -2,30 +2,25 @@
 // The system settings window (modal): the per-user settings of section "System" and the
 // subscriber-number counter liushuihao of the System row.
 
-#include <QDialog>
-#include <array>
+#include "SettingWindow.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 class QToolButton;
 
 namespace tv {
 
-class fSetting : public QDialog {
+class fSetting : public SettingWindow {
     Q_OBJECT
 public:
     explicit fSetting(QWidget* parent = nullptr);
     ~fSetting() override;
 
-    void GetSet();
+    void GetSet() override;
     // Checks, then writes the settings and the counter; false (shown through the error box, and
     // nothing written) when the counter text is refused or the System row could not be stored.
-    bool SaveSet();
-
-    QTabBar* tbsOptions = nullptr;
-    std::array<QWidget*, 3> PicOptions{};
+    bool SaveSet() override;
 
     QLineEdit* txtTitle = nullptr;
     QLineEdit* txtPath = nullptr;
@@ -42,18 +37,9 @@ public:
     QCheckBox* CekCancelDate = nullptr;
     QLineEdit* txtPaigondDanBanHao = nullptr;
 
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdHelp = nullptr;
-
-    void cmdOk_Click();
-    void cmdHelp_Click();
-    void selectTab(int index);
+    void cmdOk_Click() override;
     // One click of the day spinner (+1 or -1), kept within 0..31.
     void UpDown1_Change(int step);
-
-private:
-    void nextTab();
 };
 
 } // namespace tv

@@ -1,28 +1,25 @@
 #pragma once
-// The operators window (modal): choose an operator, tick or clear his rights, add and delete
-// operators. Works on the shared operator recordset; a right is written as soon as it is changed.
-// Its new-operator dialog sAddUser is below.
+// The server edition's operators window: the shared window with the server's eight rights boxes
+// (kept as named members) and every right, 安全控制 included, for a new operator.
 
-#include <QDialog>
-#include <QString>
-#include <array>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include "OperatorsWindow.h"
 
 namespace tv {
 
-class RecordSet;
+// The server edition's rights and messages for the shared operator windows.
+class ServerOperators : public OperatorEdition {
+public:
+    static const ServerOperators& instance();
+    QList<Right> rights() const override;
+    QStringList newOperatorRights() const override;
+    void showOperatorGone(const QString& name) const override;
+};
 
-class fSysUser : public QDialog {
+class fSysUser : public OperatorsWindow {
     Q_OBJECT
 public:
     explicit fSysUser(QWidget* parent = nullptr);
-    ~fSysUser() override;
 
-    QComboBox* cboSysUser = nullptr;
     QCheckBox* cekUser = nullptr;
     QCheckBox* cekSysSetup = nullptr;
     QCheckBox* Check1 = nullptr;
@@ -31,55 +28,6 @@ public:
     QCheckBox* cheUpdateShuju = nullptr;
     QCheckBox* cekMonthMoney = nullptr;
     QCheckBox* cekZiLiaoLuRu = nullptr;
-    QPushButton* cmdNewSysUser = nullptr;
-    QPushButton* cmdDel = nullptr;
-    QPushButton* cmdClose = nullptr;
-
-    void cboSysUser_Click();
-    void cmdDel_Click();
-    void cmdNewSysUser_Click();
-    void cmdClose_Click();
-
-    // Called by the new-operator dialog once its row is stored.
-    void operatorAdded(const QString& name);
-    // Shows the rights of the recordset's current row (none without one).
-    void showRights();
-
-    // The box and column of each right shown.
-    struct Right {
-        QCheckBox* box;
-        QString column;
-    };
-    std::array<Right, 8> rights() const;
-
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    void fillList();
-    bool mayClose();
-    void rightClicked(const QString& column, bool on);
 };
-
-class sAddUser : public QDialog {
-    Q_OBJECT
-public:
-    explicit sAddUser(fSysUser* owner);
-
-    QLineEdit* TxtUser = nullptr;
-    QLineEdit* TxtID = nullptr;
-    QLineEdit* TxtID2 = nullptr;
-    QPushButton* CmdAdd = nullptr;
-    QPushButton* CmdCanCel = nullptr;
-
-    void CmdAdd_Click();
-
-private:
-    fSysUser* owner_;
-};
-
-// The operator recordset, opened on the shared connection when it is not open yet.
-RecordSet& sysUserRecordset();
 
 } // namespace tv

@@ -1,32 +1,14 @@
 #pragma once
-// The change of operator at a change of shift: the incoming operator chooses his name and types
-// his password; he becomes the logged-in operator without a new start.
+// The server edition's change of operator: the shared dialog with the server's messages.
 
-#include <QDialog>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include "ChangeOperator.h"
 
 namespace tv {
 
-class sCngCZY : public QDialog {
+class sCngCZY : public ChangeOperatorDialog {
     Q_OBJECT
 public:
     explicit sCngCZY(QWidget* parent = nullptr);
-
-    QComboBox* CboCaoYuoYuan = nullptr;
-    QLineEdit* TxtId = nullptr;
-    QPushButton* CmdOk = nullptr;
-    QPushButton* CmdCancle = nullptr;
-
-    void CboCaoYuoYuan_Click();
-    void CmdOk_Click();
-    void CmdCancle_Click();
-
-protected:
-    void reject() override; // Esc: as Cancel
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace tv

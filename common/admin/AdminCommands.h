@@ -1,0 +1,20 @@
+#pragma once
+// The administration commands both editions' main windows run the same way: the operator log
+// (shown in the list viewer, or emptied: the administrator only) and the change of the logged-in
+// operator's own password. The help commands are in HelpFile.h.
+
+#include <QString>
+
+namespace tv::admin {
+
+// The whole operator log, oldest first.
+QString operatorLogSql();
+// Shows the operator log in the list viewer titled "上机日志" (the administrator only, otherwise
+// "您无此权限"). The log is counted and read a page at a time.
+void showOperatorLog();
+// Deletes every row of the operator log and logs "删除上机日志" (the administrator only).
+void deleteOperatorLog();
+// Asks the new password (masked) and stores it for the logged-in operator by the password rule.
+void changePassword();
+
+} // namespace tv::admin
