@@ -18,31 +18,31 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dunsel"));
-    tv::desktop::installDesktopEdition();
+    tv::dunsel::installDesktopEdition();
     // Chinese texts need a CJK face wherever the desktop's default lacks one.
     QFont f = QApplication::font();
     f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
     QApplication::setFont(f);
 
-    std::unique_ptr<tv::desktop::fMain> main;
-    std::unique_ptr<tv::desktop::fEnter> login;
+    std::unique_ptr<tv::dunsel::fMain> main;
+    std::unique_ptr<tv::dunsel::fEnter> login;
 
-    auto* splash = new tv::desktop::fSplash;
+    auto* splash = new tv::dunsel::fSplash;
     // The screen warning comes before the splash is on screen: the splash stays on top and would
     // otherwise hide the box the clerk has to close.
     splash->Form_Load();
     splash->show();
-    QObject::connect(splash, &tv::desktop::fSplash::startUp, &app, [&] {
+    QObject::connect(splash, &tv::dunsel::fSplash::startUp, &app, [&] {
         try {
-            login = std::make_unique<tv::desktop::fEnter>();
+            login = std::make_unique<tv::dunsel::fEnter>();
         } catch (const std::exception& e) {
             tv::ShowError(e);
         }
         try {
-            main = std::make_unique<tv::desktop::fMain>();
+            main = std::make_unique<tv::dunsel::fMain>();
             tv::QtDialogs::setParentWidget(main.get());
             // The windows other parts of the program provide come in through the command registry.
-            tv::installListCommands(*main, tv::desktop::fMain::menuExtras());
+            tv::installListCommands(*main, tv::dunsel::fMain::menuExtras());
             if (login)
                 login->setParent(main.get(), login->windowFlags());
             if (!login || !main->Form_Load(*login)) {
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
             tv::ShowError(e);
         }
     });
-    if (tv::desktop::fSplash::current())
-        tv::desktop::fSplash::current()->Timer1->start();
+    if (tv::dunsel::fSplash::current())
+        tv::dunsel::fSplash::current()->Timer1->start();
     else
         emit splash->startUp();
     const int rc = app.exec();

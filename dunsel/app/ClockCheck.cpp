@@ -1,6 +1,6 @@
 #include "ClockCheck.h"
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 int monthNumber(const QDate& d) {
     return (d.year() % 100) * 100 + d.month();
@@ -52,4 +52,4 @@ bool lateFeeDayDue(const QDate& recordedDay, const QDate& today) {
     return !recordedDay.isValid() || recordedDay < today;
 }
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 enum class ClockCheck {
     SameMonth,   // the recorded month: no monthly deduction is due
@@ -33,4 +33,4 @@ inline const QString kClockCheckTitle = QStringLiteral("时间错误警告");
 // Whether the daily late-fee question is due: only for a recorded day before today (or none).
 bool lateFeeDayDue(const QDate& recordedDay, const QDate& today);
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -11,7 +11,7 @@
 
 #include <QDir>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool IsLetter(const QString& s) {
     return c >= u'A' && c <= u'Z';
 }
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

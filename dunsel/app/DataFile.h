@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 // Opens DesktopShared::sDataFile as the shared connection with the operators, the charge levels,
 // the operator log, the page setups and the System row. Whatever was open before is closed
@@ -27,4 +27,4 @@ inline const QString kDataPasswordPrompt = QStringLiteral("请输入数据文件
 inline const QString kDataPasswordTitle = QStringLiteral("数据文件密码");
 inline const QString kDataPasswordWrong = QStringLiteral("数据文件的密码错误!");
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

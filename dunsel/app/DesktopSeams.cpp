@@ -1,6 +1,6 @@
 #include "DesktopSeams.h"
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 MaintenanceWindows& maintenanceWindows() {
     static MaintenanceWindows w;
@@ -34,4 +34,4 @@ void setBillingRuns(BillingRuns* runs) {
     installedRuns() = runs;
 }
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 // The data-file maintenance windows the login options and the main window open. The caller
 // closes the data file before and reopens it (OpenData) after; the window runs modally over
@@ -36,4 +36,4 @@ public:
 BillingRuns& billingRuns();
 void setBillingRuns(BillingRuns* runs);
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

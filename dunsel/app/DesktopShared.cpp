@@ -3,7 +3,7 @@
 #include "Settings.h"
 #include "basPrintTv.h"
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 QString DesktopShared::sDataFile;
 std::unique_ptr<RecordSet> DesktopShared::rsLevels;
@@ -36,4 +36,4 @@ namespace {
 const bool registered = (Shared::editionCloser() = &DesktopShared::closeOwn, true);
 } // namespace
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

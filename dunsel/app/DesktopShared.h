@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 struct DesktopShared {
     // Full path of the data file TV.Dat (from the setting DataPath or the file dialog).
@@ -39,4 +39,4 @@ void installDesktopEdition();
 // The organisation folder of the desktop edition's settings.
 inline const QString kDesktopOrganisation = QStringLiteral("Dunsel");
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -24,7 +24,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 namespace {
 
@@ -281,4 +281,4 @@ void fEnter::mouseDoubleClickEvent(QMouseEvent* event) {
     QDialog::mouseDoubleClickEvent(event);
 }
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 class fEnter : public QDialog {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     bool findOperator(const QString& name);
 };
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

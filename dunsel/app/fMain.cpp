@@ -25,7 +25,7 @@
 #include <QStyle>
 #include <QToolBar>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 namespace {
 
@@ -384,4 +384,4 @@ void fMain::mnuUserTongJI_Click() {
     msgBox(userStatisticsText(t), Buttons::OK, Icon::Information);
 }
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

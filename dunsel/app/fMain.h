@@ -12,7 +12,7 @@
 class QAction;
 class QMenu;
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 class fEnter;
 
@@ -85,4 +85,4 @@ QString userStatisticsText(const SubscriberTotals& t);
 // The name of the duplicate checker in the program folder.
 inline const QString kDuplicateChecker = QStringLiteral("quostin");
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -18,7 +18,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 namespace {
 const QString kSystem = QStringLiteral("System");
@@ -109,4 +109,4 @@ bool fMain::firstDay(const QDate& today) {
     return true;
 }
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 namespace {
 QPointer<fSplash>& theSplash() {
@@ -147,4 +147,4 @@ void fSplash::keyPressEvent(QKeyEvent*) {
     closeSplash();
 }
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -9,7 +9,7 @@
 class QLabel;
 class QTimer;
 
-namespace tv::desktop {
+namespace tv::dunsel {
 
 class fSplash : public QWidget {
     Q_OBJECT
@@ -45,4 +45,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-} // namespace tv::desktop
+} // namespace tv::dunsel

@@ -4,5 +4,5 @@
 #include "DesktopShared.h"
 
 namespace {
-const bool installed = (tv::desktop::installDesktopEdition(), true);
+const bool installed = (tv::dunsel::installDesktopEdition(), true);
 } // namespace

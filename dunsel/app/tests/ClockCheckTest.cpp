@@ -2,7 +2,7 @@
 
 #include "ClockCheck.h"
 
-using namespace tv::desktop;
+using namespace tv::dunsel;
 
 namespace {
 

@@ -38,10 +38,10 @@ void DesktopTest::SetUp() {
     ASSERT_TRUE(QFile::copy(templateFile(), dataFile()));
     tv::setProgramFolder(dir.path());
     QFile::remove(tv::Settings::fileOf(tv::kAppName));
-    tv::desktop::forgetDataPassword();
+    tv::dunsel::forgetDataPassword();
     tv::Shared::sCZYName.clear();
     tv::Shared::iOpenForms = 0;
-    tv::desktop::DesktopShared::bStar = false;
+    tv::dunsel::DesktopShared::bStar = false;
     tv::setModalHook([this](QDialog& d) {
         if (modals_.empty()) {
             ADD_FAILURE() << "unexpected modal window " << d.objectName().toStdString();
@@ -51,8 +51,8 @@ void DesktopTest::SetUp() {
         modals_.pop_front();
         step(d);
     });
-    mainWindow = std::make_unique<tv::desktop::fMain>();
-    loginWindow = std::make_unique<tv::desktop::fEnter>(mainWindow.get());
+    mainWindow = std::make_unique<tv::dunsel::fMain>();
+    loginWindow = std::make_unique<tv::dunsel::fEnter>(mainWindow.get());
 }
 
 void DesktopTest::TearDown() {
@@ -68,7 +68,7 @@ void DesktopTest::TearDown() {
 
 void DesktopTest::login(const QString& name, const QStringList& passwords) {
     onModal([name, passwords](QDialog& d) {
-        auto* e = qobject_cast<tv::desktop::fEnter*>(&d);
+        auto* e = qobject_cast<tv::dunsel::fEnter*>(&d);
         ASSERT_NE(e, nullptr) << "expected the login, got " << d.objectName().toStdString();
         e->cboCZY->setCurrentIndex(e->cboCZY->findText(name));
         for (const QString& pw : passwords) {

@@ -44,8 +44,8 @@ protected:
     bool start() { return mainWindow->Form_Load(*loginWindow); }
 
     QTemporaryDir dir;
-    std::unique_ptr<tv::desktop::fMain> mainWindow;
-    std::unique_ptr<tv::desktop::fEnter> loginWindow;
+    std::unique_ptr<tv::dunsel::fMain> mainWindow;
+    std::unique_ptr<tv::dunsel::fEnter> loginWindow;
 
 private:
     std::deque<std::function<void(QDialog&)>> modals_;

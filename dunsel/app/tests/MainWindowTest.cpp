@@ -16,7 +16,7 @@
 
 using namespace tvtest;
 using tv::Answer;
-using tv::desktop::DesktopShared;
+using tv::dunsel::DesktopShared;
 
 namespace {
 
@@ -57,7 +57,7 @@ private:
 };
 
 TEST_F(DesktopMain, MenuTreeAndToolbar) {
-    tv::desktop::fMain& m = *mainWindow;
+    tv::dunsel::fMain& m = *mainWindow;
     QStringList top;
     for (QAction* a : m.menuBar()->actions())
         top << a->text();
@@ -238,7 +238,7 @@ TEST_F(DesktopMain, UserStatisticsWithoutSubscribers) {
 TEST_F(DesktopMain, ChangeOfOperatorOnlyWithEveryWindowClosed) {
     startAs(tv::kAdminName, kAdminPassword);
     int shown = 0;
-    tv::desktop::changeOperatorWindow() = [&](QWidget*) { ++shown; };
+    tv::dunsel::changeOperatorWindow() = [&](QWidget*) { ++shown; };
     tv::Shared::iOpenForms = 1;
     dialogs().answer(Answer::OK);
     mainWindow->tbrButtonClick(2);
@@ -247,7 +247,7 @@ TEST_F(DesktopMain, ChangeOfOperatorOnlyWithEveryWindowClosed) {
     tv::Shared::iOpenForms = 0;
     mainWindow->runCommand(QStringLiteral("mnuChangeCZY"));
     EXPECT_EQ(shown, 1);
-    tv::desktop::changeOperatorWindow() = {};
+    tv::dunsel::changeOperatorWindow() = {};
 }
 
 TEST_F(DesktopMain, AMissingDuplicateCheckerIsReported) {

@@ -23,7 +23,7 @@
 
 using namespace tvtest;
 using tv::Answer;
-using tv::desktop::DesktopShared;
+using tv::dunsel::DesktopShared;
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(Startup, WithoutDataPathTheChosenFileOpensAfterWrongThenRightPassword) {
     login(tv::kAdminName, {kAdminPassword});
     ASSERT_TRUE(start());
     EXPECT_EQ(dialogs().messages(),
-              QStringList({kLocate, tv::desktop::kDataPasswordWrong, dateQuestion(QStringLiteral("2003年11月13日"))}));
+              QStringList({kLocate, tv::dunsel::kDataPasswordWrong, dateQuestion(QStringLiteral("2003年11月13日"))}));
     EXPECT_EQ(dialogs().beeps(), 1);
     EXPECT_EQ(storedDataPath(), dataFile());
     EXPECT_EQ(DesktopShared::sDataFile, dataFile());
@@ -122,7 +122,7 @@ TEST_F(Startup, CancelledPasswordIsAFailedOpenAndAStoredPathIsTriedFirst) {
 TEST_F(Startup, OpenDataIsAllOrNothing) {
     DesktopShared::sDataFile = dataFile();
     dialogs().type(kDataPassword);
-    ASSERT_TRUE(tv::desktop::OpenData());
+    ASSERT_TRUE(tv::dunsel::OpenData());
     ASSERT_TRUE(tv::Shared::cnn && DesktopShared::rsLevels && tv::Shared::rsPrintSetup);
 
     // The server edition's file: a database, but not a desktop data file. Nothing is asked.
@@ -130,7 +130,7 @@ TEST_F(Startup, OpenDataIsAllOrNothing) {
     tv::setup::createLocal(other.path(), kAdminPassword);
     DesktopShared::sDataFile = other.filePath(QStringLiteral("Tv.mdb"));
     try {
-        tv::desktop::OpenData();
+        tv::dunsel::OpenData();
         ADD_FAILURE() << "a file that is no desktop data file opened";
     } catch (const tv::AppError& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("不是本系统的数据文件"))) << e.description();
@@ -143,7 +143,7 @@ TEST_F(Startup, OpenDataIsAllOrNothing) {
     tv::Db::openLocal(broken)->execute(QStringLiteral("DROP TABLE \"PrintSetup\""));
     DesktopShared::sDataFile = broken;
     dialogs().answer(Answer::OK);
-    EXPECT_FALSE(tv::desktop::OpenData());
+    EXPECT_FALSE(tv::dunsel::OpenData());
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages()[0].contains(QStringLiteral("PrintSetup"))) << dialogs().messages()[0];
     EXPECT_TRUE(nothingOpen());
@@ -175,7 +175,7 @@ TEST_F(Startup, OperatorPasswordsFollowTheHashRule) {
     rememberDataFile();
     dialogs().type(kDataPassword).answer(Answer::OK).answer(Answer::OK).answer(Answer::Yes);
     onModal([](QDialog& d) {
-        auto* e = qobject_cast<tv::desktop::fEnter*>(&d);
+        auto* e = qobject_cast<tv::dunsel::fEnter*>(&d);
         ASSERT_NE(e, nullptr);
         e->cboCZY->setCurrentIndex(e->cboCZY->findText(QStringLiteral("无口令")));
         e->cmdOk->click(); // empty box: focus only, no message
@@ -201,18 +201,18 @@ TEST_F(Startup, TheMaintenanceOptionsNeedThePasswordAndLeaveTheLoginOpen) {
     dialogs().type(kDataPassword);
     loginWindow->doLoadDATA();
     std::vector<QString> calls;
-    tv::desktop::maintenanceWindows().repair = [&](QWidget* owner) {
+    tv::dunsel::maintenanceWindows().repair = [&](QWidget* owner) {
         // The data file is closed while the window works on it.
         calls.push_back(QStringLiteral("repair") + (tv::Shared::cnn ? QStringLiteral(" open") : QString()));
         EXPECT_EQ(owner, loginWindow.get());
     };
-    tv::desktop::maintenanceWindows().backup = [&](QWidget*) {
+    tv::dunsel::maintenanceWindows().backup = [&](QWidget*) {
         calls.push_back(DesktopShared::bBackup ? QStringLiteral("backup") : QStringLiteral("restore"));
     };
     int compactions = 0;
     mainWindow->registerCommand(QStringLiteral("mnuCompar"), [&] { ++compactions; });
 
-    tv::desktop::fEnter& e = *loginWindow;
+    tv::dunsel::fEnter& e = *loginWindow;
     EXPECT_FALSE(e.optionsShown());
     e.cmdOptions->click();
     EXPECT_TRUE(e.optionsShown());
@@ -240,7 +240,7 @@ TEST_F(Startup, TheMaintenanceOptionsNeedThePasswordAndLeaveTheLoginOpen) {
     e.optDo[0]->setChecked(true);
     e.cmdOk->click();
     EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
-    tv::desktop::maintenanceWindows() = {};
+    tv::dunsel::maintenanceWindows() = {};
 }
 
 TEST_F(Startup, NoToTodaysDateOnAnEmptyRegisterEndsWithoutRecordingIt) {
@@ -254,7 +254,7 @@ TEST_F(Startup, NoToTodaysDateOnAnEmptyRegisterEndsWithoutRecordingIt) {
     EXPECT_TRUE(systemValue("Date").isNull());
 }
 
-class RecordingRuns : public tv::desktop::BillingRuns {
+class RecordingRuns : public tv::dunsel::BillingRuns {
 public:
     bool offerMonthlyDeduction() override {
         ++monthly;
@@ -270,12 +270,12 @@ class ClockAtStart : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        tv::desktop::setBillingRuns(&runs);
+        tv::dunsel::setBillingRuns(&runs);
         addSubscriber(QStringLiteral("A0001"), 10);
         rememberDataFile();
     }
     void TearDown() override {
-        tv::desktop::setBillingRuns(nullptr);
+        tv::dunsel::setBillingRuns(nullptr);
         DesktopTest::TearDown();
     }
     void startOn(const QDate& today, const QVariant& month, const QVariant& day, bool lateFees) {
@@ -315,10 +315,10 @@ TEST_F(ClockAtStart, ARefusedClockEndsTheProgramWithItsWarning) {
         EXPECT_EQ(runs.monthly + runs.daily, 0);
         // A fresh main window for the next case.
         tv::Shared::closeData();
-        tv::desktop::forgetDataPassword();
+        tv::dunsel::forgetDataPassword();
         loginWindow.reset();
-        mainWindow = std::make_unique<tv::desktop::fMain>();
-        loginWindow = std::make_unique<tv::desktop::fEnter>(mainWindow.get());
+        mainWindow = std::make_unique<tv::dunsel::fMain>();
+        loginWindow = std::make_unique<tv::dunsel::fEnter>(mainWindow.get());
     }
 }
 
