@@ -60,6 +60,11 @@ bool OpenData() {
     // The file and its password: failures reach the caller, which names them in its question.
     std::unique_ptr<Db> db = Db::openLocal(path);
     checkDataPassword(*db, path);
+    // Held for as long as the data is open: another copy restoring or replacing the file waits
+    // for it; while one is replacing it, this waits a moment for the new file.
+    auto lock = std::make_unique<DataFileLock>(path);
+    if (!lock->lockShared())
+        throw fileError(path, lock->errorString());
 
     std::unique_ptr<RecordSet> sysUser, levels, log, printSetup, system;
     try {
@@ -84,6 +89,7 @@ bool OpenData() {
         return false;
     }
     Shared::cnn = std::move(db);
+    DesktopShared::dataLock = std::move(lock);
     Shared::rsSysUser = std::move(sysUser);
     DesktopShared::rsLevels = std::move(levels);
     Shared::rsLog = std::move(log);

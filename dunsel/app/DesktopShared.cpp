@@ -10,9 +10,11 @@ std::unique_ptr<RecordSet> DesktopShared::rsLevels;
 bool DesktopShared::bStar = false;
 bool DesktopShared::bBackup = false;
 double DesktopShared::sngNextBanHao = 0;
+std::unique_ptr<DataFileLock> DesktopShared::dataLock;
 
 void DesktopShared::closeOwn() {
     rsLevels.reset();
+    dataLock.reset();
 }
 
 EditionWords desktopListWords() {

@@ -3,6 +3,7 @@
 // Shared::cnn is the open data file): the data file's path, the charge levels the runs and the
 // payment and work-order windows read, the initial-entry switch and the rest.
 
+#include "DataFileLock.h"
 #include "ListTable.h"
 #include "RecordSet.h"
 #include "Shared.h"
@@ -23,6 +24,10 @@ struct DesktopShared {
     static bool bBackup;
     // The next cable number to suggest (digits only); a whole number kept exactly.
     static double sngNextBanHao;
+
+    // This copy's shared lock on the data file, held while the data is open, so a restore or a
+    // replacement after compaction in another copy waits until this one has closed it.
+    static std::unique_ptr<DataFileLock> dataLock;
 
     // Closes what the edition keeps (Shared::closeData does it first, before the data file goes).
     static void closeOwn();
