@@ -25,6 +25,19 @@ public:
     // What the subscriber manager gives the chooser: its list's field names and its list refill.
     static void setUserList(std::function<QStringList()> fieldNames, std::function<void()> listFill);
 
+    // A further opener (named in sToListFrom() as `name`): the fields it lists, what applying the
+    // choice does (after bFieldHide holds it), and whether the list button 输出 stays usable (when
+    // it does not, only 确定 applies the choice). No row-number box is offered.
+    struct Mode {
+        std::function<QStringList()> fieldNames;
+        std::function<void(fToList& chooser)> apply;
+        bool listButton = true;
+    };
+    static void setMode(const QString& name, Mode mode);
+
+    // The names of the ticked entries, in list order.
+    QStringList checkedFields() const;
+
     void DoSel(bool bSel);
     bool DoAddFieldName(const QStringList& fieldNames);
 
