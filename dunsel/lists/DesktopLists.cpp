@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ListHost.h"
 #include "Routines.h"
+#include "fToList.h"
 
 #include <QMdiSubWindow>
 
@@ -17,7 +18,13 @@ EditionWords desktopListWords()
     return w;
 }
 
-void DesktopViewer::close(fPView& viewer) { viewer.unload(); }
+void DesktopViewer::close(fPView& viewer)
+{
+    // A column chooser still open on the viewer would otherwise apply its choice to a new, empty one.
+    if (fToList* chooser = fToList::current(); chooser && sToListFrom() == u"fPView")
+        chooser->CmdCanCel_Click();
+    viewer.unload();
+}
 
 void installDesktopLists()
 {

@@ -8,6 +8,7 @@
 #include "VuzEvuzApi.h"
 #include "fPView.h"
 #include "fQuery.h"
+#include "fToList.h"
 #include "ffanwei.h"
 
 #include <QPointer>
@@ -79,6 +80,8 @@ void registerDesktopLists(MainFrame& main, std::function<Db*()> dataFile)
 
 void closeQueryWindows()
 {
+    if (fToList* chooser = fToList::current())
+        chooser->CmdCanCel_Click();
     if (fQuery* q = fQuery::current())
         q->unloadForDataClose();
     if (fPView::exists())

@@ -7,8 +7,9 @@
 //                                  "mnuToolsFanWei" 检索字段范围: the vacant-number finder over 有线编号
 //   closeQueryWindows()          before the data file is closed and reopened (repair, restore,
 //                                compaction) or the program closes its data: closes the
-//                                saved-queries window with the query builder it opened and unloads
-//                                the list viewer, which read their rows through the old connection.
+//                                saved-queries window with the query builder it opened, a column
+//                                chooser left open, and unloads the list viewer, which read their
+//                                rows through the old connection.
 //
 // The windows work on the data file's connection that `dataFile` returns when they are opened
 // (by default the shared connection Shared::cnn). The query library is loaded from the program

@@ -118,7 +118,7 @@ fQuery::fQuery(Db& db, HZFactory factory, QWidget* parent)
 fQuery::~fQuery()
 {
     closing_ = true;
-    P.reset();
+    closeBuilder();
     if (loaded() == this)
         loaded() = nullptr;
     --Shared::iOpenForms;
@@ -319,19 +319,25 @@ void fQuery::doBuildQurey(const QStringList& fields)
     }
 }
 
+void fQuery::closeBuilder()
+{
+    if (!P)
+        return;
+    // With this window gone nothing would receive the builder's result, and the builder holds the
+    // data file's connection: it goes too, by its own cancel (nothing is built, no question asked).
+    if (QWidget* f = P->frmFind(); f && f->isVisible()) {
+        if (auto* cancel = f->findChild<QPushButton*>(QStringLiteral("CmdCanCel")))
+            cancel->click();
+        else
+            f->close();
+    }
+    P.reset();
+}
+
 void fQuery::unloadForDataClose()
 {
     closing_ = true;
-    if (P) {
-        if (QWidget* f = P->frmFind(); f && f->isVisible()) {
-            // The builder's own cancel: nothing is built, no question is asked.
-            if (auto* cancel = f->findChild<QPushButton*>(QStringLiteral("CmdCanCel")))
-                cancel->click();
-            else
-                f->close();
-        }
-        P.reset();
-    }
+    closeBuilder();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->hide();
         sub->deleteLater();

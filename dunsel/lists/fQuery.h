@@ -2,7 +2,8 @@
 // "查询报表": the tables and saved queries of the data file. Shows any of them in the list viewer,
 // prints or previews its own list, deletes saved queries and makes new ones: the query library's
 // builder gives the table and the conditions, the column chooser (its "IsQuery" mode) the fields,
-// and an input box the name. One window per process, inside the main window.
+// and an input box the name. One window per process, inside the main window. Closing it closes
+// the query builder it opened.
 
 #include <QPointer>
 #include <QString>
@@ -77,6 +78,7 @@ protected:
 
 private:
     void addEntry(const QString& name, bool query);
+    void closeBuilder();
     void activated();
 
     Db& db_;

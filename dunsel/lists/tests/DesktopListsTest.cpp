@@ -203,6 +203,12 @@ TEST_F(ListsTest, ChooserOfTheDesktopViewerOffersNoRowNumbers)
     c.CmdOk_Click();
     EXPECT_EQ(headers(fPView::instance().Lvw), (QStringList{"有线编号", "地址"}));
     EXPECT_EQ(rowTexts(fPView::instance().Lvw), QStringList{QStringLiteral("A0001|东街")});
+
+    // Closing the viewer closes a chooser still open on it.
+    fToList::open(false);
+    ASSERT_TRUE(fToList::current());
+    fPView::instance().close();
+    EXPECT_EQ(fToList::current(), nullptr);
 }
 
 // ---- the next cable number ----

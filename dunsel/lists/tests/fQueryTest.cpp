@@ -278,6 +278,16 @@ TEST_F(QueryTest, ClosingTheQueryWindowsBeforeTheDataFileIsReopened)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
 }
 
+TEST_F(QueryTest, ClosingTheWindowClosesItsBuilder)
+{
+    w->cmdNew_Click();
+    QPointer<QWidget> find = w->P->frmFind();
+    ASSERT_TRUE(find && find->isVisible());
+    w.reset();
+    EXPECT_TRUE(!find || !find->isVisible());
+    EXPECT_EQ(fQuery::current(), nullptr);
+}
+
 // The library file itself, as the program loads it.
 TEST_F(QueryTest, TheLoadedLibraryOpensTheBuilder)
 {

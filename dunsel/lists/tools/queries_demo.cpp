@@ -8,6 +8,7 @@
 #include "MainFrame.h"
 #include "Modal.h"
 #include "RegisterDesktopLists.h"
+#include "SavedQueries.h"
 #include "Shared.h"
 #include "VuzEvuzApi.h"
 #include "fPView.h"
@@ -78,8 +79,13 @@ int main(int argc, char** argv)
     Dialogs::install(&dialogs);
 
     // 1. The query display, sorted by a first click on 有线编号 (descending).
+    const QString saved = QStringLiteral("东区 \"重点\" 用户");
+    try {
+        dunsel::deleteSavedQuery(*Shared::cnn, saved); // left by an earlier run
+    } catch (...) {
+    }
     dunsel::ShowQueryResult(*Shared::cnn, QStringLiteral("SELECT * FROM \"用户资料\""), QStringLiteral("所有用户"));
-    fPView::instance().Lvw_ColumnClick(0);
+    fPView::instance().Lvw_ColumnClick(1);
     shot(&main, QStringLiteral("01-viewer-first-click-descending.png"));
 
     // 2. The column chooser of the viewer.
@@ -124,14 +130,14 @@ int main(int argc, char** argv)
         shot(c, QStringLiteral("07-chooser-query-mode.png"));
         c->CmdOk_Click();
     });
-    dialogs.type(QStringLiteral("东区 \"重点\" 用户"));
+    dialogs.type(saved);
     find->findChild<QPushButton*>(QStringLiteral("CmdFind"))->click();
     setModalHook({});
     shot(&main, QStringLiteral("08-fquery-with-new-query.png"));
 
     // 7. 查看 on the new query.
     for (int r = 0; r < q->Lvw->topLevelItemCount(); ++r)
-        if (q->Lvw->topLevelItem(r)->text(0) == QStringLiteral("东区 \"重点\" 用户"))
+        if (q->Lvw->topLevelItem(r)->text(0) == saved)
             q->Lvw->setCurrentItem(q->Lvw->topLevelItem(r));
     q->cmdRun_Click();
     shot(&main, QStringLiteral("09-viewer-of-saved-query.png"));
@@ -154,5 +160,7 @@ int main(int argc, char** argv)
     settle();
     shot(&main, QStringLiteral("12-after-closeQueryWindows.png"));
     Dialogs::install(nullptr);
+    main.close();
+    Shared::cnn.reset(); // before the SQL driver's own statics go
     return 0;
 }
