@@ -16,6 +16,9 @@
 #include "fPView.h"
 #include "fQuery.h"
 #include "fToList.h"
+#include "ffanwei.h"
+#include "MainFrame.h"
+#include "Shared.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +26,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -286,6 +290,35 @@ TEST_F(QueryTest, ClosingTheWindowClosesItsBuilder)
     w.reset();
     EXPECT_TRUE(!find || !find->isVisible());
     EXPECT_EQ(fQuery::current(), nullptr);
+}
+
+TEST_F(QueryTest, TheMainWindowsCommands)
+{
+    w.reset();
+    MainFrame main;
+    registerDesktopLists(main, [this] { return &db(); });
+    setProgramFolder(tvtest::binDir());
+    main.runCommand(QStringLiteral("mnuUserFind"));
+    fQuery* q = fQuery::current();
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(q->parentWidget())) << "a child window of the main window";
+    EXPECT_TRUE(entry(q->Lvw, QStringLiteral("用户资料")));
+    main.runCommand(QStringLiteral("mnuUserFind"));
+    EXPECT_EQ(fQuery::current(), q) << "one window";
+
+    main.runCommand(QStringLiteral("mnuToolsFanWei"));
+    auto* fan = main.findChild<ffanwei*>();
+    ASSERT_TRUE(fan);
+    fan->txtStart->setText(QStringLiteral("A0001"));
+    fan->txtEnd->setText(QStringLiteral("A0004"));
+    fan->cmdCheck_Click();
+    EXPECT_EQ(fan->List1->count(), 1); // A0004
+    fan->close();
+
+    closeQueryWindows();
+    EXPECT_EQ(fQuery::current(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramFolder(QString());
 }
 
 // The library file itself, as the program loads it.
