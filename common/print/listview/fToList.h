@@ -1,7 +1,7 @@
 #pragma once
 // The column chooser: which fields of a list are shown as columns (and, for the list viewer,
-// the leading row-number column). It serves the list viewer and the subscriber manager; the
-// opener names itself in sToListFrom() before opening it.
+// the leading row-number column). It serves the list viewer, the subscriber manager and the modes
+// other windows add (setMode); the opener names itself in sToListFrom() before opening it.
 
 #include <QDialog>
 #include <QStringList>
