@@ -1,5 +1,7 @@
 #include "DesktopShared.h"
 
+#include "DesktopLists.h"
+
 #include "Settings.h"
 #include "basPrintTv.h"
 
@@ -9,7 +11,7 @@ QString DesktopShared::sDataFile;
 std::unique_ptr<RecordSet> DesktopShared::rsLevels;
 bool DesktopShared::bStar = false;
 bool DesktopShared::bBackup = false;
-double DesktopShared::sngNextBanHao = 0;
+qint64 DesktopShared::sngNextBanHao = 0;
 std::unique_ptr<DataFileLock> DesktopShared::dataLock;
 
 void DesktopShared::closeOwn() {
@@ -17,16 +19,11 @@ void DesktopShared::closeOwn() {
     dataLock.reset();
 }
 
-EditionWords desktopListWords() {
-    const CellWord gender{QStringLiteral("性别"), QStringLiteral("女"), QStringLiteral("男")};
-    const CellWord billing{QStringLiteral("计费状态"), QStringLiteral("计费中"), QStringLiteral("已报停")};
-    return EditionWords{{gender, billing}, {billing}};
-}
-
 void installDesktopEdition() {
     // Counters and print margins of the desktop never mix with the server edition's.
     Settings::setOrganisation(kDesktopOrganisation);
-    setEditionWords(desktopListWords());
+    // Its list words and list viewer.
+    installDesktopLists();
     // The desktop's own registration form, receipt and work order come with their windows.
     basPrintTv::LayoutTable layouts;
     layouts.byMode[2] = &basPrintTv::PrintMoveRecord;

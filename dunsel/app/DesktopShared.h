@@ -22,8 +22,8 @@ struct DesktopShared {
     static bool bStar;
     // Mode of the backup window: true backs up, false restores.
     static bool bBackup;
-    // The next cable number to suggest (digits only); a whole number kept exactly.
-    static double sngNextBanHao;
+    // The next cable number to suggest (digits only), kept as a 64-bit count.
+    static qint64 sngNextBanHao;
 
     // This copy's shared lock on the data file, held while the data is open, so a restore or a
     // replacement after compaction in another copy waits until this one has closed it.
@@ -32,10 +32,6 @@ struct DesktopShared {
     // Closes what the edition keeps (Shared::closeData does it first, before the data file goes).
     static void closeOwn();
 };
-
-// The words the desktop's lists write for coded fields: the plain list filling turns 性别 and
-// 计费状态 into words, the list viewer 计费状态 only (any other yes/no field reads 是/否).
-EditionWords desktopListWords();
 
 // What the desktop edition hands the shared code, first thing in the program: its own settings
 // folder, its list words and its printed layouts.

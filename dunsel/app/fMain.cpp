@@ -315,17 +315,18 @@ void fMain::showList(const QString& item) {
         const QString title = QString::fromUtf8(l.title);
         QString sql;
         QVariantList binds;
+        Db* db = nullptr;
         try {
-            Db& db = dataFile();
+            db = &dataFile();
             const QString column = l.billing ? QStringLiteral("计费状态") : kBalance;
             sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(qid(kRegister)) +
                   QString::fromLatin1(l.condition).arg(qid(column));
-            binds = {l.billing ? db.bindBool(l.value) : Db::bindMoney(Money())};
+            binds = {l.billing ? db->bindBool(l.value) : Db::bindMoney(Money())};
         } catch (const std::exception& e) {
             ShowError(e);
             return;
         }
-        ShowQueryResult(sql, title, binds);
+        ShowQueryResult(*db, sql, title, binds);
         // The totals go under the list just shown (not under an older one after a failure).
         if (l.totals && fPView::exists()) {
             fPView& v = fPView::instance();

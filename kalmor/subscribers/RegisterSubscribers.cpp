@@ -111,7 +111,7 @@ void registerSearchWindows(fMain& main, const std::function<void()>& bindShared)
                 open->activateWindow();
                 return;
             }
-            auto* w = new ffanwei(&main);
+            auto* w = new ffanwei(plateNumbersInUse(), &main);
             open = w;
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->show();

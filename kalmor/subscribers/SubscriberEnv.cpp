@@ -1,5 +1,8 @@
 #include "SubscriberEnv.h"
 
+#include "AppError.h"
+#include "Db.h"
+
 #include <QWidget>
 
 namespace tv {
@@ -34,6 +37,16 @@ void envShowChild(QWidget* w)
         subscriberEnv().showChild(w);
     else
         w->show();
+}
+
+UsedNumbersCollector plateNumbersInUse()
+{
+    return [](VacantNumbers& numbers) {
+        Db* cnn = subscriberEnv().cnn;
+        if (!cnn)
+            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+        numbers.DoAddTabledField(*cnn, QStringLiteral("用户资料"), QStringLiteral("有线牌号"));
+    };
 }
 
 } // namespace tv

@@ -4,6 +4,8 @@
 // MDI area. The program fills it from its process-wide values when it registers the windows;
 // tests fill it with their own database and fakes.
 
+#include "VacantNumbers.h"
+
 #include <QString>
 #include <functional>
 
@@ -36,5 +38,9 @@ bool envCheckRight(const QString& right);
 void envStatus(const QString& text);
 void envOpenForms(int delta);
 void envShowChild(QWidget* w);
+
+// The vacant-number finder's numbers in use: the 有线牌号 of 用户资料 on the shared connection
+// (no connection: AppError).
+UsedNumbersCollector plateNumbersInUse();
 
 } // namespace tv

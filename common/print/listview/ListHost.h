@@ -44,7 +44,7 @@ inline bool fieldHidden(int index)
 {
     return index >= 0 && std::size_t(index) < bFieldHide().size() && bFieldHide()[std::size_t(index)];
 }
-// "fPView" or "User": which window opened the column chooser.
+// "fPView", "User" or a mode added to the chooser: which window opened the column chooser.
 QString& sToListFrom();
 
 // The shared list-printing component (made when missing), the page setups it is handed, the flag

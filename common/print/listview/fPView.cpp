@@ -87,7 +87,42 @@ QFont songTi(double points, bool bold)
     return f;
 }
 
+std::shared_ptr<ViewerEdition>& installedEdition()
+{
+    static std::shared_ptr<ViewerEdition> e = std::make_shared<ViewerEdition>();
+    return e;
+}
+
 } // namespace
+
+void ViewerEdition::close(fPView& viewer)
+{
+    if (viewer.subWindow())
+        viewer.subWindow()->hide();
+    else
+        viewer.hide();
+}
+
+void fPView::setEdition(std::shared_ptr<ViewerEdition> edition)
+{
+    installedEdition() = edition ? std::move(edition) : std::make_shared<ViewerEdition>();
+}
+
+ViewerEdition& fPView::edition() { return *installedEdition(); }
+
+void fPView::unload()
+{
+    if (theViewer() == this)
+        theViewer() = nullptr;
+    ++fillGeneration_; // a page still being filled stops
+    if (sub_) {
+        sub_->hide();
+        sub_->deleteLater();
+    } else {
+        hide();
+        deleteLater();
+    }
+}
 
 fPView& fPView::instance()
 {
@@ -107,6 +142,8 @@ fPView::fPView(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (parent)
         setWindowFlags(Qt::Window);
+    // Each click reverses the order, so the order before the first click is the other one.
+    sortOrder_ = edition().firstSortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -221,12 +258,9 @@ void fPView::activated()
 
 void fPView::closeEvent(QCloseEvent* e)
 {
-    // Closed by the clerk: hidden, not unloaded; it keeps its list for the next time.
+    // The edition decides: hidden with its list kept, or unloaded.
     e->ignore();
-    if (sub_)
-        sub_->hide();
-    else
-        hide();
+    edition().close(*this);
 }
 
 bool fPView::eventFilter(QObject* o, QEvent* e)
@@ -361,6 +395,7 @@ void fPView::renderPage(const ListPager::Page& page)
         Lvw->addTopLevelItems(batch);
         batch.clear();
     };
+    QPointer<fPView> self(this);
     for (int i = 1; i <= page.rows; ++i) {
         batch << makeItem(rows.value(i - 1), i);
         if (prb)
@@ -370,6 +405,13 @@ void fPView::renderPage(const ListPager::Page& page)
         if (i % 1000 == 0 || yield.due()) {
             flush();
             yield.run();
+            if (!self) {
+                // The viewer was closed and unloaded meanwhile.
+                if (prb)
+                    prb->setVisible(false);
+                setListStatus(QStringLiteral("就绪"));
+                return;
+            }
             if (generation != fillGeneration_)
                 return; // a newer list took the window over while this page was built
         }

@@ -1,7 +1,9 @@
 #pragma once
 // The list viewer: one window per process, inside the main window, that shows any result as a
-// paged list with totals, printing, preview, export and a column chooser. Closing it only hides
-// it; it keeps its list, title and page size for the next one.
+// paged list with totals, printing, preview, export and a column chooser. What an edition's viewer
+// does differently (what closing it does, the order of a first column sort, the row-number
+// column) is the ViewerEdition the program installs; without one, closing only hides the viewer
+// and it keeps its list, title and page size for the next one.
 
 #include "ListPager.h"
 #include "ListTable.h"
@@ -18,6 +20,18 @@ class QMdiSubWindow;
 namespace tv {
 
 class RecordSet;
+class fPView;
+
+class ViewerEdition {
+public:
+    virtual ~ViewerEdition() = default;
+    // The clerk closes the viewer. The default hides it and keeps its list for the next time.
+    virtual void close(fPView& viewer);
+    // The order the first click on a column header sorts in; each later click reverses it.
+    virtual Qt::SortOrder firstSortOrder() const { return Qt::AscendingOrder; }
+    // Whether the column chooser offers the leading row-number column.
+    virtual bool offersRowNumbers() const { return true; }
+};
 
 class fPView : public QWidget {
     Q_OBJECT
@@ -26,6 +40,12 @@ public:
     static fPView& instance();
     static bool exists();
     ~fPView() override;
+
+    // The edition's behaviour; installed once at start-up, before the viewer is first made.
+    static void setEdition(std::shared_ptr<ViewerEdition> edition);
+    static ViewerEdition& edition();
+    // Removes the viewer with its list, title and page size; the next use makes it anew.
+    void unload();
 
     // What is shown: the viewer's own copy of a list it was given, or a query's result read a
     // page at a time from the database.

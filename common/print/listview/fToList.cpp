@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
@@ -29,7 +30,29 @@ UserList& userList()
     static UserList u;
     return u;
 }
+QHash<QString, fToList::Mode>& modes()
+{
+    static QHash<QString, fToList::Mode> m;
+    return m;
+}
 } // namespace
+
+void fToList::setMode(const QString& name, Mode mode)
+{
+    if (mode.fieldNames || mode.apply)
+        modes().insert(name, std::move(mode));
+    else
+        modes().remove(name);
+}
+
+QStringList fToList::checkedFields() const
+{
+    QStringList out;
+    for (int i = 0; i < Lst->count(); ++i)
+        if (Lst->item(i)->checkState() == Qt::Checked)
+            out << Lst->item(i)->text();
+    return out;
+}
 
 fToList* fToList::current() { return loaded().data(); }
 
@@ -106,10 +129,17 @@ void fToList::load()
 {
     Lst->clear();
     cekXuHao->setChecked(false);
-    if (sToListFrom() == u"fPView")
+    if (sToListFrom() == u"fPView") {
+        cekXuHao->setVisible(fPView::edition().offersRowNumbers());
         DoAddFieldName(fPView::instance().rFill.fieldNames());
-    else if (sToListFrom() == u"User" && userList().fieldNames)
+    } else if (sToListFrom() == u"User" && userList().fieldNames) {
         DoAddFieldName(userList().fieldNames());
+    } else if (auto m = modes().constFind(sToListFrom()); m != modes().constEnd()) {
+        cekXuHao->setVisible(false);
+        CmdList->setEnabled(m->listButton);
+        if (m->fieldNames)
+            DoAddFieldName(m->fieldNames());
+    }
 }
 
 void fToList::DoSel(bool bSel)
@@ -145,6 +175,11 @@ void fToList::apply()
     } else if (sToListFrom() == u"User") {
         if (userList().listFill)
             userList().listFill();
+    } else if (auto m = modes().constFind(sToListFrom()); m != modes().constEnd()) {
+        if (m->apply) {
+            const auto apply = m->apply; // the mode may be replaced while it runs
+            apply(*this);
+        }
     }
 }
 

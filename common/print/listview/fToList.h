@@ -1,7 +1,7 @@
 #pragma once
 // The column chooser: which fields of a list are shown as columns (and, for the list viewer,
-// the leading row-number column). It serves the list viewer and the subscriber manager; the
-// opener names itself in sToListFrom() before opening it.
+// the leading row-number column). It serves the list viewer, the subscriber manager and the modes
+// other windows add (setMode); the opener names itself in sToListFrom() before opening it.
 
 #include <QDialog>
 #include <QStringList>
@@ -24,6 +24,19 @@ public:
 
     // What the subscriber manager gives the chooser: its list's field names and its list refill.
     static void setUserList(std::function<QStringList()> fieldNames, std::function<void()> listFill);
+
+    // A further opener (named in sToListFrom() as `name`): the fields it lists, what applying the
+    // choice does (after bFieldHide holds it), and whether the list button 输出 stays usable (when
+    // it does not, only 确定 applies the choice). No row-number box is offered.
+    struct Mode {
+        std::function<QStringList()> fieldNames;
+        std::function<void(fToList& chooser)> apply;
+        bool listButton = true;
+    };
+    static void setMode(const QString& name, Mode mode);
+
+    // The names of the ticked entries, in list order.
+    QStringList checkedFields() const;
 
     void DoSel(bool bSel);
     bool DoAddFieldName(const QStringList& fieldNames);

@@ -464,7 +464,7 @@ TEST_P(WindowsTest, VacantNumberLimits) {
         {"A1", "A100002", {"太大的范围！继续吗？"}, Answer::No, 0},
         {"A1", "A100001", {}, {}, 100001},
     };
-    ffanwei w;
+    ffanwei w(plateNumbersInUse());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
         tvtest::dialogs().clearShown();
@@ -530,7 +530,7 @@ TEST_P(WindowsTest, SearchCriteriaStartEmptyAndUntypedBoxesDoNotFilter) {
 }
 
 TEST_P(WindowsTest, VacantCheckStopsWhenTheUsedNumbersCannotBeRead) {
-    ffanwei w;
+    ffanwei w(plateNumbersInUse());
     const QString before = w.windowTitle();
     subscriberEnv().cnn = nullptr;
     w.txtStart->setText(QStringLiteral("A1"));

@@ -73,9 +73,8 @@ bool VacantNumbers::DoAdd(const QString& text) {
     return true;
 }
 
-void VacantNumbers::DoAddTabledField(Db& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + qid(QStringLiteral("有线牌号")) +
-                          QStringLiteral(" FROM ") + qid(QStringLiteral("用户资料")));
+void VacantNumbers::DoAddTabledField(Db& db, const QString& table, const QString& column) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + qid(column) + QStringLiteral(" FROM ") + qid(table));
     const int skip = prefix_.size();
     while (q.next()) {
         const QVariant v = q.value(0);

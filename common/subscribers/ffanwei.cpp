@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "Dialogs.h"
 #include "Routines.h"
-#include "SubscriberEnv.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,7 +16,7 @@
 
 namespace tv {
 
-ffanwei::ffanwei(QWidget* owner) : QDialog(owner) {
+ffanwei::ffanwei(UsedNumbersCollector collect, QWidget* owner) : QDialog(owner), collect_(std::move(collect)) {
     setObjectName(QStringLiteral("ffanwei"));
     setWindowTitle(QStringLiteral("区域有线编号范围空缺编号统计"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -83,10 +82,9 @@ void ffanwei::Get00() {
 }
 
 void ffanwei::DoAddTabledField() {
-    Db* cnn = subscriberEnv().cnn;
-    if (!cnn)
+    if (!collect_)
         throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-    numbers_.DoAddTabledField(*cnn);
+    collect_(numbers_);
 }
 
 void ffanwei::cmdCheck_Click() {

@@ -1,6 +1,7 @@
 #pragma once
-// "区域有线编号范围空缺编号统计": lists every cable plate number of a range that no subscriber
-// takes. Modeless, owned by the main window, fixed size.
+// "区域有线编号范围空缺编号统计": lists every cable number of a range that no subscriber
+// takes. Modeless, owned by the main window, fixed size. The edition hands it the routine that
+// collects its subscribers' numbers in use (its table, its column, its connection).
 
 #include "VacantNumbers.h"
 
@@ -16,7 +17,7 @@ namespace tv {
 class ffanwei : public QDialog {
     Q_OBJECT
 public:
-    explicit ffanwei(QWidget* owner = nullptr);
+    explicit ffanwei(UsedNumbersCollector collect, QWidget* owner = nullptr);
 
     // The routines of the check, over the window's boxes.
     qint64 GetNum(QLineEdit* box);
@@ -38,6 +39,7 @@ protected:
 
 private:
     VacantNumbers numbers_;
+    UsedNumbersCollector collect_;
 };
 
 } // namespace tv

@@ -1,11 +1,13 @@
 #pragma once
-// Vacant cable plate numbers of a range: every number between two plate texts that no
-// subscriber's 有线牌号 takes. A plate number is an optional prefix (non-digits) followed by
-// digits, often with leading zeros.
+// Vacant cable numbers of a range: every number between two number texts that no subscriber
+// takes. A number is an optional prefix (non-digits) followed by digits, often with leading
+// zeros. Each edition names the table and column that hold its subscribers' numbers (the server
+// edition's 有线牌号, the desktop edition's 有线编号).
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tv {
 
@@ -22,8 +24,10 @@ public:
     // The run of "0" at the start of the start text's number part, and the width of its digits:
     // the candidates are padded with zeros to that width.
     void Get00(const QString& startText);
-    // Loads the plate numbers of the range from 用户资料. Failures are thrown (AppError).
-    void DoAddTabledField(Db& db);
+    // Loads the numbers of the range from `column` of `table`: a stored number whose first
+    // prefix-length characters are cut off and whose rest falls inside the range is taken, whatever
+    // those characters are. Failures are thrown (AppError).
+    void DoAddTabledField(Db& db, const QString& table, const QString& column);
     // Adds a key (letter case ignored); true when it was not there yet.
     bool DoAdd(const QString& text);
 
@@ -58,5 +62,10 @@ private:
 qint64 plateNumberAfter(const QString& plate, int skip);
 // A scaled number in the general form ("150", "12.5").
 QString scaledText(qint64 scaled);
+
+// Fills the collection of numbers in use for the range already read (DoAddTabledField over the
+// edition's connection, table and column). Throws AppError when the numbers cannot be read: the
+// check then stops, as every number would otherwise look vacant.
+using UsedNumbersCollector = std::function<void(VacantNumbers& numbers)>;
 
 } // namespace tv

@@ -20,7 +20,7 @@ protected:
         VacantNumbers v;
         v.readRange(from, to);
         v.newCollection();
-        v.DoAddTabledField(db());
+        v.DoAddTabledField(db(), QStringLiteral("用户资料"), QStringLiteral("有线牌号"));
         v.Get00(from);
         return v.vacant();
     }

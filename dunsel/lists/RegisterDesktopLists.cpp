@@ -1,0 +1,91 @@
+#include "RegisterDesktopLists.h"
+
+#include "AppError.h"
+#include "DesktopLists.h"
+#include "MainFrame.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "VuzEvuzApi.h"
+#include "fPView.h"
+#include "fQuery.h"
+#include "fToList.h"
+#include "ffanwei.h"
+
+#include <QPointer>
+#include <QScreen>
+
+namespace tv {
+
+namespace dunsel {
+
+UsedNumbersCollector cableNumbersInUse(std::function<Db*()> dataFile)
+{
+    return [dataFile = std::move(dataFile)](VacantNumbers& numbers) {
+        Db* db = dataFile ? dataFile() : nullptr;
+        if (!db)
+            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+        numbers.DoAddTabledField(*db, QStringLiteral("用户资料"), QStringLiteral("有线编号"));
+    };
+}
+
+} // namespace dunsel
+
+void registerDesktopLists(MainFrame& main, std::function<Db*()> dataFile)
+{
+    if (!dataFile)
+        dataFile = [] { return Shared::cnn.get(); };
+    dunsel::installDesktopLists();
+
+    main.registerCommand(QStringLiteral("mnuUserFind"), [&main, dataFile] {
+        if (fQuery* open = fQuery::current()) {
+            main.showChild(open, true);
+            open->setFocus();
+            return;
+        }
+        Db* db = dataFile();
+        if (!db) {
+            ShowError(AppError(ErrNo::Generic, QStringLiteral("数据库未打开")));
+            return;
+        }
+        auto* w = new fQuery(*db, [] { return createVuzEvuz(programFolder()); });
+        if (!w->Form_Load()) {
+            delete w;
+            return;
+        }
+        if (!main.mdiArea)
+            w->setAttribute(Qt::WA_DeleteOnClose);
+        main.showChild(w, true);
+        if (auto* sub = qobject_cast<QWidget*>(w->parentWidget()))
+            sub->showMaximized();
+        w->setFocus();
+    });
+
+    main.registerCommand(QStringLiteral("mnuToolsFanWei"), [&main, dataFile] {
+        // One window: shown again while it is open, made anew after it was closed.
+        static QPointer<ffanwei> open;
+        if (open) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+        auto* w = new ffanwei(dunsel::cableNumbersInUse(dataFile), &main);
+        open = w;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        if (QScreen* screen = w->screen())
+            w->move(screen->availableGeometry().center() - w->rect().center());
+    });
+}
+
+void closeQueryWindows()
+{
+    if (fToList* chooser = fToList::current())
+        chooser->CmdCanCel_Click();
+    if (fQuery* q = fQuery::current())
+        q->unloadForDataClose();
+    if (fPView::exists())
+        fPView::instance().unload();
+}
+
+} // namespace tv

@@ -1,0 +1,338 @@
+// The saved-queries window on a desktop data file, with the query builder linked in: listing,
+// creating through the builder and the column chooser, opening, deleting, refused names, and
+// closing the windows before the data file is reopened.
+
+#include "DesktopFixture.h"
+
+#include "ClsHZ.h"
+#include "DesktopLists.h"
+#include "ListFill.h"
+#include "ListHost.h"
+#include "Modal.h"
+#include "ModHZ.h"
+#include "RegisterDesktopLists.h"
+#include "VuzEvuzApi.h"
+#include "fFind.h"
+#include "fPView.h"
+#include "fQuery.h"
+#include "fToList.h"
+#include "ffanwei.h"
+#include "MainFrame.h"
+#include "Shared.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace tv;
+using tvtest::dialogs;
+
+namespace {
+
+QStringList entries(QTreeWidget* t, QStringList* tags = nullptr)
+{
+    QStringList out;
+    for (int r = 0; r < t->topLevelItemCount(); ++r) {
+        out << t->topLevelItem(r)->text(0);
+        if (tags)
+            *tags << t->topLevelItem(r)->data(0, kItemTagRole).toString();
+    }
+    return out;
+}
+
+QTreeWidgetItem* entry(QTreeWidget* t, const QString& name)
+{
+    for (int r = 0; r < t->topLevelItemCount(); ++r)
+        if (t->topLevelItem(r)->text(0) == name)
+            return t->topLevelItem(r);
+    return nullptr;
+}
+
+class QueryTest : public dtest::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        dtest::DesktopTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        dunsel::installDesktopLists();
+        vuzevuz::resetWindows();
+        addUser(QStringLiteral("A0001"), QStringLiteral("O'Neil"), QStringLiteral("东街1号"));
+        addUser(QStringLiteral("A0002"), QStringLiteral("张三"), QStringLiteral("西街2号"), 0);
+        addUser(QStringLiteral("A0003"), QStringLiteral("李四"), QStringLiteral("东街3号"));
+        w = std::make_unique<fQuery>(db(), [] { return std::make_unique<vuzevuz::ClsHZ>(); });
+        ASSERT_TRUE(w->Form_Load());
+    }
+    void TearDown() override
+    {
+        setModalHook({});
+        w.reset();
+        vuzevuz::resetWindows();
+        if (fPView::exists())
+            delete &fPView::instance();
+        fPView::setEdition({});
+        setEditionWords({});
+        bFieldHide().clear();
+        dtest::DesktopTest::TearDown();
+    }
+
+    // 创建 through the builder: table 用户资料, condition `field` = `value`, then the chooser keeps
+    // `keep` checked and confirms; the name box gets `name` (queued by the caller).
+    void create(const QString& field, const QString& value, const QStringList& keep, bool* chooserShown = nullptr)
+    {
+        setModalHook([keep, chooserShown](QDialog& d) {
+            auto* c = qobject_cast<fToList*>(&d);
+            ASSERT_TRUE(c);
+            if (chooserShown)
+                *chooserShown = true;
+            EXPECT_FALSE(c->CmdList->isEnabled()) << "only 确定 builds the query";
+            EXPECT_TRUE(c->cekXuHao->isHidden());
+            for (int i = 0; i < c->Lst->count(); ++i)
+                c->Lst->item(i)->setCheckState(keep.contains(c->Lst->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+            c->CmdOk_Click();
+        });
+        w->cmdNew_Click();
+        auto* f = qobject_cast<vuzevuz::fFind*>(w->P->frmFind());
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("创建查询报表"));
+        f->CboView->setEditText(QStringLiteral("用户资料"));
+        if (!field.isEmpty()) {
+            const auto items = f->ListFindItem->findItems(field, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            f->ListFindItem->setCurrentItem(items.first());
+            f->ListFindItem_Click();
+            f->OptDongYu->setChecked(true);
+            f->TxtTiaoJianZhi->setText(value);
+            f->CmdFindAdd_Click();
+            // A sort key chosen in the builder is not part of a saved query.
+            f->CmdSorted_Click();
+            f->CmdFind_Click();
+        } else {
+            f->CmdCanCel_Click();
+        }
+    }
+
+    QStringList viewRows(const QString& name)
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM ") + qid(name));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    std::unique_ptr<fQuery> w;
+};
+
+TEST_F(QueryTest, ListsTheDataTablesAndTheSavedQueries)
+{
+    db().execute(QStringLiteral("CREATE VIEW \"旧查询\" AS SELECT \"名称\" FROM \"用户资料\""));
+    ASSERT_TRUE(w->Form_Load());
+    QStringList tags;
+    const QStringList names = entries(w->Lvw, &tags);
+    for (const char* t : {"用户资料", "收费资料", "收费级别", "工程申请", "区域"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(t))) << t;
+    for (const char* t : {"System", "SysUser", "PrintSetup", "delBanHao", "FileKey", "sqlite_master"})
+        EXPECT_FALSE(names.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(names.last(), QStringLiteral("旧查询"));
+    EXPECT_EQ(tags.last(), QStringLiteral("Q"));
+    EXPECT_EQ(tags.first(), QStringLiteral("T"));
+
+    // 删除 stays off for a table.
+    w->Lvw->setCurrentItem(entry(w->Lvw, QStringLiteral("用户资料")));
+    w->Lvw_Click();
+    EXPECT_FALSE(w->cmdDel->isEnabled());
+    w->Lvw->setCurrentItem(entry(w->Lvw, QStringLiteral("旧查询")));
+    w->Lvw_Click();
+    EXPECT_TRUE(w->cmdDel->isEnabled());
+}
+
+TEST_F(QueryTest, NamesWithQuotesAndBlanksAreStoredListedOpenedAndDeleted)
+{
+    const QStringList names = {QStringLiteral("东街用户"), QStringLiteral("my \"best\" query"),
+                               QStringLiteral("a b; DROP TABLE 用户资料"),
+                               QStringLiteral("长名字长名字长名字长名字长名字长名字长名字长名字长名字长名字长名字")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs().type(name);
+        create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+        ASSERT_TRUE(entry(w->Lvw, name)) << "listed under the whole name";
+        EXPECT_EQ(entry(w->Lvw, name)->data(0, kItemTagRole).toString(), QStringLiteral("Q"));
+        EXPECT_EQ(viewRows(name), QStringList{QStringLiteral("A0001|O'Neil")});
+        const QString sql =
+            db().scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), {name})
+                .toString();
+        EXPECT_FALSE(sql.contains(QStringLiteral("ORDER BY"))) << sql.toStdString();
+    }
+    EXPECT_TRUE(db().tableExists(QStringLiteral("用户资料")));
+
+    // Listed again from the file, in the order stored.
+    fQuery again(db(), [] { return std::make_unique<vuzevuz::ClsHZ>(); });
+    ASSERT_TRUE(again.Form_Load());
+    EXPECT_EQ(entries(again.Lvw).mid(entries(again.Lvw).size() - names.size()), names);
+
+    // 查看: the chosen fields of the rows the conditions pick.
+    w->Lvw->setCurrentItem(entry(w->Lvw, names[1]));
+    w->cmdRun_Click();
+    fPView& v = fPView::instance();
+    EXPECT_EQ(v.title(), names[1]);
+    ASSERT_EQ(v.Lvw->topLevelItemCount(), 1);
+    EXPECT_EQ(v.Lvw->columnCount(), 2);
+    EXPECT_EQ(v.Lvw->topLevelItem(0)->text(1), QStringLiteral("O'Neil"));
+
+    // 删除 with two queries and a table selected: asked once per query, from the bottom up; No keeps one.
+    w->Lvw->clearSelection();
+    entry(w->Lvw, names[1])->setSelected(true);
+    entry(w->Lvw, names[2])->setSelected(true);
+    entry(w->Lvw, QStringLiteral("用户资料"))->setSelected(true);
+    dialogs().answer(Answer::No).answer(Answer::Yes);
+    w->cmdDel_Click();
+    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("真的删除查询 '") + names[2] + QStringLiteral("'"),
+                                                 QStringLiteral("真的删除查询 '") + names[1] + QStringLiteral("'")}));
+    EXPECT_TRUE(entry(w->Lvw, names[2]));
+    EXPECT_FALSE(entry(w->Lvw, names[1]));
+    EXPECT_TRUE(entry(w->Lvw, QStringLiteral("用户资料")));
+    EXPECT_FALSE(w->cmdDel->isEnabled());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = ?"),
+                          {names[1]})
+                  .toInt(),
+              0);
+}
+
+TEST_F(QueryTest, TypedValuesReachTheViewAsLiterals)
+{
+    dialogs().type(QStringLiteral("奥尼尔"));
+    create(QStringLiteral("名称"), QStringLiteral("O'Neil"), {QStringLiteral("有线编号"), QStringLiteral("地址")});
+    EXPECT_EQ(viewRows(QStringLiteral("奥尼尔")), QStringList{QStringLiteral("A0001|东街1号")});
+}
+
+TEST_F(QueryTest, WhatStoresNothing)
+{
+    const int before = w->Lvw->topLevelItemCount();
+    auto views = [&] {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt();
+    };
+
+    // A reserved name, in any case.
+    dialogs().type(QStringLiteral("SQLite_mine")).answer(Answer::OK);
+    create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+    ASSERT_EQ(dialogs().messages().size(), 1u);
+    EXPECT_TRUE(dialogs().messages().first().contains(QStringLiteral("sqlite_")));
+    dialogs().clearShown();
+
+    // An empty name, a cancelled name box.
+    dialogs().type(QString());
+    create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+    dialogs().cancelInput();
+    create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+
+    // One field only: the warning, no name asked.
+    dialogs().answer(Answer::OK);
+    create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("名称")});
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("输出内容不能少于2项,不能创建查询!")});
+
+    // The builder cancelled: no chooser.
+    bool chooser = false;
+    create(QString(), QString(), {}, &chooser);
+    EXPECT_FALSE(chooser);
+
+    EXPECT_EQ(views(), 0);
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), before);
+
+    // A name already used (a table's): the engine's refusal in the error box.
+    dialogs().clearShown();
+    dialogs().type(QStringLiteral("区域")).answer(Answer::OK);
+    create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+    ASSERT_EQ(dialogs().messages().size(), 1u);
+    EXPECT_EQ(views(), 0);
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), before);
+}
+
+TEST_F(QueryTest, ClosingTheQueryWindowsBeforeTheDataFileIsReopened)
+{
+    // The builder open, the viewer showing a table, the window loaded.
+    w->Lvw->setCurrentItem(entry(w->Lvw, QStringLiteral("用户资料")));
+    w->cmdRun_Click();
+    ASSERT_TRUE(fPView::exists());
+    w->cmdNew_Click();
+    QPointer<QWidget> find = w->P->frmFind();
+    ASSERT_TRUE(find && find->isVisible());
+    fQuery* raw = w.release();
+    QPointer<fQuery> guard(raw);
+    ASSERT_EQ(fQuery::current(), raw);
+
+    closeQueryWindows(); // no question, nothing stored
+    EXPECT_EQ(fQuery::current(), nullptr);
+    EXPECT_FALSE(fPView::exists());
+    EXPECT_TRUE(!find || !find->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 0);
+}
+
+TEST_F(QueryTest, ClosingTheWindowClosesItsBuilder)
+{
+    w->cmdNew_Click();
+    QPointer<QWidget> find = w->P->frmFind();
+    ASSERT_TRUE(find && find->isVisible());
+    w.reset();
+    EXPECT_TRUE(!find || !find->isVisible());
+    EXPECT_EQ(fQuery::current(), nullptr);
+}
+
+TEST_F(QueryTest, TheMainWindowsCommands)
+{
+    w.reset();
+    MainFrame main;
+    registerDesktopLists(main, [this] { return &db(); });
+    setProgramFolder(tvtest::binDir());
+    main.runCommand(QStringLiteral("mnuUserFind"));
+    fQuery* q = fQuery::current();
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(q->parentWidget())) << "a child window of the main window";
+    EXPECT_TRUE(entry(q->Lvw, QStringLiteral("用户资料")));
+    main.runCommand(QStringLiteral("mnuUserFind"));
+    EXPECT_EQ(fQuery::current(), q) << "one window";
+
+    main.runCommand(QStringLiteral("mnuToolsFanWei"));
+    auto* fan = main.findChild<ffanwei*>();
+    ASSERT_TRUE(fan);
+    fan->txtStart->setText(QStringLiteral("A0001"));
+    fan->txtEnd->setText(QStringLiteral("A0004"));
+    fan->cmdCheck_Click();
+    EXPECT_EQ(fan->List1->count(), 1); // A0004
+    fan->close();
+
+    closeQueryWindows();
+    EXPECT_EQ(fQuery::current(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramFolder(QString());
+}
+
+// The library file itself, as the program loads it.
+TEST_F(QueryTest, TheLoadedLibraryOpensTheBuilder)
+{
+    auto* loaded = new fQuery(db(), [] { return createVuzEvuz(tvtest::binDir()); });
+    QPointer<fQuery> guard(loaded);
+    ASSERT_TRUE(loaded->Form_Load());
+    loaded->cmdNew_Click();
+    ASSERT_TRUE(loaded->P && loaded->P->frmFind());
+    EXPECT_EQ(loaded->P->frmFind()->windowTitle(), QStringLiteral("创建查询报表"));
+    loaded->unloadForDataClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+} // namespace
