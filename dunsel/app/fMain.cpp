@@ -1,6 +1,7 @@
 #include "fMain.h"
 
 #include "AppError.h"
+#include "DesktopLists.h"
 #include "Clock.h"
 #include "Db.h"
 #include "DesktopSeams.h"
