@@ -1,5 +1,6 @@
 // The desktop edition: the splash window starts everything from its timer.
 
+#include "DesktopProgram.h"
 #include "DesktopShared.h"
 #include "Dialogs.h"
 #include "GridPrinter.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
             tv::QtDialogs::setParentWidget(main.get());
             // The windows other parts of the program provide come in through the command registry.
             tv::installListCommands(*main, tv::dunsel::fMain::menuExtras());
+            tv::dunsel::wireDesktop(*main);
             if (login)
                 login->setParent(main.get(), login->windowFlags());
             if (!login || !main->Form_Load(*login)) {

@@ -2,19 +2,20 @@
 // Where the desktop's start-up and main window hand work to windows that other parts of the
 // program provide. Each is empty until the program connects it; an empty one does nothing.
 
+#include <QString>
 #include <functional>
 
 class QWidget;
 
 namespace tv::dunsel {
 
-// The data-file maintenance windows the login options and the main window open. The caller
-// closes the data file before and reopens it (OpenData) after; the window runs modally over
-// `owner`.
+// The data-file maintenance the login options and the main window start.
 struct MaintenanceWindows {
-    // The repair of the data file's structure.
-    std::function<void(QWidget* owner)> repair;
-    // The backup window, in the mode of DesktopShared::bBackup (true backs up, false restores).
+    // A login option (1 repair, 2 restore, 3 compaction) for the operator and password typed in
+    // the login window, modal over `owner`. The tool checks the operator's right itself and
+    // closes and reopens the data file around its work.
+    std::function<void(int option, QWidget* owner, const QString& name, const QString& typed)> loginTool;
+    // The backup window of the main window's item (the data stays open).
     std::function<void(QWidget* owner)> backup;
 };
 MaintenanceWindows& maintenanceWindows();

@@ -191,19 +191,6 @@ void fEnter::cmdOptions_Click() {
     cmdOptions->setText(show ? QStringLiteral("∧") : QStringLiteral("∨"));
 }
 
-void fEnter::closeDataFile() {
-    Shared::closeData();
-}
-
-bool fEnter::reopenDataFile() {
-    try {
-        return OpenData();
-    } catch (const std::exception& e) {
-        ShowError(e);
-        return false;
-    }
-}
-
 void fEnter::cmdOk_Click() {
     try {
         if (txtId->text().isEmpty()) {
@@ -224,31 +211,14 @@ void fEnter::cmdOk_Click() {
         // does not keep the operator out (the next login tries again).
         skipOnFailure([&] { password::upgradePlain(*Shared::cnn, name, txtId->text()); });
 
-        if (optDo[1]->isChecked()) {
-            MaintenanceWindows& w = maintenanceWindows();
-            if (!w.repair)
+        // The maintenance options: the tool checks the operator's right and closes and reopens
+        // the data itself; the login window stays open.
+        for (int option = 1; option <= 3; ++option)
+            if (optDo[option]->isChecked()) {
+                if (auto& tool = maintenanceWindows().loginTool)
+                    tool(option, this, name, txtId->text());
                 return;
-            closeDataFile();
-            w.repair(this);
-            reopenDataFile();
-            return;
-        }
-        if (optDo[2]->isChecked()) {
-            MaintenanceWindows& w = maintenanceWindows();
-            if (!w.backup)
-                return;
-            closeDataFile();
-            DesktopShared::bBackup = false;
-            w.backup(this);
-            reopenDataFile();
-            return;
-        }
-        if (optDo[3]->isChecked()) {
-            // The main window's compaction closes and reopens the data itself.
-            if (MainFrame* m = mainWindow())
-                m->runCommand(QStringLiteral("mnuCompar"));
-            return;
-        }
+            }
 
         Shared::sCZYName = name;
         // The log is opened anew for the operator's session.

@@ -37,11 +37,6 @@ public:
     void cmdOptions_Click();
     bool optionsShown() const;
 
-    // Closes the data file for a maintenance window and opens it again afterwards (the login
-    // stays open; a failed reopen is shown and leaves the data closed).
-    void closeDataFile();
-    bool reopenDataFile();
-
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void reject() override; // Esc and the close box: as Cancel

@@ -201,17 +201,11 @@ TEST_F(Startup, TheMaintenanceOptionsNeedThePasswordAndLeaveTheLoginOpen) {
     dialogs().type(kDataPassword);
     loginWindow->doLoadDATA();
     std::vector<QString> calls;
-    tv::dunsel::maintenanceWindows().repair = [&](QWidget* owner) {
-        // The data file is closed while the window works on it.
-        calls.push_back(QStringLiteral("repair") + (tv::Shared::cnn ? QStringLiteral(" open") : QString()));
+    tv::dunsel::maintenanceWindows().loginTool = [&](int option, QWidget* owner, const QString& name,
+                                                     const QString& typed) {
+        calls.push_back(QStringLiteral("%1 %2 %3").arg(option).arg(name, typed));
         EXPECT_EQ(owner, loginWindow.get());
     };
-    tv::dunsel::maintenanceWindows().backup = [&](QWidget*) {
-        calls.push_back(DesktopShared::bBackup ? QStringLiteral("backup") : QStringLiteral("restore"));
-    };
-    int compactions = 0;
-    mainWindow->registerCommand(QStringLiteral("mnuCompar"), [&] { ++compactions; });
-
     tv::dunsel::fEnter& e = *loginWindow;
     EXPECT_FALSE(e.optionsShown());
     e.cmdOptions->click();
@@ -231,8 +225,9 @@ TEST_F(Startup, TheMaintenanceOptionsNeedThePasswordAndLeaveTheLoginOpen) {
     e.cmdOk->click();
     e.optDo[3]->setChecked(true);
     e.cmdOk->click();
-    EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("repair"), QStringLiteral("restore")}));
-    EXPECT_EQ(compactions, 1);
+    EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("1 ") + tv::kAdminName + u' ' + kAdminPassword,
+                                           QStringLiteral("2 ") + tv::kAdminName + u' ' + kAdminPassword,
+                                           QStringLiteral("3 ") + tv::kAdminName + u' ' + kAdminPassword}));
     EXPECT_TRUE(tv::Shared::cnn && tv::Shared::rsSysUser && DesktopShared::rsLevels);
     EXPECT_TRUE(tv::Shared::sCZYName.isEmpty());
 
