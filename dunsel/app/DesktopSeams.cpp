@@ -12,6 +12,25 @@ std::function<void(QWidget*)>& changeOperatorWindow() {
     return f;
 }
 
+AccountHandoff::~AccountHandoff() = default;
+WorkOrderHandoff::~WorkOrderHandoff() = default;
+PaymentHandoff::~PaymentHandoff() = default;
+
+std::function<AccountHandoff*()>& accountWindow() {
+    static std::function<AccountHandoff*()> f;
+    return f;
+}
+
+std::function<WorkOrderHandoff*()>& workOrderWindow() {
+    static std::function<WorkOrderHandoff*()> f;
+    return f;
+}
+
+std::function<PaymentHandoff*()>& paymentWindow() {
+    static std::function<PaymentHandoff*()> f;
+    return f;
+}
+
 BillingRuns::~BillingRuns() = default;
 bool BillingRuns::offerMonthlyDeduction() {
     return true;

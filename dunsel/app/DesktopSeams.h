@@ -37,4 +37,54 @@ public:
 BillingRuns& billingRuns();
 void setBillingRuns(BillingRuns* runs);
 
+// How the account, payment and work-order windows hand work to each other. Each window that
+// exists registers a getter that loads (when needed), shows and focuses it and returns it; a
+// getter that is empty, or returns nullptr, means the program has no such window yet, and the
+// caller says so plainly ("…窗口尚未提供").
+
+// The account window as the work-order window reaches it for a move or a transfer.
+class AccountHandoff {
+public:
+    virtual ~AccountHandoff();
+    // Makes the account with this cable number the current one; false when there is none (the
+    // account shown before stays current).
+    virtual bool FindUser(const QString& sFind) = 0;
+    // The edit of the current account; bPai true: asked by the work-order window, where changing
+    // the cable number is the point of the order.
+    virtual void EditZiLiao(bool bPai) = 0;
+};
+
+// What the payment window hands the work-order window about its subscriber.
+struct PayerDetails {
+    QString cableNo; // txtYouXianBanHao
+    QString name;    // txtName, strUser
+    QString phone;   // txtDanHua
+    QString unit;    // txtDanWei
+    QString address; // txtAddress, strArress
+};
+
+// The work-order window as the account and payment windows reach it.
+class WorkOrderHandoff {
+public:
+    virtual ~WorkOrderHandoff();
+    // Starts a new order (the handler of its new-order button).
+    virtual void CmdNew_Click() = 0;
+    // After CmdNew_Click: the order of an account just opened (its serial, business type "开户").
+    virtual void fillNewAccount(const QString& serial) = 0;
+    // After CmdNew_Click: the order of the payment window's subscriber.
+    virtual void fillPayer(const PayerDetails& payer) = 0;
+};
+
+// The payment window as the work-order window's 收费 button reaches it.
+class PaymentHandoff {
+public:
+    virtual ~PaymentHandoff();
+    // Puts the cable number into the search box txtYouXian and searches it.
+    virtual void searchFor(const QString& cableNo) = 0;
+};
+
+std::function<AccountHandoff*()>& accountWindow();
+std::function<WorkOrderHandoff*()>& workOrderWindow();
+std::function<PaymentHandoff*()>& paymentWindow();
+
 } // namespace tv::dunsel
