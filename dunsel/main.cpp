@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "GridPrinter.h"
 #include "ListMenu.h"
+#include "QtTranslations.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "fEnter.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dunsel"));
     tv::dunsel::installDesktopEdition();
+    tv::installQtTranslations(app);
     // Chinese texts need a CJK face wherever the desktop's default lacks one.
     QFont f = QApplication::font();
     f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
