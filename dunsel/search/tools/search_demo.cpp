@@ -172,5 +172,10 @@ int main(int argc, char** argv)
     main.runCommand(QStringLiteral("mnuAZRY"));
     shot(&main, QStringLiteral("09-installers.png"));
     QTextStream(stdout) << "messages: " << dialogs.messages().join(QStringLiteral(" | ")) << "\n";
+    // The windows that hold the data go before it, and the data before the application.
+    delete dunsel::fUser::instance(false);
+    main.closeChildren();
+    settle();
+    Shared::closeData();
     return 0;
 }
