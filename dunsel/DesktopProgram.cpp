@@ -8,6 +8,7 @@
 #include "Maintenance.h"
 #include "RecordSet.h"
 #include "RegisterDesktopLists.h"
+#include "RegisterDesktopSearch.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "fMain.h"
@@ -96,6 +97,7 @@ void wireDesktop(fMain& main) {
 
     registerDesktopAdmin(main, *h);
     registerDesktopLists(main);
+    registerDesktopSearch(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.

@@ -4,6 +4,7 @@
 // Widget-free; the windows call it with the recordsets they show.
 
 #include "InstallFees.h"
+#include "NameList.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,29 +78,5 @@ bool findType(RecordSet& types, const QString& name);
 // Deletes the current subscriber (his charges and work orders stay) and stands on the next row,
 // or on the first when he was the last. Throws on failure.
 void deleteCurrentSubscriber(RecordSet& users);
-
-// One of the one-column pick lists (区域.名称, 安装人员.Name), kept in a writable recordset of
-// its own that is read once and then follows the window's own changes.
-class NameList {
-public:
-    NameList(Db& db, const QString& table, const QString& column);
-    ~NameList();
-    NameList(const NameList&) = delete;
-    NameList& operator=(const NameList&) = delete;
-
-    // Every name that has a value, in table order.
-    QStringList names() const;
-    // Stores the name as typed. Throws AppError when the database refuses it (the pending row is
-    // abandoned first).
-    void add(const QString& name);
-    // Deletes the first row holding exactly that name. False when there is none; throws when the
-    // database refuses the deletion.
-    bool remove(const QString& name);
-    RecordSet& recordset();
-
-private:
-    QString column_;
-    std::unique_ptr<RecordSet> rs_;
-};
 
 } // namespace tv

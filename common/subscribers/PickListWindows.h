@@ -1,6 +1,10 @@
 #pragma once
-// The two small pick-list windows: regions ("用户区域", table 区域) and installers ("安装人员",
-// table 安装人员). They only add and delete names.
+// The two small pick-list windows both editions share: regions ("用户区域", table 区域) and
+// installers ("安装人员", table 安装人员). They only add and delete names. What an edition does
+// beside them (where the database comes from, what the other windows do when the regions change
+// or the region window closes, whether the installer list outlives its window) is the
+// PickListEdition the program installs; without one, the windows work on the shared connection,
+// count themselves in the open-window count and do nothing else.
 
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +16,27 @@ class QPushButton;
 
 namespace tv {
 
+class Db;
 class NameList;
+
+class PickListEdition {
+public:
+    virtual ~PickListEdition() = default;
+    // The database the lists are read from and written to (null: not open).
+    virtual Db* database();
+    // Adds `delta` to the open-window count.
+    virtual void openForms(int delta);
+    // A region was added or deleted.
+    virtual void regionsChanged() {}
+    // The region window is closing (after it has left the open-window count).
+    virtual void regionsUnloaded() {}
+    // Whether the installer list read at the first opening is kept for the rest of the run.
+    virtual bool keepsInstallerList() const { return false; }
+};
+
+// The edition's behaviour; installed once at start-up (or by a test).
+void setPickListEdition(std::shared_ptr<PickListEdition> edition);
+PickListEdition& pickListEdition();
 
 class PickListWindow : public QWidget {
     Q_OBJECT
@@ -72,11 +96,15 @@ public:
     static fAZRY* instance(bool create = true);
     explicit fAZRY(QWidget* parent = nullptr);
     ~fAZRY() override;
-    // The installer list is read at the first opening and kept for the rest of the run.
+    // Where the edition keeps the installer list, it is read at the first opening and kept for the
+    // rest of the run until this.
     static void resetList();
 
 protected:
     NameList& names() override;
+
+private:
+    std::unique_ptr<NameList> own_; // the list of this window, when the edition keeps none
 };
 
 } // namespace tv

@@ -2,11 +2,10 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
+#include "NameList.h"
 #include "RecordSet.h"
 #include "Routines.h"
-#include "SubscriberEnv.h"
-#include "SubscriberStore.h"
-#include "fNewUser.h"
+#include "Shared.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -23,12 +22,42 @@ namespace tv {
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
 
+const QString kAreaTable = QStringLiteral("区域");
+const QString kInstallerTable = QStringLiteral("安装人员");
+const QString kAreaColumn = QStringLiteral("名称");
+const QString kInstallerColumn = QStringLiteral("Name");
+
 std::unique_ptr<NameList>& installerList()
 {
     static std::unique_ptr<NameList> l;
     return l;
 }
+
+std::shared_ptr<PickListEdition>& editionSlot()
+{
+    static std::shared_ptr<PickListEdition> e = std::make_shared<PickListEdition>();
+    return e;
+}
+
+Db& openDatabase()
+{
+    Db* db = pickListEdition().database();
+    if (!db)
+        throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
+    return *db;
+}
 } // namespace
+
+Db* PickListEdition::database() { return Shared::cnn.get(); }
+
+void PickListEdition::openForms(int delta) { Shared::iOpenForms += delta; }
+
+void setPickListEdition(std::shared_ptr<PickListEdition> edition)
+{
+    editionSlot() = edition ? std::move(edition) : std::make_shared<PickListEdition>();
+}
+
+PickListEdition& pickListEdition() { return *editionSlot(); }
 
 PickListWindow::PickListWindow(const Texts& texts, QWidget* parent) : QWidget(parent), texts_(texts)
 {
@@ -96,14 +125,14 @@ PickListWindow::PickListWindow(const Texts& texts, QWidget* parent) : QWidget(pa
     connect(cmdDelete, &QPushButton::clicked, this, &PickListWindow::cmdDelete_Click);
     connect(cmdClose, &QPushButton::clicked, this, &PickListWindow::cmdClose_Click);
 
-    envOpenForms(+1);
+    pickListEdition().openForms(+1);
     counted_ = true;
 }
 
 PickListWindow::~PickListWindow()
 {
     if (counted_)
-        envOpenForms(-1);
+        pickListEdition().openForms(-1);
 }
 
 void PickListWindow::fill()
@@ -208,15 +237,13 @@ fQiYi::fQiYi(QWidget* parent)
     : PickListWindow({QStringLiteral("用户区域"), QStringLiteral(" 区 域 "),
                       QStringLiteral("   将用户按一定行政或自然区域划分以方便管理用户。"),
                       QStringLiteral("   点击增加可以新增区域。选中要删除的区域可以删除冗余区域。"),
-                      QStringLiteral("请输入区域名称:"), QStringLiteral("真的删除区域 '%1'吗?"), col::MingCheng,
+                      QStringLiteral("请输入区域名称:"), QStringLiteral("真的删除区域 '%1'吗?"), kAreaColumn,
                       5490, 4245},
                      parent)
 {
     setObjectName("fQiYi");
     try {
-        if (!subscriberEnv().cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
-        list_ = std::make_unique<NameList>(*subscriberEnv().cnn, kAreaTable, col::MingCheng);
+        list_ = std::make_unique<NameList>(openDatabase(), kAreaTable, kAreaColumn);
         fill();
     } catch (const AppError& e) {
         ShowError(e);
@@ -236,21 +263,12 @@ NameList& fQiYi::names()
 
 void fQiYi::afterChange()
 {
-    // The other windows fill their region lists from the shared recordset when they load.
-    if (RecordSet* rs = subscriberEnv().rsAreas) {
-        try {
-            rs->requery();
-        } catch (...) {
-        }
-    }
+    skipOnFailure([] { pickListEdition().regionsChanged(); });
 }
 
 void fQiYi::closeEvent(QCloseEvent* e)
 {
-    // The account window's lists were filled from the old regions: it is loaded afresh next time.
-    // (An account window that is adding or editing refuses, with its own message, and stays.)
-    if (fNewUser* w = fNewUser::instance(false))
-        w->closeWindow();
+    skipOnFailure([] { pickListEdition().regionsUnloaded(); });
     PickListWindow::closeEvent(e);
 }
 
@@ -267,17 +285,16 @@ fAZRY::fAZRY(QWidget* parent)
     : PickListWindow({QStringLiteral("安装人员"), QStringLiteral(" 安装人员 "),
                       QStringLiteral("   可以设定安装人员，以在发生业务时备选。"),
                       QStringLiteral("   点击增加可以新增人员。选中列表人员可以删除冗余人员。"),
-                      QStringLiteral("请输入安装人员:"), QStringLiteral("真的删除人员 '%1'吗?"), QStringLiteral("Name"),
+                      QStringLiteral("请输入安装人员:"), QStringLiteral("真的删除人员 '%1'吗?"), kInstallerColumn,
                       5610, 4275},
                      parent)
 {
     setObjectName("fAZRY");
     try {
-        if (!installerList()) {
-            if (!subscriberEnv().cnn)
-                throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
-            installerList() = std::make_unique<NameList>(*subscriberEnv().cnn, kInstallerTable, QStringLiteral("Name"));
-        }
+        if (!pickListEdition().keepsInstallerList())
+            own_ = std::make_unique<NameList>(openDatabase(), kInstallerTable, kInstallerColumn);
+        else if (!installerList())
+            installerList() = std::make_unique<NameList>(openDatabase(), kInstallerTable, kInstallerColumn);
         fill();
     } catch (const AppError& e) {
         ShowError(e);
@@ -292,6 +309,8 @@ void fAZRY::resetList() { installerList().reset(); }
 
 NameList& fAZRY::names()
 {
+    if (own_)
+        return *own_;
     if (!installerList())
         throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("安装人员"));
     return *installerList();
