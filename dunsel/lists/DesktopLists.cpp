@@ -12,9 +12,11 @@ namespace tv::dunsel {
 EditionWords desktopListWords()
 {
     EditionWords w;
+    // The paid-mode search names the billing state "计费中": a yes/no column under another name.
+    const CellWord billingAsked{QStringLiteral("计费中"), QStringLiteral("是"), QStringLiteral("否")};
     w.fill = {{QStringLiteral("性别"), QStringLiteral("女"), QStringLiteral("男")},
-              {QStringLiteral("计费状态"), QStringLiteral("计费中"), QStringLiteral("已报停")}};
-    w.viewer = {{QStringLiteral("计费状态"), QStringLiteral("计费中"), QStringLiteral("已报停")}};
+              {QStringLiteral("计费状态"), QStringLiteral("计费中"), QStringLiteral("已报停")}, billingAsked};
+    w.viewer = {{QStringLiteral("计费状态"), QStringLiteral("计费中"), QStringLiteral("已报停")}, billingAsked};
     return w;
 }
 

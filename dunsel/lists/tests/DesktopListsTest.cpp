@@ -114,6 +114,16 @@ TEST_F(ListsTest, ListFillingAndViewerWriteTheDesktopWords)
     EXPECT_EQ(rowTexts(fPView::instance().Lvw), viewed);
 }
 
+TEST_F(ListsTest, TheBillingStateUnderTheNameTheSearchGivesItReadsYesOrNo)
+{
+    RecordSet rs(db(), QStringLiteral("SELECT 'A1' AS \"有线编号\", 1 AS \"计费中\" UNION ALL SELECT 'A2', 0"), {},
+                 QString());
+    QTreeWidget list;
+    resetFieldHide(2);
+    ASSERT_TRUE(FillListViewFromRecordset(rs, &list, false));
+    EXPECT_EQ(rowTexts(&list), (QStringList{"A1|是", "A2|否"}));
+}
+
 // ---- the viewer ----
 
 TEST_F(ListsTest, ColumnClicksToggleTheOrderStartingDescending)
