@@ -572,7 +572,9 @@ void fPaiGongDan::CmdNew_Click()
         txtGongdanBanHao->setText(sPaiGongDanNum);
         sBookmark = current_ ? current_->number : QString();
         setWindowTitle(QStringLiteral("正在新增..."));
+        // The key of the last order stays, selected: Enter takes it again, typing replaces it.
         txtLiuShuiHao->setFocus();
+        txtLiuShuiHao->selectAll();
         ClearFieldTags();
         bUserFound = false;
         user_.reset();

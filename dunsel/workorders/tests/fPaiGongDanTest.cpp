@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -152,6 +154,10 @@ TEST_F(WorkOrderWindow, ASuspensionThenAReconnectionOfTheSameSubscriber)
     EXPECT_TRUE(w->cmdEdit->isEnabled());
 
     dialogs().clearShown();
+    // The next order starts with the last key selected: what the clerk types replaces it.
+    w->cmdNew->click();
+    EXPECT_EQ(w->txtLiuShuiHao->selectedText(), QStringLiteral("Y000001"));
+    w->cmdCancel->click();
     startOrder(QStringLiteral("A001"), 2);
     EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000003"));
     dialogs().answer(Answer::No).answer(Answer::OK).answer(Answer::OK);
@@ -344,6 +350,42 @@ TEST_F(WorkOrderWindow, PrintingWantsAListedTypeButTheSetupOpensAnyway)
     w->cmdSetup->click();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(previews[0]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkOrderWindow, TheMenuItemOpensItAndLeavingItWhileAddingIsRefused)
+{
+    registerWorkOrderWindow(*mainWindow);
+    mainWindow->show();
+    mainWindow->runCommand(QStringLiteral("mnuPaiGongDan"));
+    fPaiGongDan* w = fPaiGongDan::existing();
+    ASSERT_NE(w, nullptr);
+    QMdiSubWindow* own = mainWindow->mdiArea->activeSubWindow();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->widget(), w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("完成数据加载"));
+
+    auto* other = new QWidget;
+    other->setWindowTitle(QStringLiteral("别的窗口"));
+    mainWindow->showChild(other, true);
+    mainWindow->mdiArea->setActiveSubWindow(own);
+    EXPECT_TRUE(dialogs().messages().isEmpty()); // browsing: the clerk may switch freely
+
+    w->cmdNew->click();
+    dialogs().answer(Answer::OK);
+    mainWindow->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
+    EXPECT_EQ(mainWindow->mdiArea->activeSubWindow(), own);
+
+    // The getter the account and payment windows use shows the same window.
+    w->cmdCancel->click();
+    ASSERT_TRUE(workOrderWindow());
+    EXPECT_EQ(workOrderWindow()(), static_cast<WorkOrderHandoff*>(w));
+    workOrderWindow() = {};
 }
 
 } // namespace
