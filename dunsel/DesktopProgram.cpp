@@ -14,6 +14,7 @@
 #include "fMain.h"
 #include "fQuery.h"
 #include "fSplash.h"
+#include "fPaiGongDan.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -98,6 +99,7 @@ void wireDesktop(fMain& main) {
     registerDesktopAdmin(main, *h);
     registerDesktopLists(main);
     registerDesktopSearch(main);
+    registerWorkOrderWindow(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.

@@ -3,6 +3,7 @@
 #include "DesktopLists.h"
 
 #include "Settings.h"
+#include "WorkOrderForm.h"
 #include "basPrintTv.h"
 
 namespace tv::dunsel {
@@ -27,6 +28,7 @@ void installDesktopEdition() {
     // The desktop's own registration form, receipt and work order come with their windows.
     basPrintTv::LayoutTable layouts;
     layouts.byMode[2] = &basPrintTv::PrintMoveRecord;
+    layouts.other = &basPrintTv::PrintDesktopWorkOrder;
     basPrintTv::setLayouts(layouts);
 }
 

@@ -1,0 +1,929 @@
+#include "fPaiGongDan.h"
+
+#include "AppError.h"
+#include "Clock.h"
+#include "Db.h"
+#include "Dialogs.h"
+#include "MainFrame.h"
+#include "NumberCounter.h"
+#include "OrderPickList.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "TblPrint.h"
+#include "PrintValue.h"
+#include "TextNum.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tv::dunsel {
+
+namespace {
+
+fPaiGongDan* g_instance = nullptr;
+
+const QString kNew = QStringLiteral("新增 &N");
+const QString kEdit = QStringLiteral("修改 &E");
+const QString kConfirm = QStringLiteral("确定 &O");
+const QString kSection = QStringLiteral("System");
+const QString kCounterKey = QStringLiteral("PaiGongDanNum");
+const QString kCounterDefault = QStringLiteral("0000001");
+const QDate kBlankDate(2000, 1, 1);
+// 9555 by 6045 twips at 15 twips a pixel.
+constexpr int kWidth = 9555 / 15;
+constexpr int kHeight = 6045 / 15;
+
+template <class F> void step(F f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+QLineEdit* edit(const char* name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromUtf8(name));
+    return e;
+}
+
+QDateEdit* picker(const char* name)
+{
+    auto* d = new QDateEdit;
+    d->setObjectName(QString::fromUtf8(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumDate(QDate(1900, 1, 1));
+    return d;
+}
+
+} // namespace
+
+std::function<PickOutcome(const QList<DeskSubscriber>&)>& workOrderPicker()
+{
+    static std::function<PickOutcome(const QList<DeskSubscriber>&)> f;
+    return f;
+}
+
+std::function<void(const QVariantList&, bool)>& workOrderPrinter()
+{
+    static std::function<void(const QVariantList&, bool)> f;
+    return f;
+}
+
+fPaiGongDan* fPaiGongDan::instance()
+{
+    if (!g_instance)
+        g_instance = new fPaiGongDan;
+    return g_instance;
+}
+
+fPaiGongDan* fPaiGongDan::existing() { return g_instance; }
+
+void fPaiGongDan::destroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+fPaiGongDan::fPaiGongDan(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPaiGongDan"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    buildUi();
+    Form_Load();
+}
+
+fPaiGongDan::~fPaiGongDan()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void fPaiGongDan::buildUi()
+{
+    setWindowTitle(QStringLiteral("派 工 单"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 4, 6, 4);
+    root->setSpacing(3);
+    lblHint = new QLabel(QStringLiteral("输入用户编号,有线编号,或名称.如果用户还未开户,那么请开户后再开派工单。查询工单请输入工单编号再回车。"));
+    lblHint->setWordWrap(true);
+    root->addWidget(lblHint);
+
+    auto* top = new QGridLayout;
+    top->setVerticalSpacing(3);
+    txtLiuShuiHao = edit("txtLiuShuiHao");
+    txtDanWei = edit("txtDanWei");
+    txtGongdanBanHao = edit("txtGongdanBanHao");
+    cboLeiXing = new QComboBox;
+    cboLeiXing->setObjectName(QStringLiteral("cboLeiXing"));
+    cboLeiXing->addItems(orderTypes());
+    cboLeiXing->setCurrentIndex(-1);
+    top->addWidget(new QLabel(QStringLiteral("输 入:")), 0, 0);
+    top->addWidget(txtLiuShuiHao, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("单 位:")), 0, 2);
+    top->addWidget(txtDanWei, 0, 3);
+    top->addWidget(new QLabel(QStringLiteral("工单编号:")), 1, 0);
+    top->addWidget(txtGongdanBanHao, 1, 1);
+    top->addWidget(new QLabel(QStringLiteral("类 型:")), 1, 2);
+    top->addWidget(cboLeiXing, 1, 3);
+    top->setColumnStretch(1, 1);
+    top->setColumnStretch(3, 1);
+    root->addLayout(top);
+
+    auto* frames = new QHBoxLayout;
+    Frame1 = new QGroupBox(QStringLiteral("用户资料"));
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* g1 = new QGridLayout(Frame1);
+    g1->setVerticalSpacing(3);
+    txtYouXianBanHao = edit("txtYouXianBanHao");
+    txtName = edit("txtName");
+    txtDanHua = edit("txtDanHua");
+    txtLianXiRen = edit("txtLianXiRen");
+    txtAddress = edit("txtAddress");
+    const QList<QPair<QString, QWidget*>> now = {{QStringLiteral("有线编号:"), txtYouXianBanHao},
+                                                 {QStringLiteral("名 称:"), txtName},
+                                                 {QStringLiteral("电 话:"), txtDanHua},
+                                                 {QStringLiteral("联系人:"), txtLianXiRen},
+                                                 {QStringLiteral("住 址:"), txtAddress}};
+    for (int i = 0; i < now.size(); ++i) {
+        g1->addWidget(new QLabel(now[i].first), i, 0);
+        g1->addWidget(now[i].second, i, 1);
+    }
+    frames->addWidget(Frame1, 1);
+
+    Fraold = new QGroupBox(QStringLiteral("原用户资料"));
+    Fraold->setObjectName(QStringLiteral("Fraold"));
+    auto* g2 = new QGridLayout(Fraold);
+    g2->setVerticalSpacing(3);
+    txtoldBanHao = edit("txtoldBanHao");
+    txtoldDanWei = edit("txtoldDanWei");
+    txtoldName = edit("txtoldName");
+    txtoldDanHua = edit("txtoldDanHua");
+    txtoldAddress = edit("txtoldAddress");
+    QLabel** labels[] = {&Lold1, &Lold2, &Lold3, &Lold4, &Lold5};
+    const QList<QPair<QString, QWidget*>> old = {{QStringLiteral("编 号:"), txtoldBanHao},
+                                                 {QStringLiteral("单 位:"), txtoldDanWei},
+                                                 {QStringLiteral("姓 名:"), txtoldName},
+                                                 {QStringLiteral("电 话："), txtoldDanHua},
+                                                 {QStringLiteral("住 址:"), txtoldAddress}};
+    for (int i = 0; i < old.size(); ++i) {
+        *labels[i] = new QLabel(old[i].first);
+        (*labels[i])->setObjectName(QStringLiteral("Lold%1").arg(i + 1));
+        g2->addWidget(*labels[i], i, 0);
+        g2->addWidget(old[i].second, i, 1);
+    }
+    frames->addWidget(Fraold, 1);
+    root->addLayout(frames);
+
+    auto* dates = new QGridLayout;
+    dtpStar = picker("dtpStar");
+    dtpEnd = picker("dtpEnd");
+    txtBeiZhu = edit("txtBeiZhu");
+    dates->addWidget(new QLabel(QStringLiteral("受理日期:")), 0, 0);
+    dates->addWidget(dtpStar, 0, 1);
+    dates->addWidget(new QLabel(QStringLiteral("预 约:")), 0, 2);
+    dates->addWidget(dtpEnd, 0, 3);
+    dates->addWidget(new QLabel(QStringLiteral("备 注:")), 1, 0);
+    dates->addWidget(txtBeiZhu, 1, 1, 1, 3);
+    dates->setColumnStretch(1, 1);
+    dates->setColumnStretch(3, 1);
+    root->addLayout(dates);
+
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(3);
+    int n = 0;
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b, n / 5, n % 5);
+        ++n;
+        return b;
+    };
+    cmdNew = button("cmdNew", kNew);
+    cmdCancel = button("cmdCancel", QStringLiteral("取消 &C"));
+    cmdEdit = button("cmdEdit", kEdit);
+    cmdDelete = button("cmdDelete", QStringLiteral("删除 &D"));
+    cmdDeleteAll = button("cmdDeleteAll", QStringLiteral("删除全部"));
+    cmdPrint = button("cmdPrint", QStringLiteral("打印 &P"));
+    cmdSetup = button("cmdSetup", QStringLiteral("设置 &S"));
+    cmdNewUser = button("cmdNewUser", QStringLiteral("开户 &Y"));
+    cmdShouFei = button("cmdShouFei", QStringLiteral("收费 &F"));
+    root->addLayout(buttons);
+    root->addStretch(1);
+
+    connect(cmdNew, &QPushButton::clicked, this, &fPaiGongDan::CmdNew_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &fPaiGongDan::cmdCancel_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &fPaiGongDan::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &fPaiGongDan::cmdDelete_Click);
+    connect(cmdDeleteAll, &QPushButton::clicked, this, &fPaiGongDan::cmdDeleteAll_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { doPrint(false); });
+    connect(cmdSetup, &QPushButton::clicked, this, [this] { doPrint(true); });
+    connect(cmdNewUser, &QPushButton::clicked, this, &fPaiGongDan::cmdNewUser_Click);
+    connect(cmdShouFei, &QPushButton::clicked, this, &fPaiGongDan::cmdShouFei_Click);
+    connect(cboLeiXing, &QComboBox::currentIndexChanged, this, &fPaiGongDan::cboLeiXing_Change);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{txtGongdanBanHao, txtLiuShuiHao, txtDanHua, txtDanWei, txtName,
+                                                      txtAddress, txtoldName, txtoldAddress, cboLeiXing})
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void fPaiGongDan::paint(QWidget* w, bool white)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, white ? QColor(Qt::white) : palette().color(QPalette::Window));
+    w->setPalette(p);
+}
+
+void fPaiGongDan::Form_Load()
+{
+    auto loadStep = [this](auto f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            setWindowTitle(QString::fromUtf8(e.what()));
+        }
+    };
+    resize(kWidth, kHeight);
+    loadStep([this] { dtpStar->setDate(Clock::today()); });
+    loadStep([this] {
+        sPaiGongDanNum = Settings::get(kAppName, kSection, kCounterKey, kCounterDefault).trimmed();
+        lPaiGongDanNum = readCounter(kAppName, kSection, kCounterKey, kCounterDefault) + 1;
+    });
+    setWindowTitle(QStringLiteral("完成数据加载"));
+    DoStatus(0);
+    cboLeiXing_Change();
+}
+
+void fPaiGongDan::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!framed_) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            framed_ = true;
+            sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+            sub->resize(kWidth + 20, kHeight + 40);
+            sub->move(200 / 15, 0);
+        }
+    }
+}
+
+std::unique_ptr<DeskOrderStore> fPaiGongDan::store() const
+{
+    if (!Shared::cnn)
+        throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据文件"));
+    return std::make_unique<DeskOrderStore>(*Shared::cnn);
+}
+
+void fPaiGongDan::reportFailure(const std::exception& e)
+{
+    setWindowTitle(QString::fromUtf8(e.what()));
+    ShowError(e);
+}
+
+// ---- states ----
+
+void fPaiGongDan::ControlsEnabled(bool flag)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{txtYouXianBanHao, txtName, txtDanHua, txtLianXiRen, txtAddress,
+                                                      txtDanWei, txtBeiZhu, cboLeiXing, dtpStar, dtpEnd}) {
+        w->setEnabled(flag);
+        paint(w, flag);
+    }
+    Frame1->setEnabled(flag);
+    // The old-data frame takes input only for a move or a transfer.
+    const bool move = flag && isMoveType(cboLeiXing->currentText());
+    for (QWidget* w : std::initializer_list<QWidget*>{txtoldBanHao, txtoldDanWei, txtoldName, txtoldDanHua, txtoldAddress}) {
+        w->setEnabled(move);
+        paint(w, move);
+    }
+}
+
+void fPaiGongDan::cboLeiXing_Change()
+{
+    const bool move = isMoveType(cboLeiXing->currentText());
+    Fraold->setEnabled(move);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtoldBanHao, txtoldDanWei, txtoldName, txtoldDanHua, txtoldAddress,
+                                                      Lold1, Lold2, Lold3, Lold4, Lold5}) {
+        w->setEnabled(move);
+        if (qobject_cast<QLineEdit*>(w))
+            paint(w, move && bEditing);
+    }
+}
+
+void fPaiGongDan::DoStatus(int iStatus)
+{
+    if (iStatus == 0) {
+        bEditing = false;
+        bHaveRecord = current_.has_value();
+        step([&] { ControlsEnabled(false); });
+        txtGongdanBanHao->setEnabled(true);
+        cmdNew->setText(kNew);
+        cmdNew->setEnabled(true);
+        cmdCancel->setEnabled(false);
+        cmdEdit->setText(kEdit);
+        for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll, cmdPrint})
+            b->setEnabled(bHaveRecord);
+        cmdNewUser->setEnabled(true);
+        cmdShouFei->setEnabled(true);
+        if (bHaveRecord)
+            step([&] { doSplash(false); });
+    } else {
+        bEditing = true;
+        step([&] { ControlsEnabled(true); });
+        txtGongdanBanHao->setEnabled(false);
+        cmdNew->setText(kConfirm);
+        cmdNew->setEnabled(iStatus == 1);
+        cmdCancel->setEnabled(iStatus == 1);
+        cmdEdit->setText(iStatus == 2 ? kConfirm : kEdit);
+        cmdEdit->setEnabled(iStatus == 2);
+        for (QPushButton* b : {cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
+            b->setEnabled(false);
+    }
+    cboLeiXing_Change();
+}
+
+void fPaiGongDan::doSplash(bool bClear)
+{
+    if (bClear) {
+        cboLeiXing->setCurrentIndex(-1);
+        // The old-data unit box keeps its text: it is never stored.
+        for (QLineEdit* e : {txtName, txtDanWei, txtAddress, txtYouXianBanHao, txtDanHua, txtLianXiRen, txtBeiZhu,
+                             txtoldBanHao, txtoldName, txtoldDanHua, txtoldAddress})
+            e->clear();
+        dtpStar->setDate(kBlankDate);
+        dtpEnd->setDate(kBlankDate);
+        cboLeiXing_Change();
+        return;
+    }
+    if (!current_)
+        return;
+    const DeskOrder& o = *current_;
+    txtGongdanBanHao->setText(o.number);
+    txtLiuShuiHao->setText(o.serial);
+    cboLeiXing->setCurrentIndex(cboLeiXing->findText(o.type));
+    txtName->setText(o.name);
+    txtDanWei->setText(o.unit);
+    txtAddress->setText(o.address);
+    txtYouXianBanHao->setText(o.cableNo);
+    txtDanHua->setText(o.phone);
+    txtLianXiRen->setText(o.contact);
+    txtoldName->setText(o.oldName);
+    txtoldAddress->setText(o.oldAddress);
+    txtoldBanHao->setText(o.oldCableNo);
+    txtoldDanHua->setText(o.oldPhone);
+    dtpStar->setDate(o.accepted.isValid() ? o.accepted : kBlankDate);
+    dtpEnd->setDate(o.appointed.isValid() ? o.appointed : kBlankDate);
+    txtBeiZhu->setText(o.remark);
+    cboLeiXing_Change();
+}
+
+void fPaiGongDan::doTxtSel(QLineEdit* txt)
+{
+    txt->setSelection(0, int(txt->text().size()));
+    txt->setFocus();
+}
+
+void fPaiGongDan::ClearFieldTags()
+{
+    for (QObject* o : std::initializer_list<QObject*>{txtDanWei, txtName, txtDanHua, txtAddress, txtYouXianBanHao,
+                                                      txtLianXiRen, txtBeiZhu, txtoldBanHao, txtoldDanWei, txtoldName,
+                                                      txtoldDanHua, txtoldAddress})
+        setTag(o, QString());
+}
+
+// ---- the subscriber ----
+
+void fPaiGongDan::loadSubscriber(const std::optional<DeskSubscriber>& s)
+{
+    user_ = s;
+    SplashYongHu(!s.has_value());
+}
+
+void fPaiGongDan::doFind()
+{
+    const QString typed = txtLiuShuiHao->text();
+    if (typed.isEmpty())
+        return;
+    auto s = store();
+    std::optional<DeskSubscriber> found = s->bySerial(typed);
+    if (!found)
+        found = s->byCableNo(typed);
+    if (!found)
+        found = s->byExactName(typed);
+    if (!found) {
+        const QList<DeskSubscriber> rows = s->byNamePart(typed, DeskOrderStore::kPickCap);
+        if (rows.isEmpty()) {
+            found = s->bySerial(typed);
+        } else {
+            if (rows.size() >= DeskOrderStore::kPickCap)
+                msgBox(QStringLiteral("查找到的用户数量太多！已列出一部分！"), Buttons::OK, Icon::Exclamation);
+            const PickOutcome pick = workOrderPicker() ? workOrderPicker()(rows) : OrderPickList::pick(rows);
+            if (!pick.chosen.isEmpty()) {
+                txtLiuShuiHao->setText(pick.chosen);
+                found = s->bySerial(pick.chosen);
+            } else if (!pick.lastClicked.isEmpty()) {
+                // Cancelled: the typed text stays, the subscriber last clicked is the one loaded.
+                found = s->bySerial(pick.lastClicked);
+            }
+        }
+    }
+    loadSubscriber(found);
+    txtLiuShuiHao->setCursorPosition(int(txtLiuShuiHao->text().size()));
+    txtLiuShuiHao->setFocus();
+}
+
+void fPaiGongDan::SplashYongHu(bool bClear)
+{
+    if (bClear) {
+        for (QLineEdit* e : {txtDanHua, txtDanWei, txtAddress, txtYouXianBanHao})
+            e->clear();
+        bUserFound = false;
+        user_.reset();
+        return;
+    }
+    if (!user_)
+        return;
+    const DeskSubscriber& u = *user_;
+    txtName->setText(u.name);
+    txtDanHua->setText(u.phone);
+    txtDanWei->setText(u.unit);
+    txtAddress->setText(u.address);
+    txtYouXianBanHao->setText(u.cableNo);
+    try {
+        const std::optional<Money> rent = store()->levelRent(u.level);
+        if (!rent)
+            msgBox(QStringLiteral("找不到该用户的用户类型（收费级别），无法计算月租!"), Buttons::OK, Icon::Exclamation);
+        else
+            sngYueZu = rent;
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    cmdNew->setFocus();
+    bUserFound = true;
+}
+
+// ---- validation ----
+
+bool fPaiGongDan::bCheckEnabled()
+{
+    auto check = [](auto f) -> bool {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+        return false;
+    };
+    if (check([&] { return SetDefaultText(txtDanWei, QString()); }))
+        return false;
+    if (cboLeiXing->currentIndex() < 0) {
+        cboLeiXing->setFocus();
+        return false;
+    }
+    const QString type = cboLeiXing->currentText();
+    if (user_ && type == QStringLiteral("报停") && !user_->billing) {
+        msgBox(QStringLiteral("该用户已经为报停状态！"), Buttons::OK, Icon::Exclamation);
+        cboLeiXing->setFocus();
+        return false;
+    }
+    if (user_ && type == QStringLiteral("复机") && user_->billing) {
+        msgBox(QStringLiteral("该用户已经为计费(非报停)状态！"), Buttons::OK, Icon::Exclamation);
+        cboLeiXing->setFocus();
+        return false;
+    }
+    for (QLineEdit* e : {txtYouXianBanHao, txtName, txtDanHua, txtLianXiRen, txtAddress})
+        if (check([&] { return SetDefaultText(e, QString()); }))
+            return false;
+    if (isMoveType(type)) {
+        const QList<QPair<QLineEdit*, QLineEdit*>> olds = {{txtoldBanHao, txtYouXianBanHao},
+                                                          {txtoldDanWei, txtDanWei},
+                                                          {txtoldName, txtName},
+                                                          {txtoldDanHua, txtDanHua},
+                                                          {txtoldAddress, txtAddress}};
+        for (const auto& [box, from] : olds)
+            if (check([&] { return SetDefaultText(box, from->text()); }))
+                return false;
+    }
+    if (dtpStar->date() == kBlankDate) {
+        dtpStar->setDate(Clock::today());
+        dtpStar->setFocus();
+        return false;
+    }
+    if (dtpEnd->date() == kBlankDate) {
+        dtpEnd->setDate(Clock::today().addDays(1));
+        dtpEnd->setFocus();
+        return false;
+    }
+    bool stopped = true;
+    check([&] {
+        stopped = SetDefaultText(txtBeiZhu, QString());
+        return false;
+    });
+    return !stopped;
+}
+
+// ---- storing ----
+
+DeskOrder fPaiGongDan::UpdateField() const
+{
+    DeskOrder o;
+    o.number = txtGongdanBanHao->text();
+    o.serial = txtLiuShuiHao->text();
+    o.type = cboLeiXing->currentText();
+    o.name = txtName->text();
+    o.unit = txtDanWei->text();
+    o.address = txtAddress->text();
+    o.cableNo = txtYouXianBanHao->text();
+    o.phone = txtDanHua->text();
+    o.contact = txtLianXiRen->text();
+    o.oldName = txtoldName->text();
+    o.oldAddress = txtoldAddress->text();
+    o.oldCableNo = txtoldBanHao->text();
+    o.oldPhone = txtoldDanHua->text();
+    o.accepted = dtpStar->date();
+    o.appointed = dtpEnd->date();
+    o.remark = txtBeiZhu->text();
+    return o;
+}
+
+void fPaiGongDan::CmdNew_Click()
+{
+    if (cmdNew->text() == kNew) {
+        step([&] { sPaiGongDanNum = paddedNumber(lPaiGongDanNum, int(sPaiGongDanNum.size())); });
+        step([&] { DoStatus(1); });
+        step([&] { doSplash(true); });
+        txtGongdanBanHao->setText(sPaiGongDanNum);
+        sBookmark = current_ ? current_->number : QString();
+        setWindowTitle(QStringLiteral("正在新增..."));
+        // The key of the last order stays, selected: Enter takes it again, typing replaces it.
+        txtLiuShuiHao->setFocus();
+        txtLiuShuiHao->selectAll();
+        ClearFieldTags();
+        bUserFound = false;
+        user_.reset();
+        return;
+    }
+    DeskOrder typed;
+    StoredOrder r;
+    DeskSubscriber user;
+    try {
+        if (!bUserFound || !user_) {
+            doFind();
+            return;
+        }
+        if (!bCheckEnabled())
+            return;
+        typed = UpdateField();
+        user = *user_;
+        // A counter setting that is no plain number stores nothing until it is mended.
+        readCounter(kAppName, kSection, kCounterKey, kCounterDefault);
+        r = store()->saveNew(typed, lPaiGongDanNum, sPaiGongDanNum, user.cableNo, Clock::today());
+    } catch (const OrderRefused& e) {
+        // Another desk changed his billing since he was loaded: warned as the validation warns,
+        // with his state as it now stands.
+        step([&] { user_ = store()->byCableNo(user_->cableNo); });
+        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
+        cboLeiXing->setFocus();
+        return;
+    } catch (const std::exception& e) {
+        // Nothing was stored: the order stays on screen as typed, for the clerk to mend and save.
+        reportFailure(e);
+        return;
+    }
+    afterStored(typed, r, user);
+}
+
+void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, const DeskSubscriber& user)
+{
+    sPaiGongDanNum = r.number;
+    lPaiGongDanNum = r.counter + 1;
+    txtGongdanBanHao->setText(r.number);
+    txtLiuShuiHao->setText(user.serial);
+    sBookmark = r.number;
+    step([&] { Settings::save(kAppName, kSection, kCounterKey, r.number); });
+    step([&] { current_ = store()->order(r.number); });
+    setWindowTitle(QStringLiteral("已保存单据!"));
+    DoStatus(0);
+    if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？"), Buttons::YesNo, Icon::Question) == Answer::Yes)
+        doPrint(false);
+    const QString key = user.cableNo;
+    if (isMoveType(typed.type)) {
+        if (msgBox(QStringLiteral("立刻修改用户资料吗？"), Buttons::YesNo, Icon::Question) == Answer::Yes) {
+            AccountHandoff* account = accountWindow() ? accountWindow()() : nullptr;
+            if (!account) {
+                msgBox(QStringLiteral("用户资料窗口尚未提供!"), Buttons::OK, Icon::Exclamation);
+            } else {
+                try {
+                    if (account->FindUser(key))
+                        account->EditZiLiao(true);
+                    else
+                        msgBox(QStringLiteral("找不到有线用户'") + key + QStringLiteral("'"), Buttons::OK, Icon::Critical);
+                } catch (const std::exception& e) {
+                    ShowError(e);
+                }
+            }
+        }
+    } else if (typed.type == QStringLiteral("复机")) {
+        msgBox(QStringLiteral("用户'") + key + QStringLiteral("' 已经启用计费状态! 并且将依据其当前余额重新计算其服务期限！ "),
+               Buttons::OK, Icon::Information);
+        if (!r.endRecomputed) {
+            msgBox(QStringLiteral("用户'") + key +
+                       QStringLiteral("'的收费级别找不到或月租为0,无法计算其服务期限,服务期限未重新计算!"),
+                   Buttons::OK, Icon::Exclamation);
+        } else if (r.months >= 1) {
+            msgBox(QStringLiteral("由于用户'") + key + QStringLiteral(" 仍有当前余额，其服务期限从下月起按每月'") +
+                       r.rent.toGeneralString() + QStringLiteral("'元计算,服务期限至 '") + shortDate(r.newEnd),
+                   Buttons::OK);
+        }
+    } else if (typed.type == QStringLiteral("报停")) {
+        msgBox(QStringLiteral("用户'") + key + QStringLiteral(" ' 已经为报停状态!"), Buttons::OK, Icon::Information);
+    }
+    ClearFieldTags();
+    bUserFound = false;
+    user_.reset();
+}
+
+void fPaiGongDan::cmdEdit_Click()
+{
+    if (cmdEdit->text() == kEdit) {
+        DoStatus(2);
+        return;
+    }
+    try {
+        if (!current_)
+            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+        const DeskOrder o = UpdateField();
+        auto s = store();
+        s->updateOrder(current_->number, o);
+        current_ = s->order(current_->number);
+        DoStatus(0);
+        setWindowTitle(QStringLiteral("完成修改单据!"));
+    } catch (const std::exception& e) {
+        reportFailure(e);
+    }
+}
+
+void fPaiGongDan::cmdCancel_Click()
+{
+    step([&] {
+        current_.reset();
+        if (!sBookmark.isEmpty())
+            current_ = store()->order(sBookmark);
+    });
+    step([&] { DoStatus(0); });
+    if (!current_)
+        step([&] { doSplash(true); });
+    setWindowTitle(QStringLiteral("已取消新增!"));
+    ClearFieldTags();
+    bUserFound = false;
+    user_.reset();
+}
+
+void fPaiGongDan::cmdDelete_Click()
+{
+    if (msgBox(QStringLiteral("真的删除 '") + txtGongdanBanHao->text() + QStringLiteral("'吗？"), Buttons::YesNo,
+               Icon::Exclamation) != Answer::Yes)
+        return;
+    try {
+        if (!current_)
+            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+        auto s = store();
+        const QString gone = current_->number;
+        s->deleteOrder(gone);
+        sBookmark.clear();
+        setWindowTitle(QStringLiteral("成功删除单据!"));
+        current_ = s->nextOrder(gone);
+        if (!current_)
+            current_ = s->firstOrder();
+        if (!current_)
+            doSplash(true);
+        DoStatus(0);
+    } catch (const std::exception& e) {
+        reportFailure(e);
+    }
+}
+
+void fPaiGongDan::cmdDeleteAll_Click()
+{
+    if (Shared::sCZYName != QStringLiteral("管理员")) {
+        beep();
+        msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
+        return;
+    }
+    // Every order goes and cannot be brought back: asked once, No by default.
+    if (msgBox(QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"), Buttons::YesNo, Icon::Exclamation, QString(), 2) !=
+        Answer::Yes)
+        return;
+    try {
+        store()->deleteAll();
+        current_.reset();
+        sBookmark.clear();
+        doSplash(true);
+        txtGongdanBanHao->clear();
+        DoStatus(0);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+// ---- lookup by number, leaving ----
+
+void fPaiGongDan::txtGongdanBanHao_KeyUp()
+{
+    if (bEditing)
+        return;
+    const QString number = txtGongdanBanHao->text();
+    if (number.isEmpty()) {
+        txtGongdanBanHao->setFocus();
+        return;
+    }
+    try {
+        current_ = store()->order(number);
+        if (current_) {
+            setWindowTitle(QStringLiteral("找到编号为 '") + number + QStringLiteral("'的工程申请单!"));
+        } else {
+            doSplash(true);
+            setWindowTitle(QStringLiteral("找不到编号为 '") + number + QStringLiteral("'的工程申请单!"));
+        }
+        DoStatus(0);
+    } catch (const std::exception& e) {
+        reportFailure(e);
+    }
+}
+
+void fPaiGongDan::Form_Deactivate()
+{
+    if (!bEditing || refusingSwitch_)
+        return;
+    msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
+           Buttons::OK, Icon::Critical);
+    refusingSwitch_ = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    refusingSwitch_ = false;
+    setFocus();
+}
+
+bool fPaiGongDan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == cboLeiXing && !k->text().isEmpty() && k->text().at(0).isPrint())
+            return true; // the type comes from the list only
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!qobject_cast<QPushButton*>(focusWidget())) {
+                if (cmdNew->isEnabled())
+                    cmdNew->click();
+                return true;
+            }
+        } else if (k->key() == Qt::Key_Escape) {
+            if (cmdCancel->isEnabled())
+                cmdCancel->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == txtGongdanBanHao && txtGongdanBanHao->isEnabled() && !enter)
+            txtGongdanBanHao_KeyUp();
+        else if (watched == txtLiuShuiHao && !enter)
+            bUserFound = false; // typing after a search makes the next 确定 search again
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == txtoldName) {
+            if (txtoldName->text().isEmpty())
+                txtoldName->setText(strUser);
+            else
+                doTxtSel(txtoldName);
+        } else if (watched == txtoldAddress) {
+            if (txtoldAddress->text().isEmpty())
+                txtoldAddress->setText(strArress);
+            else
+                doTxtSel(txtoldAddress);
+        } else if (watched == txtDanHua || watched == txtDanWei || watched == txtName || watched == txtAddress) {
+            doTxtSel(static_cast<QLineEdit*>(watched));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- printing and hand-offs ----
+
+void fPaiGongDan::doPrint(bool bShowSetup)
+{
+    if (!CheckRight(QStringLiteral("打印权限")))
+        return;
+    try {
+        const QVariantList values = workOrderValues(UpdateField(), Clock::today());
+        if (!bShowSetup && !orderTypes().contains(cboLeiXing->currentText()))
+            return;
+        if (workOrderPrinter())
+            workOrderPrinter()(values, bShowSetup);
+        else
+            printJob(4, values, bShowSetup);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void fPaiGongDan::cmdNewUser_Click()
+{
+    if (CheckRight(QStringLiteral("用户管理"))) {
+        if (!accountWindow() || !accountWindow()())
+            msgBox(QStringLiteral("用户资料窗口尚未提供!"), Buttons::OK, Icon::Exclamation);
+    }
+    WriteLog(QStringLiteral("登记用户"), true);
+}
+
+void fPaiGongDan::cmdShouFei_Click()
+{
+    if (CheckRight(QStringLiteral("收费管理"))) {
+        PaymentHandoff* pay = paymentWindow() ? paymentWindow()() : nullptr;
+        if (!pay) {
+            msgBox(QStringLiteral("收费窗口尚未提供!"), Buttons::OK, Icon::Exclamation);
+        } else {
+            try {
+                pay->searchFor(txtLiuShuiHao->text());
+            } catch (const std::exception& e) {
+                ShowError(e);
+            }
+        }
+    }
+    WriteLog(QStringLiteral("收费管理"), true);
+}
+
+void fPaiGongDan::fillNewAccount(const QString& serial)
+{
+    txtLiuShuiHao->setText(serial);
+    cboLeiXing->setCurrentIndex(0);
+}
+
+void fPaiGongDan::fillPayer(const PayerDetails& payer)
+{
+    txtYouXianBanHao->setText(payer.cableNo);
+    txtName->setText(payer.name);
+    txtDanHua->setText(payer.phone);
+    txtDanWei->setText(payer.unit);
+    txtAddress->setText(payer.address);
+    strArress = payer.address;
+    strUser = payer.name;
+    // The order acts on a loaded subscriber: the payer is looked up by his cable number at once.
+    txtLiuShuiHao->setText(payer.cableNo);
+    try {
+        doFind();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+// ---- the window's place in the program ----
+
+namespace {
+QPointer<QMdiSubWindow> g_lastActive;
+}
+
+void registerWorkOrderWindow(MainFrame& main)
+{
+    MainFrame* m = &main;
+    auto show = [m]() -> fPaiGongDan* {
+        fPaiGongDan* w = fPaiGongDan::instance();
+        m->showChild(w, false);
+        w->setFocus();
+        return w;
+    };
+    main.registerCommand(QStringLiteral("mnuPaiGongDan"), [show] {
+        trapped([show] {
+            if (CheckRight(QStringLiteral("用户管理")))
+                show();
+        });
+    });
+    workOrderWindow() = [show]() -> WorkOrderHandoff* { return show(); };
+    if (main.mdiArea) {
+        QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, main.mdiArea, [](QMdiSubWindow* sub) {
+            QMdiSubWindow* before = g_lastActive;
+            g_lastActive = sub;
+            fPaiGongDan* w = fPaiGongDan::existing();
+            if (w && before && sub && before->widget() == w && sub != before)
+                w->Form_Deactivate();
+        });
+    }
+}
+
+} // namespace tv::dunsel
