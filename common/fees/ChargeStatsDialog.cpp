@@ -143,7 +143,10 @@ void ChargeStatsDialog::Options_Click(int index)
 {
     try {
         Options[index]->setChecked(true);
-        setPeriod(periodOption(index, Clock::now(), period()));
+        Period p = periodOption(index, Clock::now(), period());
+        if (index != 0)
+            p.end.setTime(words_.periodEnd);
+        setPeriod(p);
     } catch (const std::exception& e) {
         reportError(e);
     }

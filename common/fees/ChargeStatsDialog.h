@@ -8,6 +8,7 @@
 #include "ChargePeriod.h"
 
 #include <QDialog>
+#include <QTime>
 #include <array>
 #include <exception>
 #include <optional>
@@ -27,6 +28,7 @@ struct ChargeStatsWords {
     QString allOperators;  // its last entry, "all of them"
     QString listTitle;     // the detail list's title, before the chosen name
     QString pickerFormat;  // how the pickers show the period
+    QTime periodEnd;       // the time of day an option's period ends at, on its last day
 };
 
 class ChargeStatsDialog : public QDialog {

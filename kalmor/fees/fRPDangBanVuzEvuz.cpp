@@ -22,7 +22,7 @@ Db& database()
 
 fRPDangBanVuzEvuz::fRPDangBanVuzEvuz(QWidget* parent)
     : ChargeStatsDialog({QStringLiteral("收费员:"), kAllCollectors, QStringLiteral("收费员："),
-                         QStringLiteral("yyyy-MM-dd HH:mm")},
+                         QStringLiteral("yyyy-MM-dd HH:mm"), QTime(23, 59)},
                         parent)
 {
     Form_Load();
