@@ -5,6 +5,10 @@
 
 #include "DesktopCharges.h"
 #include "DesktopLists.h"
+#include "DesktopReports.h"
+#include "MainFrame.h"
+#include "Modal.h"
+#include "RecordSet.h"
 #include "GridPrinter.h"
 #include "ListHost.h"
 #include "Shared.h"
@@ -12,6 +16,7 @@
 #include "fRPDangBanVuzEvuz.h"
 #include "fViewMoney.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -349,6 +354,61 @@ TEST_F(ReportsTest, TheWindowListsRecordsAndPreviewsTheTable)
                                             "所有操作员收费记录"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
+}
+
+// ---- the main window's commands ----
+
+TEST_F(ReportsTest, TheCommandsCheckTheRightAndTheDayViewIsLogged)
+{
+    Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    // The program's shared connection with the operators and the log, as after a login.
+    Shared::cnn = data.openAnother();
+    Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(*Shared::cnn, QStringLiteral("SysUser")));
+    Shared::rsLog = std::make_unique<RecordSet>(*Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                                QVariantList{}, QStringLiteral("上机日志"));
+    int modals = 0;
+    setModalHook([&](QDialog& d) {
+        ++modals;
+        auto* w = qobject_cast<fRPDangBanVuzEvuz*>(&d);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isModal());
+        w->cmdCanCel_Click();
+    });
+    MainFrame frame;
+    registerDesktopReports(frame);
+    auto dayViews = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<fViewMoney*>(w) && w->isVisible() ? 1 : 0;
+        return n;
+    };
+
+    // 甲 lacks the right: refused, no window, nothing logged.
+    ASSERT_TRUE(Shared::rsSysUser->findFirst(QStringLiteral("Name"), QStringLiteral("甲")));
+    const QString refused = QStringLiteral("对不起，您无'账务辅助'权限!请通过管理员为您设置该权限!");
+    dialogs().answer(Answer::OK).answer(Answer::OK);
+    frame.runCommand(QStringLiteral("mnuViewSF"));
+    frame.runCommand(QStringLiteral("mnuJieZhang"));
+    EXPECT_EQ(dialogs().messages(), (QStringList{refused, refused}));
+    EXPECT_EQ(dayViews(), 0);
+    EXPECT_EQ(modals, 0);
+    EXPECT_TRUE(logRows().isEmpty());
+
+    // The administrator: the day view modeless, once, with "查看金额" each time; the statistics modal.
+    Shared::sCZYName = QStringLiteral("管理员");
+    ASSERT_TRUE(Shared::rsSysUser->findFirst(QStringLiteral("Name"), QStringLiteral("管理员")));
+    frame.runCommand(QStringLiteral("mnuViewSF"));
+    frame.runCommand(QStringLiteral("mnuViewSF"));
+    EXPECT_EQ(dayViews(), 1);
+    EXPECT_EQ(logRows(), (QStringList{"管理员|查看金额|1", "管理员|查看金额|1"}));
+    frame.runCommand(QStringLiteral("mnuJieZhang"));
+    EXPECT_EQ(modals, 1);
+
+    setModalHook({});
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<fViewMoney*>(w))
+            delete w;
+    Shared::closeData();
 }
 
 } // namespace

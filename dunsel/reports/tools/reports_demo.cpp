@@ -16,7 +16,9 @@
 #include "fRPDangBanVuzEvuz.h"
 #include "fViewMoney.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -31,8 +34,34 @@ namespace {
 
 void shoot(const QString& file)
 {
-    QApplication::processEvents();
+    // The viewer fills its page and repaints through the event loop.
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
     QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+}
+
+// Answers the message boxes that come up, in turn: a screenshot of each, then a click on the
+// button whose text begins with the answer.
+void answerBoxes(const QString& shots, QStringList answers)
+{
+    auto* timer = new QTimer(qApp);
+    auto n = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, shots, answers, n] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (*n >= answers.size()) {
+            timer->stop();
+            return;
+        }
+        shoot(shots + QStringLiteral("/dayview_box%1.png").arg(++*n));
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().startsWith(answers[*n - 1]))
+                b->click();
+    });
+    timer->start(100);
 }
 
 void makeData(const QString& file)
@@ -120,6 +149,13 @@ int main(int argc, char** argv)
             w->trvMoeny_NodeClick(root);
             w->cmdView_Click();
             shoot(shots + QStringLiteral("/dayview_month_list.png"));
+            tv::fPView::instance().close();
+            // The first day's charges deleted: the question, then the count.
+            w->trvMoeny->setCurrentItem(root->child(0));
+            w->trvMoeny_NodeClick(root->child(0));
+            answerBoxes(shots, {QStringLiteral("是"), QStringLiteral("确定")});
+            w->cmdDel_Click();
+            shoot(shots + QStringLiteral("/dayview_after_delete.png"));
             qApp->quit();
         });
     }
