@@ -49,7 +49,7 @@ DayChargesView::DayChargesView(QWidget* parent)
     cmdDelAll = button("cmdDelAll", QStringLiteral("删除所有 &A"));
     cmdView->setEnabled(false);
     cmdDel->setEnabled(false);
-    // There is no help file on this platform: the button stays, without a page to open.
+    // Disabled unless the edition has a help document to open (its subclass connects the button).
     cmdHelp->setEnabled(false);
 
     auto* root = new QHBoxLayout(this);

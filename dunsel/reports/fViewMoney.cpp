@@ -1,14 +1,22 @@
 #include "fViewMoney.h"
 
 #include "AppError.h"
+#include "HelpFile.h"
 #include "DesktopCharges.h"
 #include "DesktopLists.h"
 #include "Routines.h"
 #include "Shared.h"
 
+#include <QPushButton>
+
 namespace tv::dunsel {
 
-fViewMoney::fViewMoney(std::function<Db*()> data, QWidget* parent) : DayChargesView(parent), data_(std::move(data)) {}
+fViewMoney::fViewMoney(std::function<Db*()> data, QWidget* parent) : DayChargesView(parent), data_(std::move(data))
+{
+    // The desktop's help document (it says so itself when it is missing).
+    cmdHelp->setEnabled(true);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { admin::openHelp(); });
+}
 
 Db& fViewMoney::data() const
 {
