@@ -3,6 +3,7 @@
 #include "DataFile.h"
 #include "DataFileHost.h"
 #include "DesktopAdmin.h"
+#include "DesktopReports.h"
 #include "DesktopSeams.h"
 #include "DesktopShared.h"
 #include "Maintenance.h"
@@ -100,6 +101,7 @@ void wireDesktop(fMain& main) {
     registerDesktopLists(main);
     registerDesktopSearch(main);
     registerWorkOrderWindow(main);
+    registerDesktopReports(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.

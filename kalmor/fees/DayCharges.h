@@ -1,47 +1,18 @@
 #pragma once
-// The current month's charges day by day: one node for the month, one per day from the first to
-// today, each selecting its charges by their date (which carries no time of day). Listing,
-// deleting a node's charges and deleting every charge.
+// The server's charges by day: its table 收费资料 dates a charge by 续费日期.
 
-#include <QDate>
-#include <QList>
-#include <QString>
-#include <QVariantList>
-
-namespace tv {
-class Db;
-}
+#include "DayTree.h"
 
 namespace tv::fees {
 
-struct DayNode {
-    QString text;
-    QDate from; // the first charge date the node selects
-    QDate to;   // the last one, both included (a day node: the same day)
-};
-
-// The month node ("本月收费记录": every charge of that month, its first day to its last, and
-// nothing of the months around it) followed by one node per day up to today ("5月7日").
-QList<DayNode> monthNodes(const QDate& today);
-
-class DayCharges {
+class DayCharges : public ChargeDayTable {
 public:
-    explicit DayCharges(Db& db) : db_(db) {}
-    // The query listing a node's charges, with its bound values.
-    QString query(const DayNode& node, QVariantList* binds) const;
-    // Deletes a node's charges; the number deleted.
-    int remove(const DayNode& node);
-    // Deletes every charge record of every month; the number deleted.
-    int removeAll();
+    explicit DayCharges(Db& db) : ChargeDayTable(db) {}
 
-private:
-    QString condition(const DayNode& node, QVariantList* binds) const;
-    Db& db_;
+protected:
+    QString table() const override { return QStringLiteral("收费资料"); }
+    QString dayColumn() const override { return QStringLiteral("续费日期"); }
+    QString numberColumn() const override { return QStringLiteral("收费编号"); }
 };
-
-// The operator-log entries of the deletions, with the dates and the number of rows removed (the
-// dates, not "本月", so the log still says which month when it is read later).
-QString nodeDeletionLog(const DayNode& node, int removed);
-QString allDeletionLog(int removed);
 
 } // namespace tv::fees

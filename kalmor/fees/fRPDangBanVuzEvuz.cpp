@@ -1,240 +1,83 @@
 #include "fRPDangBanVuzEvuz.h"
 
-#include "Clock.h"
-#include "Dialogs.h"
+#include "ChargeStats.h"
 #include "FeeContext.h"
 #include "ReportHooks.h"
 
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
+#include <stdexcept>
 
 namespace tv::fees {
 
 namespace {
 
-QDateTimeEdit* picker(const char* name)
+Db& database()
 {
-    auto* d = new QDateTimeEdit;
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-QLabel* label(const char* name, const QString& text)
-{
-    auto* l = new QLabel(text);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    Db* db = contextDb();
+    if (!db)
+        throw std::runtime_error("no database");
+    return *db;
 }
 
 } // namespace
 
 fRPDangBanVuzEvuz::fRPDangBanVuzEvuz(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : ChargeStatsDialog({QStringLiteral("收费员:"), kAllCollectors, QStringLiteral("收费员："),
+                         QStringLiteral("yyyy-MM-dd HH:mm"), QTime(23, 59)},
+                        parent)
 {
-    setObjectName(QStringLiteral("fRPDangBanVuzEvuz"));
-    setWindowTitle(QStringLiteral("收费记录表"));
-
-    Label2 = label("Label2", QStringLiteral("   统计收费可以按所有操作员或按操作员分类统计某一时段时收费记录。"));
-    Label2->setWordWrap(true);
-    Frame2 = new QGroupBox(QStringLiteral("选项"));
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* opts = new QHBoxLayout(Frame2);
-    const QString captions[4] = {QStringLiteral("自定义"), QStringLiteral("本月"), QStringLiteral("本季"), QStringLiteral("本年")};
-    for (int i = 0; i < 4; ++i) {
-        Options[i] = new QRadioButton(captions[i]);
-        Options[i]->setObjectName(QStringLiteral("Options(%1)").arg(i));
-        opts->addWidget(Options[i]);
-        connect(Options[i], &QRadioButton::clicked, this, [this, i] { Options_Click(i); });
-    }
-
-    Frame1 = new QGroupBox(QStringLiteral("时间"));
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* g = new QGridLayout(Frame1);
-    Label1 = label("Label1", QStringLiteral("收费员:"));
-    cbo = new QComboBox;
-    cbo->setObjectName(QStringLiteral("cbo"));
-    cbo->setEditable(false);
-    Label3 = label("Label3", QStringLiteral("时间起:"));
-    dtpTimeStart = picker("dtpTimeStart");
-    Label4 = label("Label4", QStringLiteral("至:"));
-    dtpEnd = picker("dtpEnd");
-    g->addWidget(Label1, 0, 0);
-    g->addWidget(cbo, 0, 1);
-    g->addWidget(Label3, 1, 0);
-    g->addWidget(dtpTimeStart, 1, 1);
-    g->addWidget(Label4, 2, 0);
-    g->addWidget(dtpEnd, 2, 1);
-
-    cmdOk = button("cmdOk", QStringLiteral("记 录 &J"));
-    cmdTongJi = button("cmdTongJi", QStringLiteral("统 计 &T"));
-    cmdCanCel = button("cmdCanCel", QStringLiteral("取 消 &C"));
-    cmdOk->setDefault(true);
-    cmdTongJi->setAutoDefault(false);
-    cmdCanCel->setAutoDefault(false);
-
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(Label2);
-    root->addWidget(Frame2);
-    root->addWidget(Frame1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdTongJi);
-    buttons->addWidget(cmdCanCel);
-    root->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    // The clerk's own change of a picker makes the period a custom one.
-    for (QDateTimeEdit* d : {dtpTimeStart, dtpEnd})
-        connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] { Options[0]->setChecked(true); });
-    connect(cmdOk, &QPushButton::clicked, this, &fRPDangBanVuzEvuz::cmdOk_Click);
-    connect(cmdTongJi, &QPushButton::clicked, this, &fRPDangBanVuzEvuz::cmdTongJi_Click);
-    connect(cmdCanCel, &QPushButton::clicked, this, &fRPDangBanVuzEvuz::cmdCanCel_Click);
-
     Form_Load();
 }
 
-void fRPDangBanVuzEvuz::Form_Load()
+QStringList fRPDangBanVuzEvuz::operatorNames()
 {
-    try {
-        cbo->clear();
-        if (Db* db = contextDb())
-            cbo->addItems(ChargeStats(*db).collectors());
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    cbo->addItem(kAllCollectors);
-    cbo->setCurrentIndex(-1);
-}
-
-void fRPDangBanVuzEvuz::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    // Every display starts from today 00:00 to now, whatever option is marked.
-    const QDateTime now = Clock::now();
-    setPeriod({QDateTime(now.date(), QTime(0, 0)), now});
-}
-
-void fRPDangBanVuzEvuz::setPeriod(const Period& p)
-{
-    const QSignalBlocker b1(dtpTimeStart), b2(dtpEnd);
-    dtpTimeStart->setDateTime(p.start);
-    dtpEnd->setDateTime(p.end);
-}
-
-Period fRPDangBanVuzEvuz::period() const
-{
-    return {dtpTimeStart->dateTime(), dtpEnd->dateTime()};
-}
-
-void fRPDangBanVuzEvuz::Options_Click(int index)
-{
-    try {
-        Options[index]->setChecked(true);
-        setPeriod(periodOption(index, Clock::now(), period()));
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-}
-
-void fRPDangBanVuzEvuz::BuildRecordSql()
-{
+    // Without a connection the list holds only "所有收费员".
     Db* db = contextDb();
-    if (!db)
-        throw std::runtime_error("no database");
-    query_ = ChargeStats(*db).recordsQuery(period(), cbo->currentText());
-    // Hiding ends the modal display; the window keeps its choices.
-    if (isVisible())
-        done(QDialog::Accepted);
-    hide();
+    return db ? ChargeStats(*db).collectors() : QStringList();
 }
 
-void fRPDangBanVuzEvuz::cmdOk_Click()
+BoundQuery fRPDangBanVuzEvuz::recordsQuery(const Period& p, const QString& who)
 {
-    const QString title = QStringLiteral("收费员：") + cbo->currentText();
-    try {
-        BuildRecordSql();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    try {
-        if (context().showQuery)
-            context().showQuery(query_.sql, query_.binds, title);
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    try {
-        if (reportHooks().setViewerTitle)
-            reportHooks().setViewerTitle(QStringLiteral("收费记录明细表"));
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    return ChargeStats(database()).recordsQuery(p, who);
 }
 
-void fRPDangBanVuzEvuz::cmdTongJi_Click()
+void fRPDangBanVuzEvuz::showRecords(const BoundQuery& q, const QString& title)
 {
-    QList<StatsRow> rows;
-    try {
-        Db* db = contextDb();
-        if (!db)
-            throw std::runtime_error("no database");
-        ChargeStats stats(*db);
-        const QString who = cbo->currentText();
-        if (who.isEmpty() || who == kAllCollectors) {
-            QStringList names;
-            for (int i = 0; i + 1 < cbo->count(); ++i)
-                names << cbo->itemText(i);
-            rows = stats.byCollector(period(), names);
-        } else {
-            std::optional<StatsRow> one = stats.ofCollector(period(), who);
-            if (!one) {
-                msgBox(QStringLiteral("没有收费资料!"), Buttons::OK, Icon::Exclamation);
-                return;
-            }
-            rows = {*one};
-        }
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
-    const QVariantList cells = ChargeStats::cells(rows);
-    unload();
+    if (context().showQuery)
+        context().showQuery(q.sql, q.binds, title);
+}
+
+void fRPDangBanVuzEvuz::setViewerTitle(const QString& title)
+{
+    if (reportHooks().setViewerTitle)
+        reportHooks().setViewerTitle(title);
+}
+
+std::optional<QVariantList> fRPDangBanVuzEvuz::statistics(const Period& p, const QString& who,
+                                                          const QStringList& operators)
+{
+    ChargeStats stats(database());
+    if (who.isEmpty() || who == kAllCollectors)
+        return ChargeStats::cells(stats.byCollector(p, operators));
+    std::optional<StatsRow> one = stats.ofCollector(p, who);
+    if (!one)
+        return std::nullopt;
+    return ChargeStats::cells({*one});
+}
+
+QStringList fRPDangBanVuzEvuz::columnNames() const
+{
+    return ChargeStats::columnNames();
+}
+
+void fRPDangBanVuzEvuz::printTable(const QStringList& names, const QVariantList& cells, const QString& title)
+{
     if (reportHooks().printCollections)
-        reportHooks().printCollections(true, ChargeStats::columnNames(), cells, QStringLiteral("收费统计表"), 1);
+        reportHooks().printCollections(true, names, cells, title, 1);
 }
 
-void fRPDangBanVuzEvuz::cmdCanCel_Click()
+void fRPDangBanVuzEvuz::reportError(const std::exception& e)
 {
-    unload();
-}
-
-void fRPDangBanVuzEvuz::reject()
-{
-    unload();
-}
-
-void fRPDangBanVuzEvuz::unload()
-{
-    if (isVisible())
-        done(QDialog::Rejected);
-    hide();
-    deleteLater();
+    showError(e);
 }
 
 } // namespace tv::fees

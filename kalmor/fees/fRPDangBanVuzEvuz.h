@@ -1,56 +1,25 @@
 #pragma once
-// The charge statistics "收费记录表": the charges of a period, listed in the shared list viewer
-// (all collectors or one), or totalled per collector into a table that opens in the print
-// preview. Shown modally by the main window; it writes nothing.
+// The server's charge statistics: the shared window over the server's charges, per collector
+// with the four amounts; lists and prints through the fee context and the report hooks.
 
-#include "ChargeStats.h"
-
-#include <QDialog>
-#include <array>
-
-class QComboBox;
-class QDateTimeEdit;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "ChargeStatsDialog.h"
 
 namespace tv::fees {
 
-class fRPDangBanVuzEvuz : public QDialog {
+class fRPDangBanVuzEvuz : public ChargeStatsDialog {
     Q_OBJECT
 public:
     explicit fRPDangBanVuzEvuz(QWidget* parent = nullptr);
 
-    // The period the pickers hold.
-    Period period() const;
-    // The records query last built.
-    const BoundQuery& recordsQuery() const { return query_; }
-
-    QLabel* Label2;
-    QGroupBox *Frame2, *Frame1;
-    std::array<QRadioButton*, 4> Options;
-    QLabel *Label1, *Label3, *Label4;
-    QComboBox* cbo;
-    QDateTimeEdit *dtpTimeStart, *dtpEnd;
-    QPushButton *cmdOk, *cmdTongJi, *cmdCanCel;
-
-public slots:
-    void Options_Click(int index);
-    void cmdOk_Click();
-    void cmdTongJi_Click();
-    void cmdCanCel_Click();
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    void Form_Load();
-    void BuildRecordSql();
-    void unload();
-    void setPeriod(const Period& p);
-    BoundQuery query_;
+    QStringList operatorNames() override;
+    BoundQuery recordsQuery(const Period& p, const QString& who) override;
+    void showRecords(const BoundQuery& q, const QString& title) override;
+    void setViewerTitle(const QString& title) override;
+    std::optional<QVariantList> statistics(const Period& p, const QString& who, const QStringList& operators) override;
+    QStringList columnNames() const override;
+    void printTable(const QStringList& names, const QVariantList& cells, const QString& title) override;
+    void reportError(const std::exception& e) override;
 };
 
 } // namespace tv::fees

@@ -1,31 +1,13 @@
 #include "fViewMoney.h"
 
-#include "Clock.h"
-#include "Dialogs.h"
+#include "DayCharges.h"
 #include "FeeContext.h"
 
-#include <QHBoxLayout>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QStyle>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <stdexcept>
 
 namespace tv::fees {
 
 namespace {
-
-enum Role { FromRole = Qt::UserRole, ToRole };
-
-QPushButton* button(const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 Db& database()
 {
@@ -37,189 +19,47 @@ Db& database()
 
 } // namespace
 
-fViewMoney::fViewMoney(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+void fViewMoney::listCharges(const DayNode& node)
 {
-    setObjectName(QStringLiteral("fViewMoney"));
-    setWindowTitle(QStringLiteral("账务辅助"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    Label2 = new QLabel(QStringLiteral("金额统计："));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    trvMoeny = new QTreeWidget;
-    trvMoeny->setObjectName(QStringLiteral("trvMoeny"));
-    trvMoeny->setHeaderHidden(true);
-    cmdOk = button("cmdOk", QStringLiteral("确定 &O"));
-    cmdView = button("cmdView", QStringLiteral("查看 &V"));
-    cmdE = button("cmdE", QStringLiteral("展开 &E"));
-    cmdDel = button("cmdDel", QStringLiteral("删除 &D"));
-    cmdClose = button("cmdClose", QStringLiteral("关闭 &C"));
-    cmdHelp = button("cmdHelp", QStringLiteral("帮助 &H"));
-    cmdDelAll = button("cmdDelAll", QStringLiteral("删除所有 &A"));
-    cmdView->setEnabled(false);
-    cmdDel->setEnabled(false);
-    // There is no help file on this platform: the button stays, without a page to open.
-    cmdHelp->setEnabled(false);
-
-    auto* root = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    left->addWidget(Label2);
-    left->addWidget(trvMoeny, 1);
-    root->addLayout(left, 1);
-    auto* right = new QVBoxLayout;
-    for (QPushButton* b : {cmdOk, cmdView, cmdE, cmdDel, cmdClose, cmdHelp, cmdDelAll})
-        right->addWidget(b);
-    right->addStretch(1);
-    root->addLayout(right);
-    resize(380, 320);
-
-    connect(trvMoeny, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { trvMoeny_NodeClick(it); });
-    connect(cmdOk, &QPushButton::clicked, this, &fViewMoney::cmdOk_Click);
-    connect(cmdView, &QPushButton::clicked, this, &fViewMoney::cmdView_Click);
-    connect(cmdE, &QPushButton::clicked, this, &fViewMoney::cmdE_Click);
-    connect(cmdDel, &QPushButton::clicked, this, &fViewMoney::cmdDel_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &fViewMoney::cmdClose_Click);
-    connect(cmdDelAll, &QPushButton::clicked, this, &fViewMoney::cmdDelAll_Click);
-
-    Form_Load();
+    DayCharges charges(database());
+    QVariantList binds;
+    QString sql = charges.query(node, &binds);
+    if (context().showQuery)
+        context().showQuery(sql, binds, node.text);
 }
 
-void fViewMoney::Form_Load()
+int fViewMoney::deleteCharges(const DayNode& node)
 {
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    QIcon icon;
-    icon.addPixmap(closed.pixmap(16), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(open.pixmap(16), QIcon::Selected, QIcon::Off);
-    QList<DayNode> nodes = monthNodes(Clock::today());
-    QTreeWidgetItem* root = nullptr;
-    for (const DayNode& n : nodes) {
-        auto* it = root ? new QTreeWidgetItem(root) : new QTreeWidgetItem(trvMoeny);
-        it->setText(0, n.text);
-        it->setIcon(0, icon);
-        it->setData(0, FromRole, n.from);
-        it->setData(0, ToRole, n.to);
-        if (!root) {
-            root = it;
-            it->setData(0, Qt::UserRole + 10, QStringLiteral("Month")); // the node's key
-        }
-    }
-    current_ = root;
-}
-
-DayNode fViewMoney::nodeOf(QTreeWidgetItem* item) const
-{
-    return {item->text(0), item->data(0, FromRole).toDate(), item->data(0, ToRole).toDate()};
-}
-
-void fViewMoney::trvMoeny_NodeClick(QTreeWidgetItem* node)
-{
-    if (!node)
-        return;
-    current_ = node;
-    cmdDel->setEnabled(true);
-    cmdView->setEnabled(true);
-}
-
-void fViewMoney::cmdView_Click()
-{
-    if (!current_)
-        return;
-    try {
-        DayCharges charges(database());
-        QVariantList binds;
-        QString sql = charges.query(nodeOf(current_), &binds);
-        if (context().showQuery)
-            context().showQuery(sql, binds, current_->text(0));
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-}
-
-void fViewMoney::cmdOk_Click()
-{
-    cmdView_Click();
-    close();
-}
-
-void fViewMoney::cmdE_Click()
-{
-    trvMoeny->expandAll();
-    if (trvMoeny->topLevelItemCount() > 0) {
-        QTreeWidgetItem* root = trvMoeny->topLevelItem(0);
-        if (root->childCount() > 0)
-            trvMoeny->scrollToItem(root->child(root->childCount() - 1));
-    }
-}
-
-void fViewMoney::cmdDel_Click()
-{
-    if (!current_)
-        return;
-    const QString text = current_->text(0);
-    if (msgBox(QStringLiteral("删除") + text + QStringLiteral("的收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
-        != Answer::Yes)
-        return;
-    const DayNode node = nodeOf(current_);
     try {
         int n = DayCharges(database()).remove(node);
         writeLog(nodeDeletionLog(node, n), true);
-        msgBox(QStringLiteral("共有") + QString::number(n) + QStringLiteral("条记录被删除!"), Buttons::OK, Icon::Information);
-        delete current_; // the month node takes its days with it
-        current_ = nullptr;
-    } catch (const std::exception& e) {
-        showError(e);
+        return n;
+    } catch (...) {
         writeLog(nodeDeletionLog(node, 0), false);
-        return;
+        throw;
     }
-    if (QTreeWidgetItem* first = trvMoeny->topLevelItem(0)) {
-        current_ = first;
-        trvMoeny->setCurrentItem(first);
-        first->setSelected(true);
-    }
-    cmdDel->setEnabled(false);
-    cmdView->setEnabled(false);
 }
 
-void fViewMoney::cmdDelAll_Click()
+int fViewMoney::deleteAllCharges()
 {
-    if (operatorName() != QStringLiteral("管理员")) {
-        beep();
-        msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
-        return;
-    }
-    // Every month's charges go, not only the tree's: asked once, No is the default.
-    if (msgBox(QStringLiteral("真的删除所有收费记录吗?所有月份的收费记录都将被删除!"), Buttons::YesNo, Icon::Exclamation,
-               QString(), 2)
-        != Answer::Yes)
-        return;
     try {
         int n = DayCharges(database()).removeAll();
         writeLog(allDeletionLog(n), true);
-        msgBox(QStringLiteral("共有") + QString::number(n) + QStringLiteral("条记录被删除!"), Buttons::OK, Icon::Information);
-    } catch (const std::exception& e) {
-        showError(e);
+        return n;
+    } catch (...) {
         writeLog(allDeletionLog(0), false);
+        throw;
     }
 }
 
-void fViewMoney::cmdClose_Click()
+QString fViewMoney::operatorName() const
 {
-    close();
+    return tv::fees::operatorName();
 }
 
-void fViewMoney::keyPressEvent(QKeyEvent* e)
+void fViewMoney::reportError(const std::exception& e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        cmdClose_Click();
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (cmdOk->isEnabled())
-            cmdOk_Click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    showError(e);
 }
 
 } // namespace tv::fees

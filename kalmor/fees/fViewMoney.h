@@ -1,48 +1,22 @@
 #pragma once
-// The accounting aid "账务辅助": the current month's charges day by day in a tree; the chosen
-// node's charges listed in the shared list viewer or deleted; every charge deleted by the
-// administrator.
+// The server's accounting aid: the shared day view over the server's charges, listed through the
+// fee context's list viewer, each deletion logged after it.
 
-#include "DayCharges.h"
-
-#include <QList>
-#include <QWidget>
-
-class QLabel;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+#include "DayChargesView.h"
 
 namespace tv::fees {
 
-class fViewMoney : public QWidget {
+class fViewMoney : public DayChargesView {
     Q_OBJECT
 public:
-    explicit fViewMoney(QWidget* parent = nullptr);
-
-    QLabel* Label2;
-    QTreeWidget* trvMoeny;
-    QPushButton *cmdOk, *cmdView, *cmdE, *cmdDel, *cmdClose, *cmdHelp, *cmdDelAll;
-
-    // The node the buttons act on.
-    QTreeWidgetItem* currentNode() const { return current_; }
-
-public slots:
-    void trvMoeny_NodeClick(QTreeWidgetItem* node);
-    void cmdOk_Click();
-    void cmdView_Click();
-    void cmdE_Click();
-    void cmdDel_Click();
-    void cmdClose_Click();
-    void cmdDelAll_Click();
+    explicit fViewMoney(QWidget* parent = nullptr) : DayChargesView(parent) {}
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    void Form_Load();
-    DayNode nodeOf(QTreeWidgetItem* item) const;
-    QTreeWidgetItem* current_ = nullptr;
+    void listCharges(const DayNode& node) override;
+    int deleteCharges(const DayNode& node) override;
+    int deleteAllCharges() override;
+    QString operatorName() const override;
+    void reportError(const std::exception& e) override;
 };
 
 } // namespace tv::fees

@@ -1,13 +1,9 @@
-#include "DayCharges.h"
+#include "DayTree.h"
 
 #include "Db.h"
 #include "Transaction.h"
 
 namespace tv::fees {
-
-namespace {
-const QString kCharges = QStringLiteral("收费资料");
-}
 
 QList<DayNode> monthNodes(const QDate& today)
 {
@@ -19,9 +15,9 @@ QList<DayNode> monthNodes(const QDate& today)
     return nodes;
 }
 
-QString DayCharges::condition(const DayNode& node, QVariantList* binds) const
+QString ChargeDayTable::condition(const DayNode& node, QVariantList* binds) const
 {
-    const QString day = qid(QStringLiteral("续费日期"));
+    const QString day = qid(dayColumn());
     if (node.from == node.to) {
         *binds << db_.bindDate(node.from);
         return QStringLiteral("(%1 = ?)").arg(day);
@@ -30,27 +26,31 @@ QString DayCharges::condition(const DayNode& node, QVariantList* binds) const
     return QStringLiteral("(%1 BETWEEN ? AND ?)").arg(day);
 }
 
-QString DayCharges::query(const DayNode& node, QVariantList* binds) const
+QString ChargeDayTable::query(const DayNode& node, QVariantList* binds) const
 {
     // A whole order (by day, then receipt number), so the list viewer's pages, read one at a
     // time, neither repeat nor skip a charge.
     return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3, %4")
-        .arg(qid(kCharges), condition(node, binds), qid(QStringLiteral("续费日期")), qid(QStringLiteral("收费编号")));
+        .arg(qid(table()), condition(node, binds), qid(dayColumn()), qid(numberColumn()));
 }
 
-int DayCharges::remove(const DayNode& node)
+int ChargeDayTable::remove(const DayNode& node, const std::function<void(int)>& alsoWrite)
 {
     QVariantList binds;
     Transaction tx(db_);
-    int n = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qid(kCharges), condition(node, &binds)), binds);
+    int n = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qid(table()), condition(node, &binds)), binds);
+    if (alsoWrite)
+        alsoWrite(n);
     tx.commit();
     return n;
 }
 
-int DayCharges::removeAll()
+int ChargeDayTable::removeAll(const std::function<void(int)>& alsoWrite)
 {
     Transaction tx(db_);
-    int n = db_.execute(QStringLiteral("DELETE FROM %1").arg(qid(kCharges)));
+    int n = db_.execute(QStringLiteral("DELETE FROM %1").arg(qid(table())));
+    if (alsoWrite)
+        alsoWrite(n);
     tx.commit();
     return n;
 }
