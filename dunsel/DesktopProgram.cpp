@@ -12,6 +12,7 @@
 #include "Shared.h"
 #include "fMain.h"
 #include "fQuery.h"
+#include "fNewUser.h"
 #include "fSplash.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ void wireDesktop(fMain& main) {
 
     registerDesktopAdmin(main, *h);
     registerDesktopLists(main);
+    registerAccountWindow(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.
