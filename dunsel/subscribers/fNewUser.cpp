@@ -107,6 +107,7 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     caption_ = new QLabel(this);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setFrameShape(QFrame::StyledPanel);
+    caption_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     btnNext = make(QStringLiteral("▶"), "btnNext", 2);
     btnLast = make(QStringLiteral("▶|"), "btnLast", 3);
     row->addWidget(btnFirst);
@@ -114,6 +115,7 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     row->addWidget(caption_, 1);
     row->addWidget(btnNext);
     row->addWidget(btnLast);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void DataControl::setCaption(const QString& text) { caption_->setText(text); }
@@ -277,6 +279,7 @@ void fNewUser::buildUi()
     leftCol->addWidget(frame);
     leftCol->addWidget(dtaUser);
     leftCol->addWidget(note);
+    leftCol->addStretch(1);
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(6, 4, 6, 4);
     top->addLayout(leftCol, 1);
@@ -667,6 +670,11 @@ void fNewUser::confirmNew()
     try {
         serial = store_.open(a, fromList, bUseDate, sDatePrefix);
     } catch (const AppError& e) {
+        // Nothing was kept: the entry stays for the clerk to correct, with the serial the
+        // counter offers now (another desk may have opened an account meanwhile).
+        const bool refused = e.number() == ErrNo::DuplicateKey || e.description() == kNumberTaken;
+        if (refused)
+            reportFailures([&] { txtYongHuBanhao->setText(serialText(store_.counter(), bUseDate, sDatePrefix)); });
         if (e.number() == ErrNo::DuplicateKey) {
             msgBox(QStringLiteral("重复的有线编号或编号!"), tv::Buttons::OK, Icon::Critical);
             cboBanHao->setFocus();
@@ -935,9 +943,14 @@ void fNewUser::closeEvent(QCloseEvent* e)
 
 void fNewUser::keyPressEvent(QKeyEvent* e)
 {
-    // A child window has no dialog of its own to press the default button on Enter.
+    // A child window has no dialog of its own to press the default button on Enter, or the
+    // cancel button on Esc.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && defaultButton_ && defaultButton_->isEnabled()) {
         defaultButton_->click();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && cmdCancel->isEnabled()) {
+        cmdCancel->click();
         return;
     }
     QWidget::keyPressEvent(e);

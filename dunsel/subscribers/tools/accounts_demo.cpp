@@ -8,6 +8,7 @@
 #include "DesktopShared.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
+#include "RecordSet.h"
 #include "Shared.h"
 #include "Settings.h"
 #include "SystemPrinter.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
                               "'2026-01-05', '2026-12-31', 1, 0)"));
     db.execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 2"));
     Shared::sCZYName = QStringLiteral("管理员");
+    Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                                QVariantList{}, QStringLiteral("上机日志"));
     Clock::setNow(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
 
     LoggingDialogs dialogs;
@@ -164,6 +167,7 @@ int main(int argc, char** argv)
     shot(QStringLiteral("08_inuse_edited.png"));
     w->closeWindow();
     settle();
+    Shared::rsLog.reset();
     Shared::cnn.reset();
     return 0;
 }
