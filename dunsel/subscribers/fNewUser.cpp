@@ -789,6 +789,13 @@ void fNewUser::cmdFind2_Click()
 void fNewUser::EditZiLiao(bool bPai)
 {
     if (cmdEdit->text() == kEditCaption) {
+        // A new account being entered is finished or cancelled first, also when the work-order
+        // window asks for an edit.
+        if (mode_ == 1) {
+            bringToFront();
+            msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
+            return;
+        }
         if (!CheckRight(QStringLiteral("修改数据")))
             return;
         if (!rs_ || !rs_->hasCurrent())

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tv;
 using namespace tv::dunsel;
@@ -426,4 +427,45 @@ TEST_F(AccountWindowTest, LeaveGuardOnMdiActivationOnly)
     w->cmdCancel_Click();
     EXPECT_TRUE(w->closeWindow());
     QApplication::processEvents();
+}
+
+TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
+{
+    Shared::cnn->execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"初装费\", \"月租合计\") VALUES ('旧级别', 0, 0)"));
+    AccountStore s(*Shared::cnn);
+    for (const char* no : {"A0001", "A0002", "A0003"}) {
+        Account a;
+        a.cableNo = QString::fromUtf8(no);
+        a.level = QStringLiteral("普通");
+        s.open(a, false, false, QString());
+    }
+    open(true);
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:1"));
+    w->dtaUser->btnLast->click();
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:3"));
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0003"));
+    w->dtaUser->btnPrevious->click();
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:2"));
+
+    // A level removed after the window loaded: the pick says so and changes nothing.
+    Shared::cnn->execute(QStringLiteral("DELETE FROM \"收费级别\" WHERE \"级别名称\" = '旧级别'"));
+    w->CmdNew->click();
+    dialogs().answer(Answer::OK);
+    pick(w->cboLX, QStringLiteral("旧级别"));
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("无类型 '旧级别'"));
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_TRUE(w->txtCZF->text().isEmpty());
+    pick(w->cboLX, QStringLiteral("普通"));
+    EXPECT_EQ(w->txtCZF->text(), QStringLiteral("300"));
+    // Typing into the lists is dropped.
+    QTest::keyClicks(w->cboQiYi, QStringLiteral("abc"));
+    EXPECT_TRUE(w->cboQiYi->currentText().isEmpty());
+    // The work-order window cannot turn the entry into an edit of another account.
+    EXPECT_FALSE(w->FindUser(QStringLiteral("A0001")));
+    dialogs().answer(Answer::OK);
+    w->EditZiLiao(true);
+    EXPECT_EQ(w->mode(), 1);
+    w->cmdCancel_Click();
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0002"));
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:2"));
 }
