@@ -681,6 +681,12 @@ void fNewUser::confirmNew()
             return;
         }
         if (e.description() == kNumberTaken) {
+            // The freed number is gone from the data file: the list stops offering it.
+            const int gone = cboBanHao->findText(a.cableNo, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (gone >= 0) {
+                cboBanHao->removeItem(gone);
+                cboBanHao->setEditText(a.cableNo);
+            }
             msgBox(kNumberTaken, tv::Buttons::OK, Icon::Critical);
             cboBanHao->setFocus();
             return;
@@ -715,7 +721,7 @@ void fNewUser::handOffToWorkOrder(const QString& serial)
     reportFailures([&] {
         WorkOrderHandoff* w = workOrderWindow() ? workOrderWindow()() : nullptr;
         if (!w) {
-            msgBox(QStringLiteral("派工单窗口尚未提供，请稍后在“派工”菜单中为此用户填写派工单。"), tv::Buttons::OK,
+            msgBox(QStringLiteral("派工单窗口尚未提供，不能立即填写派工单。"), tv::Buttons::OK,
                    Icon::Information);
             return;
         }

@@ -187,7 +187,7 @@ TEST_F(AccountWindowTest, InUseNoMonthsCreditedAndWorkOrderHandOff)
     const auto shown = dialogs().messages();
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown[shown.size() - 2], QStringLiteral("成功保存用户资料!立即填写派工单吗？"));
-    EXPECT_EQ(shown.back(), QStringLiteral("派工单窗口尚未提供，请稍后在“派工”菜单中为此用户填写派工单。"));
+    EXPECT_EQ(shown.back(), QStringLiteral("派工单窗口尚未提供，不能立即填写派工单。"));
 
     FakeWorkOrders orders;
     workOrderWindow() = [&orders]() -> WorkOrderHandoff* { return &orders; };
@@ -227,6 +227,24 @@ TEST_F(AccountWindowTest, FreedNumberFromTheListAndDuplicateKeepsTheEntry)
     EXPECT_EQ(w->txtName->text(), QStringLiteral("王五"));
     EXPECT_EQ(value("SELECT \"liushuihao\" FROM \"System\"").toInt(), 8);
     EXPECT_EQ(w->txtYongHuBanhao->text(), QStringLiteral("Y261120000008"));
+    w->cmdCancel_Click();
+
+    // A freed number the list still offers but another desk has meanwhile given away: refused,
+    // nothing written, and the list stops offering it.
+    w->cboBanHao->addItem(QStringLiteral("A0077"));
+    w->CmdNew->click();
+    fillRequired(QStringLiteral("赵六"));
+    for (QLineEdit* e : {w->txtDH, w->txtDW, w->txtKuanDaiBanHao, w->txtKuanDaiIP, w->txtBeiZhu})
+        e->setText(QStringLiteral("1"));
+    w->cboBanHao->setEditText(QStringLiteral("A0077"));
+    w->dtpAZ->setDate(QDate(2026, 11, 20));
+    dialogs().answer(Answer::OK);
+    w->CmdNew->click();
+    EXPECT_EQ(dialogs().messages().back(), kNumberTaken);
+    EXPECT_EQ(w->mode(), 1);
+    EXPECT_EQ(w->cboBanHao->findText(QStringLiteral("A0077")), -1);
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0077"));
+    EXPECT_EQ(value("SELECT \"liushuihao\" FROM \"System\"").toInt(), 8);
 }
 
 TEST_F(AccountWindowTest, EmptyAddressStopsEveryTime)

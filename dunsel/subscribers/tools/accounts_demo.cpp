@@ -15,7 +15,14 @@
 #include "basPrintTv.h"
 #include "fNewUser.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -54,16 +61,33 @@ void pick(QComboBox* c, const QString& text)
     emit c->activated(c->currentIndex());
 }
 
-// Shows every box the window puts up on stdout and answers from a queue (Yes when it runs dry).
-class LoggingDialogs : public ScriptedDialogs {
+// The program's own boxes, as the clerk sees them: each is photographed with the whole screen
+// and answered Yes (or OK) shortly after it opens.
+class ShotDialogs : public QtDialogs {
 public:
     Answer message(const MessageRequest& r) override
     {
         QTextStream(stdout) << "box: " << r.text << "\n";
-        if (!pending())
-            answer(Answer::Yes);
-        return ScriptedDialogs::message(r);
+        const QString name = QStringLiteral("box_%1.png").arg(++count_, 2, 10, QLatin1Char('0'));
+        QTimer::singleShot(400, [name] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shotDir).filePath(name));
+            QTextStream(stdout) << "saved " << name << "\n";
+            QAbstractButton* b = box->button(QMessageBox::Yes);
+            if (!b)
+                b = box->button(QMessageBox::Ok);
+            if (!b && !box->buttons().isEmpty())
+                b = box->buttons().first();
+            if (b)
+                b->click();
+        });
+        return QtDialogs::message(r);
     }
+
+private:
+    int count_ = 0;
 };
 
 void enter(fNewUser* w, const QString& name, const QString& address)
@@ -120,7 +144,7 @@ int main(int argc, char** argv)
                                                 QVariantList{}, QStringLiteral("上机日志"));
     Clock::setNow(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
 
-    LoggingDialogs dialogs;
+    ShotDialogs dialogs;
     Dialogs::install(&dialogs);
     QPrinter& printer = SystemPrinter::printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -132,6 +156,7 @@ int main(int argc, char** argv)
     main.resize(800, 600);
     main.show();
     registerAccountWindow(main);
+    QtDialogs::setParentWidget(&main);
 
     // The initial entry: the accounts are entered with what they have paid.
     DesktopShared::bStar = false;
@@ -158,6 +183,16 @@ int main(int argc, char** argv)
         sub->showMaximized();
     enter(w, QStringLiteral("赵六"), QStringLiteral("城东路 20 号"));
     shot(QStringLiteral("05_inuse_entering.png"));
+    // The clerk tries to switch to another window in the middle of the entry: refused, and the
+    // account window comes back to the front.
+    auto* other = new QLabel(QStringLiteral("其它窗口"));
+    main.showChild(other, true);
+    settle();
+    for (int i = 0; i < 10; ++i) {
+        QThread::msleep(100);
+        settle();
+    }
+    shot(QStringLiteral("05b_inuse_switch_refused.png"));
     confirm(w, QString());
     shot(QStringLiteral("06_inuse_saved.png"));
     w->cmdEdit->click();
