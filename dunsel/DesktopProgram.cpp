@@ -14,6 +14,7 @@
 #include "Shared.h"
 #include "fMain.h"
 #include "fQuery.h"
+#include "fNewUser.h"
 #include "fSplash.h"
 #include "fPaiGongDan.h"
 
@@ -102,6 +103,7 @@ void wireDesktop(fMain& main) {
     registerDesktopSearch(main);
     registerWorkOrderWindow(main);
     registerDesktopReports(main);
+    registerAccountWindow(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.

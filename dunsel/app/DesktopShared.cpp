@@ -1,6 +1,7 @@
 #include "DesktopShared.h"
 
 #include "DesktopLists.h"
+#include "RegistrationForm.h"
 
 #include "Settings.h"
 #include "WorkOrderForm.h"
@@ -25,8 +26,9 @@ void installDesktopEdition() {
     Settings::setOrganisation(kDesktopOrganisation);
     // Its list words and list viewer.
     installDesktopLists();
-    // The desktop's own registration form, receipt and work order come with their windows.
+    // The desktop's own receipt and work order come with their windows.
     basPrintTv::LayoutTable layouts;
+    layouts.byMode[1] = &PrintUserCard;
     layouts.byMode[2] = &basPrintTv::PrintMoveRecord;
     layouts.other = &basPrintTv::PrintDesktopWorkOrder;
     basPrintTv::setLayouts(layouts);

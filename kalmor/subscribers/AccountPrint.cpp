@@ -21,13 +21,4 @@ QVariantList registrationFormValues(const RegistrationFormInput& in)
             in.end};
 }
 
-QVariantList moveRecordValues(int n, const QDate& today, const QVariant& address)
-{
-    QVariantList v(6, QVariant(QString()));
-    const int pair = (n == 1 || n == 2) ? n : 3;
-    v[(pair - 1) * 2] = today;
-    v[(pair - 1) * 2 + 1] = address;
-    return v;
-}
-
 } // namespace tv

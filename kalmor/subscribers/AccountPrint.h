@@ -19,8 +19,4 @@ struct RegistrationFormInput {
 // The eleven values of the registration form (layout 1).
 QVariantList registrationFormValues(const RegistrationFormInput& in);
 
-// The six values of the move record (layout 2) for move number n: only pair n (any number other
-// than 1 and 2 is the third) holds today's date and the address; every other value is "".
-QVariantList moveRecordValues(int n, const QDate& today, const QVariant& address);
-
 } // namespace tv

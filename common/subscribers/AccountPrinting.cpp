@@ -28,4 +28,13 @@ void printAccountJob(int layout, const QVariantList& values, bool setup)
 
 QVariant liveText(QLineEdit* box) { return LiveText::of(box); }
 
+QVariantList moveRecordValues(int n, const QDate& today, const QVariant& address)
+{
+    QVariantList v(6, QVariant(QString()));
+    const int pair = (n == 1 || n == 2) ? n : 3;
+    v[(pair - 1) * 2] = today;
+    v[(pair - 1) * 2 + 1] = address;
+    return v;
+}
+
 } // namespace tv

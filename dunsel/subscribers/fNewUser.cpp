@@ -1,0 +1,1083 @@
+#include "fNewUser.h"
+
+#include "AccountPrinting.h"
+#include "AppError.h"
+#include "Clock.h"
+#include "Db.h"
+#include "DesktopShared.h"
+#include "Dialogs.h"
+#include "MainFrame.h"
+#include "NextBanHao.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "modPrintOut.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tv::dunsel {
+
+namespace {
+
+const QString kNewCaption = QStringLiteral("新增用户 &N");
+const QString kConfirmNewCaption = QStringLiteral("确定新增 &O");
+const QString kEditCaption = QStringLiteral("修改资料 &E");
+const QString kConfirmEditCaption = QStringLiteral("确定修改 &O");
+const QString kLeaveRefused = QStringLiteral(
+    "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
+const QString kUsers = QStringLiteral("用户资料");
+const QString kCable = QStringLiteral("有线编号");
+
+QPointer<fNewUser>& theInstance()
+{
+    static QPointer<fNewUser> p;
+    return p;
+}
+
+template <typename F> bool reportFailures(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    return false;
+}
+
+void fillCombo(QComboBox* combo, const QStringList& items)
+{
+    combo->clear();
+    for (const QString& s : items)
+        if (!s.isEmpty())
+            combo->addItem(s);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+}
+
+QStringList columnOf(Db& db, const QString& sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next())
+        if (!q.value(0).isNull())
+            out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- navigation bar
+
+DataControl::DataControl(QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto make = [&](const QString& text, const char* name, int how) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QToolButton::clicked, this, [this, how] { emit move(how); });
+        return b;
+    };
+    btnFirst = make(QStringLiteral("|◀"), "btnFirst", 0);
+    btnPrevious = make(QStringLiteral("◀"), "btnPrevious", 1);
+    caption_ = new QLabel(this);
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setFrameShape(QFrame::StyledPanel);
+    caption_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    btnNext = make(QStringLiteral("▶"), "btnNext", 2);
+    btnLast = make(QStringLiteral("▶|"), "btnLast", 3);
+    row->addWidget(btnFirst);
+    row->addWidget(btnPrevious);
+    row->addWidget(caption_, 1);
+    row->addWidget(btnNext);
+    row->addWidget(btnLast);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DataControl::setCaption(const QString& text) { caption_->setText(text); }
+QString DataControl::caption() const { return caption_->text(); }
+
+// ---------------------------------------------------------------- window
+
+fNewUser* fNewUser::instance(bool create)
+{
+    if (!theInstance() && create && Shared::cnn)
+        theInstance() = new fNewUser(*Shared::cnn);
+    return theInstance();
+}
+
+fNewUser::fNewUser(Db& db, QWidget* parent) : QWidget(parent), db_(db), store_(db)
+{
+    setObjectName("fNewUser");
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (!theInstance())
+        theInstance() = this;
+    buildUi();
+    Form_Load();
+}
+
+fNewUser::~fNewUser()
+{
+    if (counted_)
+        --Shared::iOpenForms;
+}
+
+void fNewUser::buildUi()
+{
+    auto line = [&](QLineEdit*& e, const char* name, const QString& tip = {}) {
+        e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setToolTip(tip);
+    };
+    auto combo = [&](QComboBox*& c, const char* name, const QString& tip, bool listOnly) {
+        c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true); // shows a stored text even when it is no longer an entry
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setToolTip(tip);
+        if (listOnly) {
+            // A value comes only from the list: every key that would type is dropped.
+            c->installEventFilter(this);
+            c->lineEdit()->installEventFilter(this);
+        }
+    };
+    auto date = [&](QDateEdit*& d, const char* name, const QString& tip) {
+        d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setToolTip(tip);
+    };
+    line(txtYongHuBanhao, "txtYongHuBanhao", QStringLiteral("用户号由系统自动产生"));
+    txtYongHuBanhao->setReadOnly(true);
+    line(txtName, "txtName", QStringLiteral("用户的姓名或单位名称"));
+    line(txtDW, "txtDW", QStringLiteral("用户的工作单位或单位全称"));
+    line(txtDH, "txtDH", QStringLiteral("联系电话"));
+    line(txtAddress, "txtAddress", QStringLiteral("用户地址"));
+    combo(cboQiYi, "cboQiYi", QStringLiteral("用户所在区域,可在基本资料中预定区域"), true);
+    combo(cboBanHao, "cboBanHao", QStringLiteral("有线编号(终端编号),列表中为已删除用户空出的编号"), false);
+    line(txtKuanDaiBanHao, "txtKuanDaiBanHao", QStringLiteral("宽带帐号"));
+    line(txtKuanDaiIP, "txtKuanDaiIP", QStringLiteral("宽带IP地址"));
+    combo(cboLX, "cboLX", QStringLiteral("收费级别,设定每月应扣的月租"), true);
+    line(txtCZF, "txtCZF", QStringLiteral("此用户的初装费"));
+    date(dtpAZ, "dtpAZ", QStringLiteral("未报停用户启用计费的日期."));
+    date(dtpEnd, "dtpEnd", QStringLiteral("月租(服务)到期的日期."));
+    cekAutoCalc = new QCheckBox(QStringLiteral("计费中"), this);
+    cekAutoCalc->setObjectName("cekAutoCalc");
+    cekAutoCalc->setToolTip(QStringLiteral("未选中为报停用户"));
+    combo(cboAZRY, "cboAZRY", QStringLiteral("安装人员,可在基本资料中设定"), true);
+    line(txtBeiZhu, "txtBeiZhu", QStringLiteral("备注内容"));
+    lblYuE = new QLabel(this);
+    lblYuE->setObjectName("lblYuE");
+    lblYuE->setFrameShape(QFrame::Panel);
+    lblYuE->setFrameShadow(QFrame::Sunken);
+
+    auto button = [&](QPushButton*& b, const QString& caption, const char* name, const QString& tip) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+    };
+    button(CmdNew, kNewCaption, "CmdNew", QStringLiteral("新增用户资料，输入内容后再确认"));
+    button(cmdEdit, kEditCaption, "cmdEdit", QStringLiteral("修改当前用户的资料"));
+    button(cmdCancel, QStringLiteral("取消新增 &C"), "cmdCancel", QStringLiteral("取消新增用户"));
+    button(cmdDelet, QStringLiteral("删除用户 &D"), "cmdDelet", QStringLiteral("删除当前的用户"));
+    button(cmdFind, QStringLiteral("查有线编号 &F"), "cmdFind", QStringLiteral("按有线编号查找"));
+    button(cmdFind2, QStringLiteral("查用户号 &I"), "cmdFind2", QStringLiteral("按用户号查找"));
+    button(cmdPrintDJ, QStringLiteral("打印单据 &U"), "cmdPrintDJ", QStringLiteral("打印用户登记表单据"));
+    button(cmdSetup, QStringLiteral("设置单据 &S"), "cmdSetup", QStringLiteral("设定打印用户登记表参数"));
+    button(cmdPrint, QStringLiteral("打印全部 &P"), "cmdPrint", QStringLiteral("打印当前用户的所有资料"));
+    button(cmdYJ, QStringLiteral("迁户打印 &M"), "cmdYJ", QStringLiteral("打印用户的迁户记录。按打印位置可选三项"));
+    dtaUser = new DataControl(this);
+    dtaUser->setObjectName("dtaUser");
+
+    auto* frame = new QGroupBox(QStringLiteral("用户资料"), this);
+    auto* g = new QGridLayout(frame);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(4);
+    auto label = [&](const QString& t) { return new QLabel(t, frame); };
+    int r = 0;
+    g->addWidget(label(QStringLiteral("用户号")), r, 0);
+    g->addWidget(txtYongHuBanhao, r, 1);
+    g->addWidget(label(QStringLiteral("有线编号 *")), r, 2);
+    g->addWidget(cboBanHao, r, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("名    称 *")), r, 0);
+    g->addWidget(txtName, r, 1);
+    g->addWidget(label(QStringLiteral("电    话")), r, 2);
+    g->addWidget(txtDH, r, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("单    位")), r, 0);
+    g->addWidget(txtDW, r, 1);
+    g->addWidget(label(QStringLiteral("区    域 *")), r, 2);
+    g->addWidget(cboQiYi, r, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("地    址 *")), r, 0);
+    g->addWidget(txtAddress, r, 1, 1, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("宽带编号")), r, 0);
+    g->addWidget(txtKuanDaiBanHao, r, 1);
+    g->addWidget(label(QStringLiteral("宽带IP")), r, 2);
+    g->addWidget(txtKuanDaiIP, r, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("收费级别 *")), r, 0);
+    g->addWidget(cboLX, r, 1);
+    g->addWidget(label(QStringLiteral("初 装 费")), r, 2);
+    g->addWidget(txtCZF, r, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("安装日期")), r, 0);
+    g->addWidget(dtpAZ, r, 1);
+    g->addWidget(label(QStringLiteral("月 租 至")), r, 2);
+    auto* endRow = new QHBoxLayout;
+    endRow->addWidget(dtpEnd, 1);
+    endRow->addWidget(cekAutoCalc);
+    g->addLayout(endRow, r, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("安装人员 *")), r, 0);
+    g->addWidget(cboAZRY, r, 1);
+    g->addWidget(label(QStringLiteral("当前余额")), r, 2);
+    g->addWidget(lblYuE, r, 3);
+    ++r;
+    g->addWidget(label(QStringLiteral("备    注")), r, 0);
+    g->addWidget(txtBeiZhu, r, 1, 1, 3);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(3);
+    for (QPushButton* b : {CmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind, cmdFind2})
+        buttons->addWidget(b);
+    buttons->addSpacing(8);
+    for (QPushButton* b : {cmdPrintDJ, cmdSetup, cmdPrint, cmdYJ})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto* note = new QLabel(QStringLiteral("  带*号为必填项目。点击‘新增用户’按扭后录入各项资料，录完后再按\"确定新增\"完成开户。"), this);
+    note->setWordWrap(true);
+    auto* leftCol = new QVBoxLayout;
+    leftCol->addWidget(frame);
+    leftCol->addWidget(dtaUser);
+    leftCol->addWidget(note);
+    leftCol->addStretch(1);
+    auto* top = new QHBoxLayout(this);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addLayout(leftCol, 1);
+    top->addLayout(buttons);
+
+    connect(CmdNew, &QPushButton::clicked, this, &fNewUser::CmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &fNewUser::cmdEdit_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &fNewUser::cmdCancel_Click);
+    connect(cmdDelet, &QPushButton::clicked, this, &fNewUser::cmdDelet_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &fNewUser::cmdFind_Click);
+    connect(cmdFind2, &QPushButton::clicked, this, &fNewUser::cmdFind2_Click);
+    connect(cmdPrintDJ, &QPushButton::clicked, this, &fNewUser::cmdPrintDJ_Click);
+    connect(cmdSetup, &QPushButton::clicked, this, &fNewUser::cmdSetup_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &fNewUser::cmdPrint_Click);
+    connect(cmdYJ, &QPushButton::clicked, this, &fNewUser::cmdYJ_Click);
+    connect(dtaUser, &DataControl::move, this, &fNewUser::navigate);
+    connect(cboLX, qOverload<int>(&QComboBox::activated), this, [this] { levelPick(); });
+}
+
+void fNewUser::Form_Load()
+{
+    ++Shared::iOpenForms;
+    counted_ = true;
+    setStatus(QStringLiteral("正在加载数据...."));
+    reportFailures([&] { FindNextBanHao(db_, DesktopShared::sngNextBanHao); });
+    resize(694, 444); // 10410 by 6660 twips
+    sDatePrefix = serialDatePrefix(Clock::today());
+    reportFailures([&] {
+        iCalcDate = calcDateOf(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("15")));
+        bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), true);
+    });
+    setWindowTitle(DesktopShared::bStar ? QStringLiteral("开 户") : QStringLiteral("新增用户...录入初始用户"));
+    reportFailures([&] { fillCombo(cboAZRY, columnOf(db_, QStringLiteral("SELECT \"Name\" FROM \"安装人员\""))); });
+    reportFailures([&] { fillCombo(cboQiYi, columnOf(db_, QStringLiteral("SELECT \"名称\" FROM \"区域\""))); });
+    reportFailures([&] { fillCombo(cboLX, columnOf(db_, QStringLiteral("SELECT \"级别名称\" FROM \"收费级别\""))); });
+    reportFailures([&] { fillCombo(cboBanHao, store_.freedNumbers()); });
+    reportFailures([&] {
+        rs_ = std::make_unique<RecordSet>(RecordSet::openTable(db_, kUsers));
+        if (rs_->recordCount() > 0)
+            rs_->moveFirst();
+    });
+    showRow();
+    reportFailures([&] { Buttons(0); });
+    setDefaultButton(CmdNew);
+    setStatus(QStringLiteral("就绪"));
+    if (!DesktopShared::bStar)
+        msgBox(QStringLiteral("    初始化用户资料时，确定了用户的服务期限后，系统将剩余服务月份按每月月租计算余额！ "),
+               tv::Buttons::OK, Icon::Information, QStringLiteral("初始化用户资料"));
+}
+
+// ---------------------------------------------------------------- binding
+
+void fNewUser::setCombo(QComboBox* combo, const QString& text)
+{
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->setEditText(text);
+}
+
+void fNewUser::showRow()
+{
+    const bool has = rs_ && rs_->hasCurrent();
+    auto text = [&](const QString& f) { return has ? rs_->text(f) : QString(); };
+    txtYongHuBanhao->setText(text(QStringLiteral("用户流水号")));
+    setCombo(cboBanHao, text(kCable));
+    txtName->setText(text(QStringLiteral("名称")));
+    txtDW->setText(text(QStringLiteral("单位")));
+    txtDH->setText(text(QStringLiteral("电话")));
+    txtAddress->setText(text(QStringLiteral("地址")));
+    setCombo(cboQiYi, text(QStringLiteral("区域")));
+    txtKuanDaiBanHao->setText(text(QStringLiteral("宽带编号")));
+    txtKuanDaiIP->setText(text(QStringLiteral("宽带IP")));
+    setCombo(cboLX, text(QStringLiteral("收费级别")));
+    txtCZF->setText(has && !rs_->isNull(QStringLiteral("初装费")) ? rs_->money(QStringLiteral("初装费")).toGeneralString()
+                                                                 : QString());
+    const QDate az = has ? rs_->date(QStringLiteral("安装日期")) : QDate();
+    const QDate end = has ? rs_->date(QStringLiteral("终止日期")) : QDate();
+    dtpAZ->setDate(az.isValid() ? az : placeholderDate());
+    dtpEnd->setDate(end.isValid() ? end : placeholderDate());
+    cekAutoCalc->setChecked(has && rs_->flag(QStringLiteral("计费状态")));
+    setCombo(cboAZRY, text(QStringLiteral("安装人员")));
+    txtBeiZhu->setText(text(QStringLiteral("备注")));
+    lblYuE->setText(has ? rs_->money(QStringLiteral("当前余额")).toString() : QString());
+}
+
+Account fNewUser::entered() const
+{
+    Account a;
+    a.serial = txtYongHuBanhao->text();
+    a.cableNo = cboBanHao->currentText();
+    a.name = txtName->text();
+    a.unit = txtDW->text();
+    a.phone = txtDH->text();
+    a.address = txtAddress->text();
+    a.region = cboQiYi->currentText();
+    a.bbNo = txtKuanDaiBanHao->text();
+    a.bbIp = txtKuanDaiIP->text();
+    a.level = cboLX->currentText();
+    if (!txtCZF->text().trimmed().isEmpty())
+        a.installFee = Money::fromText(txtCZF->text());
+    a.installed = dtpAZ->date();
+    a.end = dtpEnd->date();
+    a.billing = cekAutoCalc->isChecked();
+    a.installer = cboAZRY->currentText();
+    a.remark = txtBeiZhu->text();
+    return a;
+}
+
+// ---------------------------------------------------------------- modes
+
+void fNewUser::ControlEnabeld(bool bEnabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDH, txtDW, txtKuanDaiIP, txtName, dtpAZ, dtpEnd, cboAZRY,
+                                                      cboBanHao, cboLX, cboQiYi, txtAddress, txtKuanDaiBanHao, txtCZF,
+                                                      txtBeiZhu, cekAutoCalc})
+        w->setEnabled(bEnabled);
+    dtaUser->setEnabled(!bEnabled);
+    bEditing = bEnabled;
+}
+
+void fNewUser::refreshCaption()
+{
+    const int count = rs_ ? rs_->recordCount() : 0;
+    const int pos = rs_ && rs_->hasCurrent() ? rs_->absolutePosition() + 1 : 0;
+    dtaUser->setCaption(QStringLiteral("登记用户共:") + QString::number(count) + QStringLiteral("  第:") +
+                        QString::number(pos));
+}
+
+void fNewUser::Buttons(int iMode)
+{
+    mode_ = iMode;
+    const bool rows = rs_ && rs_->recordCount() >= 1;
+    if (iMode == 0) {
+        refreshCaption();
+        for (QPushButton* b : {cmdDelet, cmdEdit, cmdFind, cmdFind2, cmdPrint, cmdPrintDJ, cmdSetup, cmdYJ})
+            b->setEnabled(rows);
+        CmdNew->setText(kNewCaption);
+        CmdNew->setEnabled(true);
+        cmdEdit->setText(kEditCaption);
+        cmdCancel->setEnabled(false);
+        ControlEnabeld(false);
+    } else if (iMode == 1) {
+        CmdNew->setText(kConfirmNewCaption);
+        for (QPushButton* b : {cmdEdit, cmdDelet, cmdFind, cmdFind2})
+            b->setEnabled(false);
+        cmdCancel->setEnabled(true);
+        ControlEnabeld(true);
+        dtaUser->setCaption(QStringLiteral("正在增加用户..."));
+    } else {
+        cmdEdit->setText(kConfirmEditCaption);
+        cmdEdit->setEnabled(true);
+        for (QPushButton* b : {CmdNew, cmdDelet, cmdFind, cmdFind2, cmdCancel})
+            b->setEnabled(false);
+        ControlEnabeld(true);
+        dtaUser->setCaption(QStringLiteral("正在修改用户..."));
+    }
+}
+
+void fNewUser::setDefaultButton(QPushButton* b)
+{
+    defaultButton_ = b;
+    for (QPushButton* x : findChildren<QPushButton*>())
+        x->setDefault(x == b);
+}
+
+void fNewUser::navigate(int how)
+{
+    try {
+        if (!rs_ || rs_->recordCount() == 0)
+            return;
+        switch (how) {
+        case 0:
+            rs_->moveFirst();
+            break;
+        case 1:
+            if (!rs_->bof())
+                rs_->movePrevious();
+            if (rs_->bof())
+                rs_->moveFirst();
+            break;
+        case 2:
+            if (!rs_->eof())
+                rs_->moveNext();
+            if (rs_->eof())
+                rs_->moveLast();
+            break;
+        default:
+            rs_->moveLast();
+            break;
+        }
+        showRow();
+        refreshCaption();
+    } catch (...) {
+    }
+}
+
+void fNewUser::reloadAt(const QString& key)
+{
+    rs_->requery();
+    if (key.isEmpty() || !rs_->findFirst(kCable, key)) {
+        if (rs_->recordCount() > 0)
+            rs_->moveFirst();
+    }
+    showRow();
+}
+
+// ---------------------------------------------------------------- level
+
+void fNewUser::levelPick()
+{
+    const QString t = cboLX->currentText();
+    std::optional<Level> lv;
+    try {
+        lv = store_.level(t);
+    } catch (...) {
+    }
+    if (!lv) {
+        beep();
+        msgBox(QStringLiteral("无类型 '") + t + QStringLiteral("'"));
+        return;
+    }
+    txtCZF->setText(lv->installFee.toGeneralString());
+    monthlyRent_ = lv->rent;
+}
+
+// ---------------------------------------------------------------- opening an account
+
+void fNewUser::CmdNew_Click()
+{
+    if (CmdNew->text() == kNewCaption)
+        startNew();
+    else
+        confirmNew();
+}
+
+void fNewUser::SetNewDefaults()
+{
+    dtpAZ->setDate(placeholderDate());
+    dtpEnd->setDate(defaultEndDate(DesktopShared::bStar, Clock::today(), iCalcDate));
+    cekAutoCalc->setChecked(true);
+}
+
+void fNewUser::startNew()
+{
+    shownKey_ = rs_ && rs_->hasCurrent() ? rs_->text(kCable) : QString();
+    // The boxes start empty, for a row not yet written.
+    for (QLineEdit* e : {txtYongHuBanhao, txtName, txtDW, txtDH, txtAddress, txtKuanDaiBanHao, txtKuanDaiIP, txtCZF,
+                         txtBeiZhu})
+        e->clear();
+    for (QComboBox* c : {cboQiYi, cboBanHao, cboLX, cboAZRY})
+        setCombo(c, QString());
+    lblYuE->clear();
+    monthlyRent_ = Money();
+    ClearFieldTags();
+    setDefaultButton(CmdNew);
+    SetNewDefaults();
+    Buttons(1);
+    reportFailures([&] { txtYongHuBanhao->setText(serialText(store_.counter(), bUseDate, sDatePrefix)); });
+    txtName->setFocus();
+}
+
+bool fNewUser::checkLists()
+{
+    auto stopAt = [](QWidget* w) {
+        w->setFocus();
+        return false;
+    };
+    if (!SelectComboText(cboAZRY)) {
+        msgBox(QStringLiteral("安装人员不在资料库中"), tv::Buttons::OK, Icon::Exclamation);
+        return stopAt(cboAZRY);
+    }
+    if (!SelectComboText(cboQiYi)) {
+        msgBox(QStringLiteral("区域不在资料库中"), tv::Buttons::OK, Icon::Critical);
+        return stopAt(cboQiYi);
+    }
+    if (!SelectComboText(cboLX)) {
+        msgBox(QStringLiteral("没有登记该类型!"), tv::Buttons::OK, Icon::Critical);
+        return stopAt(cboLX);
+    }
+    return true;
+}
+
+bool fNewUser::CheckEnbaled()
+{
+    auto stopAt = [](QWidget* w) {
+        w->setFocus();
+        return false;
+    };
+    const QDate today = Clock::today();
+    if (txtName->text().isEmpty())
+        return stopAt(txtName);
+    if (SetDefaultText(txtDH, QString()) || SetDefaultText(txtDW, QString()))
+        return false;
+    if (cboQiYi->currentText().isEmpty())
+        return stopAt(cboQiYi);
+    if (SetDefaultText(txtAddress, QString()))
+        return false;
+    if (txtAddress->text().isEmpty())
+        return stopAt(txtAddress);
+    if (cboBanHao->currentText().isEmpty()) {
+        cboBanHao->setEditText(suggestedCableNumber(db_, DesktopShared::sngNextBanHao));
+        cboBanHao->setFocus();
+        cboBanHao->lineEdit()->setSelection(1, cboBanHao->currentText().size() - 1);
+        return false;
+    }
+    if (SetDefaultText(txtKuanDaiBanHao, QString()) || SetDefaultText(txtKuanDaiIP, QString()))
+        return false;
+    if (cboLX->currentText().isEmpty())
+        return stopAt(cboLX);
+    if (SetDefaultText(txtCZF, QString()))
+        return false;
+    if (dtpAZ->date() == placeholderDate()) {
+        dtpAZ->setDate(today);
+        return stopAt(dtpAZ);
+    }
+    // Only while the accounts are first entered: there the months up to the end date become the
+    // opening balance. In use the end date stays as the clerk set it.
+    if (!DesktopShared::bStar && dtpEnd->date() == today && tagOf(dtpEnd).isEmpty()) {
+        dtpEnd->setDate(QDate(today.year(), 12, 31));
+        setTag(dtpEnd, QStringLiteral("T"));
+        return stopAt(dtpEnd);
+    }
+    if (cboAZRY->currentText().isEmpty())
+        return stopAt(cboAZRY);
+    if (SetDefaultText(txtBeiZhu, QString()))
+        return false;
+    return checkLists();
+}
+
+bool fNewUser::checkEditFields()
+{
+    // What an account must hold, without the offers and defaults of a new one.
+    auto stopAt = [](QWidget* w) {
+        w->setFocus();
+        return false;
+    };
+    if (txtName->text().isEmpty())
+        return stopAt(txtName);
+    if (cboQiYi->currentText().isEmpty())
+        return stopAt(cboQiYi);
+    if (txtAddress->text().isEmpty())
+        return stopAt(txtAddress);
+    if (cboBanHao->currentText().isEmpty())
+        return stopAt(cboBanHao);
+    if (cboLX->currentText().isEmpty())
+        return stopAt(cboLX);
+    if (cboAZRY->currentText().isEmpty())
+        return stopAt(cboAZRY);
+    return checkLists();
+}
+
+void fNewUser::ClearFieldTags()
+{
+    for (QObject* o : std::initializer_list<QObject*>{txtDH, txtDW, txtAddress, txtKuanDaiBanHao, txtKuanDaiIP, txtCZF,
+                                                      txtBeiZhu, dtpEnd})
+        setTag(o, QString());
+}
+
+void fNewUser::confirmNew()
+{
+    bool ok = false;
+    try {
+        ok = CheckEnbaled();
+    } catch (const std::exception& e) {
+        cmdCancel_Click();
+        ShowError(e);
+        return;
+    }
+    if (!ok)
+        return;
+    const QDate today = Clock::today();
+    Account a = entered();
+    // The rent of the level in the box, read now: the level may have been chosen before the
+    // charge-level editor changed it.
+    try {
+        if (std::optional<Level> lv = store_.level(a.level))
+            monthlyRent_ = lv->rent;
+    } catch (...) {
+    }
+    const int months = openingMonths(a.end, today);
+    if (!DesktopShared::bStar) {
+        if (msgBox(openingBalanceQuestion(months, monthlyRent_), tv::Buttons::YesNo, Icon::Information,
+                   QStringLiteral("初始化用户余额")) != Answer::Yes)
+            return;
+    }
+    a.balance = openingBalance(DesktopShared::bStar, a.end, today, monthlyRent_);
+    const bool fromList = SelectComboText(cboBanHao);
+    QString serial;
+    try {
+        serial = store_.open(a, fromList, bUseDate, sDatePrefix);
+    } catch (const AppError& e) {
+        // Nothing was kept: the entry stays for the clerk to correct, with the serial the
+        // counter offers now (another desk may have opened an account meanwhile).
+        const bool refused = e.number() == ErrNo::DuplicateKey || e.description() == kNumberTaken;
+        if (refused)
+            reportFailures([&] { txtYongHuBanhao->setText(serialText(store_.counter(), bUseDate, sDatePrefix)); });
+        if (e.number() == ErrNo::DuplicateKey) {
+            msgBox(QStringLiteral("重复的有线编号或编号!"), tv::Buttons::OK, Icon::Critical);
+            cboBanHao->setFocus();
+            return;
+        }
+        if (e.description() == kNumberTaken) {
+            // The freed number is gone from the data file: the list stops offering it.
+            const int gone = cboBanHao->findText(a.cableNo, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (gone >= 0) {
+                cboBanHao->removeItem(gone);
+                cboBanHao->setEditText(a.cableNo);
+            }
+            msgBox(kNumberTaken, tv::Buttons::OK, Icon::Critical);
+            cboBanHao->setFocus();
+            return;
+        }
+        cmdCancel_Click();
+        ShowError(e);
+        return;
+    } catch (const std::exception& e) {
+        cmdCancel_Click();
+        ShowError(e);
+        return;
+    }
+    if (fromList) {
+        const int i = cboBanHao->findText(a.cableNo, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i >= 0)
+            cboBanHao->removeItem(i);
+    }
+    ClearFieldTags();
+    DesktopShared::sngNextBanHao += 1;
+    reportFailures([&] { reloadAt(a.cableNo); });
+    Buttons(0);
+    setDefaultButton(CmdNew);
+    CmdNew->setFocus();
+    if (DesktopShared::bStar &&
+        msgBox(QStringLiteral("成功保存用户资料!立即填写派工单吗？"), tv::Buttons::YesNo, Icon::Question, QString(), 2) ==
+            Answer::Yes)
+        handOffToWorkOrder(serial);
+}
+
+void fNewUser::handOffToWorkOrder(const QString& serial)
+{
+    reportFailures([&] {
+        WorkOrderHandoff* w = workOrderWindow() ? workOrderWindow()() : nullptr;
+        if (!w) {
+            msgBox(QStringLiteral("派工单窗口尚未提供，不能立即填写派工单。"), tv::Buttons::OK,
+                   Icon::Information);
+            return;
+        }
+        w->CmdNew_Click();
+        w->fillNewAccount(serial);
+    });
+}
+
+void fNewUser::cmdCancel_Click()
+{
+    try {
+        Buttons(0);
+        reloadAt(shownKey_);
+        Buttons(0);
+    } catch (...) {
+    }
+    CmdNew->setFocus();
+    setDefaultButton(CmdNew);
+    ClearFieldTags();
+}
+
+// ---------------------------------------------------------------- finding
+
+bool fNewUser::FindUser(const QString& sFindIn)
+{
+    QString sFind = sFindIn;
+    if (sFind.isEmpty())
+        sFind = inputBox(QStringLiteral("请输入要查找的有线编号:")).value_or(QString());
+    // While an entry or an edit is open the window keeps its row: nobody moves it away.
+    if (sFind.isEmpty() || !rs_ || bEditing)
+        return false;
+    const QString before = rs_->hasCurrent() ? rs_->text(kCable) : QString();
+    if (!rs_->findFirst(kCable, sFind)) {
+        if (!before.isEmpty())
+            rs_->findFirst(kCable, before);
+        return false;
+    }
+    showRow();
+    refreshCaption();
+    return true;
+}
+
+void fNewUser::cmdFind_Click()
+{
+    bool found = false;
+    reportFailures([&] { found = FindUser(QString()); });
+    if (!found) {
+        beep();
+        msgBox(QStringLiteral("没有找到用户，确认输入是否正确!"), tv::Buttons::OK, Icon::Exclamation);
+    }
+}
+
+void fNewUser::cmdFind2_Click()
+{
+    const QString answer = inputBox(QStringLiteral("请输入要查找的编号:")).value_or(QString());
+    if (answer.isEmpty() || !rs_)
+        return;
+    reportFailures([&] {
+        const QVariant here = rs_->hasCurrent() ? rs_->bookmark() : QVariant();
+        if (rs_->findFirst(QStringLiteral("用户流水号"), answer)) {
+            showRow();
+            refreshCaption();
+        } else if (here.isValid()) {
+            rs_->moveToBookmark(here);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- editing and deleting
+
+void fNewUser::EditZiLiao(bool bPai)
+{
+    if (cmdEdit->text() == kEditCaption) {
+        // A new account being entered is finished or cancelled first, also when the work-order
+        // window asks for an edit.
+        if (mode_ == 1) {
+            bringToFront();
+            msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
+            return;
+        }
+        if (!CheckRight(QStringLiteral("修改数据")))
+            return;
+        if (!rs_ || !rs_->hasCurrent())
+            return;
+        if (!bPai && DesktopShared::bStar)
+            msgBox(QStringLiteral("此操作正常情况应在派工界面进行，通过录入一张派工单完成操作。"), tv::Buttons::OK,
+                   Icon::Exclamation);
+        // The row saved is this one, whatever moves meanwhile.
+        editKey_ = rs_->text(kCable);
+        bPaiEdit_ = bPai;
+        setDefaultButton(cmdEdit);
+        Buttons(2);
+        cekAutoCalc->setEnabled(false);
+        txtName->setFocus();
+        return;
+    }
+    confirmEdit();
+}
+
+void fNewUser::confirmEdit()
+{
+    if (!checkEditFields())
+        return;
+    const Account a = entered();
+    try {
+        store_.update(editKey_, a, bPaiEdit_);
+    } catch (const AppError& e) {
+        if (e.description() == kNumberTaken || e.description() == kNumberInUse) {
+            msgBox(e.description(), tv::Buttons::OK, Icon::Critical);
+            cboBanHao->setFocus();
+            return; // still editing, with everything entered
+        }
+        if (e.number() == ErrNo::DuplicateKey) {
+            msgBox(QStringLiteral("重复的有线编号或编号!"), tv::Buttons::OK, Icon::Critical);
+            cboBanHao->setFocus();
+            return;
+        }
+        ShowError(e);
+        return;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
+    }
+    // A freed number taken by the change is no longer offered.
+    const int i = cboBanHao->findText(a.cableNo, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (a.cableNo != editKey_ && i >= 0)
+        cboBanHao->removeItem(i);
+    editKey_.clear();
+    bPaiEdit_ = false;
+    Buttons(0);
+    reportFailures([&] { reloadAt(a.cableNo); });
+    Buttons(0);
+    setDefaultButton(CmdNew);
+}
+
+bool fNewUser::DelRecordset()
+{
+    if (!CheckRight(QStringLiteral("修改数据")))
+        return false;
+    try {
+        if (!rs_ || !rs_->hasCurrent())
+            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+        const QString number = rs_->text(kCable);
+        const int pos = rs_->absolutePosition();
+        if (DesktopShared::bStar && !rs_->money(QStringLiteral("当前余额")).isZero()) {
+            if (msgBox(QStringLiteral("用户:'") + number + QStringLiteral("',账户余额不为0!(服务未到期或欠费),真的要删除吗？"),
+                       tv::Buttons::YesNo, Icon::Critical) != Answer::Yes)
+                return false;
+        }
+        if (msgBox(QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '") + number + QStringLiteral("'"),
+                   tv::Buttons::YesNo, Icon::Question, QString(), 2) != Answer::Yes)
+            return false;
+        store_.remove(number);
+        cboBanHao->addItem(number);
+        rs_->requery();
+        if (rs_->recordCount() > 0)
+            rs_->setAbsolutePosition(pos < rs_->recordCount() ? pos : 0);
+        showRow();
+        Buttons(0);
+        return true;
+    } catch (const AppError& e) {
+        ShowError(e);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- printing
+
+void fNewUser::cmdPrint_Click()
+{
+    if (!rs_ || !rs_->hasCurrent())
+        return;
+    reportFailures([&] { PrintRecord(true, *rs_, QStringLiteral("用 户 登 记 表")); });
+}
+
+void fNewUser::PrintDengJi(bool bSetup)
+{
+    try {
+        const QVariantList values{txtName->text(),      cboBanHao->currentText(), txtKuanDaiBanHao->text(),
+                                  txtKuanDaiIP->text(), cboLX->currentText(),     dtpAZ->date(),
+                                  txtAddress->text(),   txtCZF->text(),           txtDH->text(),
+                                  Clock::today()};
+        printAccountJob(1, values, bSetup);
+    } catch (const AppError& e) {
+        msgBox(e.description() + QStringLiteral(" 检查打印机是否安装或文件是否完整！"), tv::Buttons::OK, Icon::Critical);
+    } catch (const std::exception& e) {
+        msgBox(QString::fromUtf8(e.what()) + QStringLiteral(" 检查打印机是否安装或文件是否完整！"), tv::Buttons::OK,
+               Icon::Critical);
+    }
+}
+
+void fNewUser::YJprint(int iNum)
+{
+    printAccountJob(2, moveRecordValues(iNum, Clock::today(), liveText(txtAddress)), true);
+}
+
+void fNewUser::cmdYJ_Click()
+{
+    QMenu menu(this);
+    menu.setObjectName("mnuYj");
+    const char* captions[] = {"一次移机", "二次移机", "三次移机"};
+    for (int n = 1; n <= 3; ++n)
+        connect(menu.addAction(QString::fromUtf8(captions[n - 1])), &QAction::triggered, this,
+                [this, n] { reportFailures([&] { YJprint(n); }); });
+    menu.exec(QCursor::pos());
+}
+
+// ---------------------------------------------------------------- leaving the window
+
+bool fNewUser::closeWindow()
+{
+    QWidget* w = frame_ ? static_cast<QWidget*>(frame_.data()) : static_cast<QWidget*>(this);
+    return w->close();
+}
+
+void fNewUser::closeEvent(QCloseEvent* e)
+{
+    if (bEditing) {
+        e->ignore();
+        takeBackPending_ = false;
+        refusing_ = true;
+        bringToFront();
+        msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
+        bringToFront();
+        refusing_ = false;
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void fNewUser::keyPressEvent(QKeyEvent* e)
+{
+    // A child window has no dialog of its own to press the default button on Enter, or the
+    // cancel button on Esc.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && defaultButton_ && defaultButton_->isEnabled()) {
+        defaultButton_->click();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && cmdCancel->isEnabled()) {
+        cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void fNewUser::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (frame_)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame_ = sub;
+        if (QMdiArea* area = sub->mdiArea()) {
+            activeInArea_ = area->activeSubWindow() == sub;
+            connect(area, &QMdiArea::subWindowActivated, this, &fNewUser::onSubWindowActivated);
+        }
+    }
+}
+
+void fNewUser::onSubWindowActivated(QMdiSubWindow* w)
+{
+    // No window at all: a message box or another program took the focus; not the clerk
+    // switching among the program's windows.
+    if (!w || refusing_)
+        return;
+    const bool mine = (w == frame_);
+    if (mine)
+        activeInArea_ = true;
+    else if (activeInArea_) {
+        activeInArea_ = false;
+        Form_Deactivate();
+    }
+}
+
+void fNewUser::Form_Deactivate()
+{
+    if (bEditing)
+        refuseLeaving();
+}
+
+void fNewUser::refuseLeaving()
+{
+    // Once the window that took the activation has settled, the account window takes it back
+    // and says why, once however many activations the switch took.
+    if (takeBackPending_)
+        return;
+    takeBackPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!takeBackPending_)
+            return;
+        takeBackPending_ = false;
+        if (!bEditing)
+            return;
+        refusing_ = true;
+        bringToFront();
+        msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
+        bringToFront();
+        refusing_ = false;
+    });
+}
+
+void fNewUser::bringToFront()
+{
+    if (frame_ && frame_->mdiArea()) {
+        if (frame_->isMinimized())
+            frame_->showNormal();
+        frame_->mdiArea()->setActiveSubWindow(frame_);
+        frame_->raise();
+        activeInArea_ = true;
+    }
+    raise();
+    QWidget* f = focusWidget();
+    if (f && isAncestorOf(f) && f->isEnabled())
+        f->setFocus(Qt::OtherFocusReason);
+    else if (txtName->isEnabled())
+        txtName->setFocus(Qt::OtherFocusReason);
+}
+
+bool fNewUser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((!k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) &&
+            k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Tab &&
+            k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Escape)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- registration
+
+fNewUser* showAccountWindow()
+{
+    fNewUser* w = fNewUser::instance(true);
+    if (!w)
+        return nullptr;
+    if (MainFrame* m = MainFrame::instance())
+        m->showChild(w, true);
+    else
+        w->show();
+    w->setFocus();
+    return w;
+}
+
+void registerAccountWindow(MainFrame& main)
+{
+    main.registerCommand(QStringLiteral("mnuNewUser"), [] {
+        if (!CheckRight(QStringLiteral("用户管理")))
+            return;
+        reportFailures([] { showAccountWindow(); });
+        WriteLog(QStringLiteral("用户管理"), true);
+    });
+    accountWindow() = []() -> AccountHandoff* { return showAccountWindow(); };
+}
+
+} // namespace tv::dunsel

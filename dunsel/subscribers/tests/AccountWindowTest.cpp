@@ -1,0 +1,489 @@
+// The account window as a clerk works it: the two captions and the initial-entry box, the
+// validation walk, the opening balance and its question, the hand-off to the work-order window,
+// finding, editing and deleting, the registration form's values and the leave guard.
+
+#include "AccountPrinting.h"
+#include "AccountStore.h"
+#include "Clock.h"
+#include "Db.h"
+#include "DesktopSeams.h"
+#include "DesktopShared.h"
+#include "MainFrame.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "TestDb.h"
+#include "TestSupport.h"
+#include "fNewUser.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tv;
+using namespace tv::dunsel;
+using tvtest::dialogs;
+
+namespace {
+
+const QString kInitialBox = QStringLiteral("    初始化用户资料时，确定了用户的服务期限后，系统将剩余服务月份按每月月租计算余额！ ");
+
+struct FakeWorkOrders : WorkOrderHandoff {
+    int started = 0;
+    QString serial;
+    void CmdNew_Click() override { ++started; }
+    void fillNewAccount(const QString& s) override { serial = s; }
+    void fillPayer(const PayerDetails&) override {}
+};
+
+class AccountWindowTest : public tvtest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DialogTest::SetUp();
+        Shared::cnn = Db::openLocal(file.path());
+        Shared::sCZYName = QStringLiteral("管理员");
+        Db& db = *Shared::cnn;
+        db.execute(QStringLiteral("INSERT INTO \"区域\" VALUES ('城东')"));
+        db.execute(QStringLiteral("INSERT INTO \"安装人员\" VALUES ('王师傅')"));
+        db.execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"初装费\", \"月租合计\") VALUES ('普通', ?, ?)"),
+                   {Db::bindMoney(Money::yuan(300)), Db::bindMoney(Money::fen(1850))});
+        db.execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 7"));
+        DesktopShared::sngNextBanHao = 0;
+        Clock::setNow(QDateTime(QDate(2026, 11, 20), QTime(10, 0)));
+    }
+    void TearDown() override
+    {
+        delete w.data();
+        workOrderWindow() = nullptr;
+        setAccountPrintHook({});
+        Clock::reset();
+        DesktopShared::bStar = false;
+        Shared::cnn.reset();
+        tvtest::DialogTest::TearDown();
+    }
+    void open(bool bStar)
+    {
+        DesktopShared::bStar = bStar;
+        if (!bStar)
+            dialogs().answer(Answer::OK);
+        w = new fNewUser(*Shared::cnn);
+    }
+    void pick(QComboBox* c, const QString& t)
+    {
+        c->setCurrentIndex(c->findText(t));
+        emit c->activated(c->currentIndex());
+    }
+    void fillRequired(const QString& name = QStringLiteral("张三"))
+    {
+        w->txtName->setText(name);
+        pick(w->cboQiYi, QStringLiteral("城东"));
+        w->txtAddress->setText(QStringLiteral("城东路 1 号"));
+        pick(w->cboLX, QStringLiteral("普通"));
+        pick(w->cboAZRY, QStringLiteral("王师傅"));
+    }
+    // Presses "确定新增" until the window leaves adding mode; the widgets it stopped at.
+    QStringList pressUntilSaved()
+    {
+        QStringList stops;
+        for (int i = 0; i < 20 && w->mode() == 1; ++i) {
+            w->CmdNew->click();
+            if (w->mode() == 1)
+                stops << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        return stops;
+    }
+    QVariant value(const char* sql) { return Shared::cnn->scalar(QString::fromUtf8(sql)); }
+
+    tvtest::DesktopDb file;
+    QPointer<fNewUser> w;
+};
+
+} // namespace
+
+TEST_F(AccountWindowTest, EmptyWindowInitialEntryCaptionAndBox)
+{
+    open(false);
+    EXPECT_EQ(dialogs().shown().back().text, kInitialBox);
+    EXPECT_EQ(dialogs().shown().back().title, QStringLiteral("初始化用户资料"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("新增用户...录入初始用户"));
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:0  第:0"));
+    EXPECT_TRUE(w->CmdNew->isEnabled());
+    for (QPushButton* b : {w->cmdEdit, w->cmdDelet, w->cmdFind, w->cmdFind2, w->cmdPrint, w->cmdPrintDJ, w->cmdSetup,
+                           w->cmdYJ, w->cmdCancel})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName();
+}
+
+TEST_F(AccountWindowTest, InitialEntryWalkQuestionAndOpeningBalance)
+{
+    open(false);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->CmdNew->click();
+    EXPECT_EQ(w->txtYongHuBanhao->text(), QStringLiteral("Y261120000007"));
+    EXPECT_EQ(w->dtpEnd->date(), QDate(2026, 12, 31));
+    EXPECT_EQ(w->dtpAZ->date(), fNewUser::placeholderDate());
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("正在增加用户..."));
+    fillRequired();
+    EXPECT_EQ(w->txtCZF->text(), QStringLiteral("300"));
+    w->txtCZF->clear();
+    dialogs().answer(Answer::Yes);
+    const QStringList stops = pressUntilSaved();
+    EXPECT_EQ(stops, (QStringList{"txtDH", "txtDW", "cboBanHao", "txtKuanDaiBanHao", "txtKuanDaiIP",
+                                  "txtCZF", "dtpAZ", "txtBeiZhu"}));
+    const auto& q = dialogs().shown().back();
+    EXPECT_EQ(q.text, QStringLiteral("系统已计算出此用户还剩下: 1 个月服务，按每月月租: 18.5 计算，折换成余额相当于:18.5"));
+    EXPECT_EQ(q.title, QStringLiteral("初始化用户余额"));
+    EXPECT_EQ(q.icon, Icon::Information);
+    EXPECT_EQ(value("SELECT \"有线编号\" FROM \"用户资料\"").toString(), QStringLiteral("A1"));
+    EXPECT_EQ(Db::readMoney(value("SELECT \"当前余额\" FROM \"用户资料\"")), Money::fen(1850));
+    EXPECT_EQ(value("SELECT \"安装日期\" FROM \"用户资料\"").toString(), QStringLiteral("2026-11-20"));
+    EXPECT_EQ(value("SELECT \"liushuihao\" FROM \"System\"").toInt(), 8);
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:1  第:1"));
+    EXPECT_EQ(DesktopShared::sngNextBanHao, 2);
+}
+
+TEST_F(AccountWindowTest, InitialEntryNoKeepsTheEntryAndEndOnTodayMovesOnce)
+{
+    Clock::setNow(QDateTime(QDate(2026, 6, 30), QTime(10, 0)));
+    open(false);
+    w->CmdNew->click();
+    fillRequired();
+    for (QLineEdit* e : {w->txtDH, w->txtDW, w->txtKuanDaiBanHao, w->txtKuanDaiIP, w->txtBeiZhu})
+        e->setText(QStringLiteral("x"));
+    w->cboBanHao->setEditText(QStringLiteral("A0001"));
+    w->dtpAZ->setDate(QDate(2026, 6, 1));
+    w->dtpEnd->setDate(QDate(2026, 6, 30));
+    w->CmdNew->click(); // the end date on today moves to 31 December, once
+    EXPECT_EQ(w->dtpEnd->date(), QDate(2026, 12, 31));
+    dialogs().answer(Answer::No);
+    w->CmdNew->click();
+    EXPECT_EQ(dialogs().shown().back().text.left(20), QStringLiteral("系统已计算出此用户还剩下: 6 个月服务"));
+    EXPECT_EQ(w->mode(), 1);
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 0);
+}
+
+TEST_F(AccountWindowTest, InUseNoMonthsCreditedAndWorkOrderHandOff)
+{
+    Clock::setNow(QDateTime(QDate(2026, 6, 30), QTime(10, 0)));
+    open(true);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("开 户"));
+    w->CmdNew->click();
+    EXPECT_EQ(w->dtpEnd->date(), QDate(2026, 6, 30)); // CalcDate 15, the 30th: this month's end
+    fillRequired();
+    w->dtpAZ->setDate(QDate(2026, 6, 30));
+    dialogs().answer(Answer::Yes).answer(Answer::OK);
+    pressUntilSaved();
+    // The end date stays where the clerk left it; nothing is credited.
+    EXPECT_EQ(value("SELECT \"终止日期\" FROM \"用户资料\"").toString(), QStringLiteral("2026-06-30"));
+    EXPECT_TRUE(Db::readMoney(value("SELECT \"当前余额\" FROM \"用户资料\"")).isZero());
+    const auto shown = dialogs().messages();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[shown.size() - 2], QStringLiteral("成功保存用户资料!立即填写派工单吗？"));
+    EXPECT_EQ(shown.back(), QStringLiteral("派工单窗口尚未提供，不能立即填写派工单。"));
+
+    FakeWorkOrders orders;
+    workOrderWindow() = [&orders]() -> WorkOrderHandoff* { return &orders; };
+    w->CmdNew->click();
+    fillRequired(QStringLiteral("李四"));
+    w->dtpAZ->setDate(QDate(2026, 6, 30));
+    dialogs().answer(Answer::Yes);
+    pressUntilSaved();
+    EXPECT_EQ(orders.started, 1);
+    EXPECT_EQ(orders.serial, QStringLiteral("Y260630000008"));
+}
+
+TEST_F(AccountWindowTest, FreedNumberFromTheListAndDuplicateKeepsTheEntry)
+{
+    Shared::cnn->execute(QStringLiteral("INSERT INTO \"delBanHao\" VALUES ('A0005')"));
+    open(true);
+    ASSERT_EQ(w->cboBanHao->count(), 1);
+    w->CmdNew->click();
+    fillRequired();
+    w->cboBanHao->setEditText(QStringLiteral("A0005"));
+    w->dtpAZ->setDate(QDate(2026, 11, 20));
+    dialogs().answer(Answer::No);
+    pressUntilSaved();
+    EXPECT_EQ(w->cboBanHao->count(), 0);
+    EXPECT_EQ(value("SELECT count(*) FROM \"delBanHao\"").toInt(), 0);
+
+    // The same number again: refused, the entry and the counter stay.
+    w->CmdNew->click();
+    fillRequired(QStringLiteral("王五"));
+    w->cboBanHao->setEditText(QStringLiteral("A0005"));
+    w->dtpAZ->setDate(QDate(2026, 11, 20));
+    dialogs().answer(Answer::OK);
+    for (int i = 0; i < 10 && dialogs().messages().filter(QStringLiteral("重复")).isEmpty(); ++i)
+        w->CmdNew->click();
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("重复的有线编号或编号!"));
+    EXPECT_EQ(w->mode(), 1);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("王五"));
+    EXPECT_EQ(value("SELECT \"liushuihao\" FROM \"System\"").toInt(), 8);
+    EXPECT_EQ(w->txtYongHuBanhao->text(), QStringLiteral("Y261120000008"));
+    w->cmdCancel_Click();
+
+    // A freed number the list still offers but another desk has meanwhile given away: refused,
+    // nothing written, and the list stops offering it.
+    w->cboBanHao->addItem(QStringLiteral("A0077"));
+    w->CmdNew->click();
+    fillRequired(QStringLiteral("赵六"));
+    for (QLineEdit* e : {w->txtDH, w->txtDW, w->txtKuanDaiBanHao, w->txtKuanDaiIP, w->txtBeiZhu})
+        e->setText(QStringLiteral("1"));
+    w->cboBanHao->setEditText(QStringLiteral("A0077"));
+    w->dtpAZ->setDate(QDate(2026, 11, 20));
+    dialogs().answer(Answer::OK);
+    w->CmdNew->click();
+    EXPECT_EQ(dialogs().messages().back(), kNumberTaken);
+    EXPECT_EQ(w->mode(), 1);
+    EXPECT_EQ(w->cboBanHao->findText(QStringLiteral("A0077")), -1);
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0077"));
+    EXPECT_EQ(value("SELECT \"liushuihao\" FROM \"System\"").toInt(), 8);
+}
+
+TEST_F(AccountWindowTest, EmptyAddressStopsEveryTime)
+{
+    open(true);
+    w->CmdNew->click();
+    fillRequired();
+    w->txtAddress->clear();
+    w->txtDH->setText(QStringLiteral("1"));
+    w->txtDW->setText(QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i) {
+        w->CmdNew->click();
+        EXPECT_EQ(w->mode(), 1);
+    }
+    EXPECT_EQ(tagOf(w->txtAddress), QStringLiteral("T"));
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 0);
+    w->cmdCancel_Click();
+    EXPECT_TRUE(tagOf(w->txtAddress).isEmpty());
+}
+
+TEST_F(AccountWindowTest, ListChecksReportInOrder)
+{
+    open(true);
+    w->CmdNew->click();
+    fillRequired();
+    w->cboBanHao->setEditText(QStringLiteral("A1"));
+    w->dtpAZ->setDate(QDate(2026, 11, 20));
+    for (QLineEdit* e : {w->txtDH, w->txtDW, w->txtKuanDaiBanHao, w->txtKuanDaiIP, w->txtBeiZhu, w->txtCZF})
+        e->setText(QStringLiteral("1"));
+    w->cboAZRY->setCurrentIndex(-1);
+    w->cboAZRY->setEditText(QStringLiteral("离职的人"));
+    dialogs().answer(Answer::OK).answer(Answer::OK).answer(Answer::OK);
+    w->CmdNew->click();
+    EXPECT_EQ(dialogs().shown().back().text, QStringLiteral("安装人员不在资料库中"));
+    EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
+    pick(w->cboAZRY, QStringLiteral("王师傅"));
+    w->cboQiYi->setCurrentIndex(-1);
+    w->cboQiYi->setEditText(QStringLiteral("旧区"));
+    w->CmdNew->click();
+    EXPECT_EQ(dialogs().shown().back().text, QStringLiteral("区域不在资料库中"));
+    pick(w->cboQiYi, QStringLiteral("城东"));
+    w->cboLX->setCurrentIndex(-1);
+    w->cboLX->setEditText(QStringLiteral("旧级别"));
+    w->CmdNew->click();
+    EXPECT_EQ(dialogs().shown().back().text, QStringLiteral("没有登记该类型!"));
+    w->cmdCancel_Click();
+    EXPECT_EQ(w->mode(), 0);
+}
+
+TEST_F(AccountWindowTest, EditHoldsItsRowFindDeleteAndRights)
+{
+    AccountStore s(*Shared::cnn);
+    for (const char* no : {"A0001", "A0002"}) {
+        Account a;
+        a.cableNo = QString::fromUtf8(no);
+        a.name = QStringLiteral("户") + a.cableNo;
+        a.address = QStringLiteral("路");
+        a.region = QStringLiteral("城东");
+        a.level = QStringLiteral("普通");
+        a.installer = QStringLiteral("王师傅");
+        a.balance = Money::yuan(5);
+        s.open(a, false, false, QString());
+    }
+    open(true);
+    EXPECT_TRUE(w->FindUser(QStringLiteral("A0002")));
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:2  第:2"));
+    dialogs().answer(Answer::OK); // "此操作正常情况应在派工界面进行…"
+    w->cmdEdit->click();
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("此操作正常情况应在派工界面进行，通过录入一张派工单完成操作。"));
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("正在修改用户..."));
+    EXPECT_FALSE(w->cekAutoCalc->isEnabled());
+    // Another window asking for another account while the edit is open moves nothing.
+    EXPECT_FALSE(w->FindUser(QStringLiteral("A0001")));
+    w->txtDH->setText(QStringLiteral("5551234"));
+    w->cmdEdit->click();
+    EXPECT_EQ(value("SELECT \"电话\" FROM \"用户资料\" WHERE \"有线编号\" = 'A0002'").toString(), QStringLiteral("5551234"));
+    EXPECT_TRUE(value("SELECT \"电话\" FROM \"用户资料\" WHERE \"有线编号\" = 'A0001'").isNull());
+
+    // Find by serial: a serial that does not exist leaves the account shown, silently.
+    dialogs().type(QStringLiteral("Y000000"));
+    w->cmdFind2->click();
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0002"));
+    dialogs().type(QStringLiteral("'A0001"));
+    dialogs().answer(Answer::OK);
+    w->cmdFind->click();
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("没有找到用户，确认输入是否正确!"));
+
+    // Delete in use with a balance: both questions; No to the second keeps it.
+    dialogs().answer(Answer::Yes).answer(Answer::No);
+    EXPECT_FALSE(w->DelRecordset());
+    EXPECT_EQ(dialogs().messages().at(dialogs().messages().size() - 2),
+              QStringLiteral("用户:'A0002',账户余额不为0!(服务未到期或欠费),真的要删除吗？"));
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: 'A0002'"));
+    dialogs().answer(Answer::Yes).answer(Answer::Yes);
+    EXPECT_TRUE(w->DelRecordset());
+    EXPECT_EQ(value("SELECT \"编号\" FROM \"delBanHao\"").toString(), QStringLiteral("A0002"));
+    EXPECT_EQ(w->cboBanHao->findText(QStringLiteral("A0002")), 0);
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:1  第:1"));
+
+    // Without the right nothing happens beyond the refusal.
+    Shared::cnn->execute(QStringLiteral("UPDATE \"SysUser\" SET \"修改数据\" = 0 WHERE \"Name\" = '管理员'"));
+    dialogs().answer(Answer::OK);
+    EXPECT_FALSE(w->DelRecordset());
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("对不起，您无'修改数据'权限!请通过管理员为您设置该权限!"));
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 1);
+}
+
+TEST_F(AccountWindowTest, EditRunsTheRequiredChecksAndTheNumberRules)
+{
+    AccountStore s(*Shared::cnn);
+    Account a;
+    a.cableNo = QStringLiteral("A0001");
+    a.name = QStringLiteral("张三");
+    a.address = QStringLiteral("路");
+    a.region = QStringLiteral("城东");
+    a.level = QStringLiteral("普通");
+    a.installer = QStringLiteral("王师傅");
+    s.open(a, false, false, QString());
+    Shared::cnn->execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\") VALUES ('1', 'A0001')"));
+    open(false);
+    w->cmdEdit->click();
+    w->txtName->clear();
+    w->cmdEdit->click();
+    EXPECT_EQ(w->mode(), 2); // stopped at the empty name
+    w->txtName->setText(QStringLiteral("张三"));
+    w->cboBanHao->setEditText(QStringLiteral("A0009"));
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    EXPECT_EQ(dialogs().messages().back(), kNumberInUse);
+    EXPECT_EQ(w->mode(), 2);
+    // The work order changes it.
+    w->cboBanHao->setEditText(QStringLiteral("A0001"));
+    w->cmdEdit->click();
+    EXPECT_EQ(w->mode(), 0);
+    w->EditZiLiao(true);
+    w->cboBanHao->setEditText(QStringLiteral("A0009"));
+    w->EditZiLiao(true);
+    EXPECT_EQ(value("SELECT \"有线编号\" FROM \"用户资料\"").toString(), QStringLiteral("A0009"));
+}
+
+TEST_F(AccountWindowTest, RegistrationFormValuesInOrder)
+{
+    open(true);
+    std::vector<std::tuple<int, QVariantList, bool>> jobs;
+    setAccountPrintHook([&](int layout, const QVariantList& v, bool setup) { jobs.emplace_back(layout, v, setup); });
+    w->CmdNew->click();
+    fillRequired();
+    w->cboBanHao->setEditText(QStringLiteral("A0001"));
+    w->txtKuanDaiBanHao->setText(QStringLiteral("KD1"));
+    w->txtKuanDaiIP->setText(QStringLiteral("10.0.0.1"));
+    w->txtDH->setText(QStringLiteral("5551234"));
+    w->dtpAZ->setDate(QDate(2026, 11, 3));
+    // The print buttons keep their state while adding (none here: no account yet); the handlers
+    // print what the boxes hold.
+    w->cmdPrintDJ_Click();
+    w->cmdSetup_Click();
+    ASSERT_EQ(jobs.size(), 2u);
+    const auto& [layout, v, setup] = jobs[0];
+    EXPECT_EQ(layout, 1);
+    EXPECT_FALSE(setup);
+    EXPECT_TRUE(std::get<2>(jobs[1]));
+    EXPECT_EQ(v, (QVariantList{QStringLiteral("张三"), QStringLiteral("A0001"), QStringLiteral("KD1"),
+                               QStringLiteral("10.0.0.1"), QStringLiteral("普通"), QDate(2026, 11, 3),
+                               QStringLiteral("城东路 1 号"), QStringLiteral("300"), QStringLiteral("5551234"),
+                               QDate(2026, 11, 20)}));
+    w->YJprint(2);
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(std::get<0>(jobs[2]), 2);
+    w->cmdCancel_Click();
+}
+
+TEST_F(AccountWindowTest, LeaveGuardOnMdiActivationOnly)
+{
+    MainFrame main;
+    main.resize(800, 600);
+    main.show();
+    open(true);
+    main.showChild(w, false);
+    auto* other = new QWidget;
+    main.showChild(other, true);
+    main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QApplication::processEvents();
+    w->CmdNew->click();
+    // A message box of its own while adding does not count as leaving.
+    w->cboBanHao->setEditText(QString());
+    dialogs().answer(Answer::OK);
+    main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QString refused = QStringLiteral(
+        "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
+    EXPECT_EQ(dialogs().messages().filter(refused).size(), 1);
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), w->parentWidget());
+    // Closing is refused the same way while adding.
+    dialogs().answer(Answer::OK);
+    EXPECT_FALSE(w->closeWindow());
+    EXPECT_EQ(dialogs().messages().filter(refused).size(), 2);
+    w->cmdCancel_Click();
+    EXPECT_TRUE(w->closeWindow());
+    QApplication::processEvents();
+}
+
+TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
+{
+    Shared::cnn->execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"初装费\", \"月租合计\") VALUES ('旧级别', 0, 0)"));
+    AccountStore s(*Shared::cnn);
+    for (const char* no : {"A0001", "A0002", "A0003"}) {
+        Account a;
+        a.cableNo = QString::fromUtf8(no);
+        a.level = QStringLiteral("普通");
+        s.open(a, false, false, QString());
+    }
+    open(true);
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:1"));
+    w->dtaUser->btnLast->click();
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:3"));
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0003"));
+    w->dtaUser->btnPrevious->click();
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:2"));
+
+    // A level removed after the window loaded: the pick says so and changes nothing.
+    Shared::cnn->execute(QStringLiteral("DELETE FROM \"收费级别\" WHERE \"级别名称\" = '旧级别'"));
+    w->CmdNew->click();
+    dialogs().answer(Answer::OK);
+    pick(w->cboLX, QStringLiteral("旧级别"));
+    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("无类型 '旧级别'"));
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_TRUE(w->txtCZF->text().isEmpty());
+    pick(w->cboLX, QStringLiteral("普通"));
+    EXPECT_EQ(w->txtCZF->text(), QStringLiteral("300"));
+    // Typing into the lists is dropped.
+    QTest::keyClicks(w->cboQiYi, QStringLiteral("abc"));
+    EXPECT_TRUE(w->cboQiYi->currentText().isEmpty());
+    // The work-order window cannot turn the entry into an edit of another account.
+    EXPECT_FALSE(w->FindUser(QStringLiteral("A0001")));
+    dialogs().answer(Answer::OK);
+    w->EditZiLiao(true);
+    EXPECT_EQ(w->mode(), 1);
+    w->cmdCancel_Click();
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0002"));
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:2"));
+}
