@@ -11,6 +11,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "fMain.h"
+#include "fPay.h"
 #include "fQuery.h"
 #include "fSplash.h"
 
@@ -96,6 +97,7 @@ void wireDesktop(fMain& main) {
 
     registerDesktopAdmin(main, *h);
     registerDesktopLists(main);
+    registerPaymentWindow(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.

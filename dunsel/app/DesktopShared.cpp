@@ -2,6 +2,7 @@
 
 #include "DesktopLists.h"
 
+#include "Receipt.h"
 #include "Settings.h"
 #include "basPrintTv.h"
 
@@ -27,6 +28,7 @@ void installDesktopEdition() {
     // The desktop's own registration form, receipt and work order come with their windows.
     basPrintTv::LayoutTable layouts;
     layouts.byMode[2] = &basPrintTv::PrintMoveRecord;
+    layouts.byMode[3] = &PrintPayReceipt;
     basPrintTv::setLayouts(layouts);
 }
 
