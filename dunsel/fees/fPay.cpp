@@ -106,6 +106,7 @@ void fPay::buildUi()
     txtYouXian = edit(QStringLiteral("txtYouXian"));
     lblName = valueLabel(QStringLiteral("lblName"));
     lblYongHu = valueLabel(QStringLiteral("lblYongHu"));
+    lblYongHu->setMinimumWidth(120);
     lblDate = valueLabel(QStringLiteral("lblDate"));
     lblLeiXing = valueLabel(QStringLiteral("lblLeiXing"));
     lblZT = valueLabel(QStringLiteral("lblZT"));
@@ -359,9 +360,14 @@ void fPay::subWindowActivated(QMdiSubWindow* w)
     // Another of the program's windows came to the front while a payment waits for its press.
     warning_ = true;
     QPointer<fPay> self(this);
-    QTimer::singleShot(0, this, [self, mine] {
-        if (!self)
+    QPointer<QMdiSubWindow> frame(mine);
+    QTimer::singleShot(0, this, [self, frame] {
+        if (!self || !frame || !self->pending()) {
+            if (self)
+                self->warning_ = false;
             return;
+        }
+        QMdiSubWindow* mine = frame;
         if (auto* main = MainFrame::instance(); main && main->mdiArea)
             main->mdiArea->setActiveSubWindow(mine);
         msgBox(QStringLiteral("未确定交费，要么清除交费状态!"), Buttons::OK, Icon::Exclamation);
@@ -379,6 +385,10 @@ void fPay::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    // Going: no longer pending, and no longer watching which window is in front.
+    cmdPay->setEnabled(false);
+    if (auto* main = MainFrame::instance(); main && main->mdiArea)
+        disconnect(main->mdiArea, nullptr, this, nullptr);
     event->accept();
 }
 
@@ -631,6 +641,12 @@ void fPay::SetText(const Payer& p)
     lblYueZu->setText(rate_.toGeneralString());
 
     setTag(txtJiaoLai, QString());
+    // The number shown (and printed by a receipt before the payment) is the one the payment
+    // will try first: the first not taken, however far this desk's counter lags.
+    skipOnFailure([&] {
+        if (Shared::cnn)
+            lPayNum = nextFreeNumber(*Shared::cnn, QStringLiteral("收费资料"), QStringLiteral("收费编号"), payWidth_, lPayNum);
+    });
     sPayNum = paddedNumber(lPayNum, payWidth_);
     lblPayNum->setText(sPayNum);
     lblJiaofeiDate->setText(shortDate(Clock::today()));
@@ -930,6 +946,7 @@ void fPay::cmdPay_Click()
     if (monthly) {
         lPayNum = r.counter + 1;
         lblYuE->setText(r.balance.toString());
+        txtXNJ->setText(r.lateFee.toString());
         dtOldEnd = r.endDate;
     } else {
         lPayNum = r.counter;

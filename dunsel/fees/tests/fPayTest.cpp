@@ -5,7 +5,9 @@
 
 #include "Clock.h"
 #include "DesktopSeams.h"
+#include "MainFrame.h"
 #include "Modal.h"
+#include "RecordSet.h"
 #include "PaymentRules.h"
 #include "Settings.h"
 #include "Shared.h"
@@ -18,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -52,6 +56,7 @@ protected:
     }
     void TearDown() override {
         delete w;
+        tv::dunsel::paymentWindow() = nullptr;
         tv::dunsel::workOrderWindow() = nullptr;
         DesktopTest::TearDown();
     }
@@ -191,7 +196,8 @@ TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
     w = new fPay;
     w->show();
     search(QStringLiteral("A0002"));
-    EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000002"));
+    // The number shown is the one the payment tries first: the first not taken.
+    EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000003"));
     enter(w->txtMonth);
     enter();
     dialogs().answer(Answer::No);
@@ -343,6 +349,47 @@ TEST_F(PayWindow, TheStoreActsOnTheSubscriberLoadedNotOnTheSearchBox) {
     enter(w->txtJiaoLai);
     EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), m("120"));
     EXPECT_EQ(stored(QStringLiteral("A0003"), "当前余额"), m("40"));
+}
+
+TEST_F(PayWindow, TheMenuCommandOpensOneWindowThatHoldsTheFrontWhilePending) {
+    delete w;
+    w = nullptr;
+    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(*tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                                        QVariantList{}, QStringLiteral("上机日志"));
+    tv::dunsel::registerPaymentWindow(*mainWindow);
+    mainWindow->show();
+    mainWindow->runCommand(QStringLiteral("mnuSFLR"));
+    fPay* pay = fPay::current();
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(tv::Shared::iOpenForms, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"操作\" = '收费管理'")).toInt(), 1);
+    mainWindow->runCommand(QStringLiteral("mnuSFLR"));
+    EXPECT_EQ(fPay::current(), pay);
+
+    // The work-order window's 收费 hands over a cable number.
+    tv::dunsel::paymentWindow()()->searchFor(QStringLiteral("A0002"));
+    EXPECT_EQ(pay->loaded()->cableNo, QStringLiteral("A0002"));
+    QTest::keyClick(pay->txtMonth, Qt::Key_Return);
+    ASSERT_TRUE(pay->pending());
+
+    // Another of the program's windows comes to the front: the payment takes it back and warns.
+    auto* other = new QWidget;
+    dialogs().answer(Answer::OK);
+    mainWindow->showChild(other, true);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("未确定交费，要么清除交费状态!")});
+    EXPECT_EQ(mainWindow->mdiArea->activeSubWindow(), pay->parentWidget());
+
+    // Closing it while pending: Yes lets it go.
+    dialogs().answer(Answer::Yes);
+    QTest::keyClick(pay->txtMonth, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fPay::current(), nullptr);
+    EXPECT_EQ(tv::Shared::iOpenForms, 0);
+    mainWindow->mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     shot(&main, dialogs.out, QStringLiteral("08-monthly-recorded.png"));
     // Enter again and again: the payment is not recorded twice.
     for (int i = 0; i < 6; ++i)
-        enter(QApplication::focusWidget() ? QApplication::focusWidget() : w);
+        enter(w->txtYouXian);
     shot(&main, dialogs.out, QStringLiteral("09-after-enters.png"));
     printBalances(*tv::Shared::cnn);
     tv::Dialogs::install(nullptr);
