@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "Shared.h"
 #include "fPay.h"
+#include "fPView.h"
 #include "fPayFind.h"
 
 #include <QApplication>
@@ -349,6 +350,42 @@ TEST_F(PayWindow, TheStoreActsOnTheSubscriberLoadedNotOnTheSearchBox) {
     enter(w->txtJiaoLai);
     EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), m("120"));
     EXPECT_EQ(stored(QStringLiteral("A0003"), "当前余额"), m("40"));
+}
+
+TEST_F(PayWindow, TheHistoryListsThePaymentsOfTheSubscriberLoaded) {
+    db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\", \"实缴合计\") VALUES "
+                                "('0000010', 'A0001', 20), ('0000011', 'A0001''', 30), ('0000012', 'A0002', 40)"));
+    search(QStringLiteral("A0001"));
+    w->cmdDangAn->click();
+    ASSERT_TRUE(tv::fPView::exists());
+    EXPECT_EQ(tv::fPView::instance().title(), QStringLiteral("A0001 缴费档案"));
+    EXPECT_EQ(tv::fPView::instance().rFill.rowCount(), 1);
+    tv::fPView::instance().unload();
+}
+
+TEST_F(PayWindow, ForAWorkOrderAClickOnlyPicks) {
+    fPayFind& f = fPayFind::instance();
+    f.clearEntries();
+    f.addEntry(QStringLiteral("张三"), QStringLiteral("A0001"), QStringLiteral("解放路1号"), QStringLiteral("YA0001"));
+    f.addEntry(QStringLiteral("已删"), QStringLiteral("A0999"), QStringLiteral("解放路1号"), QStringLiteral("YA0999"));
+    int loads = 0;
+    f.rUser = [](const QString& no) { return no == QStringLiteral("A0001"); };
+    f.SetText = [&loads] { ++loads; };
+    f.selectFirst();
+    f.bTagPaiGong = true;
+    onModal([](QDialog& d) {
+        auto& list = static_cast<fPayFind&>(d);
+        list.show();
+        list.lst_ItemClick(list.lst->topLevelItem(1)); // deleted meanwhile: no choice
+        EXPECT_TRUE(list.sName.isEmpty());
+        list.lst_ItemClick(list.lst->topLevelItem(0));
+        list.OKButton->click();
+    });
+    f.showModal();
+    EXPECT_EQ(f.sName, QStringLiteral("YA0001"));
+    EXPECT_EQ(loads, 0);
+    fPayFind::unload();
+    EXPECT_FALSE(fPayFind::loaded());
 }
 
 TEST_F(PayWindow, TheMenuCommandOpensOneWindowThatHoldsTheFrontWhilePending) {
