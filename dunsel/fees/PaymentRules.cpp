@@ -8,8 +8,7 @@
 
 namespace tv::dunsel {
 
-Amounts computeAmounts(const AmountInputs& in)
-{
+Amounts computeAmounts(const AmountInputs& in) {
     Amounts a;
     a.due = in.rate * in.months + in.extra;
     // A one-off charge is paid beside the rent: the stored late fee waits for the next monthly
@@ -25,8 +24,7 @@ Amounts computeAmounts(const AmountInputs& in)
     return a;
 }
 
-std::optional<int> parseMonths(const QString& text)
-{
+std::optional<int> parseMonths(const QString& text) {
     static const QRegularExpression whole(QStringLiteral("^\\s*\\+?(\\d{1,4})\\s*$"));
     const auto m = whole.match(text);
     if (!m.hasMatch())
@@ -37,8 +35,7 @@ std::optional<int> parseMonths(const QString& text)
     return n;
 }
 
-std::optional<Money> parseExtra(const QString& text)
-{
+std::optional<Money> parseExtra(const QString& text) {
     QString t = text.trimmed();
     t.replace(u'。', u'.');
     if (t.isEmpty())
@@ -49,22 +46,19 @@ std::optional<Money> parseExtra(const QString& text)
     return m;
 }
 
-QDate newPaidUpDate(const QDate& oldEnd, int months)
-{
+QDate newPaidUpDate(const QDate& oldEnd, int months) {
     // Day 0 of the month after: the last day of the month `months` after the old one.
     return dateSerial(oldEnd.year(), oldEnd.month() + months + 1, 0);
 }
 
-QString periodText(const QDate& oldEnd, int months)
-{
+QString periodText(const QDate& oldEnd, int months) {
     const QString f = QStringLiteral("yyyy.MM.dd");
     const QDate from = dateSerial(oldEnd.year(), oldEnd.month() + 1, 1);
-    return QStringLiteral("(") + from.toString(f) + QStringLiteral("-") + newPaidUpDate(oldEnd, months).toString(f)
-        + QStringLiteral(")");
+    return QStringLiteral("(") + from.toString(f) + QStringLiteral("-") +
+           newPaidUpDate(oldEnd, months).toString(f) + QStringLiteral(")");
 }
 
-Money shareOf(Money item, Money total, Money amount)
-{
+Money shareOf(Money item, Money total, Money amount) {
     if (total.isZero())
         return Money();
     // item x amount / total in fen, rounded half away from zero; wide enough for any amounts.
@@ -79,11 +73,10 @@ Money shareOf(Money item, Money total, Money amount)
     return Money::fen(static_cast<std::int64_t>(fen));
 }
 
-QVariantList receiptValues(const ReceiptInputs& in)
-{
+QVariantList receiptValues(const ReceiptInputs& in) {
     const Money collect = in.amounts.collect;
-    QVariantList v{in.serial,        in.receiptNo,       in.address,        in.levelName,
-                   CMoney::ToCapital(collect), collect.toString(), in.remark, in.operatorName};
+    QVariantList v{in.serial,          in.receiptNo, in.address,     in.levelName, CMoney::ToCapital(collect),
+                   collect.toString(), in.remark,    in.operatorName};
     auto line = [&v](const QString& text, const QString& amount) { v << text << amount; };
     if (in.monthly) {
         // What the months came to: the amount collected less the late fee and the extra charge;

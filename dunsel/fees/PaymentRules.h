@@ -26,11 +26,11 @@ struct Level {
 
 // What the clerk has chosen and typed, read from the boxes.
 struct AmountInputs {
-    bool monthly = true;  // 月租费; false: a one-off charge type
-    Money rate;           // the monthly rent, or the one-off type's amount
-    int months = 0;       // whole months (1 for a one-off charge)
-    Money lateFee;        // the late-fee box; a one-off charge leaves it out
-    Money extra;          // 增加收费
+    bool monthly = true; // 月租费; false: a one-off charge type
+    Money rate;          // the monthly rent, or the one-off type's amount
+    int months = 0;      // whole months (1 for a one-off charge)
+    Money lateFee;       // the late-fee box; a one-off charge leaves it out
+    Money extra;         // 增加收费
     QString discountFormula;
     // A discount the clerk typed himself (only where the settings let him); otherwise the
     // discount is the formula's for the amount due, worked out anew every time.
@@ -67,8 +67,8 @@ Money shareOf(Money item, Money total, Money amount);
 
 // Everything the receipt prints.
 struct ReceiptInputs {
-    QString serial;     // 用户流水号
-    QString receiptNo;  // 收费编号
+    QString serial;    // 用户流水号
+    QString receiptNo; // 收费编号
     QString address;
     QString levelName;
     QString remark;
@@ -78,8 +78,8 @@ struct ReceiptInputs {
     Level level;        // the rates remembered at the load
     QDate oldEnd;       // the paid-up date the months count from
     int months = 0;
-    Money lateFee;      // as charged on this receipt
-    QString extraName;  // cboAddFei
+    Money lateFee;     // as charged on this receipt
+    QString extraName; // cboAddFei
     Money extra;
     Amounts amounts;
 };

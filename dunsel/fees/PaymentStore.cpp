@@ -19,16 +19,16 @@ const QString kUsers = QStringLiteral("用户资料");
 const QString kCharges = QStringLiteral("收费资料");
 const QString kNumber = QStringLiteral("收费编号");
 
-QString q(const QString& id) { return qid(id); }
+QString q(const QString& id) {
+    return qid(id);
+}
 
-QString text(const QSqlQuery& r, const char* column)
-{
+QString text(const QSqlQuery& r, const char* column) {
     const QVariant v = r.value(QString::fromUtf8(column));
     return v.isNull() ? QString() : v.toString();
 }
 
-Payer readPayer(const QSqlQuery& r)
-{
+Payer readPayer(const QSqlQuery& r) {
     Payer p;
     p.cableNo = text(r, "有线编号");
     p.serial = text(r, "用户流水号");
@@ -46,42 +46,38 @@ Payer readPayer(const QSqlQuery& r)
     return p;
 }
 
-std::optional<Payer> onePayer(Db& db, const QString& column, const QString& value)
-{
-    QSqlQuery r = db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(q(kUsers), q(column)), {value});
+std::optional<Payer> onePayer(Db& db, const QString& column, const QString& value) {
+    QSqlQuery r =
+        db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(q(kUsers), q(column)), {value});
     if (!r.next())
         return std::nullopt;
     return readPayer(r);
 }
 
 // An amount column in whole ten-thousandths of a yuan, so that sums stay exact.
-QString unitsOf(const QString& expr)
-{
+QString unitsOf(const QString& expr) {
     return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(expr);
 }
 
 // Ten-thousandths back into a stored amount (whole yuan stay whole numbers).
-QString amountFrom(const QString& units)
-{
-    return QStringLiteral("(CASE WHEN (%1) % 10000 = 0 THEN (%1) / 10000 ELSE (%1) / 10000.0 END)").arg(units);
+QString amountFrom(const QString& units) {
+    return QStringLiteral("(CASE WHEN (%1) % 10000 = 0 THEN (%1) / 10000 ELSE (%1) / 10000.0 END)")
+        .arg(units);
 }
 
 } // namespace
 
 PaymentStore::PaymentStore(Db& db) : db_(db) {}
 
-std::optional<Payer> PaymentStore::byCableNo(const QString& cableNo) const
-{
+std::optional<Payer> PaymentStore::byCableNo(const QString& cableNo) const {
     return onePayer(db_, QStringLiteral("有线编号"), cableNo);
 }
 
-std::optional<Payer> PaymentStore::bySerial(const QString& serial) const
-{
+std::optional<Payer> PaymentStore::bySerial(const QString& serial) const {
     return onePayer(db_, QStringLiteral("用户流水号"), serial);
 }
 
-PayerSearch PaymentStore::containing(const QString& field, const QString& typed, int cap) const
-{
+PayerSearch PaymentStore::containing(const QString& field, const QString& typed, int cap) const {
     PayerSearch out;
     QVariantList binds;
     const QString cond = containsCondition(db_, kUsers, q(kUsers), field, typed, binds);
@@ -99,8 +95,7 @@ PayerSearch PaymentStore::containing(const QString& field, const QString& typed,
     return out;
 }
 
-std::optional<Level> PaymentStore::level(const QString& name) const
-{
+std::optional<Level> PaymentStore::level(const QString& name) const {
     QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1")
                                .arg(q(QStringLiteral("收费级别")), q(QStringLiteral("级别名称"))),
                            {name});
@@ -119,10 +114,10 @@ std::optional<Level> PaymentStore::level(const QString& name) const
     return l;
 }
 
-QList<ChargeType> PaymentStore::chargeTypes() const
-{
+QList<ChargeType> PaymentStore::chargeTypes() const {
     QSqlQuery r = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-                               .arg(q(QStringLiteral("类型名称")), q(QStringLiteral("收费金额")), q(QStringLiteral("收费类型"))));
+                               .arg(q(QStringLiteral("类型名称")), q(QStringLiteral("收费金额")),
+                                    q(QStringLiteral("收费类型"))));
     QList<ChargeType> out;
     while (r.next()) {
         if (!r.value(0).isNull())
@@ -131,25 +126,25 @@ QList<ChargeType> PaymentStore::chargeTypes() const
     return out;
 }
 
-std::optional<Money> PaymentStore::chargeTypeAmount(const QString& name) const
-{
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(q(QStringLiteral("收费金额")), q(QStringLiteral("收费类型")), q(QStringLiteral("类型名称"))),
-                           {name});
+std::optional<Money> PaymentStore::chargeTypeAmount(const QString& name) const {
+    QSqlQuery r = db_.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(q(QStringLiteral("收费金额")), q(QStringLiteral("收费类型")), q(QStringLiteral("类型名称"))),
+        {name});
     if (!r.next())
         return std::nullopt;
     return Db::readMoney(r.value(0));
 }
 
-PaymentResult PaymentStore::record(const PaymentRequest& req)
-{
+PaymentResult PaymentStore::record(const PaymentRequest& req) {
     PaymentResult result;
     Transaction tx(db_);
 
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                               .arg(q(kCharges), q(kNumber), q(QStringLiteral("有线编号")), q(QStringLiteral("实缴合计")),
-                                    q(QStringLiteral("优惠金额")), q(QStringLiteral("收费日期")), q(QStringLiteral("收费方式")),
-                                    q(QStringLiteral("操作员")), q(QStringLiteral("备注")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(q(kCharges), q(kNumber), q(QStringLiteral("有线编号")), q(QStringLiteral("实缴合计")),
+                 q(QStringLiteral("优惠金额")), q(QStringLiteral("收费日期")), q(QStringLiteral("收费方式")),
+                 q(QStringLiteral("操作员")), q(QStringLiteral("备注")));
     qint64 counter = std::max<qint64>(req.counter, 1);
     for (int attempt = 0;; ++attempt) {
         const QString number = paddedNumber(counter, req.width);
@@ -167,7 +162,9 @@ PaymentResult PaymentStore::record(const PaymentRequest& req)
             sp.rollback();
             // Only a taken receipt number is tried again; any other duplicate is a real failure.
             const bool taken =
-                db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(kNumber)), {number}).isValid();
+                db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(kNumber)),
+                           {number})
+                    .isValid();
             if (!taken || attempt + 1 >= kMaxReceiptTries)
                 throw;
             // However far this desk's counter lags, the next try is a number nobody has.
@@ -199,12 +196,14 @@ PaymentResult PaymentStore::record(const PaymentRequest& req)
             binds << db_.bindDate(req.day) << QStringLiteral("+%1 months").arg(req.months + 1);
         }
         binds << req.cableNo;
-        const int n = db_.execute(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5, %6 = %7 WHERE %8 = ?")
-                                      .arg(q(kUsers), balance, amountFrom(unitsOf(balance) + QStringLiteral(" + ?")), late,
-                                           amountFrom(QStringLiteral("MAX(0, %1 - ?)").arg(unitsOf(late))), end, endExpr, key),
-                                  binds);
+        const int n = db_.execute(
+            QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5, %6 = %7 WHERE %8 = ?")
+                .arg(q(kUsers), balance, amountFrom(unitsOf(balance) + QStringLiteral(" + ?")), late,
+                     amountFrom(QStringLiteral("MAX(0, %1 - ?)").arg(unitsOf(late))), end, endExpr, key),
+            binds);
         if (n != 1)
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户 %1 已不存在，收费没有保存!").arg(req.cableNo));
+            throw AppError(ErrNo::NoCurrentRecord,
+                           QStringLiteral("用户 %1 已不存在，收费没有保存!").arg(req.cableNo));
         if (stepHook)
             stepHook(QStringLiteral("subscriber"));
     }
@@ -217,13 +216,11 @@ PaymentResult PaymentStore::record(const PaymentRequest& req)
     return result;
 }
 
-QString historySql()
-{
+QString historySql() {
     return QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kCharges), q(QStringLiteral("有线编号")));
 }
 
-ReceiptCounter readReceiptCounter()
-{
+ReceiptCounter readReceiptCounter() {
     const QString key = QStringLiteral("PayNumStart");
     const QString fallback = QStringLiteral("0000001");
     ReceiptCounter c;
@@ -232,9 +229,9 @@ ReceiptCounter readReceiptCounter()
     return c;
 }
 
-void saveReceiptCounter(qint64 used, int width)
-{
-    Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), paddedNumber(used, width));
+void saveReceiptCounter(qint64 used, int width) {
+    Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"),
+                   paddedNumber(used, width));
 }
 
 } // namespace tv::dunsel

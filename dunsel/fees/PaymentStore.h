@@ -44,16 +44,16 @@ struct PaymentRequest {
     QString cableNo;     // the subscriber loaded (his key, held from the load)
     bool monthly = true; // false: a one-off charge, which changes nothing of the subscriber
     int months = 0;
-    Money rent;          // the level's monthly rent: the balance rises by months x rent
-    Money lateFeeShown;  // the stored late fee the window loaded: this much is cleared
+    Money rent;         // the level's monthly rent: the balance rises by months x rent
+    Money lateFeeShown; // the stored late fee the window loaded: this much is cleared
     // The paid-up date the clerk set by hand; invalid: the stored one moved on by the months.
     QDate handEnd;
-    QDate day;           // the payment day
-    Money collected;     // 实缴合计
-    Money discount;      // 优惠金额
+    QDate day;       // the payment day
+    Money collected; // 实缴合计
+    Money discount;  // 优惠金额
     QString way, operatorName, remark;
-    qint64 counter = 1;  // the receipt number tried first
-    int width = 7;       // its digits
+    qint64 counter = 1; // the receipt number tried first
+    int width = 7;      // its digits
 };
 
 struct PaymentResult {

@@ -36,14 +36,12 @@ const QString kMonthly = QStringLiteral("月租费");
 const QString kSystem = QStringLiteral("System");
 constexpr int kSearchCap = 100;
 
-QPointer<fPay>& theInstance()
-{
+QPointer<fPay>& theInstance() {
     static QPointer<fPay> p;
     return p;
 }
 
-QLabel* valueLabel(const QString& name)
-{
+QLabel* valueLabel(const QString& name) {
     auto* l = new QLabel;
     l->setObjectName(name);
     l->setFrameShape(QFrame::StyledPanel);
@@ -51,23 +49,20 @@ QLabel* valueLabel(const QString& name)
     return l;
 }
 
-QLineEdit* edit(const QString& name)
-{
+QLineEdit* edit(const QString& name) {
     auto* e = new QLineEdit;
     e->setObjectName(name);
     return e;
 }
 
-QPushButton* button(const QString& name, const QString& text)
-{
+QPushButton* button(const QString& name, const QString& text) {
     auto* b = new QPushButton(text);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
 
-void setTextColour(QWidget* w, bool red, const QColor& otherwise = Qt::black)
-{
+void setTextColour(QWidget* w, bool red, const QColor& otherwise = Qt::black) {
     QPalette p = w->palette();
     const QColor c = red ? QColor(Qt::red) : otherwise;
     p.setColor(QPalette::WindowText, c);
@@ -75,14 +70,17 @@ void setTextColour(QWidget* w, bool red, const QColor& otherwise = Qt::black)
     w->setPalette(p);
 }
 
-QString shortDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString shortDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
 
 } // namespace
 
-fPay* fPay::current() { return theInstance(); }
+fPay* fPay::current() {
+    return theInstance();
+}
 
-fPay::fPay(QWidget* parent) : QWidget(parent)
-{
+fPay::fPay(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fPay"));
     setWindowTitle(QStringLiteral("用户交费--回车确认 F5 清空 ESC 退出"));
     theInstance() = this;
@@ -90,17 +88,16 @@ fPay::fPay(QWidget* parent) : QWidget(parent)
     loadWindow();
 }
 
-fPay::~fPay()
-{
+fPay::~fPay() {
     Shared::iOpenForms -= 1;
     if (fPayFind::loaded())
         fPayFind::unload();
 }
 
-void fPay::buildUi()
-{
-    auto* hint = new QLabel(QStringLiteral("    提示: 交费后余额=交费前余额+应交金额-滞纳金；应交金额=月租合计*缴费月数+滞纳金；"
-                                           "实收金额＝应交金额－优惠金额 (要手工输入滞纳金和优惠额，请在系统设置选项中设定)"));
+void fPay::buildUi() {
+    auto* hint = new QLabel(
+        QStringLiteral("    提示: 交费后余额=交费前余额+应交金额-滞纳金；应交金额=月租合计*缴费月数+滞纳金；"
+                       "实收金额＝应交金额－优惠金额 (要手工输入滞纳金和优惠额，请在系统设置选项中设定)"));
     hint->setWordWrap(true);
 
     txtYouXian = edit(QStringLiteral("txtYouXian"));
@@ -117,11 +114,13 @@ void fPay::buildUi()
     lstItems = new QListWidget;
     lstItems->setObjectName(QStringLiteral("lstItems"));
     lstItems->addItems({QStringLiteral("名称"), QStringLiteral("地址"), QStringLiteral("单位")});
-    lstItems->setToolTip(QStringLiteral("检索用户的检索顺序，选中项目，单击检索顺序按扭，可优先按此项目检索用户"));
+    lstItems->setToolTip(
+        QStringLiteral("检索用户的检索顺序，选中项目，单击检索顺序按扭，可优先按此项目检索用户"));
     lstItems->setMaximumHeight(64);
     cmdSorted = button(QStringLiteral("cmdSorted"), QStringLiteral("检索顺序↑"));
 
-    auto* user = new QGroupBox(QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"));
+    auto* user = new QGroupBox(
+        QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"));
     auto* ug = new QGridLayout(user);
     auto* lblInput = new QLabel(QStringLiteral("输 入: &Z:"));
     lblInput->setBuddy(txtYouXian);
@@ -279,8 +278,7 @@ void fPay::buildUi()
     installEventFilter(this);
 }
 
-void fPay::loadWindow()
-{
+void fPay::loadWindow() {
     setStatus(QStringLiteral("正在加载数据..."));
     Shared::iOpenForms += 1;
     resize(743, 451); // 11140 x 6765 twips
@@ -304,7 +302,8 @@ void fPay::loadWindow()
         sBeiZhu = Settings::get(kAppName, kSystem, QStringLiteral("BeiZhu"), QString());
         bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
         bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), true);
-        sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("0000001")).trimmed();
+        sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("0000001"))
+                      .trimmed();
         const ReceiptCounter c = readReceiptCounter();
         lPayNum = c.next;
         payWidth_ = c.width;
@@ -318,15 +317,13 @@ void fPay::loadWindow()
     setStatus(QStringLiteral("就绪"));
 }
 
-std::unique_ptr<PaymentStore> fPay::store() const
-{
+std::unique_ptr<PaymentStore> fPay::store() const {
     if (!Shared::cnn)
         return nullptr;
     return std::make_unique<PaymentStore>(*Shared::cnn);
 }
 
-fPay& fPay::showIn(MainFrame& main)
-{
+fPay& fPay::showIn(MainFrame& main) {
     fPay* w = current();
     if (!w)
         w = new fPay;
@@ -337,17 +334,18 @@ fPay& fPay::showIn(MainFrame& main)
     return *w;
 }
 
-void fPay::showEvent(QShowEvent* event)
-{
+void fPay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (auto* main = MainFrame::instance(); main && main->mdiArea)
-        connect(main->mdiArea, &QMdiArea::subWindowActivated, this, &fPay::subWindowActivated, Qt::UniqueConnection);
+        connect(main->mdiArea, &QMdiArea::subWindowActivated, this, &fPay::subWindowActivated,
+                Qt::UniqueConnection);
 }
 
-bool fPay::pending() const { return cmdPay->isEnabled(); }
+bool fPay::pending() const {
+    return cmdPay->isEnabled();
+}
 
-void fPay::subWindowActivated(QMdiSubWindow* w)
-{
+void fPay::subWindowActivated(QMdiSubWindow* w) {
     auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!mine)
         return;
@@ -376,11 +374,10 @@ void fPay::subWindowActivated(QMdiSubWindow* w)
     });
 }
 
-void fPay::closeEvent(QCloseEvent* event)
-{
+void fPay::closeEvent(QCloseEvent* event) {
     if (pending() || recording_) {
-        if (recording_ || msgBox(QStringLiteral("未确定交费，退出此操作吗"), Buttons::YesNo, Icon::Exclamation, QString(), 2)
-                              != Answer::Yes) {
+        if (recording_ || msgBox(QStringLiteral("未确定交费，退出此操作吗"), Buttons::YesNo,
+                                 Icon::Exclamation, QString(), 2) != Answer::Yes) {
             event->ignore();
             return;
         }
@@ -394,8 +391,7 @@ void fPay::closeEvent(QCloseEvent* event)
 
 // ---- keys ----
 
-bool fPay::eventFilter(QObject* watched, QEvent* event)
-{
+bool fPay::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         if (handleKey(watched, static_cast<QKeyEvent*>(event)))
             return true;
@@ -405,8 +401,7 @@ bool fPay::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool fPay::handleKey(QObject* watched, QKeyEvent* ke)
-{
+bool fPay::handleKey(QObject* watched, QKeyEvent* ke) {
     const int key = ke->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         enterKey(watched);
@@ -434,14 +429,14 @@ bool fPay::handleKey(QObject* watched, QKeyEvent* ke)
             return true;
         }
         const bool typing = !ke->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete;
-        if (typing && !lblName->text().isEmpty() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        if (typing && !lblName->text().isEmpty() &&
+            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             ClearText();
     }
     return false;
 }
 
-void fPay::enterKey(QObject* watched)
-{
+void fPay::enterKey(QObject* watched) {
     if (recording_)
         return;
     if (cmdPay->isEnabled()) {
@@ -486,16 +481,14 @@ void fPay::enterKey(QObject* watched)
 
 // ---- the search ----
 
-QStringList fPay::searchOrder() const
-{
+QStringList fPay::searchOrder() const {
     QStringList out;
     for (int i = 0; i < lstItems->count(); ++i)
         out << lstItems->item(i)->text();
     return out;
 }
 
-void fPay::search()
-{
+void fPay::search() {
     const QString typed = txtYouXian->text();
     if (bIsFind || typed.isEmpty())
         return;
@@ -529,8 +522,7 @@ void fPay::search()
     txtYouXian->setFocus();
 }
 
-bool fPay::showPickList(const PayerSearch& found)
-{
+bool fPay::showPickList(const PayerSearch& found) {
     fPayFind& list = fPayFind::instance();
     list.clearEntries();
     for (const Payer& p : found.rows) {
@@ -575,8 +567,7 @@ bool fPay::showPickList(const PayerSearch& found)
     return true;
 }
 
-void fPay::searchFor(const QString& cableNo)
-{
+void fPay::searchFor(const QString& cableNo) {
     if (pending()) {
         msgBox(QStringLiteral("未确定交费，要么清除交费状态!"), Buttons::OK, Icon::Exclamation);
         return;
@@ -590,8 +581,7 @@ void fPay::searchFor(const QString& cableNo)
 
 // ---- loading a subscriber ----
 
-void fPay::SetText(const Payer& p)
-{
+void fPay::SetText(const Payer& p) {
     loading_ = true;
     loaded_ = p;
     if (p.cableNo != paidCable_)
@@ -630,7 +620,8 @@ void fPay::SetText(const Payer& p)
     }
     if (!l) {
         lblYouHui->clear();
-        msgBox(QStringLiteral("找不到该用户的用户类型（收费级别），无法计算月租!"), Buttons::OK, Icon::Exclamation);
+        msgBox(QStringLiteral("找不到该用户的用户类型（收费级别），无法计算月租!"), Buttons::OK,
+               Icon::Exclamation);
         bIsFind = false;
         SetEdit(false);
         return;
@@ -645,7 +636,8 @@ void fPay::SetText(const Payer& p)
     // will try first: the first not taken, however far this desk's counter lags.
     skipOnFailure([&] {
         if (Shared::cnn)
-            lPayNum = nextFreeNumber(*Shared::cnn, QStringLiteral("收费资料"), QStringLiteral("收费编号"), payWidth_, lPayNum);
+            lPayNum = nextFreeNumber(*Shared::cnn, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
+                                     payWidth_, lPayNum);
     });
     sPayNum = paddedNumber(lPayNum, payWidth_);
     lblPayNum->setText(sPayNum);
@@ -657,8 +649,7 @@ void fPay::SetText(const Payer& p)
 
 // ---- what is paid ----
 
-void fPay::cboLei_Click()
-{
+void fPay::cboLei_Click() {
     if (loading_)
         return;
     if (cboLei->currentIndex() <= 0) {
@@ -687,8 +678,8 @@ void fPay::cboLei_Click()
         ShowError(e);
     }
     if (!amount) {
-        msgBox(QStringLiteral("不能找到一次收费类型'") + type + QStringLiteral("'不能交一次性费用!"), Buttons::OK,
-               Icon::Exclamation);
+        msgBox(QStringLiteral("不能找到一次收费类型'") + type + QStringLiteral("'不能交一次性费用!"),
+               Buttons::OK, Icon::Exclamation);
         cboLei->setCurrentIndex(0); // back to monthly rent, which works the amounts out
         return;
     }
@@ -698,8 +689,7 @@ void fPay::cboLei_Click()
     JiaoFeiStatus();
 }
 
-void fPay::cboAddFei_Change()
-{
+void fPay::cboAddFei_Change() {
     if (loading_)
         return;
     const QString type = cboAddFei->currentText();
@@ -716,14 +706,12 @@ void fPay::cboAddFei_Change()
     JiaoFeiStatus();
 }
 
-QDate fPay::computedEnd() const
-{
+QDate fPay::computedEnd() const {
     const std::optional<int> n = parseMonths(txtMonth->text());
     return n ? newPaidUpDate(dtOldEnd, *n) : QDate();
 }
 
-void fPay::txtMonth_Change()
-{
+void fPay::txtMonth_Change() {
     if (loading_)
         return;
     JiaoFeiStatus();
@@ -733,8 +721,7 @@ void fPay::txtMonth_Change()
     }
 }
 
-bool fPay::JiaoFeiStatus()
-{
+bool fPay::JiaoFeiStatus() {
     const bool monthly = cboLei->currentIndex() <= 0;
     const std::optional<int> months = monthly ? parseMonths(txtMonth->text()) : std::optional<int>(1);
     const std::optional<Money> extra = parseExtra(txtAddFei->text());
@@ -782,8 +769,7 @@ bool fPay::JiaoFeiStatus()
     return true;
 }
 
-void fPay::txtJiaoLai_Change()
-{
+void fPay::txtJiaoLai_Change() {
     if (lblShiJiao->text().isEmpty() && txtJiaoLai->text().isEmpty()) {
         lblZhaoShu->clear();
         return;
@@ -791,8 +777,7 @@ void fPay::txtJiaoLai_Change()
     lblZhaoShu->setText((Money::fromText(txtJiaoLai->text()) - amounts_.collect).toString());
 }
 
-void fPay::colour()
-{
+void fPay::colour() {
     setTextColour(lblShiJiao, Money::fromText(lblShiJiao->text()) < Money(), Qt::blue);
     setTextColour(lblYuE, Money::fromText(lblYuE->text()) < Money());
     setTextColour(txtXNJ, Money::fromText(txtXNJ->text()) < Money());
@@ -801,15 +786,13 @@ void fPay::colour()
     setTextColour(lblZT, !lblZT->text().isEmpty() && lblZT->text() != QStringLiteral("计费中"));
 }
 
-void fPay::userChanged()
-{
+void fPay::userChanged() {
     rearmNeeded_ = false;
 }
 
 // ---- edit mode ----
 
-void fPay::SetEdit(bool bEdit)
-{
+void fPay::SetEdit(bool bEdit) {
     if (bEdit) {
         txtBeiZhu->setEnabled(true);
         txtBeiZhu->setText(sBeiZhu);
@@ -819,7 +802,8 @@ void fPay::SetEdit(bool bEdit)
         txtXNJ->setEnabled(!bMoneyEdit);
         txtYouHui->setEnabled(!bMoneyEdit);
     } else {
-        for (QWidget* w : std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
             w->setEnabled(false);
         const bool was = loading_;
         loading_ = true;
@@ -835,14 +819,13 @@ void fPay::SetEdit(bool bEdit)
     cmdDangAn->setEnabled(bIsFind);
 }
 
-void fPay::ClearText()
-{
+void fPay::ClearText() {
     bIsFind = false;
     loaded_.reset();
     const bool was = loading_;
     loading_ = true;
-    for (QLabel* l : {lblName, lblDate, lblLeiXing, lblPayNum, lblYongHu, lblYouHui, lblShiJiao, lblYuE, lblZT, lblYueZu,
-                      lblAddress, lblJiaofeiDate})
+    for (QLabel* l : {lblName, lblDate, lblLeiXing, lblPayNum, lblYongHu, lblYouHui, lblShiJiao, lblYuE,
+                      lblZT, lblYueZu, lblAddress, lblJiaofeiDate})
         l->clear();
     for (QLineEdit* e : {txtYingJiao, txtYouHui, txtXNJ, txtAddFei})
         e->clear();
@@ -856,8 +839,7 @@ void fPay::ClearText()
     colour();
 }
 
-void fPay::cmdSorted_Click()
-{
+void fPay::cmdSorted_Click() {
     const int row = lstItems->currentRow();
     if (row <= 0)
         return;
@@ -868,8 +850,7 @@ void fPay::cmdSorted_Click()
 
 // ---- recording ----
 
-void fPay::cmdPay_Click()
-{
+void fPay::cmdPay_Click() {
     if (recording_ || !loaded_ || !bIsFind)
         return;
     if (!JiaoFeiStatus()) {
@@ -898,16 +879,16 @@ void fPay::cmdPay_Click()
     recording_ = true;
     struct Done {
         QPointer<fPay> w;
-        ~Done()
-        {
+        ~Done() {
             if (w)
                 w->recording_ = false;
         }
     } done{self};
 
     if (bReReadMony) {
-        const QString q = QStringLiteral("请确认您输入的收费金额:\n") + txtYingJiao->text() + QStringLiteral(" 实收金额：")
-            + lblShiJiao->text() + QStringLiteral(" 交费后余额：") + (payer.balance + credit).toGeneralString();
+        const QString q = QStringLiteral("请确认您输入的收费金额:\n") + txtYingJiao->text() +
+                          QStringLiteral(" 实收金额：") + lblShiJiao->text() +
+                          QStringLiteral(" 交费后余额：") + (payer.balance + credit).toGeneralString();
         if (msgBox(q, Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes || !self)
             return;
     }
@@ -957,8 +938,8 @@ void fPay::cmdPay_Click()
     paidCable_ = payer.cableNo;
     cmdPay->setEnabled(false);
 
-    if (msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
-        == Answer::Yes) {
+    if (msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question,
+               QString(), 2) == Answer::Yes) {
         if (!self)
             return;
         ReceiptInputs printed = before;
@@ -968,6 +949,15 @@ void fPay::cmdPay_Click()
     }
     if (!self)
         return;
+    // The extra charge is paid: a search of the same subscriber does not offer it again.
+    {
+        const bool was = loading_;
+        loading_ = true;
+        cboAddFei->setCurrentIndex(-1);
+        cboAddFei->setEditText(QString());
+        txtAddFei->clear();
+        loading_ = was;
+    }
     SetEdit(false);
     setTag(txtMonth, QString());
     setTag(cboLei, QString());
@@ -977,8 +967,7 @@ void fPay::cmdPay_Click()
     txtYouXian->setFocus();
 }
 
-ReceiptInputs fPay::receiptInputs() const
-{
+ReceiptInputs fPay::receiptInputs() const {
     ReceiptInputs in;
     in.serial = lblYongHu->text();
     in.receiptNo = lblPayNum->text();
@@ -998,8 +987,7 @@ ReceiptInputs fPay::receiptInputs() const
     return in;
 }
 
-void fPay::PrintPay(bool bShowSetup)
-{
+void fPay::PrintPay(bool bShowSetup) {
     if (!CheckRight(QStringLiteral("打印权限")))
         return;
     skipOnFailure([&] { printJob(3, receiptValues(receiptInputs()), bShowSetup); });
@@ -1007,16 +995,14 @@ void fPay::PrintPay(bool bShowSetup)
 
 // ---- history and work order ----
 
-void fPay::cmdDangAn_Click()
-{
+void fPay::cmdDangAn_Click() {
     if (!loaded_ || !Shared::cnn)
         return;
     const QString key = loaded_->cableNo;
     ShowQueryResult(*Shared::cnn, historySql(), key + QStringLiteral(" 缴费档案"), {key});
 }
 
-void fPay::cmdPaiGong_Click()
-{
+void fPay::cmdPaiGong_Click() {
     WorkOrderHandoff* w = nullptr;
     skipOnFailure([&] {
         if (workOrderWindow())
@@ -1040,8 +1026,7 @@ void fPay::cmdPaiGong_Click()
 
 // ---- registration ----
 
-void registerPaymentWindow(MainFrame& main)
-{
+void registerPaymentWindow(MainFrame& main) {
     MainFrame* m = &main;
     main.registerCommand(QStringLiteral("mnuSFLR"), [m] {
         if (!CheckRight(QStringLiteral("收费管理")))

@@ -14,30 +14,29 @@
 namespace tv::dunsel {
 
 namespace {
-QPointer<fPayFind>& theInstance()
-{
+QPointer<fPayFind>& theInstance() {
     static QPointer<fPayFind> p;
     return p;
 }
 } // namespace
 
-fPayFind& fPayFind::instance()
-{
+fPayFind& fPayFind::instance() {
     if (!theInstance())
         theInstance() = new fPayFind(MainFrame::instance());
     return *theInstance();
 }
 
-bool fPayFind::loaded() { return !theInstance().isNull(); }
+bool fPayFind::loaded() {
+    return !theInstance().isNull();
+}
 
-void fPayFind::unload()
-{
+void fPayFind::unload() {
     delete theInstance().data();
     theInstance() = nullptr;
 }
 
-fPayFind::fPayFind(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-{
+fPayFind::fPayFind(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("fPayFind"));
     setWindowTitle(QStringLiteral("查找到的用户"));
     setModal(true);
@@ -79,29 +78,33 @@ fPayFind::fPayFind(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitle
     sName.clear();
 }
 
-void fPayFind::clearEntries() { lst->clear(); }
+void fPayFind::clearEntries() {
+    lst->clear();
+}
 
-void fPayFind::addEntry(const QString& name, const QString& cableNo, const QString& address, const QString& key)
-{
+void fPayFind::addEntry(const QString& name, const QString& cableNo, const QString& address,
+                        const QString& key) {
     auto* it = new QTreeWidgetItem(lst, {name, cableNo, address});
     it->setToolTip(0, key);
     it->setData(0, Qt::UserRole, address);
 }
 
-void fPayFind::selectFirst()
-{
+void fPayFind::selectFirst() {
     if (QTreeWidgetItem* first = lst->topLevelItem(0)) {
         const QSignalBlocker b(lst);
         lst->setCurrentItem(first);
     }
 }
 
-int fPayFind::entryCount() const { return lst->topLevelItemCount(); }
+int fPayFind::entryCount() const {
+    return lst->topLevelItemCount();
+}
 
-void fPayFind::showModal() { execModal(*this); }
+void fPayFind::showModal() {
+    execModal(*this);
+}
 
-void fPayFind::showEvent(QShowEvent* event)
-{
+void fPayFind::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The first entry counts as clicked as soon as the list comes up.
     lst->setFocus();
@@ -110,8 +113,7 @@ void fPayFind::showEvent(QShowEvent* event)
         lst_ItemClick(it);
 }
 
-void fPayFind::lst_ItemClick(QTreeWidgetItem* item)
-{
+void fPayFind::lst_ItemClick(QTreeWidgetItem* item) {
     if (!item)
         return;
     {
@@ -129,12 +131,15 @@ void fPayFind::lst_ItemClick(QTreeWidgetItem* item)
         SetText();
 }
 
-void fPayFind::OKButton_Click() { accept(); }
+void fPayFind::OKButton_Click() {
+    accept();
+}
 
-void fPayFind::CancelButton_Click() { reject(); }
+void fPayFind::CancelButton_Click() {
+    reject();
+}
 
-void fPayFind::reject()
-{
+void fPayFind::reject() {
     sName.clear();
     QDialog::reject();
 }

@@ -16,8 +16,7 @@ constexpr int kRowsThatFit = 4;
 
 } // namespace
 
-void PrintPayReceipt()
-{
+void PrintPayReceipt() {
     Pen p;
     const bool framed = !bTaoDa;
     p.font(9);
@@ -26,7 +25,9 @@ void PrintPayReceipt()
     if (framed) {
         p.font(14);
         p.o.setFontUnderline(true);
-        p.atMm(35, 5, Clock::today().toString(QStringLiteral("yyyy")) + QStringLiteral("年 有 线 电 视 收 费 专 用 收 据"));
+        p.atMm(35, 5,
+               Clock::today().toString(QStringLiteral("yyyy")) +
+                   QStringLiteral("年 有 线 电 视 收 费 专 用 收 据"));
     }
     p.o.setFontBold(false);
     p.font(10);
@@ -53,7 +54,10 @@ void PrintPayReceipt()
     skip([&] { p.font(10); });
     skip([&] { p.o.setFontUnderline(false); });
     if (framed) {
-        const struct { double x, y; const char16_t* text; } captions[] = {
+        const struct {
+            double x, y;
+            const char16_t* text;
+        } captions[] = {
             {25, 3, u"项            目"},
             {110, 3, u"金        额"},
             {0, -13, u"用户编号:"},
@@ -72,7 +76,10 @@ void PrintPayReceipt()
             skip([&] { atFrame(c.x, c.y, QString::fromUtf16(c.text)); });
     }
     // Each value keeps clear of what stands to its right: the next caption, a rule or the edge.
-    const struct { int pos; double x, y, right; } values[] = {
+    const struct {
+        int pos;
+        double x, y, right;
+    } values[] = {
         {1, 20, -13, 100}, {2, 120, -13, 160}, {3, 20, -7, 100}, {4, 120, -7, 160},
         {5, 22, 36, 108},  {6, 128, 36, 160},  {7, 22, 41, 160}, {8, 22, 47.5, 70},
     };

@@ -20,7 +20,9 @@ namespace {
 using tv::Money;
 using namespace tv::dunsel;
 
-Money m(const char* text) { return *Money::parse(QString::fromUtf8(text)); }
+Money m(const char* text) {
+    return *Money::parse(QString::fromUtf8(text));
+}
 
 const QDate kToday(2004, 3, 20);
 
@@ -31,26 +33,32 @@ protected:
         tv::Clock::setNow(QDateTime(kToday, QTime(10, 0)));
         tv::Settings::remove(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"));
         // Rent 20 = viewing 15 + information 5; the discount formula gives 5 on 133.5.
-        db().execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
-                                    "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, 'J*0+5')"));
-        db().execute(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
-        account(QStringLiteral("A0001"), QStringLiteral("张三"), QStringLiteral("解放路1号"), m("-20"), m("3.5"),
-                QDate(2004, 2, 29));
+        db().execute(QStringLiteral(
+            "INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
+            "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, 'J*0+5')"));
+        db().execute(
+            QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
+        account(QStringLiteral("A0001"), QStringLiteral("张三"), QStringLiteral("解放路1号"), m("-20"),
+                m("3.5"), QDate(2004, 2, 29));
     }
     tv::Db& db() { return file.db(); }
     void account(const QString& no, const QString& name, const QString& address, Money balance, Money late,
                  const QDate& end, const QString& unit = QString()) {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"单位\", "
-                                    "\"收费级别\", \"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\") "
-                                    "VALUES (?, ?, ?, ?, ?, '居民', ?, ?, ?, 1)"),
-                     {no, QStringLiteral("Y") + no, name, address, unit, balance.toSql(), late.toSql(),
-                      end.isValid() ? db().bindDate(end) : QVariant()});
+        db().execute(
+            QStringLiteral(
+                "INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"单位\", "
+                "\"收费级别\", \"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\") "
+                "VALUES (?, ?, ?, ?, ?, '居民', ?, ?, ?, 1)"),
+            {no, QStringLiteral("Y") + no, name, address, unit, balance.toSql(), late.toSql(),
+             end.isValid() ? db().bindDate(end) : QVariant()});
     }
     Payer payer(const QString& no) { return *PaymentStore(db()).byCableNo(no); }
     int charges() { return db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(); }
     void takeNumber(const QString& number) {
-        db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\", \"实缴合计\") VALUES (?, 'X', 1)"),
-                     {number});
+        db().execute(
+            QStringLiteral(
+                "INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\", \"实缴合计\") VALUES (?, 'X', 1)"),
+            {number});
     }
     PaymentRequest monthly(int months) {
         PaymentRequest r;
@@ -73,16 +81,18 @@ protected:
 };
 
 TEST(PaymentRules, PaidUpDateIsTheLastDayOfTheMonthPaidTo) {
-    const struct { QDate old; int months; QDate expected; } cases[] = {
-        {QDate(2004, 3, 31), 6, QDate(2004, 9, 30)},
-        {QDate(2004, 11, 15), 3, QDate(2005, 2, 28)},
-        {QDate(2004, 1, 31), 1, QDate(2004, 2, 29)},
-        {QDate(2003, 12, 1), 1, QDate(2004, 1, 31)},
-        {QDate(2004, 2, 29), 12, QDate(2005, 2, 28)},
-        {QDate(2004, 6, 30), 18, QDate(2005, 12, 31)},
+    const struct {
+        QDate old;
+        int months;
+        QDate expected;
+    } cases[] = {
+        {QDate(2004, 3, 31), 6, QDate(2004, 9, 30)},  {QDate(2004, 11, 15), 3, QDate(2005, 2, 28)},
+        {QDate(2004, 1, 31), 1, QDate(2004, 2, 29)},  {QDate(2003, 12, 1), 1, QDate(2004, 1, 31)},
+        {QDate(2004, 2, 29), 12, QDate(2005, 2, 28)}, {QDate(2004, 6, 30), 18, QDate(2005, 12, 31)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(newPaidUpDate(c.old, c.months), c.expected) << c.old.toString().toStdString() << " + " << c.months;
+        EXPECT_EQ(newPaidUpDate(c.old, c.months), c.expected)
+            << c.old.toString().toStdString() << " + " << c.months;
     EXPECT_EQ(periodText(QDate(2004, 3, 31), 6), QStringLiteral("(2004.04.01-2004.09.30)"));
     EXPECT_EQ(periodText(QDate(2004, 3, 15), 6), QStringLiteral("(2004.04.01-2004.09.30)"));
 }
@@ -163,7 +173,7 @@ TEST_F(PaymentStoreTest, TheWorkedExampleToTheFen) {
     EXPECT_FALSE(row.next());
 
     const Payer p = payer(QStringLiteral("A0001"));
-    EXPECT_EQ(p.balance, m("100"));  // -20 + 6 x 20
+    EXPECT_EQ(p.balance, m("100")); // -20 + 6 x 20
     EXPECT_EQ(p.lateFee, Money());
     EXPECT_EQ(p.endDate, QDate(2004, 8, 31));
     EXPECT_EQ(r.balance, m("100"));
@@ -185,14 +195,24 @@ TEST_F(PaymentStoreTest, TheWorkedExampleToTheFen) {
     QStringList v;
     for (const QVariant& x : receiptValues(ri))
         v << x.toString();
-    const QStringList expected{QStringLiteral("YA0001"), QStringLiteral("0000002"), QStringLiteral("解放路1号"),
-                                QStringLiteral("居民"), QStringLiteral("壹佰贰拾捌元伍角整"), QStringLiteral("128.50"),
-                                QString(), QStringLiteral("管理员"),
-                                QStringLiteral("收视费(2004.03.01-2004.08.31)"), QStringLiteral("86.25"),
-                                QStringLiteral("滞纳金"), QStringLiteral("3.50"),
-                                QStringLiteral("信息费(2004.03.01-2004.08.31)"), QStringLiteral("28.75"),
-                                QStringLiteral("优惠金额"), QStringLiteral("5"),
-                                QStringLiteral("迁移费"), QStringLiteral("10.00")};
+    const QStringList expected{QStringLiteral("YA0001"),
+                               QStringLiteral("0000002"),
+                               QStringLiteral("解放路1号"),
+                               QStringLiteral("居民"),
+                               QStringLiteral("壹佰贰拾捌元伍角整"),
+                               QStringLiteral("128.50"),
+                               QString(),
+                               QStringLiteral("管理员"),
+                               QStringLiteral("收视费(2004.03.01-2004.08.31)"),
+                               QStringLiteral("86.25"),
+                               QStringLiteral("滞纳金"),
+                               QStringLiteral("3.50"),
+                               QStringLiteral("信息费(2004.03.01-2004.08.31)"),
+                               QStringLiteral("28.75"),
+                               QStringLiteral("优惠金额"),
+                               QStringLiteral("5"),
+                               QStringLiteral("迁移费"),
+                               QStringLiteral("10.00")};
     EXPECT_EQ(v, expected);
 }
 
@@ -224,7 +244,8 @@ TEST_F(PaymentStoreTest, AHandSetPaidUpDateIsStoredAndAnEmptyOneCountsFromToday)
     PaymentStore(db()).record(r);
     EXPECT_EQ(payer(QStringLiteral("A0001")).endDate, QDate(2004, 12, 31));
 
-    account(QStringLiteral("A0002"), QStringLiteral("李四"), QStringLiteral("人民路2号"), Money(), Money(), QDate());
+    account(QStringLiteral("A0002"), QStringLiteral("李四"), QStringLiteral("人民路2号"), Money(), Money(),
+            QDate());
     PaymentRequest e = monthly(2);
     e.cableNo = QStringLiteral("A0002");
     e.lateFeeShown = Money();
@@ -297,7 +318,8 @@ TEST_F(PaymentStoreTest, ALaggingCounterContinuesFromTheFirstNumberNotTaken) {
 }
 
 TEST_F(PaymentStoreTest, AnotherDuplicateThanTheReceiptNumberIsAFailure) {
-    db().execute(QStringLiteral("CREATE UNIQUE INDEX \"ix_test_once_a_day\" ON \"收费资料\" (\"有线编号\", \"收费日期\")"));
+    db().execute(QStringLiteral(
+        "CREATE UNIQUE INDEX \"ix_test_once_a_day\" ON \"收费资料\" (\"有线编号\", \"收费日期\")"));
     PaymentStore s(db());
     s.record(monthly(1));
     PaymentRequest again = monthly(1);
@@ -312,10 +334,10 @@ TEST_F(PaymentStoreTest, AnotherDuplicateThanTheReceiptNumberIsAFailure) {
 }
 
 TEST_F(PaymentStoreTest, TheSearchesFindExactlyAndLiterally) {
-    account(QStringLiteral("A0002"), QStringLiteral("李四"), QStringLiteral("人民路2号"), Money(), Money(), QDate(),
-            QStringLiteral("100%公司"));
-    account(QStringLiteral("A0003"), QStringLiteral("王五"), QStringLiteral("人民路3号"), Money(), Money(), QDate(),
-            QStringLiteral("1000公司"));
+    account(QStringLiteral("A0002"), QStringLiteral("李四"), QStringLiteral("人民路2号"), Money(), Money(),
+            QDate(), QStringLiteral("100%公司"));
+    account(QStringLiteral("A0003"), QStringLiteral("王五"), QStringLiteral("人民路3号"), Money(), Money(),
+            QDate(), QStringLiteral("1000公司"));
     PaymentStore s(db());
     EXPECT_TRUE(s.byCableNo(QStringLiteral("A0002")));
     EXPECT_FALSE(s.byCableNo(QStringLiteral("a0002")));

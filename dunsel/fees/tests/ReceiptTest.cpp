@@ -17,9 +17,9 @@ namespace {
 
 constexpr double mm = tv::kTwipsPerMm;
 
-QVariantList receipt(int lines)
-{
-    QVariantList v{"Y031114000123", "0000002", "解放路1号", "居民", "壹佰贰拾捌元伍角", "128.50", "备注", "管理员"};
+QVariantList receipt(int lines) {
+    QVariantList v{"Y031114000123",    "0000002", "解放路1号", "居民",
+                   "壹佰贰拾捌元伍角", "128.50",  "备注",      "管理员"};
     for (int k = 1; k <= lines; ++k)
         v << QStringLiteral("项目%1").arg(k) << QStringLiteral("%1.00").arg(k);
     return v;

@@ -7,12 +7,12 @@
 #include "DesktopSeams.h"
 #include "MainFrame.h"
 #include "Modal.h"
-#include "RecordSet.h"
 #include "PaymentRules.h"
+#include "RecordSet.h"
 #include "Settings.h"
 #include "Shared.h"
-#include "fPay.h"
 #include "fPView.h"
+#include "fPay.h"
 #include "fPayFind.h"
 
 #include <QApplication>
@@ -36,7 +36,9 @@ using tv::dunsel::fPayFind;
 
 namespace {
 
-Money m(const char* t) { return *Money::parse(QString::fromUtf8(t)); }
+Money m(const char* t) {
+    return *Money::parse(QString::fromUtf8(t));
+}
 
 class PayWindow : public DesktopTest {
 protected:
@@ -45,9 +47,11 @@ protected:
         tv::Clock::setNow(QDateTime(QDate(2004, 3, 20), QTime(9, 0)));
         tv::Shared::cnn = openData();
         tv::Shared::sCZYName = tv::kAdminName;
-        db().execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
-                                    "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, '(J>100)*5')"));
-        db().execute(QStringLiteral("INSERT OR REPLACE INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
+        db().execute(QStringLiteral(
+            "INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
+            "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, '(J>100)*5')"));
+        db().execute(QStringLiteral(
+            "INSERT OR REPLACE INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
         subscriber("A0001", "张三", "解放路1号", "-20", "3.5", QDate(2004, 2, 29), "");
         subscriber("A0002", "李四", "解放路2号", "0", "0", QDate(2004, 3, 31), "");
         subscriber("A0003", "王五", "人民路3号", "40", "0", QDate(2004, 5, 31), "解放路小学");
@@ -62,29 +66,37 @@ protected:
         DesktopTest::TearDown();
     }
     tv::Db& db() { return *tv::Shared::cnn; }
-    void subscriber(const char* no, const char* name, const char* address, const char* balance, const char* late,
-                    const QDate& end, const char* unit) {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"单位\", "
-                                    "\"收费级别\", \"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\", \"电话\") "
-                                    "VALUES (?, ?, ?, ?, ?, '居民', ?, ?, ?, 1, '555')"),
-                     {QString::fromUtf8(no), QStringLiteral("Y") + QString::fromUtf8(no), QString::fromUtf8(name),
-                      QString::fromUtf8(address), QString::fromUtf8(unit), m(balance).toSql(), m(late).toSql(),
-                      db().bindDate(end)});
+    void subscriber(const char* no, const char* name, const char* address, const char* balance,
+                    const char* late, const QDate& end, const char* unit) {
+        db().execute(
+            QStringLiteral(
+                "INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"单位\", "
+                "\"收费级别\", \"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\", \"电话\") "
+                "VALUES (?, ?, ?, ?, ?, '居民', ?, ?, ?, 1, '555')"),
+            {QString::fromUtf8(no), QStringLiteral("Y") + QString::fromUtf8(no), QString::fromUtf8(name),
+             QString::fromUtf8(address), QString::fromUtf8(unit), m(balance).toSql(), m(late).toSql(),
+             db().bindDate(end)});
     }
     Money stored(const QString& no, const char* column) {
-        return Money::fromSql(db().scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\" WHERE \"有线编号\" = ?")
-                                              .arg(QString::fromUtf8(column)),
-                                          {no}));
+        return Money::fromSql(
+            db().scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\" WHERE \"有线编号\" = ?")
+                            .arg(QString::fromUtf8(column)),
+                        {no}));
     }
     QDate storedEnd(const QString& no) {
-        return tv::Db::readDate(db().scalar(QStringLiteral("SELECT \"终止日期\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), {no}));
+        return tv::Db::readDate(db().scalar(
+            QStringLiteral("SELECT \"终止日期\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), {no}));
     }
     int charges() { return db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(); }
     QString payNumStart() {
-        return tv::Settings::get(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("(none)"));
+        return tv::Settings::get(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"),
+                                 QStringLiteral("(none)"));
     }
     void enter(QWidget* on = nullptr) {
-        QTest::keyClick(on ? on : QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+        QTest::keyClick(on                            ? on
+                        : QApplication::focusWidget() ? QApplication::focusWidget()
+                                                      : w,
+                        Qt::Key_Return);
     }
     // Typed key by key, Chinese text included.
     static void type(QWidget* box, const QString& text) {
@@ -127,14 +139,15 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
 
     enter(w->txtMonth); // arms 收费
     ASSERT_TRUE(w->cmdPay->isEnabled());
-    enter();            // the first press goes to the cash box
+    enter(); // the first press goes to the cash box
     EXPECT_TRUE(w->txtJiaoLai->hasFocus());
     w->txtJiaoLai->setText(QStringLiteral("150"));
     EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("21.50"));
     dialogs().answer(Answer::Yes).answer(Answer::No);
     enter(w->txtJiaoLai);
     ASSERT_EQ(dialogs().messages().size(), 2);
-    EXPECT_EQ(dialogs().messages()[0], QStringLiteral("请确认您输入的收费金额:\n133.50 实收金额：128.5 交费后余额：100"));
+    EXPECT_EQ(dialogs().messages()[0],
+              QStringLiteral("请确认您输入的收费金额:\n133.50 实收金额：128.5 交费后余额：100"));
     EXPECT_EQ(dialogs().messages()[1], QStringLiteral("收费记录已被系统保存!打印收费记录吗?"));
 
     QSqlQuery row = db().exec(QStringLiteral("SELECT * FROM \"收费资料\""));
@@ -161,6 +174,9 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
     EXPECT_EQ(charges(), 1);
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_FALSE(w->cmdPay->isEnabled());
+    EXPECT_EQ(w->loaded()->balance, m("100"));
+    EXPECT_TRUE(w->txtAddFei->text().isEmpty()); // the extra charge was paid with it
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("120.00"));
     // A changed amount arms it again.
     w->txtMonth->setFocus();
     w->txtMonth->selectAll();
@@ -184,7 +200,8 @@ TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
     enter();
     dialogs().answer(Answer::Yes).answer(Answer::No);
     enter();
-    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("请确认您输入的收费金额:\n10.00 实收金额：10 交费后余额：-20"));
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("请确认您输入的收费金额:\n10.00 实收金额：10 交费后余额：-20"));
     EXPECT_EQ(charges(), 1);
     EXPECT_EQ(stored(QStringLiteral("A0001"), "当前余额"), m("-20"));
     EXPECT_EQ(stored(QStringLiteral("A0001"), "滞纳金"), m("3.5"));
@@ -210,7 +227,11 @@ TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
 
 TEST_F(PayWindow, MonthsAndTheExtraChargeAreCheckedBeforeAnythingIsArmed) {
     search(QStringLiteral("A0002"));
-    const struct { const char* months; const char* extra; QString message; } cases[] = {
+    const struct {
+        const char* months;
+        const char* extra;
+        QString message;
+    } cases[] = {
         {"2.5", "", tv::dunsel::kMonthsRefused},
         {"-1", "", tv::dunsel::kMonthsRefused},
         {"3", "-5", tv::dunsel::kExtraRefused},
@@ -254,7 +275,8 @@ TEST_F(PayWindow, AKeywordSearchOffersThePickListAndLoadsEachEntryClicked) {
     w->lstItems->setCurrentRow(2);
     w->cmdSorted->click();
     w->cmdSorted->click();
-    EXPECT_EQ(w->searchOrder(), (QStringList{QStringLiteral("单位"), QStringLiteral("名称"), QStringLiteral("地址")}));
+    EXPECT_EQ(w->searchOrder(),
+              (QStringList{QStringLiteral("单位"), QStringLiteral("名称"), QStringLiteral("地址")}));
     onModal([&](QDialog& d) {
         auto* list = qobject_cast<fPayFind*>(&d);
         ASSERT_NE(list, nullptr);
@@ -273,8 +295,10 @@ TEST_F(PayWindow, AKeywordSearchOffersThePickListAndLoadsEachEntryClicked) {
 
 TEST_F(PayWindow, AHundredHitsAreListedWithTheWarning) {
     for (int i = 0; i < 150; ++i)
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"名称\", \"地址\", \"收费级别\") VALUES (?, ?, '新村', '居民')"),
-                     {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("新户%1").arg(i)});
+        db().execute(
+            QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"名称\", \"地址\", \"收费级别\") VALUES "
+                           "(?, ?, '新村', '居民')"),
+            {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("新户%1").arg(i)});
     dialogs().answer(Answer::OK);
     onModal([&](QDialog& d) {
         auto* list = qobject_cast<fPayFind*>(&d);
@@ -318,7 +342,8 @@ TEST_F(PayWindow, TheWorkOrderHandOffSaysPlainlyWhenThereIsNoWorkOrderWindow) {
     search(QStringLiteral("A0003"));
     dialogs().answer(Answer::OK);
     w->cmdPaiGong->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。")});
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。")});
 
     struct Fake : tv::dunsel::WorkOrderHandoff {
         QStringList calls;
@@ -353,8 +378,9 @@ TEST_F(PayWindow, TheStoreActsOnTheSubscriberLoadedNotOnTheSearchBox) {
 }
 
 TEST_F(PayWindow, TheHistoryListsThePaymentsOfTheSubscriberLoaded) {
-    db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\", \"实缴合计\") VALUES "
-                                "('0000010', 'A0001', 20), ('0000011', 'A0001''', 30), ('0000012', 'A0002', 40)"));
+    db().execute(
+        QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\", \"实缴合计\") VALUES "
+                       "('0000010', 'A0001', 20), ('0000011', 'A0001''', 30), ('0000012', 'A0002', 40)"));
     search(QStringLiteral("A0001"));
     w->cmdDangAn->click();
     ASSERT_TRUE(tv::fPView::exists());
@@ -366,8 +392,10 @@ TEST_F(PayWindow, TheHistoryListsThePaymentsOfTheSubscriberLoaded) {
 TEST_F(PayWindow, ForAWorkOrderAClickOnlyPicks) {
     fPayFind& f = fPayFind::instance();
     f.clearEntries();
-    f.addEntry(QStringLiteral("张三"), QStringLiteral("A0001"), QStringLiteral("解放路1号"), QStringLiteral("YA0001"));
-    f.addEntry(QStringLiteral("已删"), QStringLiteral("A0999"), QStringLiteral("解放路1号"), QStringLiteral("YA0999"));
+    f.addEntry(QStringLiteral("张三"), QStringLiteral("A0001"), QStringLiteral("解放路1号"),
+               QStringLiteral("YA0001"));
+    f.addEntry(QStringLiteral("已删"), QStringLiteral("A0999"), QStringLiteral("解放路1号"),
+               QStringLiteral("YA0999"));
     int loads = 0;
     f.rUser = [](const QString& no) { return no == QStringLiteral("A0001"); };
     f.SetText = [&loads] { ++loads; };
@@ -391,15 +419,18 @@ TEST_F(PayWindow, ForAWorkOrderAClickOnlyPicks) {
 TEST_F(PayWindow, TheMenuCommandOpensOneWindowThatHoldsTheFrontWhilePending) {
     delete w;
     w = nullptr;
-    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(*tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                        QVariantList{}, QStringLiteral("上机日志"));
+    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(
+        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{},
+        QStringLiteral("上机日志"));
     tv::dunsel::registerPaymentWindow(*mainWindow);
     mainWindow->show();
     mainWindow->runCommand(QStringLiteral("mnuSFLR"));
     fPay* pay = fPay::current();
     ASSERT_NE(pay, nullptr);
     EXPECT_EQ(tv::Shared::iOpenForms, 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"操作\" = '收费管理'")).toInt(), 1);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"操作\" = '收费管理'")).toInt(),
+        1);
     mainWindow->runCommand(QStringLiteral("mnuSFLR"));
     EXPECT_EQ(fPay::current(), pay);
 

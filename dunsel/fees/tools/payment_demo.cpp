@@ -38,7 +38,8 @@ class DemoFrame : public tv::MainFrame {
 public:
     DemoFrame() {
         QMenu* pay = menuBar()->addMenu(QStringLiteral("收费(&P)"));
-        addItem(pay, QStringLiteral("mnuSFLR"), QStringLiteral("收费录入(收月租费,业务费) &P"), QKeySequence(Qt::Key_F4));
+        addItem(pay, QStringLiteral("mnuSFLR"), QStringLiteral("收费录入(收月租费,业务费) &P"),
+                QKeySequence(Qt::Key_F4));
         setWindowTitle(QStringLiteral("有线电视收费管理系统"));
         resize(800, 600);
     }
@@ -63,21 +64,25 @@ public:
 void seed(const QString& file) {
     tv::setup::createDesktop(file, QStringLiteral("Demo-admin 1"), QStringLiteral("Demo-data 1"));
     auto db = tv::Db::openLocal(file);
-    db->execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
-                               "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, '(J>100)*5')"));
-    db->execute(QStringLiteral("INSERT OR REPLACE INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
+    db->execute(QStringLiteral(
+        "INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
+        "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, '(J>100)*5')"));
+    db->execute(QStringLiteral(
+        "INSERT OR REPLACE INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
     const char* rows[][6] = {
         {"A0001", "张三", "解放路1号", "-20", "3.5", "2004-02-29"},
         {"A0002", "李四", "解放路2号", "0", "0", "2004-03-31"},
         {"A0003", "王五", "人民路3号", "40", "0", "2004-05-31"},
     };
     for (auto& r : rows)
-        db->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"收费级别\", "
-                                   "\"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\", \"安装日期\", \"电话\") "
-                                   "VALUES (?, ?, ?, ?, '居民', ?, ?, ?, 1, '2003-01-05', '0571-1234567')"),
-                    {QString::fromUtf8(r[0]), QStringLiteral("Y04010100000") + QString::fromUtf8(r[0]).right(1),
-                     QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), QString::fromUtf8(r[3]), QString::fromUtf8(r[4]),
-                     QString::fromUtf8(r[5])});
+        db->execute(
+            QStringLiteral(
+                "INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"收费级别\", "
+                "\"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\", \"安装日期\", \"电话\") "
+                "VALUES (?, ?, ?, ?, '居民', ?, ?, ?, 1, '2003-01-05', '0571-1234567')"),
+            {QString::fromUtf8(r[0]), QStringLiteral("Y04010100000") + QString::fromUtf8(r[0]).right(1),
+             QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), QString::fromUtf8(r[3]),
+             QString::fromUtf8(r[4]), QString::fromUtf8(r[5])});
 }
 
 void shot(QWidget* w, const QDir& out, const QString& name) {
@@ -98,16 +103,18 @@ void enter(QWidget* w) {
 }
 
 void printBalances(tv::Db& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT \"有线编号\", \"当前余额\", \"滞纳金\", \"终止日期\" FROM \"用户资料\" ORDER BY 1"));
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT \"有线编号\", \"当前余额\", \"滞纳金\", \"终止日期\" FROM \"用户资料\" ORDER BY 1"));
     while (q.next())
         std::printf("subscriber %s balance %s late %s end %s\n", qPrintable(q.value(0).toString()),
-                    qPrintable(tv::Money::fromSql(q.value(1)).toString()), qPrintable(tv::Money::fromSql(q.value(2)).toString()),
-                    qPrintable(q.value(3).toString()));
+                    qPrintable(tv::Money::fromSql(q.value(1)).toString()),
+                    qPrintable(tv::Money::fromSql(q.value(2)).toString()), qPrintable(q.value(3).toString()));
     QSqlQuery c = db.exec(QStringLiteral("SELECT * FROM \"收费资料\" ORDER BY 1"));
     while (c.next())
-        std::printf("charge %s %s paid %s discount %s %s %s\n", qPrintable(c.value(0).toString()), qPrintable(c.value(1).toString()),
-                    qPrintable(tv::Money::fromSql(c.value(2)).toString()), qPrintable(tv::Money::fromSql(c.value(3)).toString()),
-                    qPrintable(c.value(4).toString()), qPrintable(c.value(5).toString()));
+        std::printf("charge %s %s paid %s discount %s %s %s\n", qPrintable(c.value(0).toString()),
+                    qPrintable(c.value(1).toString()), qPrintable(tv::Money::fromSql(c.value(2)).toString()),
+                    qPrintable(tv::Money::fromSql(c.value(3)).toString()), qPrintable(c.value(4).toString()),
+                    qPrintable(c.value(5).toString()));
 }
 
 } // namespace
@@ -125,11 +132,12 @@ int main(int argc, char** argv) {
     if (shots && !QFile::exists(file))
         seed(file);
     tv::Shared::cnn = tv::Db::openLocal(file);
-    tv::Shared::rsSysUser =
-        std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(*tv::Shared::cnn, QStringLiteral("SysUser")));
+    tv::Shared::rsSysUser = std::make_unique<tv::RecordSet>(
+        tv::RecordSet::openTable(*tv::Shared::cnn, QStringLiteral("SysUser")));
     tv::Shared::rsSysUser->findFirst(QStringLiteral("Name"), tv::kAdminName);
-    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(*tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                        QVariantList{}, QStringLiteral("上机日志"));
+    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(
+        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{},
+        QStringLiteral("上机日志"));
     tv::Shared::sCZYName = tv::kAdminName;
     DemoFrame main;
     tv::QtDialogs::setParentWidget(&main);
@@ -157,8 +165,8 @@ int main(int argc, char** argv) {
     shot(&main, dialogs.out, QStringLiteral("01-loaded.png"));
     w->cboLei->setCurrentIndex(w->cboLei->findText(QStringLiteral("迁移费")));
     shot(&main, dialogs.out, QStringLiteral("02-one-off.png"));
-    enter(w->txtMonth);   // arms 收费
-    enter(w->cmdPay);     // first press: the cash box
+    enter(w->txtMonth); // arms 收费
+    enter(w->cmdPay);   // first press: the cash box
     w->txtJiaoLai->setText(QStringLiteral("20"));
     shot(&main, dialogs.out, QStringLiteral("03-one-off-cash.png"));
     enter(w->txtJiaoLai); // records, prints
