@@ -13,6 +13,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "fMain.h"
+#include "fPay.h"
 #include "fQuery.h"
 #include "fNewUser.h"
 #include "fSplash.h"
@@ -104,6 +105,7 @@ void wireDesktop(fMain& main) {
     registerWorkOrderWindow(main);
     registerDesktopReports(main);
     registerAccountWindow(main);
+    registerPaymentWindow(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.

@@ -3,6 +3,7 @@
 #include "DesktopLists.h"
 #include "RegistrationForm.h"
 
+#include "Receipt.h"
 #include "Settings.h"
 #include "WorkOrderForm.h"
 #include "basPrintTv.h"
@@ -31,6 +32,7 @@ void installDesktopEdition() {
     layouts.byMode[1] = &PrintUserCard;
     layouts.byMode[2] = &basPrintTv::PrintMoveRecord;
     layouts.other = &basPrintTv::PrintDesktopWorkOrder;
+    layouts.byMode[3] = &PrintPayReceipt;
     basPrintTv::setLayouts(layouts);
 }
 

@@ -1,0 +1,237 @@
+#include "PaymentStore.h"
+
+#include "AppError.h"
+#include "ContainsSearch.h"
+#include "Db.h"
+#include "NumberCounter.h"
+#include "Settings.h"
+#include "TextNum.h"
+#include "Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tv::dunsel {
+
+namespace {
+
+const QString kUsers = QStringLiteral("用户资料");
+const QString kCharges = QStringLiteral("收费资料");
+const QString kNumber = QStringLiteral("收费编号");
+
+QString q(const QString& id) {
+    return qid(id);
+}
+
+QString text(const QSqlQuery& r, const char* column) {
+    const QVariant v = r.value(QString::fromUtf8(column));
+    return v.isNull() ? QString() : v.toString();
+}
+
+Payer readPayer(const QSqlQuery& r) {
+    Payer p;
+    p.cableNo = text(r, "有线编号");
+    p.serial = text(r, "用户流水号");
+    p.name = text(r, "名称");
+    p.unit = text(r, "单位");
+    p.phone = text(r, "电话");
+    p.address = text(r, "地址");
+    p.level = text(r, "收费级别");
+    p.installed = Db::readDate(r.value(QStringLiteral("安装日期")));
+    p.endDate = Db::readDate(r.value(QStringLiteral("终止日期")));
+    const QVariant billing = r.value(QStringLiteral("计费状态"));
+    p.billing = !billing.isNull() && Db::readBool(billing);
+    p.balance = Db::readMoney(r.value(QStringLiteral("当前余额")));
+    p.lateFee = Db::readMoney(r.value(QStringLiteral("滞纳金")));
+    return p;
+}
+
+std::optional<Payer> onePayer(Db& db, const QString& column, const QString& value) {
+    QSqlQuery r =
+        db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(q(kUsers), q(column)), {value});
+    if (!r.next())
+        return std::nullopt;
+    return readPayer(r);
+}
+
+// An amount column in whole ten-thousandths of a yuan, so that sums stay exact.
+QString unitsOf(const QString& expr) {
+    return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(expr);
+}
+
+// Ten-thousandths back into a stored amount (whole yuan stay whole numbers).
+QString amountFrom(const QString& units) {
+    return QStringLiteral("(CASE WHEN (%1) % 10000 = 0 THEN (%1) / 10000 ELSE (%1) / 10000.0 END)")
+        .arg(units);
+}
+
+} // namespace
+
+PaymentStore::PaymentStore(Db& db) : db_(db) {}
+
+std::optional<Payer> PaymentStore::byCableNo(const QString& cableNo) const {
+    return onePayer(db_, QStringLiteral("有线编号"), cableNo);
+}
+
+std::optional<Payer> PaymentStore::bySerial(const QString& serial) const {
+    return onePayer(db_, QStringLiteral("用户流水号"), serial);
+}
+
+PayerSearch PaymentStore::containing(const QString& field, const QString& typed, int cap) const {
+    PayerSearch out;
+    QVariantList binds;
+    const QString cond = containsCondition(db_, kUsers, q(kUsers), field, typed, binds);
+    binds << cap + 1;
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
+                               .arg(q(kUsers), cond, q(QStringLiteral("有线编号"))),
+                           binds);
+    while (r.next()) {
+        if (out.rows.size() == cap) {
+            out.capped = true;
+            break;
+        }
+        out.rows << readPayer(r);
+    }
+    return out;
+}
+
+std::optional<Level> PaymentStore::level(const QString& name) const {
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1")
+                               .arg(q(QStringLiteral("收费级别")), q(QStringLiteral("级别名称"))),
+                           {name});
+    if (!r.next())
+        return std::nullopt;
+    auto m = [&r](const char* c) { return Db::readMoney(r.value(QString::fromUtf8(c))); };
+    Level l;
+    l.name = text(r, "级别名称");
+    l.viewing = m("有线收视费");
+    l.broadbandPersonal = m("宽带月租(个人)");
+    l.broadbandCollective = m("宽带月租(集体)");
+    l.teletext = m("图文台月租");
+    l.info = m("信息台月租");
+    l.total = m("月租合计");
+    l.discountFormula = text(r, "优惠额计算方式");
+    return l;
+}
+
+QList<ChargeType> PaymentStore::chargeTypes() const {
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
+                               .arg(q(QStringLiteral("类型名称")), q(QStringLiteral("收费金额")),
+                                    q(QStringLiteral("收费类型"))));
+    QList<ChargeType> out;
+    while (r.next()) {
+        if (!r.value(0).isNull())
+            out.append({r.value(0).toString(), Db::readMoney(r.value(1))});
+    }
+    return out;
+}
+
+std::optional<Money> PaymentStore::chargeTypeAmount(const QString& name) const {
+    QSqlQuery r = db_.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(q(QStringLiteral("收费金额")), q(QStringLiteral("收费类型")), q(QStringLiteral("类型名称"))),
+        {name});
+    if (!r.next())
+        return std::nullopt;
+    return Db::readMoney(r.value(0));
+}
+
+PaymentResult PaymentStore::record(const PaymentRequest& req) {
+    PaymentResult result;
+    Transaction tx(db_);
+
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(q(kCharges), q(kNumber), q(QStringLiteral("有线编号")), q(QStringLiteral("实缴合计")),
+                 q(QStringLiteral("优惠金额")), q(QStringLiteral("收费日期")), q(QStringLiteral("收费方式")),
+                 q(QStringLiteral("操作员")), q(QStringLiteral("备注")));
+    qint64 counter = std::max<qint64>(req.counter, 1);
+    for (int attempt = 0;; ++attempt) {
+        const QString number = paddedNumber(counter, req.width);
+        Savepoint sp(db_);
+        try {
+            db_.exec(insert, {number, req.cableNo, Db::bindMoney(req.collected), Db::bindMoney(req.discount),
+                              db_.bindDate(req.day), req.way, req.operatorName, req.remark});
+            sp.release();
+            result.receiptNo = number;
+            result.counter = counter;
+            break;
+        } catch (const AppError& e) {
+            if (e.number() != ErrNo::DuplicateKey)
+                throw;
+            sp.rollback();
+            // Only a taken receipt number is tried again; any other duplicate is a real failure.
+            const bool taken =
+                db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(kNumber)),
+                           {number})
+                    .isValid();
+            if (!taken || attempt + 1 >= kMaxReceiptTries)
+                throw;
+            // However far this desk's counter lags, the next try is a number nobody has.
+            counter = nextFreeNumber(db_, kCharges, kNumber, req.width, counter + 1);
+        }
+    }
+    result.advanced = result.counter != std::max<qint64>(req.counter, 1);
+    if (stepHook)
+        stepHook(QStringLiteral("row"));
+
+    const QString key = q(QStringLiteral("有线编号"));
+    const QString balance = q(QStringLiteral("当前余额"));
+    const QString late = q(QStringLiteral("滞纳金"));
+    const QString end = q(QStringLiteral("终止日期"));
+    if (req.monthly) {
+        // Each value moves from what the file holds now: a deduction or a late fee another desk
+        // stored since the window loaded the subscriber is kept, not overwritten.
+        const Money credit = req.rent * req.months;
+        QString endExpr;
+        // The amount expressions name their bound value three times.
+        const qint64 c = credit.units(), l = req.lateFeeShown.units();
+        QVariantList binds{c, c, c, l, l, l};
+        if (req.handEnd.isValid()) {
+            endExpr = QStringLiteral("?");
+            binds << db_.bindDate(req.handEnd);
+        } else {
+            // The last day of the month `months` after the stored paid-up date (today when empty).
+            endExpr = QStringLiteral("date(COALESCE(%1, ?), 'start of month', ?, '-1 day')").arg(end);
+            binds << db_.bindDate(req.day) << QStringLiteral("+%1 months").arg(req.months + 1);
+        }
+        binds << req.cableNo;
+        const int n = db_.execute(
+            QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5, %6 = %7 WHERE %8 = ?")
+                .arg(q(kUsers), balance, amountFrom(unitsOf(balance) + QStringLiteral(" + ?")), late,
+                     amountFrom(QStringLiteral("MAX(0, %1 - ?)").arg(unitsOf(late))), end, endExpr, key),
+            binds);
+        if (n != 1)
+            throw AppError(ErrNo::NoCurrentRecord,
+                           QStringLiteral("用户 %1 已不存在，收费没有保存!").arg(req.cableNo));
+        if (stepHook)
+            stepHook(QStringLiteral("subscriber"));
+    }
+    if (auto p = onePayer(db_, QStringLiteral("有线编号"), req.cableNo)) {
+        result.balance = p->balance;
+        result.endDate = p->endDate;
+        result.lateFee = p->lateFee;
+    }
+    tx.commit();
+    return result;
+}
+
+QString historySql() {
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kCharges), q(QStringLiteral("有线编号")));
+}
+
+ReceiptCounter readReceiptCounter() {
+    const QString key = QStringLiteral("PayNumStart");
+    const QString fallback = QStringLiteral("0000001");
+    ReceiptCounter c;
+    c.next = readCounter(kAppName, QStringLiteral("System"), key, fallback) + 1;
+    c.width = int(Settings::get(kAppName, QStringLiteral("System"), key, fallback).trimmed().size());
+    return c;
+}
+
+void saveReceiptCounter(qint64 used, int width) {
+    Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"),
+                   paddedNumber(used, width));
+}
+
+} // namespace tv::dunsel

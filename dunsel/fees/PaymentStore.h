@@ -1,0 +1,111 @@
+#pragma once
+// What the desktop payment reads and writes in the data file: the subscriber looked up by cable
+// number or serial, the contains-search over one field, the charge level and the one-off charge
+// types, and the payment itself. Every typed value reaches SQL as a bound parameter.
+
+#include "Money.h"
+#include "PaymentRules.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tv {
+class Db;
+}
+
+namespace tv::dunsel {
+
+// One row of 用户资料 as the payment window shows it.
+struct Payer {
+    QString cableNo; // 有线编号, the key
+    QString serial;  // 用户流水号
+    QString name, unit, phone, address, level;
+    QDate installed; // invalid when empty
+    QDate endDate;   // invalid when empty
+    bool billing = false;
+    Money balance;
+    Money lateFee;
+};
+
+struct ChargeType {
+    QString name;
+    Money amount;
+};
+
+struct PayerSearch {
+    QList<Payer> rows;
+    bool capped = false; // more rows matched than were listed
+};
+
+struct PaymentRequest {
+    QString cableNo;     // the subscriber loaded (his key, held from the load)
+    bool monthly = true; // false: a one-off charge, which changes nothing of the subscriber
+    int months = 0;
+    Money rent;         // the level's monthly rent: the balance rises by months x rent
+    Money lateFeeShown; // the stored late fee the window loaded: this much is cleared
+    // The paid-up date the clerk set by hand; invalid: the stored one moved on by the months.
+    QDate handEnd;
+    QDate day;       // the payment day
+    Money collected; // 实缴合计
+    Money discount;  // 优惠金额
+    QString way, operatorName, remark;
+    qint64 counter = 1; // the receipt number tried first
+    int width = 7;      // its digits
+};
+
+struct PaymentResult {
+    QString receiptNo;
+    qint64 counter = 0;    // the number stored
+    bool advanced = false; // numbers were taken: the counter moved past the one asked for
+    Money balance;         // the subscriber's stored values after the payment
+    QDate endDate;
+    Money lateFee;
+};
+
+class PaymentStore {
+public:
+    explicit PaymentStore(Db& db);
+    Db& db() const { return db_; }
+
+    std::optional<Payer> byCableNo(const QString& cableNo) const;
+    std::optional<Payer> bySerial(const QString& serial) const;
+    // Subscribers whose `field` (名称, 地址 or 单位) contains the typed text, matched literally,
+    // in cable-number order; at most `cap`.
+    PayerSearch containing(const QString& field, const QString& typed, int cap) const;
+    std::optional<Level> level(const QString& name) const;
+    QList<ChargeType> chargeTypes() const;
+    std::optional<Money> chargeTypeAmount(const QString& name) const;
+
+    // Stores a payment in one transaction: the charge row under the first receipt number not yet
+    // taken from request.counter on, and for monthly rent the subscriber's balance, late fee and
+    // paid-up date, each moved relative to what the file holds at that moment. Throws AppError
+    // (nothing stored) on any failure, among them a subscriber no longer there.
+    PaymentResult record(const PaymentRequest& request);
+    // Guards only against a runaway loop; each retry starts at the first number nobody has.
+    static constexpr int kMaxReceiptTries = 100;
+
+    // Tests only: called after each step of a payment ("row", "subscriber").
+    std::function<void(const QString& step)> stepHook;
+
+private:
+    Db& db_;
+};
+
+// The payment history's statement, the cable number bound.
+QString historySql();
+
+// The receipt counter kept in the setting PayNumStart (the last number used, its length the
+// width): the number to try next and the width. Throws AppError naming the setting when it is
+// not a plain number.
+struct ReceiptCounter {
+    qint64 next = 2;
+    int width = 7;
+};
+ReceiptCounter readReceiptCounter();
+// Stores the number used last, written to the width.
+void saveReceiptCounter(qint64 used, int width);
+
+} // namespace tv::dunsel

@@ -1,0 +1,1040 @@
+#include "fPay.h"
+
+#include "AppError.h"
+#include "Clock.h"
+#include "DesktopLists.h"
+#include "Dialogs.h"
+#include "MainFrame.h"
+#include "NumberCounter.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "TblPrint.h"
+#include "fPayFind.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tv::dunsel {
+
+namespace {
+
+const QString kMonthly = QStringLiteral("月租费");
+const QString kSystem = QStringLiteral("System");
+constexpr int kSearchCap = 100;
+
+QPointer<fPay>& theInstance() {
+    static QPointer<fPay> p;
+    return p;
+}
+
+QLabel* valueLabel(const QString& name) {
+    auto* l = new QLabel;
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(70);
+    return l;
+}
+
+QLineEdit* edit(const QString& name) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+QPushButton* button(const QString& name, const QString& text) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void setTextColour(QWidget* w, bool red, const QColor& otherwise = Qt::black) {
+    QPalette p = w->palette();
+    const QColor c = red ? QColor(Qt::red) : otherwise;
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+QString shortDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+} // namespace
+
+fPay* fPay::current() {
+    return theInstance();
+}
+
+fPay::fPay(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fPay"));
+    setWindowTitle(QStringLiteral("用户交费--回车确认 F5 清空 ESC 退出"));
+    theInstance() = this;
+    buildUi();
+    loadWindow();
+}
+
+fPay::~fPay() {
+    Shared::iOpenForms -= 1;
+    if (fPayFind::loaded())
+        fPayFind::unload();
+}
+
+void fPay::buildUi() {
+    auto* hint = new QLabel(
+        QStringLiteral("    提示: 交费后余额=交费前余额+应交金额-滞纳金；应交金额=月租合计*缴费月数+滞纳金；"
+                       "实收金额＝应交金额－优惠金额 (要手工输入滞纳金和优惠额，请在系统设置选项中设定)"));
+    hint->setWordWrap(true);
+
+    txtYouXian = edit(QStringLiteral("txtYouXian"));
+    lblName = valueLabel(QStringLiteral("lblName"));
+    lblYongHu = valueLabel(QStringLiteral("lblYongHu"));
+    lblYongHu->setMinimumWidth(120);
+    lblDate = valueLabel(QStringLiteral("lblDate"));
+    lblLeiXing = valueLabel(QStringLiteral("lblLeiXing"));
+    lblZT = valueLabel(QStringLiteral("lblZT"));
+    lblYiCiFeiYong = new QLabel(QStringLiteral("月租合计:"));
+    lblYiCiFeiYong->setObjectName(QStringLiteral("lblYiCiFeiYong"));
+    lblYueZu = valueLabel(QStringLiteral("lblYueZu"));
+    lblAddress = valueLabel(QStringLiteral("lblAddress"));
+    lstItems = new QListWidget;
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    lstItems->addItems({QStringLiteral("名称"), QStringLiteral("地址"), QStringLiteral("单位")});
+    lstItems->setToolTip(
+        QStringLiteral("检索用户的检索顺序，选中项目，单击检索顺序按扭，可优先按此项目检索用户"));
+    lstItems->setMaximumHeight(64);
+    cmdSorted = button(QStringLiteral("cmdSorted"), QStringLiteral("检索顺序↑"));
+
+    auto* user = new QGroupBox(
+        QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"));
+    auto* ug = new QGridLayout(user);
+    auto* lblInput = new QLabel(QStringLiteral("输 入: &Z:"));
+    lblInput->setBuddy(txtYouXian);
+    ug->addWidget(lblInput, 0, 0);
+    ug->addWidget(txtYouXian, 0, 1);
+    ug->addWidget(new QLabel(QStringLiteral("名 称:")), 0, 2);
+    ug->addWidget(lblName, 0, 3);
+    ug->addWidget(new QLabel(QStringLiteral("用户编号:")), 0, 4);
+    ug->addWidget(lblYongHu, 0, 5);
+    ug->addWidget(new QLabel(QStringLiteral("安装日期:")), 1, 0);
+    ug->addWidget(lblDate, 1, 1);
+    ug->addWidget(new QLabel(QStringLiteral("类 型:")), 1, 2);
+    ug->addWidget(lblLeiXing, 1, 3);
+    ug->addWidget(new QLabel(QStringLiteral("状态(是否报停):")), 1, 4);
+    ug->addWidget(lblZT, 1, 5);
+    ug->addWidget(lblYiCiFeiYong, 2, 0);
+    ug->addWidget(lblYueZu, 2, 1);
+    ug->addWidget(new QLabel(QStringLiteral("地 址:")), 2, 2);
+    ug->addWidget(lblAddress, 2, 3, 1, 3);
+    ug->addWidget(lstItems, 0, 6, 3, 1);
+    ug->addWidget(cmdSorted, 3, 6);
+
+    cboLei = new QComboBox;
+    cboLei->setObjectName(QStringLiteral("cboLei"));
+    lblCiShu = new QLabel(QStringLiteral("缴费月数:"));
+    lblCiShu->setObjectName(QStringLiteral("lblCiShu"));
+    txtMonth = edit(QStringLiteral("txtMonth"));
+    DtpEnd = new QDateEdit;
+    DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
+    DtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtpEnd->setCalendarPopup(true);
+    txtJiaoLai = edit(QStringLiteral("txtJiaoLai"));
+    lblZhaoShu = valueLabel(QStringLiteral("lblZhaoShu"));
+    auto* middle = new QGridLayout;
+    middle->addWidget(new QLabel(QStringLiteral("收费类型:")), 0, 0);
+    middle->addWidget(cboLei, 0, 1);
+    middle->addWidget(lblCiShu, 0, 2);
+    middle->addWidget(txtMonth, 0, 3);
+    middle->addWidget(new QLabel(QStringLiteral("月租至(服务期限):")), 0, 4);
+    middle->addWidget(DtpEnd, 0, 5);
+    middle->addWidget(new QLabel(QStringLiteral("交来:")), 1, 0);
+    middle->addWidget(txtJiaoLai, 1, 1);
+    middle->addWidget(new QLabel(QStringLiteral("找赎:")), 1, 2);
+    middle->addWidget(lblZhaoShu, 1, 3);
+
+    lblYuE = valueLabel(QStringLiteral("lblYuE"));
+    txtYingJiao = edit(QStringLiteral("txtYingJiao"));
+    txtYingJiao->setEnabled(false);
+    lblShiJiao = valueLabel(QStringLiteral("lblShiJiao"));
+    lblYouHui = valueLabel(QStringLiteral("lblYouHui"));
+    txtXNJ = edit(QStringLiteral("txtXNJ"));
+    txtYouHui = edit(QStringLiteral("txtYouHui"));
+    cboPayModal = new QComboBox;
+    cboPayModal->setObjectName(QStringLiteral("cboPayModal"));
+    cboPayModal->setEditable(true);
+    cboPayModal->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("其它")});
+    lblPayNum = valueLabel(QStringLiteral("lblPayNum"));
+    lblJiaofeiDate = valueLabel(QStringLiteral("lblJiaofeiDate"));
+    txtBeiZhu = edit(QStringLiteral("txtBeiZhu"));
+    cboAddFei = new QComboBox;
+    cboAddFei->setObjectName(QStringLiteral("cboAddFei"));
+    cboAddFei->setEditable(true);
+    txtAddFei = edit(QStringLiteral("txtAddFei"));
+
+    auto* pay = new QGroupBox(QStringLiteral("交费资料"));
+    auto* pg = new QGridLayout(pay);
+    pg->addWidget(new QLabel(QStringLiteral("交费前余额:")), 0, 0);
+    pg->addWidget(lblYuE, 0, 1);
+    pg->addWidget(new QLabel(QStringLiteral("应交金额:")), 0, 2);
+    pg->addWidget(txtYingJiao, 0, 3);
+    pg->addWidget(new QLabel(QStringLiteral("实收金额:")), 0, 4);
+    pg->addWidget(lblShiJiao, 0, 5);
+    pg->addWidget(new QLabel(QStringLiteral("优惠方式:")), 1, 0);
+    pg->addWidget(lblYouHui, 1, 1);
+    pg->addWidget(new QLabel(QStringLiteral("滞 纳 金：")), 1, 2);
+    pg->addWidget(txtXNJ, 1, 3);
+    pg->addWidget(new QLabel(QStringLiteral("优惠金额:")), 1, 4);
+    pg->addWidget(txtYouHui, 1, 5);
+    pg->addWidget(new QLabel(QStringLiteral("收费方式：")), 2, 0);
+    pg->addWidget(cboPayModal, 2, 1);
+    pg->addWidget(new QLabel(QStringLiteral("收费编号:")), 2, 2);
+    pg->addWidget(lblPayNum, 2, 3);
+    pg->addWidget(new QLabel(QStringLiteral("收费日期:")), 2, 4);
+    pg->addWidget(lblJiaofeiDate, 2, 5);
+    pg->addWidget(new QLabel(QStringLiteral("备 注:")), 3, 0);
+    pg->addWidget(txtBeiZhu, 3, 1, 1, 5);
+    pg->addWidget(new QLabel(QStringLiteral("增加收费:")), 4, 0);
+    pg->addWidget(cboAddFei, 4, 1, 1, 2);
+    pg->addWidget(txtAddFei, 4, 3);
+
+    cmdPay = button(QStringLiteral("cmdPay"), QStringLiteral("收 费 &O"));
+    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("打 印 &P"));
+    cmdPrintSetup = button(QStringLiteral("cmdPrintSetup"), QStringLiteral("设 置 &S"));
+    cmdPaiGong = button(QStringLiteral("cmdPaiGong"), QStringLiteral("派 工 &G"));
+    cmdDangAn = button(QStringLiteral("cmdDangAn"), QStringLiteral("档 案 &D"));
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdPay, cmdPrint, cmdPrintSetup, cmdPaiGong, cmdDangAn})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(user);
+    left->addLayout(middle);
+    left->addWidget(pay);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(buttons);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(hint);
+    top->addLayout(body, 1);
+
+    setTabOrder(txtYouXian, cboLei);
+    setTabOrder(cboLei, txtMonth);
+    setTabOrder(txtMonth, DtpEnd);
+    setTabOrder(DtpEnd, txtJiaoLai);
+
+    installKeyFilter(txtAddFei, QStringLiteral("0123456789.。-"), true);
+    installKeyFilter(txtJiaoLai, QStringLiteral("0123456789.。-"), true);
+
+    connect(cmdPay, &QPushButton::clicked, this, &fPay::cmdPay_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintPay(false); });
+    connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { PrintPay(true); });
+    connect(cmdPaiGong, &QPushButton::clicked, this, &fPay::cmdPaiGong_Click);
+    connect(cmdDangAn, &QPushButton::clicked, this, &fPay::cmdDangAn_Click);
+    connect(cmdSorted, &QPushButton::clicked, this, &fPay::cmdSorted_Click);
+    connect(cboLei, &QComboBox::currentIndexChanged, this, [this] { cboLei_Click(); });
+    connect(cboLei, &QComboBox::activated, this, [this] { userChanged(); });
+    connect(cboAddFei, &QComboBox::currentTextChanged, this, [this] { cboAddFei_Change(); });
+    connect(cboAddFei, &QComboBox::activated, this, [this] { userChanged(); });
+    connect(cboAddFei->lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(txtAddFei, &QLineEdit::textChanged, this, [this] {
+        if (!loading_)
+            JiaoFeiStatus();
+    });
+    connect(txtAddFei, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(txtMonth, &QLineEdit::textChanged, this, [this] { txtMonth_Change(); });
+    connect(txtMonth, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(txtJiaoLai, &QLineEdit::textChanged, this, [this] { txtJiaoLai_Change(); });
+    connect(txtYouXian, &QLineEdit::textEdited, this, [this] { rearmNeeded_ = false; });
+    // The late fee and the discount, where the settings let the clerk type them.
+    connect(txtXNJ, &QLineEdit::textEdited, this, [this] {
+        userChanged();
+        if (Money::fromText(txtXNJ->text()) > Money())
+            JiaoFeiStatus();
+    });
+    connect(txtYouHui, &QLineEdit::textEdited, this, [this] {
+        userChanged();
+        if (Money::fromText(txtYouHui->text()) > Money())
+            JiaoFeiStatus();
+    });
+
+    // The window sees every key before its controls.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void fPay::loadWindow() {
+    setStatus(QStringLiteral("正在加载数据..."));
+    Shared::iOpenForms += 1;
+    resize(743, 451); // 11140 x 6765 twips
+    try {
+        auto s = store();
+        if (!s)
+            throw AppError(ErrNo::Generic, QStringLiteral("数据文件没有打开!"));
+        const QList<ChargeType> types = s->chargeTypes();
+        {
+            const QSignalBlocker b1(cboLei), b2(cboAddFei);
+            cboLei->clear();
+            cboAddFei->clear();
+            cboLei->addItem(kMonthly);
+            for (const ChargeType& t : types) {
+                cboLei->addItem(t.name);
+                cboAddFei->addItem(t.name);
+            }
+            cboAddFei->setCurrentIndex(-1);
+            cboAddFei->setEditText(QString());
+        }
+        sBeiZhu = Settings::get(kAppName, kSystem, QStringLiteral("BeiZhu"), QString());
+        bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
+        bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), true);
+        sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("0000001"))
+                      .trimmed();
+        const ReceiptCounter c = readReceiptCounter();
+        lPayNum = c.next;
+        payWidth_ = c.width;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        ClearText();
+        return;
+    }
+    ClearText();
+    bIsFind = false;
+    setStatus(QStringLiteral("就绪"));
+}
+
+std::unique_ptr<PaymentStore> fPay::store() const {
+    if (!Shared::cnn)
+        return nullptr;
+    return std::make_unique<PaymentStore>(*Shared::cnn);
+}
+
+fPay& fPay::showIn(MainFrame& main) {
+    fPay* w = current();
+    if (!w)
+        w = new fPay;
+    main.showChild(w, true);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    w->txtYouXian->setFocus();
+    return *w;
+}
+
+void fPay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (auto* main = MainFrame::instance(); main && main->mdiArea)
+        connect(main->mdiArea, &QMdiArea::subWindowActivated, this, &fPay::subWindowActivated,
+                Qt::UniqueConnection);
+}
+
+bool fPay::pending() const {
+    return cmdPay->isEnabled();
+}
+
+void fPay::subWindowActivated(QMdiSubWindow* w) {
+    auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!mine)
+        return;
+    if (w == mine) {
+        txtYouXian->setFocus();
+        return;
+    }
+    if (!w || !pending() || warning_)
+        return;
+    // Another of the program's windows came to the front while a payment waits for its press.
+    warning_ = true;
+    QPointer<fPay> self(this);
+    QPointer<QMdiSubWindow> frame(mine);
+    QTimer::singleShot(0, this, [self, frame] {
+        if (!self || !frame || !self->pending()) {
+            if (self)
+                self->warning_ = false;
+            return;
+        }
+        QMdiSubWindow* mine = frame;
+        if (auto* main = MainFrame::instance(); main && main->mdiArea)
+            main->mdiArea->setActiveSubWindow(mine);
+        msgBox(QStringLiteral("未确定交费，要么清除交费状态!"), Buttons::OK, Icon::Exclamation);
+        if (self)
+            self->warning_ = false;
+    });
+}
+
+void fPay::closeEvent(QCloseEvent* event) {
+    if (pending() || recording_) {
+        if (recording_ || msgBox(QStringLiteral("未确定交费，退出此操作吗"), Buttons::YesNo,
+                                 Icon::Exclamation, QString(), 2) != Answer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    // Going: no longer pending, and no longer watching which window is in front.
+    cmdPay->setEnabled(false);
+    if (auto* main = MainFrame::instance(); main && main->mdiArea)
+        disconnect(main->mdiArea, nullptr, this, nullptr);
+    event->accept();
+}
+
+// ---- keys ----
+
+bool fPay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (handleKey(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (event->type() == QEvent::FocusIn && watched == txtBeiZhu) {
+        QTimer::singleShot(0, txtBeiZhu, [e = txtBeiZhu] { e->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool fPay::handleKey(QObject* watched, QKeyEvent* ke) {
+    const int key = ke->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enterKey(watched);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+        return true;
+    }
+    if (key == Qt::Key_F5) {
+        ClearText();
+        rearmNeeded_ = false;
+        txtYouXian->setFocus();
+        return true;
+    }
+    if (watched == txtYouXian) {
+        if (key == Qt::Key_Space) {
+            // Not typed: the next Enter searches the box's text again.
+            bIsFind = false;
+            const int from = txtYouXian->cursorPosition();
+            txtYouXian->setSelection(from, txtYouXian->text().size());
+            return true;
+        }
+        const bool typing = !ke->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete;
+        if (typing && !lblName->text().isEmpty() &&
+            !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            ClearText();
+    }
+    return false;
+}
+
+void fPay::enterKey(QObject* watched) {
+    if (recording_)
+        return;
+    if (cmdPay->isEnabled()) {
+        cmdPay->click();
+        return;
+    }
+    if (!bIsFind) {
+        txtYouXian->setFocus();
+        if (watched == txtYouXian)
+            search();
+        return;
+    }
+    if (cboLei->currentText().isEmpty() && tagOf(cboLei).isEmpty()) {
+        setTag(cboLei, QStringLiteral("T"));
+        cboLei->setFocus();
+        return;
+    }
+    if (txtMonth->isEnabled() && Money::fromText(txtMonth->text()).isZero()) {
+        txtMonth->setText(QStringLiteral("6"));
+        txtMonth->selectAll();
+        txtMonth->setFocus();
+        return;
+    }
+    if (!JiaoFeiStatus()) {
+        const bool monthsWrong = !parseMonths(txtMonth->text());
+        msgBox(monthsWrong ? kMonthsRefused : kExtraRefused, Buttons::OK, Icon::Exclamation);
+        QLineEdit* wrong = monthsWrong ? txtMonth : txtAddFei;
+        wrong->selectAll();
+        wrong->setFocus();
+        return;
+    }
+    if (rearmNeeded_) {
+        beep();
+        setStatus(QStringLiteral("此笔收费已保存。要再收费，请重新检索用户或修改收费内容。"));
+        return;
+    }
+    if (amounts_.due.isZero())
+        return;
+    cmdPay->setEnabled(true);
+    cmdPay->setFocus();
+}
+
+// ---- the search ----
+
+QStringList fPay::searchOrder() const {
+    QStringList out;
+    for (int i = 0; i < lstItems->count(); ++i)
+        out << lstItems->item(i)->text();
+    return out;
+}
+
+void fPay::search() {
+    const QString typed = txtYouXian->text();
+    if (bIsFind || typed.isEmpty())
+        return;
+    auto s = store();
+    if (!s)
+        return;
+    setTag(txtMonth, QString());
+    setTag(cboLei, QString());
+    try {
+        if (std::optional<Payer> p = s->byCableNo(typed)) {
+            SetText(*p);
+            txtYouXian->end(false);
+            return;
+        }
+        ClearText();
+        bIsFind = false;
+        for (const QString& field : searchOrder()) {
+            PayerSearch found = s->containing(field, typed, kSearchCap);
+            if (found.rows.isEmpty())
+                continue;
+            showPickList(found);
+            return;
+        }
+        if (std::optional<Payer> p = s->bySerial(typed))
+            SetText(*p);
+        else
+            ClearText();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    txtYouXian->setFocus();
+}
+
+bool fPay::showPickList(const PayerSearch& found) {
+    fPayFind& list = fPayFind::instance();
+    list.clearEntries();
+    for (const Payer& p : found.rows) {
+        list.addEntry(p.name, p.cableNo, p.address, p.cableNo);
+        if (list.entryCount() == kSearchCap) {
+            msgBox(QStringLiteral("查找到的用户数量太多！已列出一部分！"), Buttons::OK, Icon::Exclamation);
+            break;
+        }
+    }
+    QPointer<fPay> self(this);
+    list.rUser = [self](const QString& cableNo) {
+        if (!self)
+            return false;
+        self->picked_.reset();
+        try {
+            if (auto s = self->store())
+                self->picked_ = s->byCableNo(cableNo);
+        } catch (const std::exception&) {
+        }
+        return self->picked_.has_value();
+    };
+    list.SetText = [self] {
+        if (self && self->picked_)
+            self->SetText(*self->picked_);
+    };
+    list.selectFirst();
+    list.bTagPaiGong = false;
+    // Nothing of this window may start another search while the list is up.
+    setEnabled(false);
+    list.showModal();
+    if (!self)
+        return false;
+    setEnabled(true);
+    const QString chosen = fPayFind::loaded() ? fPayFind::instance().sName : QString();
+    if (chosen.isEmpty()) {
+        txtYouXian->setFocus();
+        return false;
+    }
+    txtYouXian->setText(chosen);
+    txtYouXian->end(false);
+    fPayFind::unload();
+    return true;
+}
+
+void fPay::searchFor(const QString& cableNo) {
+    if (pending()) {
+        msgBox(QStringLiteral("未确定交费，要么清除交费状态!"), Buttons::OK, Icon::Exclamation);
+        return;
+    }
+    ClearText();
+    rearmNeeded_ = false;
+    txtYouXian->setText(cableNo);
+    txtYouXian->setFocus();
+    search();
+}
+
+// ---- loading a subscriber ----
+
+void fPay::SetText(const Payer& p) {
+    loading_ = true;
+    loaded_ = p;
+    if (p.cableNo != paidCable_)
+        rearmNeeded_ = false;
+    bIsFind = true;
+    cmdDangAn->setEnabled(true);
+    lblName->setText(p.name);
+    lblDate->setText(shortDate(p.installed));
+    txtYouXian->setText(p.cableNo);
+    dtOldEnd = p.endDate.isValid() ? p.endDate : Clock::today();
+    DtpEnd->setDate(dtOldEnd);
+    txtYouXian->end(false);
+    lblYongHu->setText(p.serial);
+    lblLeiXing->setText(p.level);
+    lblYuE->setText(p.balance.toString());
+    txtXNJ->setText(p.lateFee.toString());
+    lblZT->setText(p.billing ? QStringLiteral("计费中") : QStringLiteral("未计费(报停)"));
+    lblAddress->setText(p.address);
+    level_ = Level{};
+    rate_ = Money();
+    {
+        const QSignalBlocker b(cboLei);
+        cboLei->setCurrentIndex(0);
+    }
+    loading_ = false;
+    cboLei_Click();
+
+    std::optional<Level> l;
+    try {
+        if (auto s = store())
+            l = s->level(p.level);
+    } catch (const std::exception& e) {
+        ShowError(e);
+        bIsFind = false;
+        return;
+    }
+    if (!l) {
+        lblYouHui->clear();
+        msgBox(QStringLiteral("找不到该用户的用户类型（收费级别），无法计算月租!"), Buttons::OK,
+               Icon::Exclamation);
+        bIsFind = false;
+        SetEdit(false);
+        return;
+    }
+    level_ = *l;
+    lblYouHui->setText(level_.discountFormula);
+    rate_ = level_.total;
+    lblYueZu->setText(rate_.toGeneralString());
+
+    setTag(txtJiaoLai, QString());
+    // The number shown (and printed by a receipt before the payment) is the one the payment
+    // will try first: the first not taken, however far this desk's counter lags.
+    skipOnFailure([&] {
+        if (Shared::cnn)
+            lPayNum = nextFreeNumber(*Shared::cnn, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
+                                     payWidth_, lPayNum);
+    });
+    sPayNum = paddedNumber(lPayNum, payWidth_);
+    lblPayNum->setText(sPayNum);
+    lblJiaofeiDate->setText(shortDate(Clock::today()));
+    cboPayModal->setCurrentIndex(0);
+    SetEdit(true);
+    JiaoFeiStatus();
+}
+
+// ---- what is paid ----
+
+void fPay::cboLei_Click() {
+    if (loading_)
+        return;
+    if (cboLei->currentIndex() <= 0) {
+        lblCiShu->setText(QStringLiteral("交费月数"));
+        txtMonth->setEnabled(true);
+        lblCiShu->setEnabled(true);
+        lblYiCiFeiYong->setText(QStringLiteral("月租合计"));
+        rate_ = level_.total;
+        lblYueZu->setText(loaded_ ? rate_.toGeneralString() : QString());
+        txtMonth->clear();
+        txtMonth->setText(QStringLiteral("6"));
+        JiaoFeiStatus();
+        return;
+    }
+    const QString type = cboLei->currentText();
+    lblCiShu->setText(QStringLiteral("交费次数"));
+    lblCiShu->setEnabled(false);
+    txtMonth->setText(QStringLiteral("1"));
+    txtMonth->setEnabled(false);
+    lblYiCiFeiYong->setText(QStringLiteral("一次费用"));
+    std::optional<Money> amount;
+    try {
+        if (auto s = store())
+            amount = s->chargeTypeAmount(type);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    if (!amount) {
+        msgBox(QStringLiteral("不能找到一次收费类型'") + type + QStringLiteral("'不能交一次性费用!"),
+               Buttons::OK, Icon::Exclamation);
+        cboLei->setCurrentIndex(0); // back to monthly rent, which works the amounts out
+        return;
+    }
+    rate_ = *amount;
+    lblYueZu->setText(rate_.toGeneralString());
+    DtpEnd->setDate(dtOldEnd.isValid() ? dtOldEnd : Clock::today());
+    JiaoFeiStatus();
+}
+
+void fPay::cboAddFei_Change() {
+    if (loading_)
+        return;
+    const QString type = cboAddFei->currentText();
+    if (!type.isEmpty()) {
+        try {
+            if (auto s = store()) {
+                if (std::optional<Money> a = s->chargeTypeAmount(type))
+                    txtAddFei->setText(a->toGeneralString());
+            }
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
+    JiaoFeiStatus();
+}
+
+QDate fPay::computedEnd() const {
+    const std::optional<int> n = parseMonths(txtMonth->text());
+    return n ? newPaidUpDate(dtOldEnd, *n) : QDate();
+}
+
+void fPay::txtMonth_Change() {
+    if (loading_)
+        return;
+    JiaoFeiStatus();
+    if (cboLei->currentIndex() <= 0 && dtOldEnd.isValid()) {
+        if (const QDate d = computedEnd(); d.isValid())
+            DtpEnd->setDate(d);
+    }
+}
+
+bool fPay::JiaoFeiStatus() {
+    const bool monthly = cboLei->currentIndex() <= 0;
+    const std::optional<int> months = monthly ? parseMonths(txtMonth->text()) : std::optional<int>(1);
+    const std::optional<Money> extra = parseExtra(txtAddFei->text());
+    amountsValid_ = months && extra && loaded_;
+    if (!amountsValid_) {
+        amounts_ = Amounts{};
+        txtYingJiao->clear();
+        txtYouHui->clear();
+        lblShiJiao->clear();
+        cmdPay->setEnabled(false);
+        cmdPrint->setEnabled(false);
+        cmdPrintSetup->setEnabled(false);
+        txtJiaoLai->clear();
+        colour();
+        return false;
+    }
+    AmountInputs in;
+    in.monthly = monthly;
+    in.rate = rate_;
+    in.months = *months;
+    in.lateFee = Money::fromText(txtXNJ->text());
+    in.extra = *extra;
+    in.discountFormula = level_.discountFormula;
+    // A discount the clerk typed himself counts while he is typing it.
+    if (!bMoneyEdit && txtYouHui->hasFocus())
+        in.typedDiscount = Money::fromText(txtYouHui->text());
+    amounts_ = computeAmounts(in);
+
+    txtYingJiao->setText(amounts_.due.toString());
+    const bool any = !amounts_.due.isZero();
+    cmdPrint->setEnabled(any);
+    cmdPrintSetup->setEnabled(any);
+    if (any) {
+        if (!in.typedDiscount)
+            txtYouHui->setText(amounts_.discount.toGeneralString());
+        lblShiJiao->setText(amounts_.collect.toGeneralString());
+        txtJiaoLai->setText(amounts_.collect.toString());
+    } else {
+        cmdPay->setEnabled(false);
+        txtYouHui->clear();
+        lblShiJiao->clear();
+        txtJiaoLai->setText(Money().toString());
+    }
+    colour();
+    return true;
+}
+
+void fPay::txtJiaoLai_Change() {
+    if (lblShiJiao->text().isEmpty() && txtJiaoLai->text().isEmpty()) {
+        lblZhaoShu->clear();
+        return;
+    }
+    lblZhaoShu->setText((Money::fromText(txtJiaoLai->text()) - amounts_.collect).toString());
+}
+
+void fPay::colour() {
+    setTextColour(lblShiJiao, Money::fromText(lblShiJiao->text()) < Money(), Qt::blue);
+    setTextColour(lblYuE, Money::fromText(lblYuE->text()) < Money());
+    setTextColour(txtXNJ, Money::fromText(txtXNJ->text()) < Money());
+    setTextColour(txtYouHui, Money::fromText(txtYouHui->text()) < Money());
+    setTextColour(txtYingJiao, amounts_.due < Money());
+    setTextColour(lblZT, !lblZT->text().isEmpty() && lblZT->text() != QStringLiteral("计费中"));
+}
+
+void fPay::userChanged() {
+    rearmNeeded_ = false;
+}
+
+// ---- edit mode ----
+
+void fPay::SetEdit(bool bEdit) {
+    if (bEdit) {
+        txtBeiZhu->setEnabled(true);
+        txtBeiZhu->setText(sBeiZhu);
+        cboPayModal->setEnabled(true);
+        cboAddFei->setEnabled(true);
+        txtAddFei->setEnabled(true);
+        txtXNJ->setEnabled(!bMoneyEdit);
+        txtYouHui->setEnabled(!bMoneyEdit);
+    } else {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
+            w->setEnabled(false);
+        const bool was = loading_;
+        loading_ = true;
+        txtMonth->clear();
+        loading_ = was;
+        txtJiaoLai->clear();
+        lblZhaoShu->clear();
+        cmdPay->setEnabled(false);
+        cmdPrint->setEnabled(false);
+        cmdPrintSetup->setEnabled(false);
+        bIsFind = false;
+    }
+    cmdDangAn->setEnabled(bIsFind);
+}
+
+void fPay::ClearText() {
+    bIsFind = false;
+    loaded_.reset();
+    const bool was = loading_;
+    loading_ = true;
+    for (QLabel* l : {lblName, lblDate, lblLeiXing, lblPayNum, lblYongHu, lblYouHui, lblShiJiao, lblYuE,
+                      lblZT, lblYueZu, lblAddress, lblJiaofeiDate})
+        l->clear();
+    for (QLineEdit* e : {txtYingJiao, txtYouHui, txtXNJ, txtAddFei})
+        e->clear();
+    cboPayModal->setEditText(QString());
+    cboAddFei->setCurrentIndex(-1);
+    cboAddFei->setEditText(QString());
+    DtpEnd->setDate(QDate(2000, 1, 1));
+    amounts_ = Amounts{};
+    loading_ = was;
+    SetEdit(false);
+    colour();
+}
+
+void fPay::cmdSorted_Click() {
+    const int row = lstItems->currentRow();
+    if (row <= 0)
+        return;
+    QListWidgetItem* it = lstItems->takeItem(row);
+    lstItems->insertItem(row - 1, it);
+    lstItems->setCurrentRow(row - 1);
+}
+
+// ---- recording ----
+
+void fPay::cmdPay_Click() {
+    if (recording_ || !loaded_ || !bIsFind)
+        return;
+    if (!JiaoFeiStatus()) {
+        cmdPay->setEnabled(false);
+        const bool monthsWrong = !parseMonths(txtMonth->text());
+        msgBox(monthsWrong ? kMonthsRefused : kExtraRefused, Buttons::OK, Icon::Exclamation);
+        return;
+    }
+    if (rearmNeeded_ || amounts_.due.isZero()) {
+        cmdPay->setEnabled(false);
+        return;
+    }
+    if (tagOf(txtJiaoLai).isEmpty()) {
+        // The first press: the cash handed over is typed next, and Enter records.
+        JiaoFeiStatus();
+        txtJiaoLai->selectAll();
+        txtJiaoLai->setFocus();
+        setTag(txtJiaoLai, QStringLiteral("T"));
+        return;
+    }
+    const bool monthly = cboLei->currentIndex() <= 0;
+    const int months = monthly ? *parseMonths(txtMonth->text()) : 1;
+    const Payer payer = *loaded_;
+    const Money credit = monthly ? rate_ * months : Money();
+    QPointer<fPay> self(this);
+    recording_ = true;
+    struct Done {
+        QPointer<fPay> w;
+        ~Done() {
+            if (w)
+                w->recording_ = false;
+        }
+    } done{self};
+
+    if (bReReadMony) {
+        const QString q = QStringLiteral("请确认您输入的收费金额:\n") + txtYingJiao->text() +
+                          QStringLiteral(" 实收金额：") + lblShiJiao->text() +
+                          QStringLiteral(" 交费后余额：") + (payer.balance + credit).toGeneralString();
+        if (msgBox(q, Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes || !self)
+            return;
+    }
+
+    const ReceiptInputs before = receiptInputs();
+    PaymentRequest req;
+    req.cableNo = payer.cableNo;
+    req.monthly = monthly;
+    req.months = months;
+    req.rent = rate_;
+    req.lateFeeShown = payer.lateFee;
+    if (monthly && DtpEnd->date() != newPaidUpDate(dtOldEnd, months))
+        req.handEnd = DtpEnd->date();
+    req.day = Clock::today();
+    req.collected = amounts_.collect;
+    req.discount = amounts_.discount;
+    req.way = cboPayModal->currentText();
+    req.operatorName = Shared::sCZYName;
+    req.remark = txtBeiZhu->text();
+    req.counter = lPayNum;
+    req.width = payWidth_;
+
+    PaymentResult r;
+    try {
+        auto s = store();
+        if (!s)
+            return;
+        r = s->record(req);
+    } catch (const std::exception& e) {
+        // Nothing is stored; the payment stays pending for another press or F5.
+        ShowError(e);
+        return;
+    }
+    sPayNum = r.receiptNo;
+    lblPayNum->setText(sPayNum);
+    if (monthly) {
+        lPayNum = r.counter + 1;
+        lblYuE->setText(r.balance.toString());
+        txtXNJ->setText(r.lateFee.toString());
+        dtOldEnd = r.endDate;
+    } else {
+        lPayNum = r.counter;
+    }
+    if (monthly || r.advanced)
+        skipOnFailure([&] { saveReceiptCounter(r.counter, payWidth_); });
+    rearmNeeded_ = true;
+    paidCable_ = payer.cableNo;
+    cmdPay->setEnabled(false);
+
+    if (msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question,
+               QString(), 2) == Answer::Yes) {
+        if (!self)
+            return;
+        ReceiptInputs printed = before;
+        printed.receiptNo = r.receiptNo;
+        if (CheckRight(QStringLiteral("打印权限")))
+            skipOnFailure([&] { printJob(3, receiptValues(printed), false); });
+    }
+    if (!self)
+        return;
+    // The extra charge is paid: a search of the same subscriber does not offer it again.
+    {
+        const bool was = loading_;
+        loading_ = true;
+        cboAddFei->setCurrentIndex(-1);
+        cboAddFei->setEditText(QString());
+        txtAddFei->clear();
+        loading_ = was;
+    }
+    SetEdit(false);
+    setTag(txtMonth, QString());
+    setTag(cboLei, QString());
+    txtYingJiao->clear();
+    colour();
+    txtYouXian->selectAll();
+    txtYouXian->setFocus();
+}
+
+ReceiptInputs fPay::receiptInputs() const {
+    ReceiptInputs in;
+    in.serial = lblYongHu->text();
+    in.receiptNo = lblPayNum->text();
+    in.address = lblAddress->text();
+    in.levelName = lblLeiXing->text();
+    in.remark = txtBeiZhu->text();
+    in.operatorName = Shared::sCZYName;
+    in.monthly = cboLei->currentIndex() <= 0;
+    in.chargeType = cboLei->currentText();
+    in.level = level_;
+    in.oldEnd = dtOldEnd;
+    in.months = in.monthly ? parseMonths(txtMonth->text()).value_or(0) : 1;
+    in.lateFee = in.monthly ? Money::fromText(txtXNJ->text()) : Money();
+    in.extraName = cboAddFei->currentText();
+    in.extra = parseExtra(txtAddFei->text()).value_or(Money());
+    in.amounts = amounts_;
+    return in;
+}
+
+void fPay::PrintPay(bool bShowSetup) {
+    if (!CheckRight(QStringLiteral("打印权限")))
+        return;
+    skipOnFailure([&] { printJob(3, receiptValues(receiptInputs()), bShowSetup); });
+}
+
+// ---- history and work order ----
+
+void fPay::cmdDangAn_Click() {
+    if (!loaded_ || !Shared::cnn)
+        return;
+    const QString key = loaded_->cableNo;
+    ShowQueryResult(*Shared::cnn, historySql(), key + QStringLiteral(" 缴费档案"), {key});
+}
+
+void fPay::cmdPaiGong_Click() {
+    WorkOrderHandoff* w = nullptr;
+    skipOnFailure([&] {
+        if (workOrderWindow())
+            w = workOrderWindow()();
+    });
+    if (!w) {
+        msgBox(QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。"), Buttons::OK, Icon::Information);
+        return;
+    }
+    PayerDetails d;
+    d.cableNo = txtYouXian->text();
+    d.name = lblName->text();
+    if (loaded_) {
+        d.phone = loaded_->phone;
+        d.unit = loaded_->unit;
+        d.address = loaded_->address;
+    }
+    skipOnFailure([&] { w->CmdNew_Click(); });
+    skipOnFailure([&] { w->fillPayer(d); });
+}
+
+// ---- registration ----
+
+void registerPaymentWindow(MainFrame& main) {
+    MainFrame* m = &main;
+    main.registerCommand(QStringLiteral("mnuSFLR"), [m] {
+        if (!CheckRight(QStringLiteral("收费管理")))
+            return;
+        fPay::showIn(*m);
+        WriteLog(QStringLiteral("收费管理"), true);
+    });
+    paymentWindow() = [m]() -> PaymentHandoff* { return &fPay::showIn(*m); };
+}
+
+} // namespace tv::dunsel

@@ -1,0 +1,463 @@
+// The payment window worked as a clerk works it: typed keys, Enter presses and scripted answers,
+// on a small desktop data file with a set clock.
+
+#include "DesktopFixture.h"
+
+#include "Clock.h"
+#include "DesktopSeams.h"
+#include "MainFrame.h"
+#include "Modal.h"
+#include "PaymentRules.h"
+#include "RecordSet.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "fPView.h"
+#include "fPay.h"
+#include "fPayFind.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tvtest;
+using tv::Answer;
+using tv::Money;
+using tv::dunsel::fPay;
+using tv::dunsel::fPayFind;
+
+namespace {
+
+Money m(const char* t) {
+    return *Money::parse(QString::fromUtf8(t));
+}
+
+class PayWindow : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        tv::Clock::setNow(QDateTime(QDate(2004, 3, 20), QTime(9, 0)));
+        tv::Shared::cnn = openData();
+        tv::Shared::sCZYName = tv::kAdminName;
+        db().execute(QStringLiteral(
+            "INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
+            "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, '(J>100)*5')"));
+        db().execute(QStringLiteral(
+            "INSERT OR REPLACE INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
+        subscriber("A0001", "张三", "解放路1号", "-20", "3.5", QDate(2004, 2, 29), "");
+        subscriber("A0002", "李四", "解放路2号", "0", "0", QDate(2004, 3, 31), "");
+        subscriber("A0003", "王五", "人民路3号", "40", "0", QDate(2004, 5, 31), "解放路小学");
+        w = new fPay;
+        w->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        delete w;
+        tv::dunsel::paymentWindow() = nullptr;
+        tv::dunsel::workOrderWindow() = nullptr;
+        DesktopTest::TearDown();
+    }
+    tv::Db& db() { return *tv::Shared::cnn; }
+    void subscriber(const char* no, const char* name, const char* address, const char* balance,
+                    const char* late, const QDate& end, const char* unit) {
+        db().execute(
+            QStringLiteral(
+                "INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"单位\", "
+                "\"收费级别\", \"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\", \"电话\") "
+                "VALUES (?, ?, ?, ?, ?, '居民', ?, ?, ?, 1, '555')"),
+            {QString::fromUtf8(no), QStringLiteral("Y") + QString::fromUtf8(no), QString::fromUtf8(name),
+             QString::fromUtf8(address), QString::fromUtf8(unit), m(balance).toSql(), m(late).toSql(),
+             db().bindDate(end)});
+    }
+    Money stored(const QString& no, const char* column) {
+        return Money::fromSql(
+            db().scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\" WHERE \"有线编号\" = ?")
+                            .arg(QString::fromUtf8(column)),
+                        {no}));
+    }
+    QDate storedEnd(const QString& no) {
+        return tv::Db::readDate(db().scalar(
+            QStringLiteral("SELECT \"终止日期\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), {no}));
+    }
+    int charges() { return db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(); }
+    QString payNumStart() {
+        return tv::Settings::get(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"),
+                                 QStringLiteral("(none)"));
+    }
+    void enter(QWidget* on = nullptr) {
+        QTest::keyClick(on                            ? on
+                        : QApplication::focusWidget() ? QApplication::focusWidget()
+                                                      : w,
+                        Qt::Key_Return);
+    }
+    // Typed key by key, Chinese text included.
+    static void type(QWidget* box, const QString& text) {
+        for (QChar c : text) {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    void search(const QString& text) {
+        w->txtYouXian->setFocus();
+        w->txtYouXian->selectAll();
+        type(w->txtYouXian, text);
+        enter(w->txtYouXian);
+    }
+
+    fPay* w = nullptr;
+};
+
+TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
+    search(QStringLiteral("A0001"));
+    ASSERT_TRUE(w->bIsFind);
+    EXPECT_EQ(w->lblName->text(), QStringLiteral("张三"));
+    EXPECT_EQ(w->lblYongHu->text(), QStringLiteral("YA0001"));
+    EXPECT_EQ(w->lblYuE->text(), QStringLiteral("-20.00"));
+    EXPECT_EQ(w->lblZT->text(), QStringLiteral("计费中"));
+    EXPECT_EQ(w->lblYueZu->text(), QStringLiteral("20"));
+    EXPECT_EQ(w->txtMonth->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 8, 31));
+    EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000002"));
+    EXPECT_FALSE(w->cmdPay->isEnabled());
+    EXPECT_EQ(w->lblYuE->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    w->cboAddFei->setEditText(QStringLiteral("迁移费"));
+    EXPECT_EQ(w->txtAddFei->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("133.50"));
+    EXPECT_EQ(w->txtYouHui->text(), QStringLiteral("5"));
+    EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("128.5"));
+    EXPECT_EQ(w->txtJiaoLai->text(), QStringLiteral("128.50"));
+    EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("0.00"));
+
+    enter(w->txtMonth); // arms 收费
+    ASSERT_TRUE(w->cmdPay->isEnabled());
+    enter(); // the first press goes to the cash box
+    EXPECT_TRUE(w->txtJiaoLai->hasFocus());
+    w->txtJiaoLai->setText(QStringLiteral("150"));
+    EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("21.50"));
+    dialogs().answer(Answer::Yes).answer(Answer::No);
+    enter(w->txtJiaoLai);
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages()[0],
+              QStringLiteral("请确认您输入的收费金额:\n133.50 实收金额：128.5 交费后余额：100"));
+    EXPECT_EQ(dialogs().messages()[1], QStringLiteral("收费记录已被系统保存!打印收费记录吗?"));
+
+    QSqlQuery row = db().exec(QStringLiteral("SELECT * FROM \"收费资料\""));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(QStringLiteral("收费编号")).toString(), QStringLiteral("0000002"));
+    EXPECT_EQ(row.value(QStringLiteral("有线编号")).toString(), QStringLiteral("A0001"));
+    EXPECT_EQ(Money::fromSql(row.value(QStringLiteral("实缴合计"))), m("128.5"));
+    EXPECT_EQ(Money::fromSql(row.value(QStringLiteral("优惠金额"))), m("5"));
+    EXPECT_EQ(row.value(QStringLiteral("收费方式")).toString(), QStringLiteral("现金"));
+    EXPECT_EQ(row.value(QStringLiteral("操作员")).toString(), tv::kAdminName);
+    EXPECT_EQ(stored(QStringLiteral("A0001"), "当前余额"), m("100"));
+    EXPECT_EQ(stored(QStringLiteral("A0001"), "滞纳金"), Money());
+    EXPECT_EQ(storedEnd(QStringLiteral("A0001")), QDate(2004, 8, 31));
+    EXPECT_EQ(w->lblYuE->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(payNumStart(), QStringLiteral("0000002"));
+    EXPECT_FALSE(w->bIsFind);
+    EXPECT_FALSE(w->cmdPay->isEnabled());
+    EXPECT_TRUE(w->txtYouXian->hasFocus());
+
+    // Enter after Enter: the box is searched again, but nothing is recorded a second time.
+    dialogs().clearShown();
+    for (int i = 0; i < 8; ++i)
+        enter();
+    EXPECT_EQ(charges(), 1);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_FALSE(w->cmdPay->isEnabled());
+    EXPECT_EQ(w->loaded()->balance, m("100"));
+    EXPECT_TRUE(w->txtAddFei->text().isEmpty()); // the extra charge was paid with it
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("120.00"));
+    // A changed amount arms it again.
+    w->txtMonth->setFocus();
+    w->txtMonth->selectAll();
+    QTest::keyClicks(w->txtMonth, QStringLiteral("1"));
+    enter(w->txtMonth);
+    EXPECT_TRUE(w->cmdPay->isEnabled());
+    EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000003"));
+}
+
+TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
+    tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("ReReadMony"), true);
+    search(QStringLiteral("A0001"));
+    w->cboLei->setCurrentIndex(w->cboLei->findText(QStringLiteral("迁移费")));
+    EXPECT_EQ(w->txtMonth->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w->txtMonth->isEnabled());
+    EXPECT_EQ(w->lblCiShu->text(), QStringLiteral("交费次数"));
+    EXPECT_EQ(w->lblYiCiFeiYong->text(), QStringLiteral("一次费用"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("10.00")); // the 3.5 late fee waits for the rent
+    EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 2, 29));
+    enter(w->txtMonth);
+    enter();
+    dialogs().answer(Answer::Yes).answer(Answer::No);
+    enter();
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("请确认您输入的收费金额:\n10.00 实收金额：10 交费后余额：-20"));
+    EXPECT_EQ(charges(), 1);
+    EXPECT_EQ(stored(QStringLiteral("A0001"), "当前余额"), m("-20"));
+    EXPECT_EQ(stored(QStringLiteral("A0001"), "滞纳金"), m("3.5"));
+    EXPECT_EQ(storedEnd(QStringLiteral("A0001")), QDate(2004, 2, 29));
+    EXPECT_EQ(payNumStart(), QStringLiteral("(none)"));
+
+    // The next payment finds its number taken and goes on to the next free one, which it keeps.
+    tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("ReReadMony"), false);
+    delete w;
+    w = new fPay;
+    w->show();
+    search(QStringLiteral("A0002"));
+    // The number shown is the one the payment tries first: the first not taken.
+    EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000003"));
+    enter(w->txtMonth);
+    enter();
+    dialogs().answer(Answer::No);
+    enter();
+    EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000003"));
+    EXPECT_EQ(payNumStart(), QStringLiteral("0000003"));
+    EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), m("120"));
+}
+
+TEST_F(PayWindow, MonthsAndTheExtraChargeAreCheckedBeforeAnythingIsArmed) {
+    search(QStringLiteral("A0002"));
+    const struct {
+        const char* months;
+        const char* extra;
+        QString message;
+    } cases[] = {
+        {"2.5", "", tv::dunsel::kMonthsRefused},
+        {"-1", "", tv::dunsel::kMonthsRefused},
+        {"3", "-5", tv::dunsel::kExtraRefused},
+    };
+    for (const auto& c : cases) {
+        w->txtMonth->setText(QString::fromUtf8(c.months));
+        w->txtAddFei->setText(QString::fromUtf8(c.extra));
+        EXPECT_TRUE(w->txtYingJiao->text().isEmpty()) << c.months;
+        dialogs().answer(Answer::OK);
+        enter(w->txtMonth);
+        EXPECT_EQ(dialogs().messages().value(0), c.message) << c.months << " " << c.extra;
+        EXPECT_FALSE(w->cmdPay->isEnabled());
+        dialogs().clearShown();
+    }
+    w->txtAddFei->clear();
+    w->txtMonth->setText(QStringLiteral("3"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("60.00"));
+    EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 6, 30));
+    EXPECT_EQ(charges(), 0);
+}
+
+TEST_F(PayWindow, AKeywordSearchOffersThePickListAndLoadsEachEntryClicked) {
+    QStringList seen;
+    onModal([&](QDialog& d) {
+        auto* list = qobject_cast<fPayFind*>(&d);
+        ASSERT_NE(list, nullptr);
+        list->show(); // the first entry is loaded as the list comes up
+        seen << w->lblName->text();
+        EXPECT_EQ(list->entryCount(), 2);
+        list->lst_ItemClick(list->lst->topLevelItem(1));
+        seen << w->lblName->text();
+        list->CancelButton->click();
+    });
+    search(QStringLiteral("解放路"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+    EXPECT_EQ(w->loaded()->cableNo, QStringLiteral("A0002"));
+    EXPECT_EQ(w->txtYouXian->text(), QStringLiteral("A0002"));
+    EXPECT_TRUE(fPayFind::loaded()); // a cancelled list is kept
+
+    // With 单位 moved first, the unit "解放路小学" is found before the addresses.
+    w->lstItems->setCurrentRow(2);
+    w->cmdSorted->click();
+    w->cmdSorted->click();
+    EXPECT_EQ(w->searchOrder(),
+              (QStringList{QStringLiteral("单位"), QStringLiteral("名称"), QStringLiteral("地址")}));
+    onModal([&](QDialog& d) {
+        auto* list = qobject_cast<fPayFind*>(&d);
+        ASSERT_NE(list, nullptr);
+        list->show();
+        EXPECT_EQ(list->entryCount(), 1);
+        list->OKButton->click();
+    });
+    search(QStringLiteral("解放路"));
+    EXPECT_EQ(w->loaded()->cableNo, QStringLiteral("A0003"));
+    EXPECT_FALSE(fPayFind::loaded()); // unloaded after a choice
+
+    // Nothing by cable number, name, address or unit: the serial.
+    search(QStringLiteral("YA0002"));
+    EXPECT_EQ(w->loaded()->cableNo, QStringLiteral("A0002"));
+}
+
+TEST_F(PayWindow, AHundredHitsAreListedWithTheWarning) {
+    for (int i = 0; i < 150; ++i)
+        db().execute(
+            QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"名称\", \"地址\", \"收费级别\") VALUES "
+                           "(?, ?, '新村', '居民')"),
+            {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("新户%1").arg(i)});
+    dialogs().answer(Answer::OK);
+    onModal([&](QDialog& d) {
+        auto* list = qobject_cast<fPayFind*>(&d);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->entryCount(), 100);
+        list->CancelButton->click();
+    });
+    search(QStringLiteral("新户"));
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("查找到的用户数量太多！已列出一部分！")});
+}
+
+TEST_F(PayWindow, EscWhilePendingAsksAndNoKeepsThePayment) {
+    search(QStringLiteral("A0002"));
+    enter(w->txtMonth);
+    ASSERT_TRUE(w->pending());
+    dialogs().answer(Answer::No);
+    QTest::keyClick(w->txtMonth, Qt::Key_Escape);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("未确定交费，退出此操作吗")});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->pending());
+    // F5 ends it.
+    QTest::keyClick(w->txtMonth, Qt::Key_F5);
+    EXPECT_FALSE(w->pending());
+    EXPECT_TRUE(w->lblName->text().isEmpty());
+    EXPECT_EQ(w->txtYouXian->text(), QStringLiteral("A0002"));
+}
+
+TEST_F(PayWindow, TypingOverALoadedSubscriberClearsTheWindowAndSpaceSearchesAgain) {
+    search(QStringLiteral("A0002"));
+    QTest::keyClick(w->txtYouXian, Qt::Key_Space);
+    EXPECT_FALSE(w->bIsFind);
+    EXPECT_EQ(w->txtYouXian->text(), QStringLiteral("A0002"));
+    EXPECT_EQ(w->lblName->text(), QStringLiteral("李四"));
+    w->txtYouXian->end(false);
+    QTest::keyClick(w->txtYouXian, 'x');
+    EXPECT_TRUE(w->lblName->text().isEmpty());
+    EXPECT_EQ(w->txtYouXian->text(), QStringLiteral("A0002x"));
+}
+
+TEST_F(PayWindow, TheWorkOrderHandOffSaysPlainlyWhenThereIsNoWorkOrderWindow) {
+    search(QStringLiteral("A0003"));
+    dialogs().answer(Answer::OK);
+    w->cmdPaiGong->click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。")});
+
+    struct Fake : tv::dunsel::WorkOrderHandoff {
+        QStringList calls;
+        tv::dunsel::PayerDetails payer;
+        void CmdNew_Click() override { calls << QStringLiteral("new"); }
+        void fillNewAccount(const QString&) override { calls << QStringLiteral("account"); }
+        void fillPayer(const tv::dunsel::PayerDetails& p) override {
+            calls << QStringLiteral("payer");
+            payer = p;
+        }
+    } fake;
+    tv::dunsel::workOrderWindow() = [&fake]() -> tv::dunsel::WorkOrderHandoff* { return &fake; };
+    w->cmdPaiGong->click();
+    EXPECT_EQ(fake.calls, (QStringList{QStringLiteral("new"), QStringLiteral("payer")}));
+    EXPECT_EQ(fake.payer.cableNo, QStringLiteral("A0003"));
+    EXPECT_EQ(fake.payer.name, QStringLiteral("王五"));
+    EXPECT_EQ(fake.payer.unit, QStringLiteral("解放路小学"));
+    EXPECT_EQ(fake.payer.address, QStringLiteral("人民路3号"));
+    EXPECT_EQ(fake.payer.phone, QStringLiteral("555"));
+}
+
+TEST_F(PayWindow, TheStoreActsOnTheSubscriberLoadedNotOnTheSearchBox) {
+    search(QStringLiteral("A0002"));
+    enter(w->txtMonth);
+    enter();
+    // Something else in the box (set without typing, as another window might).
+    w->txtYouXian->setText(QStringLiteral("A0003"));
+    dialogs().answer(Answer::Yes).answer(Answer::No);
+    enter(w->txtJiaoLai);
+    EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), m("120"));
+    EXPECT_EQ(stored(QStringLiteral("A0003"), "当前余额"), m("40"));
+}
+
+TEST_F(PayWindow, TheHistoryListsThePaymentsOfTheSubscriberLoaded) {
+    db().execute(
+        QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\", \"实缴合计\") VALUES "
+                       "('0000010', 'A0001', 20), ('0000011', 'A0001''', 30), ('0000012', 'A0002', 40)"));
+    search(QStringLiteral("A0001"));
+    w->cmdDangAn->click();
+    ASSERT_TRUE(tv::fPView::exists());
+    EXPECT_EQ(tv::fPView::instance().title(), QStringLiteral("A0001 缴费档案"));
+    EXPECT_EQ(tv::fPView::instance().rFill.rowCount(), 1);
+    tv::fPView::instance().unload();
+}
+
+TEST_F(PayWindow, ForAWorkOrderAClickOnlyPicks) {
+    fPayFind& f = fPayFind::instance();
+    f.clearEntries();
+    f.addEntry(QStringLiteral("张三"), QStringLiteral("A0001"), QStringLiteral("解放路1号"),
+               QStringLiteral("YA0001"));
+    f.addEntry(QStringLiteral("已删"), QStringLiteral("A0999"), QStringLiteral("解放路1号"),
+               QStringLiteral("YA0999"));
+    int loads = 0;
+    f.rUser = [](const QString& no) { return no == QStringLiteral("A0001"); };
+    f.SetText = [&loads] { ++loads; };
+    f.selectFirst();
+    f.bTagPaiGong = true;
+    onModal([](QDialog& d) {
+        auto& list = static_cast<fPayFind&>(d);
+        list.show();
+        list.lst_ItemClick(list.lst->topLevelItem(1)); // deleted meanwhile: no choice
+        EXPECT_TRUE(list.sName.isEmpty());
+        list.lst_ItemClick(list.lst->topLevelItem(0));
+        list.OKButton->click();
+    });
+    f.showModal();
+    EXPECT_EQ(f.sName, QStringLiteral("YA0001"));
+    EXPECT_EQ(loads, 0);
+    fPayFind::unload();
+    EXPECT_FALSE(fPayFind::loaded());
+}
+
+TEST_F(PayWindow, TheMenuCommandOpensOneWindowThatHoldsTheFrontWhilePending) {
+    delete w;
+    w = nullptr;
+    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(
+        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{},
+        QStringLiteral("上机日志"));
+    tv::dunsel::registerPaymentWindow(*mainWindow);
+    mainWindow->show();
+    mainWindow->runCommand(QStringLiteral("mnuSFLR"));
+    fPay* pay = fPay::current();
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(tv::Shared::iOpenForms, 1);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"操作\" = '收费管理'")).toInt(),
+        1);
+    mainWindow->runCommand(QStringLiteral("mnuSFLR"));
+    EXPECT_EQ(fPay::current(), pay);
+
+    // The work-order window's 收费 hands over a cable number.
+    tv::dunsel::paymentWindow()()->searchFor(QStringLiteral("A0002"));
+    EXPECT_EQ(pay->loaded()->cableNo, QStringLiteral("A0002"));
+    QTest::keyClick(pay->txtMonth, Qt::Key_Return);
+    ASSERT_TRUE(pay->pending());
+
+    // Another of the program's windows comes to the front: the payment takes it back and warns.
+    auto* other = new QWidget;
+    dialogs().answer(Answer::OK);
+    mainWindow->showChild(other, true);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("未确定交费，要么清除交费状态!")});
+    EXPECT_EQ(mainWindow->mdiArea->activeSubWindow(), pay->parentWidget());
+
+    // Closing it while pending: Yes lets it go.
+    dialogs().answer(Answer::Yes);
+    QTest::keyClick(pay->txtMonth, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fPay::current(), nullptr);
+    EXPECT_EQ(tv::Shared::iOpenForms, 0);
+    mainWindow->mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
