@@ -95,13 +95,13 @@ QString suggestedCableNumber(Db& db, qint64 next)
     return QString(prefix) + QStringLiteral("%1").arg(next, width, 10, QLatin1Char('0'));
 }
 
-std::optional<Level> AccountStore::level(const QString& name)
+std::optional<AccountLevel> AccountStore::level(const QString& name)
 {
     QSqlQuery q = db_.exec(QStringLiteral("SELECT \"初装费\", \"月租合计\" FROM \"收费级别\" WHERE \"级别名称\" = ?"),
                            {name});
     if (!q.next())
         return std::nullopt;
-    return Level{Db::readMoney(q.value(0)), Db::readMoney(q.value(1))};
+    return AccountLevel{Db::readMoney(q.value(0)), Db::readMoney(q.value(1))};
 }
 
 qint64 AccountStore::counter()

@@ -57,7 +57,7 @@ QString suggestedCableNumber(Db& db, qint64 next);
 
 // ---- the data ----
 
-struct Level {
+struct AccountLevel {
     Money installFee; // 初装费
     Money rent;       // 月租合计
 };
@@ -71,7 +71,7 @@ class AccountStore {
 public:
     explicit AccountStore(Db& db) : db_(db) {}
 
-    std::optional<Level> level(const QString& name);
+    std::optional<AccountLevel> level(const QString& name);
     // System.liushuihao.
     qint64 counter();
     QStringList freedNumbers();

@@ -490,7 +490,7 @@ void fNewUser::reloadAt(const QString& key)
 void fNewUser::levelPick()
 {
     const QString t = cboLX->currentText();
-    std::optional<Level> lv;
+    std::optional<AccountLevel> lv;
     try {
         lv = store_.level(t);
     } catch (...) {
@@ -654,7 +654,7 @@ void fNewUser::confirmNew()
     // The rent of the level in the box, read now: the level may have been chosen before the
     // charge-level editor changed it.
     try {
-        if (std::optional<Level> lv = store_.level(a.level))
+        if (std::optional<AccountLevel> lv = store_.level(a.level))
             monthlyRent_ = lv->rent;
     } catch (...) {
     }
