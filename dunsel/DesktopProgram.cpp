@@ -3,6 +3,7 @@
 #include "DataFile.h"
 #include "DataFileHost.h"
 #include "DesktopAdmin.h"
+#include "DesktopBillingRuns.h"
 #include "DesktopSeams.h"
 #include "DesktopShared.h"
 #include "Maintenance.h"
@@ -96,6 +97,7 @@ void wireDesktop(fMain& main) {
 
     registerDesktopAdmin(main, *h);
     registerDesktopLists(main);
+    installDesktopBillingRuns(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.
