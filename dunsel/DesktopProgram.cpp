@@ -9,6 +9,7 @@
 #include "Maintenance.h"
 #include "RecordSet.h"
 #include "RegisterDesktopLists.h"
+#include "RegisterDesktopTariffs.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "fMain.h"
@@ -98,6 +99,7 @@ void wireDesktop(fMain& main) {
     registerDesktopAdmin(main, *h);
     registerDesktopLists(main);
     installDesktopBillingRuns(main);
+    registerDesktopTariffs(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.
