@@ -30,6 +30,7 @@ fCalc::fCalc(const QString& tip, QProgressBar* progress, QWidget* owner)
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground); // so its raised border shows: it has no title bar
     setFixedSize(int(7245 / kTwipsPerPixel), int(645 / kTwipsPerPixel));
 
     lblTip = new QLabel(tip, this);
