@@ -43,7 +43,7 @@ fCalc::fCalc(const QString& tip, QProgressBar* progress, QWidget* owner)
     row->addWidget(lblTip);
     row->addWidget(lblNUM);
     row->addStretch();
-    setStyleSheet(QStringLiteral("fCalc { border: 2px outset #c0c0c0; }"));
+    setStyleSheet(QStringLiteral("#fCalc { border: 2px outset #c0c0c0; }"));
 }
 
 fCalc::~fCalc() {
