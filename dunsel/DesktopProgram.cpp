@@ -4,12 +4,14 @@
 #include "DataFileHost.h"
 #include "DesktopAdmin.h"
 #include "DesktopReports.h"
+#include "DesktopBillingRuns.h"
 #include "DesktopSeams.h"
 #include "DesktopShared.h"
 #include "Maintenance.h"
 #include "RecordSet.h"
 #include "RegisterDesktopLists.h"
 #include "RegisterDesktopSearch.h"
+#include "RegisterDesktopTariffs.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "fMain.h"
@@ -108,6 +110,8 @@ void wireDesktop(fMain& main) {
     registerDesktopReports(main);
     registerAccountWindow(main);
     registerPaymentWindow(main);
+    installDesktopBillingRuns(main);
+    registerDesktopTariffs(main);
 
     // The main window's own change of operator refuses while any window is open, then opens the
     // shared dialog.

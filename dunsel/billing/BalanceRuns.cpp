@@ -7,9 +7,9 @@
 #include "Transaction.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
+
+#include <unordered_map>
 
 namespace tv::dunsel {
 
@@ -58,47 +58,76 @@ void setSystemValue(Db& db, const QString& column, const QVariant& value) {
 
 } // namespace
 
-int monthNumber(const QDate& day) {
+int systemMonth(const QDate& day) {
     return (day.year() % 100) * 100 + day.month();
 }
 
-MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today) {
+MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgress& progress) {
+    constexpr int kStages = 3;
     MonthlyRunResult r;
+    const auto tell = [&](int done) {
+        if (progress)
+            progress(done, kStages, r.processed);
+    };
     const QString billed = QStringLiteral("u.%1 = 1").arg(qid(QStringLiteral("计费状态")));
     const QString installed = QStringLiteral("u.%1 IS NOT NULL AND u.%1 <= ?").arg(qid(QStringLiteral("安装日期")));
     const QVariant day = db.bindDate(today);
     db.writeTransaction([&] {
         r = MonthlyRunResult{};
         const QVariant stored = systemValue(db, QStringLiteral("Month"));
-        if (!stored.isNull() && stored.toInt() == monthNumber(today))
+        if (!stored.isNull() && stored.toInt() == systemMonth(today))
             return; // another copy has deducted this month already
 
-        r.missing = readMissing(db, billed);
+        // The rent of each level in ten-thousandths, read the way the deduction below reads it.
+        QHash<QString, qint64> rents;
         {
-            QSqlQuery q = db.exec(
-                QStringLiteral("SELECT COUNT(*), "
-                               "COALESCE(SUM(CASE WHEN units IS NOT NULL AND NOT installed THEN 1 ELSE 0 END), 0), "
-                               "COALESCE(SUM(CASE WHEN installed THEN units ELSE 0 END), 0) "
-                               "FROM (SELECT %1 AS units, (%2) AS installed FROM %3 AS u WHERE %4)")
-                    .arg(levelOf(unitsOf(QStringLiteral("l.") + qid(QStringLiteral("月租合计")))),
-                         QStringLiteral("COALESCE((%1), 0)").arg(installed), qid(kUsers), billed),
-                {day});
-            q.next();
-            r.processed = q.value(0).toLongLong();
-            r.notInstalled = q.value(1).toLongLong();
-            r.total = Money::fromUnits(q.value(2).toLongLong());
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
+                                      .arg(qid(QStringLiteral("级别名称")), unitsOf(qid(QStringLiteral("月租合计"))),
+                                           qid(kLevels)));
+            while (q.next()) {
+                const QString name = q.value(0).toString();
+                if (!name.isEmpty() && !rents.contains(name))
+                    rents.insert(name, q.value(1).toLongLong());
+            }
         }
-        r.withoutLevel = r.missing.size();
+        // The counts and the total by level: one pass over the billed subscribers, however many
+        // levels there are.
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT u.%1, COUNT(*), COALESCE(SUM(CASE WHEN %2 THEN 1 ELSE 0 END), 0) "
+                                                 "FROM %3 AS u WHERE %4 GROUP BY u.%1")
+                                      .arg(qid(QStringLiteral("收费级别")), installed, qid(kUsers), billed),
+                                  {day});
+            while (q.next()) {
+                const qint64 count = q.value(1).toLongLong();
+                const qint64 done = q.value(2).toLongLong();
+                r.processed += count;
+                const auto rent = q.value(0).isNull() ? rents.cend() : rents.constFind(q.value(0).toString());
+                if (rent == rents.cend()) {
+                    r.withoutLevel += count;
+                    continue;
+                }
+                r.notInstalled += count - done;
+                r.total += Money::fromUnits(*rent * done);
+            }
+        }
+        if (r.withoutLevel > 0) {
+            r.missing = readMissing(db, billed);
+            r.withoutLevel = r.missing.size();
+        }
+        tell(1);
 
-        const QString rent = levelOf(unitsOf(QStringLiteral("l.") + qid(QStringLiteral("月租合计"))));
         const QString balance = qid(QStringLiteral("当前余额"));
-        db.execute(QStringLiteral("UPDATE %1 AS u SET %2 = %3 WHERE %4 AND %5 AND %6 IS NOT NULL")
+        db.execute(QStringLiteral("UPDATE %1 AS u SET %2 = %3 FROM %4 AS l "
+                                  "WHERE l.%5 = u.%6 AND u.%6 <> '' AND %7 AND %8")
                        .arg(qid(kUsers), balance,
-                            amountFrom(QStringLiteral("%1 - %2").arg(unitsOf(QStringLiteral("u.") + balance), rent)),
-                            billed, installed, rent),
+                            amountFrom(QStringLiteral("%1 - %2").arg(unitsOf(QStringLiteral("u.") + balance),
+                                                                     unitsOf(QStringLiteral("l.") + qid(QStringLiteral("月租合计"))))),
+                            qid(kLevels), qid(QStringLiteral("级别名称")), qid(QStringLiteral("收费级别")), billed, installed),
                    {day});
-        setSystemValue(db, QStringLiteral("Month"), monthNumber(today));
+        tell(2);
+        setSystemValue(db, QStringLiteral("Month"), systemMonth(today));
         r.ran = true;
+        tell(3);
     });
     return r;
 }
@@ -107,46 +136,66 @@ Money autoStopLimit(const QString& stored) {
     return Money::fromText(stored);
 }
 
-DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop) {
+DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, const RunProgress& progress) {
+    constexpr int kStages = 3;
+    constexpr qint64 kTellEvery = 50000;
     DailyRunResult r;
+    const auto tell = [&](int done) {
+        if (progress)
+            progress(done, kStages, r.processed);
+    };
     db.writeTransaction([&] {
         r = DailyRunResult{};
         const QDate last = Db::readDate(systemValue(db, QStringLiteral("Date")));
         if (last.isValid() && last >= today)
             return; // today's late fees are in already
 
-        // One evaluation failure per formula is enough to know: its subscribers get no late fee
-        // and the level is named once, not once per subscriber.
-        QHash<QString, bool> formulaOk;
-        QJsonArray changes;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT u.rowid, u.%1, u.%2, u.%3, u.%4, u.%5, %6, %7 FROM %8 AS u "
+        // Each formula is evaluated once per amount owed: arrears repeat (they are sums of the
+        // same rents), and the evaluator is the slow part of the run. A formula that fails once
+        // is not tried again: its subscribers get no late fee and the level is named once.
+        struct Formula {
+            bool ok = true;
+            std::unordered_map<qint64, qint64> fees; // amount owed -> late fee, in ten-thousandths
+        };
+        QHash<QString, Formula> formulas;
+        QByteArray changes = "[";
+        QSqlQuery q = db.exec(QStringLiteral("SELECT u.rowid, u.%1, u.%2, u.%3, u.%4, u.%5, l.rowid, COALESCE(l.%6, '') "
+                                             "FROM %7 AS u LEFT JOIN %8 AS l ON l.%9 = u.%4 AND u.%4 <> '' "
                                              "WHERE u.%1 < 0 ORDER BY u.rowid")
                                   .arg(qid(QStringLiteral("当前余额")), qid(QStringLiteral("滞纳金")),
                                        qid(QStringLiteral("计费状态")), qid(QStringLiteral("收费级别")),
-                                       qid(QStringLiteral("有线编号")), levelOf(QStringLiteral("l.rowid")),
-                                       levelOf(QStringLiteral("COALESCE(l.") + qid(QStringLiteral("滞纳金计算方式")) +
-                                               QStringLiteral(", '')")),
-                                       qid(kUsers)));
+                                       qid(QStringLiteral("有线编号")), qid(QStringLiteral("滞纳金计算方式")),
+                                       qid(kUsers), qid(kLevels), qid(QStringLiteral("级别名称"))));
+        q.setForwardOnly(true);
         while (q.next()) {
-            ++r.processed;
+            if (++r.processed % kTellEvery == 0)
+                tell(0);
             const qint64 id = q.value(0).toLongLong();
             const Money balance = Money::fromSql(q.value(1));
             const Money late = Money::fromSql(q.value(2));
             const bool billing = !q.value(3).isNull() && q.value(3).toInt() != 0;
-            const QString level = q.value(4).toString();
             Money fee;
             if (q.value(6).isNull()) {
-                r.missing << MissingLevel{q.value(5).toString(), level};
+                r.missing << MissingLevel{q.value(5).toString(), q.value(4).toString()};
             } else {
-                const QString formula = q.value(7).toString();
+                const QString text = q.value(7).toString();
                 // A level without a late-fee formula charges none.
-                if (!formula.trimmed().isEmpty() && formulaOk.value(formula, true)) {
-                    try {
-                        fee = tariffs::evaluateAmount(tariffs::substituteLateFee((-balance).toDouble(), 1.0f, formula));
-                    } catch (const AppError&) {
-                        formulaOk.insert(formula, false);
-                        if (!r.badFormulas.contains(level))
-                            r.badFormulas << level;
+                if (!text.trimmed().isEmpty()) {
+                    Formula& f = formulas[text];
+                    if (f.ok) {
+                        const qint64 owed = (-balance).units();
+                        if (auto known = f.fees.find(owed); known != f.fees.end()) {
+                            fee = Money::fromUnits(known->second);
+                        } else {
+                            try {
+                                fee = tariffs::evaluateAmount(tariffs::substituteLateFee((-balance).toDouble(), 1.0f, text));
+                                f.fees.emplace(owed, fee.units());
+                            } catch (const AppError&) {
+                                f.ok = false;
+                                if (const QString level = q.value(4).toString(); !r.badFormulas.contains(level))
+                                    r.badFormulas << level;
+                            }
+                        }
                     }
                 }
             }
@@ -157,18 +206,25 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop) {
             r.added += fee;
             if (suspend)
                 ++r.suspended;
-            changes.append(QJsonArray{id, QString::number(newLate.units()), suspend ? 0 : (billing ? 1 : 0)});
+            if (changes.size() > 1)
+                changes += ',';
+            changes += '[' + QByteArray::number(id) + ',' + QByteArray::number(newLate.units()) + ',' +
+                       (suspend ? '0' : (billing ? '1' : '0')) + ']';
         }
         q.finish();
-        if (!changes.isEmpty())
+        changes += ']';
+        tell(1);
+        if (changes.size() > 2)
             db.execute(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = t.st FROM "
-                                      "(SELECT value ->> 0 AS id, CAST(value ->> 1 AS INTEGER) AS late, value ->> 2 AS st "
+                                      "(SELECT value ->> 0 AS id, value ->> 1 AS late, value ->> 2 AS st "
                                       "FROM json_each(?)) AS t WHERE %1.rowid = t.id")
                            .arg(qid(kUsers), qid(QStringLiteral("滞纳金")), amountFrom(QStringLiteral("t.late")),
                                 qid(QStringLiteral("计费状态"))),
-                       {QString::fromUtf8(QJsonDocument(changes).toJson(QJsonDocument::Compact))});
+                       {QString::fromLatin1(changes)});
+        tell(2);
         setSystemValue(db, QStringLiteral("Date"), db.bindDate(today));
         r.ran = true;
+        tell(3);
     });
     return r;
 }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace tv {
 class Db;
@@ -43,10 +44,14 @@ struct DailyRunResult {
 };
 
 // The month as System.Month keeps it: two-digit year and month as a number (November 2003: 311).
-int monthNumber(const QDate& day);
+int systemMonth(const QDate& day);
+
+// Told after each stage of a run: `done` of `stages` stages, `processed` subscribers dealt with so
+// far. It is called inside the run's transaction: it may repaint a window, never touch the data.
+using RunProgress = std::function<void(int done, int stages, qint64 processed)>;
 
 // The monthly deduction for `today`. Throws AppError when it cannot be applied (nothing changed).
-MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today);
+MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgress& progress = {});
 
 // The arrears limit "AutoStop" as stored: a number, read by its leading numeric part (a text that
 // is not a number gives 0, as the run has always read it).
@@ -54,7 +59,7 @@ Money autoStopLimit(const QString& stored);
 
 // The daily late-fee run for `today` with the arrears limit. Throws AppError when it cannot be
 // applied (nothing changed).
-DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop);
+DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, const RunProgress& progress = {});
 
 // The closing message of a monthly run.
 QString monthlyClosingMessage(const MonthlyRunResult& r);

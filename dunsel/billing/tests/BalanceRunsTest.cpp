@@ -46,10 +46,10 @@ protected:
     tvtest::DesktopDb file;
 };
 
-TEST_F(BalanceRunsTest, MonthNumberIsTwoDigitYearAndMonth) {
-    EXPECT_EQ(monthNumber(QDate(2003, 11, 5)), 311);
-    EXPECT_EQ(monthNumber(QDate(2011, 1, 10)), 1101);
-    EXPECT_EQ(monthNumber(QDate(2000, 12, 31)), 12);
+TEST_F(BalanceRunsTest, SystemMonthIsTwoDigitYearAndMonth) {
+    EXPECT_EQ(systemMonth(QDate(2003, 11, 5)), 311);
+    EXPECT_EQ(systemMonth(QDate(2011, 1, 10)), 1101);
+    EXPECT_EQ(systemMonth(QDate(2000, 12, 31)), 12);
 }
 
 TEST_F(BalanceRunsTest, MonthlyDeductionChargesTheBilledAndCountsTheRest) {

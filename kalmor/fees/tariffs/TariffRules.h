@@ -2,6 +2,8 @@
 // Rules the tariff editors share: amounts are exact to the fen, a subscriber type in use stays,
 // and a text box holds no more than its column.
 
+#include "AmountRules.h"
+
 #include <QString>
 
 namespace tv {
@@ -9,12 +11,6 @@ class Db;
 }
 
 namespace tv::tariffs {
-
-// True when the amount a box holds (read by its leading number, as the box is read when saved)
-// has no more than two decimals that matter: "12.5", "12.50", "12.500" and "abc" are, "1.005" is not.
-bool isExactToFen(const QString& typed);
-// What the editors say when an amount is finer than a fen, after the box's caption.
-inline const QString kFinerThanFen = QStringLiteral("只能精确到分(小数点后最多两位)!");
 
 // The number of subscribers whose 用户类型 is exactly this name.
 int subscribersOfType(Db& db, const QString& typeName);
