@@ -496,12 +496,16 @@ TEST_F(MaintenanceTest, RestoreIsRefusedWhileAnotherCopyHasTheData) {
     child.start(flock, {QStringLiteral("-s"), QStringLiteral("-o"), DataFileLock::lockFilePath(live_), QStringLiteral("sleep"),
                         QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
+    // The child takes its lock when it gets to run: on a busy machine that may take a while.
     DataFileLock probe(live_);
-    for (int i = 0; i < 200 && probe.lockExclusive(); ++i) {
+    bool childHolds = false;
+    for (int i = 0; i < 1000 && !childHolds; ++i) {
+        childHolds = !probe.lockExclusive();
         probe.unlock();
-        QThread::msleep(10);
+        if (!childHolds)
+            QThread::msleep(10);
     }
-    probe.unlock();
+    ASSERT_TRUE(childHolds) << "the other program never took its lock";
     try {
         DataFileTools::restore(live_, backup);
         ADD_FAILURE() << "restored";
@@ -511,7 +515,18 @@ TEST_F(MaintenanceTest, RestoreIsRefusedWhileAnotherCopyHasTheData) {
     EXPECT_EQ(hashOf(live_), liveHash);
     child.kill();
     child.waitForFinished();
-    DataFileTools::restore(live_, backup); // once the other copy is gone
+    // Once the other copy is gone (its lock goes with the process, as soon as the system has
+    // finished it off).
+    for (int i = 0;; ++i) {
+        try {
+            DataFileTools::restore(live_, backup);
+            break;
+        } catch (const tv::AppError& e) {
+            if (e.number() != tv::dunsel::ErrNo::FileLocked || i >= 500)
+                throw;
+            QThread::msleep(10);
+        }
+    }
     EXPECT_EQ(hashOf(live_), hashOf(backup));
 }
 
