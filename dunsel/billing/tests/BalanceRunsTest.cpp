@@ -4,7 +4,12 @@
 #include "Db.h"
 #include "TestDb.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
+#include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -125,6 +130,45 @@ TEST_F(BalanceRunsTest, TwoCopiesStartingTogetherDeductOnce) {
         t.join();
     EXPECT_EQ(ran.load(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"当前余额\" = 80")).toInt(), 200);
+}
+
+// Two programs, not two connections of one: this test program started twice on the same file,
+// each running the month (the child test below) at once.
+TEST_F(BalanceRunsTest, TwoProgramsStartingTogetherDeductOnce) {
+    level(QStringLiteral("A"), QStringLiteral("20"));
+    for (int i = 0; i < 200; ++i)
+        account(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("A"), QStringLiteral("100"));
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int c = 0; c < 2; ++c) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TV_RUN_MONTH_ON"), file.path());
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=BalanceRunsChild.RunsTheMonthOnTheGivenFile")});
+        programs.push_back(std::move(p));
+    }
+    int ran = 0;
+    for (auto& p : programs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        if (p->readAllStandardOutput().contains("month-ran"))
+            ++ran;
+    }
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"当前余额\" = 80")).toInt(), 200);
+}
+
+// The other program of the test above; does nothing in a plain run.
+TEST(BalanceRunsChild, RunsTheMonthOnTheGivenFile) {
+    const QString path = qEnvironmentVariable("TV_RUN_MONTH_ON");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by TwoProgramsStartingTogetherDeductOnce only";
+    auto db = tv::Db::openLocal(path);
+    const bool ran = runMonthlyDeduction(*db, kToday).ran;
+    db->close();
+    std::printf("%s\n", ran ? "month-ran" : "month-not-ran");
+    std::fflush(stdout);
 }
 
 TEST_F(BalanceRunsTest, AFailingRunChangesNoBalanceAndLeavesTheMonth) {
