@@ -87,6 +87,11 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
         }
     });
 
+    // The program's own icon on its windows and their frames (without one the toolkit shows its
+    // own logo in every child window's title bar).
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+
     setPnlStatus(panel(1));
     resize(1000, 700);
 }
