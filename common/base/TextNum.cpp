@@ -110,6 +110,8 @@ QDate dateSerial(int year, int month, int day)
 
 QDate addMonths(const QDate& d, int months) { return d.addMonths(months); }
 
+int monthNumber(const QDate& d) { return (d.year() % 100) * 100 + d.month(); }
+
 int monthsInclusive(const QDate& from, const QDate& to)
 {
     return (to.year() - from.year()) * 12 + to.month() - from.month() + 1;

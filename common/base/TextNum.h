@@ -28,6 +28,9 @@ TVBASE_EXPORT QString formatGeneral(double value);
 TVBASE_EXPORT QDate dateSerial(int year, int month, int day);
 // Adds whole months, keeping the day where the target month allows it, else its last day.
 TVBASE_EXPORT QDate addMonths(const QDate& d, int months);
+// The month as the System row keeps it: two-digit year times 100 plus the month (311 for
+// November 2003, 1101 for January 2011).
+TVBASE_EXPORT int monthNumber(const QDate& d);
 // Whole months between the months of two dates, both counted: (y2-y1)*12 + m2-m1 + 1.
 TVBASE_EXPORT int monthsInclusive(const QDate& from, const QDate& to);
 

@@ -2,10 +2,6 @@
 
 namespace tv::dunsel {
 
-int monthNumber(const QDate& d) {
-    return (d.year() % 100) * 100 + d.month();
-}
-
 ClockCheck checkClock(int month, const QDate& recordedDay, const QDate& today) {
     const int cur = monthNumber(today);
     const int m = today.month();

@@ -2,6 +2,8 @@
 // The start-up's guard against a workstation clock set back or far ahead: today against the
 // month and the day the billing runs recorded in the System row.
 
+#include "TextNum.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -15,9 +17,6 @@ enum class ClockCheck {
     NotJanuary,  // a later year, but not January
     Before       // a month before the recorded one, or a day before the recorded day
 };
-
-// YY*100+MM of a date: 311 for November 2003, 1101 for January 2011.
-int monthNumber(const QDate& d);
 
 // Today against System.Month (YYMM) and System.Date (Null when no run recorded a day yet).
 // The month checks come in the order: two or more months ahead within the year, a later year

@@ -58,10 +58,6 @@ void setSystemValue(Db& db, const QString& column, const QVariant& value) {
 
 } // namespace
 
-int systemMonth(const QDate& day) {
-    return (day.year() % 100) * 100 + day.month();
-}
-
 MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgress& progress) {
     constexpr int kStages = 3;
     MonthlyRunResult r;
@@ -75,7 +71,7 @@ MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgre
     db.writeTransaction([&] {
         r = MonthlyRunResult{};
         const QVariant stored = systemValue(db, QStringLiteral("Month"));
-        if (!stored.isNull() && stored.toInt() == systemMonth(today))
+        if (!stored.isNull() && stored.toInt() == monthNumber(today))
             return; // another copy has deducted this month already
 
         // The rent of each level in ten-thousandths, read the way the deduction below reads it.
@@ -125,7 +121,7 @@ MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgre
                             qid(kLevels), qid(QStringLiteral("级别名称")), qid(QStringLiteral("收费级别")), billed, installed),
                    {day});
         tell(2);
-        setSystemValue(db, QStringLiteral("Month"), systemMonth(today));
+        setSystemValue(db, QStringLiteral("Month"), monthNumber(today));
         r.ran = true;
         tell(3);
     });

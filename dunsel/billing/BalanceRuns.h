@@ -43,9 +43,6 @@ struct DailyRunResult {
     QStringList badFormulas;
 };
 
-// The month as System.Month keeps it: two-digit year and month as a number (November 2003: 311).
-int systemMonth(const QDate& day);
-
 // Told after each stage of a run: `done` of `stages` stages, `processed` subscribers dealt with so
 // far. It is called inside the run's transaction: it may repaint a window, never touch the data.
 using RunProgress = std::function<void(int done, int stages, qint64 processed)>;

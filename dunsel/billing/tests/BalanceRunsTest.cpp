@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Db.h"
 #include "TestDb.h"
+#include "TextNum.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -52,9 +53,9 @@ protected:
 };
 
 TEST_F(BalanceRunsTest, SystemMonthIsTwoDigitYearAndMonth) {
-    EXPECT_EQ(systemMonth(QDate(2003, 11, 5)), 311);
-    EXPECT_EQ(systemMonth(QDate(2011, 1, 10)), 1101);
-    EXPECT_EQ(systemMonth(QDate(2000, 12, 31)), 12);
+    EXPECT_EQ(tv::monthNumber(QDate(2003, 11, 5)), 311);
+    EXPECT_EQ(tv::monthNumber(QDate(2011, 1, 10)), 1101);
+    EXPECT_EQ(tv::monthNumber(QDate(2000, 12, 31)), 12);
 }
 
 TEST_F(BalanceRunsTest, MonthlyDeductionChargesTheBilledAndCountsTheRest) {

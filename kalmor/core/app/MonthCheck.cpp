@@ -2,10 +2,6 @@
 
 namespace tv {
 
-int monthNumber(const QDate& d) {
-    return (d.year() % 100) * 100 + d.month();
-}
-
 MonthCheck checkMonth(int recorded, const QDate& today) {
     const int cur = monthNumber(today);
     if (cur == recorded)

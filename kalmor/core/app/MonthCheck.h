@@ -2,6 +2,8 @@
 // The start-up's guard against a workstation clock set back or far ahead: the month recorded in
 // the System row against today's month.
 
+#include "TextNum.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,8 +17,6 @@ enum class MonthCheck {
     Before       // a month before the recorded one
 };
 
-// YY*100+MM of a date: 311 for November 2003, 1005 for May 2010.
-int monthNumber(const QDate& d);
 MonthCheck checkMonth(int recorded, const QDate& today);
 // The warning shown for a refused start (empty for Same and Advance).
 QString monthCheckMessage(MonthCheck c);
