@@ -1,6 +1,7 @@
 #include "ChargePeriod.h"
 
 #include "ContainsSearch.h"
+#include "MoneySql.h"
 #include "Db.h"
 
 #include <QSqlQuery>
@@ -71,7 +72,7 @@ namespace {
 QString moneySum(const Db& db, const QString& column)
 {
     if (db.isLocal())
-        return QStringLiteral("SUM(CAST(ROUND(%1 * 10000) AS INTEGER))").arg(qid(column));
+        return QStringLiteral("SUM(%1)").arg(sqliteMoneyUnits(qid(column)));
     return QStringLiteral("SUM(%1)").arg(qid(column));
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Db.h"
+#include "MoneySql.h"
 #include "FeeFormula.h"
 #include "TextNum.h"
 #include "Transaction.h"
@@ -23,16 +24,6 @@ const QString kLevels = QStringLiteral("收费级别");
 QString levelOf(const QString& expr) {
     return QStringLiteral("(SELECT %1 FROM %2 AS l WHERE l.%3 = u.%4 AND u.%4 <> '' ORDER BY l.rowid LIMIT 1)")
         .arg(expr, qid(kLevels), qid(QStringLiteral("级别名称")), qid(QStringLiteral("收费级别")));
-}
-
-// An amount column in whole ten-thousandths of a yuan, so sums and differences stay exact.
-QString unitsOf(const QString& expr) {
-    return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(expr);
-}
-
-// Ten-thousandths back into the stored amount (whole yuan stay whole numbers).
-QString amountFrom(const QString& units) {
-    return QStringLiteral("(CASE WHEN (%1) % 10000 = 0 THEN (%1) / 10000 ELSE (%1) / 10000.0 END)").arg(units);
 }
 
 QList<MissingLevel> readMissing(Db& db, const QString& where) {
@@ -78,7 +69,7 @@ MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgre
         QHash<QString, qint64> rents;
         {
             QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-                                      .arg(qid(QStringLiteral("级别名称")), unitsOf(qid(QStringLiteral("月租合计"))),
+                                      .arg(qid(QStringLiteral("级别名称")), sqliteMoneyUnits(qid(QStringLiteral("月租合计"))),
                                            qid(kLevels)));
             while (q.next()) {
                 const QString name = q.value(0).toString();
@@ -116,8 +107,8 @@ MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgre
         db.execute(QStringLiteral("UPDATE %1 AS u SET %2 = %3 FROM %4 AS l "
                                   "WHERE l.%5 = u.%6 AND u.%6 <> '' AND %7 AND %8")
                        .arg(qid(kUsers), balance,
-                            amountFrom(QStringLiteral("%1 - %2").arg(unitsOf(QStringLiteral("u.") + balance),
-                                                                     unitsOf(QStringLiteral("l.") + qid(QStringLiteral("月租合计"))))),
+                            sqliteMoneyFromUnits(QStringLiteral("%1 - %2").arg(sqliteMoneyUnits(QStringLiteral("u.") + balance),
+                                                                     sqliteMoneyUnits(QStringLiteral("l.") + qid(QStringLiteral("月租合计"))))),
                             qid(kLevels), qid(QStringLiteral("级别名称")), qid(QStringLiteral("收费级别")), billed, installed),
                    {day});
         tell(2);
@@ -214,7 +205,7 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
             db.execute(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = t.st FROM "
                                       "(SELECT value ->> 0 AS id, value ->> 1 AS late, value ->> 2 AS st "
                                       "FROM json_each(?)) AS t WHERE %1.rowid = t.id")
-                           .arg(qid(kUsers), qid(QStringLiteral("滞纳金")), amountFrom(QStringLiteral("t.late")),
+                           .arg(qid(kUsers), qid(QStringLiteral("滞纳金")), sqliteMoneyFromUnits(QStringLiteral("t.late")),
                                 qid(QStringLiteral("计费状态"))),
                        {QString::fromLatin1(changes)});
         tell(2);

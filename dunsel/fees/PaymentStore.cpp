@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "ContainsSearch.h"
 #include "Db.h"
+#include "MoneySql.h"
 #include "NumberCounter.h"
 #include "Settings.h"
 #include "TextNum.h"
@@ -52,17 +53,6 @@ std::optional<Payer> onePayer(Db& db, const QString& column, const QString& valu
     if (!r.next())
         return std::nullopt;
     return readPayer(r);
-}
-
-// An amount column in whole ten-thousandths of a yuan, so that sums stay exact.
-QString unitsOf(const QString& expr) {
-    return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(expr);
-}
-
-// Ten-thousandths back into a stored amount (whole yuan stay whole numbers).
-QString amountFrom(const QString& units) {
-    return QStringLiteral("(CASE WHEN (%1) % 10000 = 0 THEN (%1) / 10000 ELSE (%1) / 10000.0 END)")
-        .arg(units);
 }
 
 } // namespace
@@ -198,8 +188,8 @@ PaymentResult PaymentStore::record(const PaymentRequest& req) {
         binds << req.cableNo;
         const int n = db_.execute(
             QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5, %6 = %7 WHERE %8 = ?")
-                .arg(q(kUsers), balance, amountFrom(unitsOf(balance) + QStringLiteral(" + ?")), late,
-                     amountFrom(QStringLiteral("MAX(0, %1 - ?)").arg(unitsOf(late))), end, endExpr, key),
+                .arg(q(kUsers), balance, sqliteMoneyFromUnits(sqliteMoneyUnits(balance) + QStringLiteral(" + ?")), late,
+                     sqliteMoneyFromUnits(QStringLiteral("MAX(0, %1 - ?)").arg(sqliteMoneyUnits(late))), end, endExpr, key),
             binds);
         if (n != 1)
             throw AppError(ErrNo::NoCurrentRecord,
