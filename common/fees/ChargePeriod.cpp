@@ -1,8 +1,8 @@
 #include "ChargePeriod.h"
 
 #include "ContainsSearch.h"
-#include "MoneySql.h"
 #include "Db.h"
+#include "MoneySql.h"
 
 #include <QSqlQuery>
 
