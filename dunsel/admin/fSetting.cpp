@@ -1,10 +1,10 @@
 #include "fSetting.h"
 
 #include "AppError.h"
-#include "Clock.h"
 #include "DesktopAdmin.h"
 #include "Dialogs.h"
 #include "Money.h"
+#include "OperatorLog.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Settings.h"
@@ -258,13 +258,10 @@ void fSetting::cmdReset_Click() {
         if (!Shared::cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
         Db& db = *Shared::cnn;
-        const QDateTime now = Clock::now();
         db.writeTransaction([&] {
             if (db.execute(QStringLiteral("UPDATE \"System\" SET \"Star\" = ?"), {db.bindBool(false)}) < 1)
                 throw AppError(ErrNo::NoCurrentRecord, QString());
-            db.execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") "
-                                      "VALUES (?, ?, ?, ?)"),
-                       {Shared::sCZYName, QStringLiteral("重置初始状态"), db.bindBool(true), db.bindDateTime(now)});
+            appendLogRow(db, Shared::sCZYName, QStringLiteral("重置初始状态"), true);
         });
     });
     if (!stored)

@@ -1,7 +1,7 @@
 #include "DesktopCharges.h"
 
-#include "Clock.h"
 #include "Db.h"
+#include "OperatorLog.h"
 
 #include <QSet>
 
@@ -15,10 +15,7 @@ const QString kOperator = QStringLiteral("操作员");
 
 void DesktopDayCharges::log(const QString& who, const QString& action)
 {
-    db().execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                     .arg(qid(QStringLiteral("上机日志")), qid(QStringLiteral("操作员")), qid(QStringLiteral("操作")),
-                          qid(QStringLiteral("是否完成")), qid(QStringLiteral("时间"))),
-                 {who, action, db().bindBool(true), db().bindDateTime(Clock::now())});
+    appendLogRow(db(), who, action, true);
 }
 
 int DesktopDayCharges::removeLogged(const fees::DayNode& node, const QString& who)
