@@ -5,8 +5,6 @@
 #include "Settings.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSettings>
 #include <QSqlQuery>
 
 namespace tv {
@@ -93,32 +91,11 @@ QStringList DupCheck::repeats(const QString& table, const QString& field) {
     return found;
 }
 
-QString desktopSettingsFile() {
-    // The desktop edition's file beside this program's own, in its organisation's folder.
-    return Settings::root() + u'/' + kDesktopOrganisation + u'/' + kAppName + QStringLiteral(".ini");
-}
-
-namespace {
-
-// One value of an INI file, its section found without regard to case, as the settings store does.
-QString iniValue(const QString& file, const QString& section, const QString& key) {
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return {};
-    QSettings s(file, QSettings::IniFormat);
-    QString group = section;
-    for (const QString& g : s.childGroups())
-        if (g.compare(section, Qt::CaseInsensitive) == 0)
-            group = g;
-    return s.value(group + u'/' + key).toString();
-}
-
-} // namespace
-
-QString startPath(const QString& desktopSettings) {
+QString startPath() {
     const QString own = Settings::get(kQuostinApp, QStringLiteral("App"), QStringLiteral("DataPath"));
     if (!own.isEmpty())
         return own;
-    return iniValue(desktopSettings, QStringLiteral("App"), QStringLiteral("DataPath"));
+    return Settings::getFrom(kDesktopOrganisation, kAppName, QStringLiteral("App"), QStringLiteral("DataPath"));
 }
 
 } // namespace tv

@@ -66,11 +66,9 @@ private:
     bool unlocked_ = false;
 };
 
-// The settings file in which the desktop edition keeps its "App" \ "DataPath": the INI file of
-// application "Brevan有线电视收费系统" in organisation kDesktopOrganisation's folder.
-QString desktopSettingsFile();
-// The path the checker starts with: its own setting, else the desktop edition's, else empty.
-// Reads only; a missing or unreadable file counts as no setting.
-QString startPath(const QString& desktopSettings = desktopSettingsFile());
+// The path the checker starts with: its own setting, else the desktop edition's ("App" \
+// "DataPath" of application "Brevan有线电视收费系统" in organisation kDesktopOrganisation's
+// folder), else empty. Reads only; a missing or unreadable file counts as no setting.
+QString startPath();
 
 } // namespace tv

@@ -276,9 +276,8 @@ TEST_F(QuostinTest, FilesThatCannotBeChecked) {
 }
 
 TEST_F(QuostinTest, StartPathFromOwnSettingElseTheDesktopEditions) {
-    EXPECT_TRUE(tv::desktopSettingsFile().endsWith(QStringLiteral("/Dunsel/Brevan有线电视收费系统.ini")))
-        << tv::desktopSettingsFile();
-    const QString desktop = dir_.filePath(QStringLiteral("Dunsel/Brevan有线电视收费系统.ini"));
+    // The desktop edition's file, where that program keeps it.
+    const QString desktop = tv::Settings::root() + QStringLiteral("/Dunsel/Brevan有线电视收费系统.ini");
     const QString ownFile = tv::Settings::fileOf(tv::kQuostinApp);
     struct Case {
         const char* what;
@@ -305,7 +304,7 @@ TEST_F(QuostinTest, StartPathFromOwnSettingElseTheDesktopEditions) {
             s.setValue(c.desktopSection + QStringLiteral("/DataPath"), c.desktopValue);
         }
         const QByteArray desktopBefore = fileHash(desktop);
-        EXPECT_EQ(tv::startPath(desktop), c.expected) << c.what;
+        EXPECT_EQ(tv::startPath(), c.expected) << c.what;
         // Reading writes nothing: no file appears, none changes.
         EXPECT_EQ(QFileInfo::exists(ownFile), !c.own.isEmpty()) << c.what;
         EXPECT_EQ(fileHash(desktop), desktopBefore) << c.what;
