@@ -20,10 +20,8 @@
 #include "fNewUser.h"
 #include "fSplash.h"
 #include "fPaiGongDan.h"
-#include "fPayFind.h"
 
 #include <QApplication>
-#include <QTreeWidget>
 #include <QPointer>
 #include <QTimer>
 
@@ -118,28 +116,6 @@ void wireDesktop(fMain& main) {
     changeOperatorWindow() = [](QWidget*) { changeOperator(); };
     fMain* m = &main;
     main.registerCommand(QStringLiteral("mnuChangeCZY"), [m] { m->mnuChangeCZY_Click(); });
-
-    // The work-order window's name search picks through the payment window's pick list, where a
-    // click only marks the choice.
-    workOrderPicker() = [](const QList<DeskSubscriber>& rows) {
-        fPayFind& f = fPayFind::instance();
-        f.clearEntries();
-        for (const DeskSubscriber& r : rows)
-            f.addEntry(r.name, r.cableNo, r.address, r.serial);
-        f.rUser = [](const QString&) { return true; };
-        f.SetText = {};
-        f.bTagPaiGong = true;
-        f.selectFirst();
-        f.showModal();
-        PickOutcome out;
-        out.chosen = f.sName;
-        if (QTreeWidgetItem* current = f.lst->currentItem())
-            out.lastClicked = current->toolTip(0);
-        else if (!rows.isEmpty())
-            out.lastClicked = rows.first().serial;
-        fPayFind::unload();
-        return out;
-    };
 
     maintenanceWindows().loginTool = [h](int option, QWidget*, const QString& name, const QString& typed) {
         const LoginTool tool = option == 1 ? LoginTool::Repair : option == 2 ? LoginTool::Restore : LoginTool::Compact;

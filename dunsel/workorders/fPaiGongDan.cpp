@@ -6,13 +6,13 @@
 #include "Dialogs.h"
 #include "MainFrame.h"
 #include "NumberCounter.h"
-#include "OrderPickList.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "Shared.h"
 #include "TblPrint.h"
 #include "PrintValue.h"
 #include "TextNum.h"
+#include "fPayFind.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace tv::dunsel {
@@ -68,6 +69,32 @@ QDateEdit* picker(const char* name)
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setMinimumDate(QDate(1900, 1, 1));
     return d;
+}
+
+} // namespace
+
+namespace {
+
+// The payment window's pick list in its pick-only mode: a click marks the choice, nothing loads.
+PickOutcome pickFromPayFind(const QList<DeskSubscriber>& rows)
+{
+    fPayFind& f = fPayFind::instance();
+    f.clearEntries();
+    for (const DeskSubscriber& r : rows)
+        f.addEntry(r.name, r.cableNo, r.address, r.serial);
+    f.rUser = [](const QString&) { return true; };
+    f.SetText = {};
+    f.bTagPaiGong = true;
+    f.selectFirst();
+    f.showModal();
+    PickOutcome out;
+    out.chosen = f.sName;
+    if (QTreeWidgetItem* current = f.lst->currentItem())
+        out.lastClicked = current->toolTip(0);
+    else if (!rows.isEmpty())
+        out.lastClicked = rows.first().serial;
+    fPayFind::unload();
+    return out;
 }
 
 } // namespace
@@ -434,7 +461,7 @@ void fPaiGongDan::doFind()
         } else {
             if (rows.size() >= DeskOrderStore::kPickCap)
                 msgBox(QStringLiteral("查找到的用户数量太多！已列出一部分！"), Buttons::OK, Icon::Exclamation);
-            const PickOutcome pick = workOrderPicker() ? workOrderPicker()(rows) : OrderPickList::pick(rows);
+            const PickOutcome pick = workOrderPicker() ? workOrderPicker()(rows) : pickFromPayFind(rows);
             if (!pick.chosen.isEmpty()) {
                 txtLiuShuiHao->setText(pick.chosen);
                 found = s->bySerial(pick.chosen);

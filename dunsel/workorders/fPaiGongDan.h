@@ -31,8 +31,8 @@ struct PickOutcome {
     QString chosen;
     QString lastClicked;
 };
-// The pick list the name search shows, modal over the main window. Empty: the window's own
-// small list (OrderPickList).
+// The pick list the name search shows, modal over the main window. Empty: the payment window's
+// pick list in its pick-only mode (tests put their own choice here).
 std::function<PickOutcome(const QList<DeskSubscriber>& rows)>& workOrderPicker();
 // Where a work order goes to print: (values, preview). Empty: a print job of layout 4.
 std::function<void(const QVariantList& values, bool preview)>& workOrderPrinter();
