@@ -175,7 +175,10 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
                             fee = Money::fromUnits(known->second);
                         } else {
                             try {
-                                fee = tariffs::evaluateAmount(tariffs::substituteLateFee((-balance).toDouble(), 1.0f, text));
+                                // Rounded to the fen as it is generated: what is owed, paid and
+                                // printed is then always whole fen.
+                                fee = tariffs::evaluateAmount(tariffs::substituteLateFee((-balance).toDouble(), 1.0f, text))
+                                          .roundedToFen();
                                 f.fees.emplace(owed, fee.units());
                             } catch (const AppError&) {
                                 f.ok = false;

@@ -204,7 +204,10 @@ TEST_F(BalanceRunsTest, DailyLateFeesAndTheArrearsLimit) {
         {"A0005", "没有", "-2000", "0", true, "0", false},     // no level: no fee, still suspended
         {"A0006", "坏", "-100", "0", true, "0", true},         // formula fails: no fee
         {"A0007", "空", "-100", "1", true, "1", true},         // no formula: no fee
-        {"A0008", "A", "-999", "0", true, "0.999", true},     // 999 + 0.999 is not above 1000
+        {"A0008", "A", "-999", "0", true, "1", true},         // 0.999 to the fen; 999 + 1 is not above 1000
+        {"A0009", "A", "-5", "0", true, "0.01", true},        // 0.005: half a fen goes up
+        {"A0010", "A", "-4.9", "0.5", true, "0.5", true},     // 0.0049 is no fee at all
+        {"A0011", "A", "-1234", "0", false, "1.23", false},   // 1.234 to the fen
     };
     for (const Case& c : cases)
         account(QString::fromUtf8(c.no), QString::fromUtf8(c.level), QString::fromLatin1(c.balance), c.billing,
@@ -212,7 +215,7 @@ TEST_F(BalanceRunsTest, DailyLateFeesAndTheArrearsLimit) {
 
     const DailyRunResult r = runDailyLateFees(db(), kToday, autoStopLimit(QStringLiteral("1000")));
     EXPECT_TRUE(r.ran);
-    EXPECT_EQ(r.processed, 7);
+    EXPECT_EQ(r.processed, 10);
     EXPECT_EQ(r.suspended, 2);
     EXPECT_EQ(r.badFormulas, QStringList{QStringLiteral("坏")});
     ASSERT_EQ(r.missing.size(), 1);
