@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "ContainsSearch.h"
 #include "Db.h"
-#include "MoneySql.h"
 #include "NumberCounter.h"
 #include "Settings.h"
 #include "TextNum.h"
@@ -128,7 +127,31 @@ std::optional<Money> PaymentStore::chargeTypeAmount(const QString& name) const {
 
 PaymentResult PaymentStore::record(const PaymentRequest& req) {
     PaymentResult result;
+    // A write transaction: the file stays locked from this read to the commit, so what is checked
+    // here is what the payment is stored over.
     Transaction tx(db_);
+    const std::optional<Payer> now = onePayer(db_, QStringLiteral("有线编号"), req.cableNo);
+    if (!now) {
+        result.status = PaymentStatus::SubscriberGone;
+        return result;
+    }
+    result.payer = *now;
+    if (now->serial != req.serial) {
+        result.status = PaymentStatus::NumberReissued;
+        return result;
+    }
+    if (now->endDate != req.endShown) {
+        result.status = PaymentStatus::EndDateChanged;
+        return result;
+    }
+    if (now->lateFee != req.lateFeeShown) {
+        result.status = PaymentStatus::LateFeeChanged;
+        return result;
+    }
+    if (now->balance != req.balanceShown) {
+        result.status = PaymentStatus::BalanceChanged;
+        return result;
+    }
 
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
@@ -165,43 +188,36 @@ PaymentResult PaymentStore::record(const PaymentRequest& req) {
     if (stepHook)
         stepHook(QStringLiteral("row"));
 
-    const QString key = q(QStringLiteral("有线编号"));
-    const QString balance = q(QStringLiteral("当前余额"));
-    const QString late = q(QStringLiteral("滞纳金"));
-    const QString end = q(QStringLiteral("终止日期"));
     if (req.monthly) {
-        // Each value moves from what the file holds now: a deduction or a late fee another desk
-        // stored since the window loaded the subscriber is kept, not overwritten.
-        const Money credit = req.rent * req.months;
-        QString endExpr;
-        // The amount expressions name their bound value three times.
-        const qint64 c = credit.units(), l = req.lateFeeShown.units();
-        QVariantList binds{c, c, c, l, l, l};
-        if (req.handEnd.isValid()) {
-            endExpr = QStringLiteral("?");
-            binds << db_.bindDate(req.handEnd);
-        } else {
-            // The last day of the month `months` after the stored paid-up date (today when empty).
-            endExpr = QStringLiteral("date(COALESCE(%1, ?), 'start of month', ?, '-1 day')").arg(end);
-            binds << db_.bindDate(req.day) << QStringLiteral("+%1 months").arg(req.months + 1);
-        }
-        binds << req.cableNo;
-        const int n = db_.execute(
-            QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5, %6 = %7 WHERE %8 = ?")
-                .arg(q(kUsers), balance, sqliteMoneyFromUnits(sqliteMoneyUnits(balance) + QStringLiteral(" + ?")), late,
-                     sqliteMoneyFromUnits(QStringLiteral("MAX(0, %1 - ?)").arg(sqliteMoneyUnits(late))), end, endExpr, key),
-            binds);
+        // The balance rises by the months' rent; the late fee and any extra charge are paid in
+        // cash beside it. The months count from the stored paid-up date (today when empty).
+        result.months = req.months;
+        result.paidFrom = now->endDate.isValid() ? now->endDate : req.day;
+        result.lateFeePaid = now->lateFee;
+        const Money balance = now->balance + req.rent * req.months;
+        const QDate end = req.handEnd.isValid() ? req.handEnd : newPaidUpDate(result.paidFrom, req.months);
+        const int n = db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
+                                      .arg(q(kUsers), q(QStringLiteral("当前余额")), q(QStringLiteral("滞纳金")),
+                                           q(QStringLiteral("终止日期")), q(QStringLiteral("有线编号"))),
+                                  {Db::bindMoney(balance), Db::bindMoney(Money()), db_.bindDate(end), req.cableNo});
         if (n != 1)
             throw AppError(ErrNo::NoCurrentRecord,
                            QStringLiteral("用户 %1 已不存在，收费没有保存!").arg(req.cableNo));
         if (stepHook)
             stepHook(QStringLiteral("subscriber"));
     }
-    if (auto p = onePayer(db_, QStringLiteral("有线编号"), req.cableNo)) {
-        result.balance = p->balance;
-        result.endDate = p->endDate;
-        result.lateFee = p->lateFee;
-    }
+    // What the receipt prints is what the file now holds.
+    QSqlQuery row = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                 .arg(q(QStringLiteral("实缴合计")), q(QStringLiteral("优惠金额")), q(kCharges),
+                                      q(kNumber)),
+                             {result.receiptNo});
+    if (!row.next())
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("收费记录没有保存!"));
+    result.collected = Db::readMoney(row.value(0));
+    result.discount = Db::readMoney(row.value(1));
+    row.finish();
+    if (auto p = onePayer(db_, QStringLiteral("有线编号"), req.cableNo))
+        result.payer = *p;
     tx.commit();
     return result;
 }

@@ -42,10 +42,15 @@ struct PayerSearch {
 
 struct PaymentRequest {
     QString cableNo;     // the subscriber loaded (his key, held from the load)
+    QString serial;      // his 用户流水号 as loaded: the number may since have gone to another account
+    // The subscriber as the window loaded him, which its amounts and its question were worked out
+    // from: the store refuses when the file no longer holds these.
+    QDate endShown;      // 终止日期 (invalid: empty)
+    Money lateFeeShown;  // 滞纳金: a monthly payment collects and clears this much
+    Money balanceShown;  // 当前余额
     bool monthly = true; // false: a one-off charge, which changes nothing of the subscriber
     int months = 0;
     Money rent;         // the level's monthly rent: the balance rises by months x rent
-    Money lateFeeShown; // the stored late fee the window loaded: this much is cleared
     // The paid-up date the clerk set by hand; invalid: the stored one moved on by the months.
     QDate handEnd;
     QDate day;       // the payment day
@@ -56,13 +61,27 @@ struct PaymentRequest {
     int width = 7;      // its digits
 };
 
+enum class PaymentStatus {
+    Stored,
+    SubscriberGone, // no account holds the cable number any more; nothing stored
+    NumberReissued, // the cable number now belongs to another account; nothing stored
+    EndDateChanged, // another desk or a run changed what was loaded; nothing stored
+    LateFeeChanged,
+    BalanceChanged,
+};
+
+// What was stored, read back from the file: the receipt prints these.
 struct PaymentResult {
+    PaymentStatus status = PaymentStatus::Stored;
     QString receiptNo;
     qint64 counter = 0;    // the number stored
     bool advanced = false; // numbers were taken: the counter moved past the one asked for
-    Money balance;         // the subscriber's stored values after the payment
-    QDate endDate;
-    Money lateFee;
+    Money collected;       // the row's 实缴合计 and 优惠金额
+    Money discount;
+    int months = 0;        // months paid (0 for a one-off charge)
+    QDate paidFrom;        // the paid-up date the months were counted from (the payment day when empty)
+    Money lateFeePaid;     // the late fee this payment cleared
+    Payer payer;           // the subscriber after the payment (as found, when nothing was stored)
 };
 
 class PaymentStore {
@@ -79,10 +98,12 @@ public:
     QList<ChargeType> chargeTypes() const;
     std::optional<Money> chargeTypeAmount(const QString& name) const;
 
-    // Stores a payment in one transaction: the charge row under the first receipt number not yet
-    // taken from request.counter on, and for monthly rent the subscriber's balance, late fee and
-    // paid-up date, each moved relative to what the file holds at that moment. Throws AppError
-    // (nothing stored) on any failure, among them a subscriber no longer there.
+    // Stores a payment in one transaction, which holds the data file's write lock from its first
+    // read: the subscriber is read by his cable number and must still be the account loaded (his
+    // serial) with the paid-up date, late fee and balance loaded; otherwise nothing is stored and
+    // the status says why. Then the charge row under the first receipt number not yet taken from
+    // request.counter on, and for monthly rent the subscriber's balance, paid-up date and late
+    // fee worked out from what the file holds. Throws AppError (nothing stored) on a failure.
     PaymentResult record(const PaymentRequest& request);
     // Guards only against a runaway loop; each retry starts at the first number nobody has.
     static constexpr int kMaxReceiptTries = 100;

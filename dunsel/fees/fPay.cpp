@@ -76,6 +76,22 @@ QString shortDate(const QDate& d) {
 
 } // namespace
 
+std::function<void(const QVariantList&, bool)>& receiptPrinter() {
+    static std::function<void(const QVariantList&, bool)> p;
+    return p;
+}
+
+namespace {
+
+void printReceipt(const QVariantList& values, bool preview) {
+    if (receiptPrinter())
+        receiptPrinter()(values, preview);
+    else
+        printJob(3, values, preview);
+}
+
+} // namespace
+
 fPay* fPay::current() {
     return theInstance();
 }
@@ -268,6 +284,9 @@ void fPay::buildUi() {
     });
     connect(txtYouHui, &QLineEdit::textEdited, this, [this] {
         userChanged();
+        // Kept through the press and stored, until the amount it was typed for changes.
+        typedDiscount_ = Money::fromText(txtYouHui->text());
+        typedForDue_ = amounts_.due;
         if (Money::fromText(txtYouHui->text()) > Money())
             JiaoFeiStatus();
     });
@@ -584,6 +603,7 @@ void fPay::searchFor(const QString& cableNo) {
 void fPay::SetText(const Payer& p) {
     loading_ = true;
     loaded_ = p;
+    typedDiscount_.reset();
     if (p.cableNo != paidCable_)
         rearmNeeded_ = false;
     bIsFind = true;
@@ -745,9 +765,14 @@ bool fPay::JiaoFeiStatus() {
     in.lateFee = Money::fromText(txtXNJ->text());
     in.extra = *extra;
     in.discountFormula = level_.discountFormula;
-    // A discount the clerk typed himself counts while he is typing it.
-    if (!bMoneyEdit && txtYouHui->hasFocus())
-        in.typedDiscount = Money::fromText(txtYouHui->text());
+    // A discount the clerk typed stands while the amount due is the one he typed it for; when
+    // that amount changes the formula works the discount out again.
+    if (typedDiscount_) {
+        if (!bMoneyEdit && computeAmounts(in).due == typedForDue_)
+            in.typedDiscount = typedDiscount_;
+        else
+            typedDiscount_.reset();
+    }
     amounts_ = computeAmounts(in);
 
     txtYingJiao->setText(amounts_.due.toString());
@@ -822,6 +847,7 @@ void fPay::SetEdit(bool bEdit) {
 void fPay::ClearText() {
     bIsFind = false;
     loaded_.reset();
+    typedDiscount_.reset();
     const bool was = loading_;
     loading_ = true;
     for (QLabel* l : {lblName, lblDate, lblLeiXing, lblPayNum, lblYongHu, lblYouHui, lblShiJiao, lblYuE,
@@ -896,10 +922,13 @@ void fPay::cmdPay_Click() {
     const ReceiptInputs before = receiptInputs();
     PaymentRequest req;
     req.cableNo = payer.cableNo;
+    req.serial = payer.serial;
+    req.endShown = payer.endDate;
+    req.lateFeeShown = payer.lateFee;
+    req.balanceShown = payer.balance;
     req.monthly = monthly;
     req.months = months;
     req.rent = rate_;
-    req.lateFeeShown = payer.lateFee;
     if (monthly && DtpEnd->date() != newPaidUpDate(dtOldEnd, months))
         req.handEnd = DtpEnd->date();
     req.day = Clock::today();
@@ -922,13 +951,19 @@ void fPay::cmdPay_Click() {
         ShowError(e);
         return;
     }
+    if (r.status != PaymentStatus::Stored) {
+        reloadAfterRefusal(payer, r);
+        return;
+    }
     sPayNum = r.receiptNo;
     lblPayNum->setText(sPayNum);
+    // The window now holds him as stored: a further payment is checked against this.
+    loaded_ = r.payer;
     if (monthly) {
         lPayNum = r.counter + 1;
-        lblYuE->setText(r.balance.toString());
-        txtXNJ->setText(r.lateFee.toString());
-        dtOldEnd = r.endDate;
+        lblYuE->setText(r.payer.balance.toString());
+        txtXNJ->setText(r.payer.lateFee.toString());
+        dtOldEnd = r.payer.endDate.isValid() ? r.payer.endDate : Clock::today();
     } else {
         lPayNum = r.counter;
     }
@@ -942,10 +977,23 @@ void fPay::cmdPay_Click() {
                QString(), 2) == Answer::Yes) {
         if (!self)
             return;
+        // The receipt carries what was stored, not what the window showed before.
         ReceiptInputs printed = before;
         printed.receiptNo = r.receiptNo;
+        printed.serial = r.payer.serial;
+        printed.address = r.payer.address;
+        printed.levelName = r.payer.level;
+        printed.monthly = monthly;
+        if (monthly) {
+            printed.months = r.months;
+            printed.oldEnd = r.paidFrom;
+            printed.lateFee = r.lateFeePaid;
+        }
+        printed.amounts.discount = r.discount;
+        printed.amounts.collect = r.collected;
+        printed.amounts.due = r.collected + r.discount;
         if (CheckRight(QStringLiteral("打印权限")))
-            skipOnFailure([&] { printJob(3, receiptValues(printed), false); });
+            skipOnFailure([&] { printReceipt(receiptValues(printed), false); });
     }
     if (!self)
         return;
@@ -964,6 +1012,55 @@ void fPay::cmdPay_Click() {
     txtYingJiao->clear();
     colour();
     txtYouXian->selectAll();
+    txtYouXian->setFocus();
+}
+
+void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
+    cmdPay->setEnabled(false);
+    const QString no = loaded.cableNo;
+    QString text;
+    switch (r.status) {
+    case PaymentStatus::SubscriberGone:
+        text = QStringLiteral("没有找到'") + no + QStringLiteral("'，收费没有保存!");
+        break;
+    case PaymentStatus::NumberReissued:
+        text = QStringLiteral("有线编号'") + no + QStringLiteral("'已不属于用户'") + loaded.name +
+               QStringLiteral("'(") + loaded.serial + QStringLiteral(")，现属于'") + r.payer.name +
+               QStringLiteral("'(") + r.payer.serial + QStringLiteral(")，收费没有保存!");
+        break;
+    case PaymentStatus::EndDateChanged:
+        text = QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的终止日期! ");
+        break;
+    case PaymentStatus::LateFeeChanged:
+        text = QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的滞纳金! ");
+        break;
+    default:
+        text = QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的当前余额! ");
+        break;
+    }
+    QPointer<fPay> self(this);
+    msgBox(text, Buttons::OK, Icon::Exclamation);
+    if (!self)
+        return;
+    // Shown as the file now holds him, so the next press proposes the months and the late fee
+    // anew. A loaded account that now has another number is shown under it.
+    std::optional<Payer> now;
+    try {
+        if (auto s = store()) {
+            if (r.status == PaymentStatus::NumberReissued && !loaded.serial.isEmpty())
+                now = s->bySerial(loaded.serial);
+            if (!now)
+                now = s->byCableNo(no);
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    setTag(txtMonth, QString());
+    setTag(cboLei, QString());
+    if (now)
+        SetText(*now);
+    else
+        ClearText();
     txtYouXian->setFocus();
 }
 
@@ -990,7 +1087,7 @@ ReceiptInputs fPay::receiptInputs() const {
 void fPay::PrintPay(bool bShowSetup) {
     if (!CheckRight(QStringLiteral("打印权限")))
         return;
-    skipOnFailure([&] { printJob(3, receiptValues(receiptInputs()), bShowSetup); });
+    skipOnFailure([&] { printReceipt(receiptValues(receiptInputs()), bShowSetup); });
 }
 
 // ---- history and work order ----

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -108,6 +109,8 @@ private:
     void userChanged(); // the clerk changed an input: a recorded payment may be taken again
     void subWindowActivated(QMdiSubWindow* w);
     ReceiptInputs receiptInputs() const;
+    // After the store refused a payment: the subscriber as the file now holds him.
+    void reloadAfterRefusal(const Payer& loaded, const PaymentResult& r);
     std::unique_ptr<PaymentStore> store() const;
     bool showPickList(const PayerSearch& found);
     QDate computedEnd() const;
@@ -130,7 +133,14 @@ private:
     // amount: repeated Enter presses cannot record the same payment twice.
     bool rearmNeeded_ = false;
     QString paidCable_;
+    // A discount the clerk typed (where the settings let him) and the amount due it was typed
+    // for: it stands until that amount changes, when the formula works the discount out again.
+    std::optional<Money> typedDiscount_;
+    Money typedForDue_;
 };
+
+// Where a receipt goes: by default the print engine (printJob); tests see the values.
+std::function<void(const QVariantList& values, bool preview)>& receiptPrinter();
 
 // Registers the payment command (mnuSFLR) with the main window and the payment window's getter
 // for the other windows.

@@ -198,17 +198,23 @@ void DeskOrderStore::insertOrder(const DeskOrder& o)
                    o.oldAddress, o.oldCableNo, o.oldPhone, db_.bindDate(o.accepted), db_.bindDate(o.appointed), o.remark});
 }
 
-StoredOrder DeskOrderStore::saveNew(DeskOrder order, qint64 counter, const QString& widthOf, const QString& cableNo,
-                                    const QDate& today)
+StoredOrder DeskOrderStore::saveNew(DeskOrder order, qint64 counter, const QString& widthOf,
+                                    const DeskSubscriber& loaded, const QDate& today)
 {
     StoredOrder result;
+    const QString cableNo = loaded.cableNo;
+    // A write transaction: the file stays locked from this read to the commit.
     Transaction tx(db_);
     // The subscriber is read again inside the transaction: another desk may have changed his
-    // billing since he was loaded.
+    // billing since he was loaded, or deleted him and given his number to someone else.
     const std::optional<DeskSubscriber> user = byCableNo(cableNo);
     if (!user)
         throw AppError(ErrNo::NoCurrentRecord,
                        QStringLiteral("没有找到有线编号为'") + cableNo + QStringLiteral("'的用户，不能更新其计费状态!"));
+    if (user->serial != loaded.serial)
+        throw SubscriberReplaced(QStringLiteral("有线编号'") + cableNo + QStringLiteral("'已不属于用户'") + loaded.name +
+                                 QStringLiteral("'(") + loaded.serial + QStringLiteral(")，现属于'") + user->name +
+                                 QStringLiteral("'(") + user->serial + QStringLiteral(")，工单没有保存!"));
     if (order.type == QStringLiteral("报停") && !user->billing)
         throw OrderRefused(QStringLiteral("该用户已经为报停状态！"));
     if (order.type == QStringLiteral("复机") && user->billing)

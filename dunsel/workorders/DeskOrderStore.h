@@ -47,6 +47,14 @@ public:
     explicit OrderRefused(const QString& warning) : AppError(ErrNo::Generic, warning) {}
 };
 
+// The cable number no longer belongs to the account the order was started for (that account was
+// deleted and the number given to another, or it moved to another number): nothing is stored. The
+// description names both accounts.
+class SubscriberReplaced : public AppError {
+public:
+    explicit SubscriberReplaced(const QString& text) : AppError(ErrNo::Generic, text) {}
+};
+
 // The business types, in the order the window lists them.
 QStringList orderTypes();
 bool isMoveType(const QString& type);
@@ -91,13 +99,16 @@ public:
     std::optional<DeskOrder> firstOrder() const;
     std::optional<DeskOrder> nextOrder(const QString& number) const;
 
-    // Stores a new order for the subscriber with the cable number `cableNo` (the one found and
-    // loaded) and its effect on that subscriber, in one transaction: a suspension turns billing
-    // off, a reconnection turns it on and sets 终止日期 from the balance. The order's 用户流水号 is
-    // that subscriber's serial. The number is the first free one from `counter` on, written to the
-    // width of `widthOf` (a taken number moves on to the next free one, looked up). A suspension
-    // of a suspended subscriber, or a reconnection of one being billed, is refused (OrderRefused); on any failure nothing is stored.
-    StoredOrder saveNew(DeskOrder order, qint64 counter, const QString& widthOf, const QString& cableNo,
+    // Stores a new order for the subscriber found and loaded (`loaded`: his cable number and
+    // serial) and its effect on him, in one transaction: a suspension turns billing off, a
+    // reconnection turns it on and sets 终止日期 from the balance. Inside the transaction the
+    // subscriber is read by his cable number and must still be the account loaded (his serial);
+    // when the number now belongs to another account nothing is stored (SubscriberReplaced). The
+    // order's 用户流水号 is that subscriber's serial. The number is the first free one from
+    // `counter` on, written to the width of `widthOf` (a taken number moves on to the next free
+    // one, looked up). A suspension of a suspended subscriber, or a reconnection of one being
+    // billed, is refused (OrderRefused); on any failure nothing is stored.
+    StoredOrder saveNew(DeskOrder order, qint64 counter, const QString& widthOf, const DeskSubscriber& loaded,
                         const QDate& today);
     static constexpr int kMaxNumberTries = 100;
 

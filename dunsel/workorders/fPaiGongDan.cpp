@@ -621,7 +621,21 @@ void fPaiGongDan::CmdNew_Click()
         user = *user_;
         // A counter setting that is no plain number stores nothing until it is mended.
         readCounter(kAppName, kSection, kCounterKey, kCounterDefault);
-        r = store()->saveNew(typed, lPaiGongDanNum, sPaiGongDanNum, user.cableNo, Clock::today());
+        r = store()->saveNew(typed, lPaiGongDanNum, sPaiGongDanNum, user, Clock::today());
+    } catch (const SubscriberReplaced& e) {
+        // His number went to another account since he was loaded: nothing stored; the order
+        // stays open with the subscriber as the file now holds him (under his new number when he
+        // moved), for the clerk to check.
+        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
+        step([&] {
+            std::optional<DeskSubscriber> now;
+            if (!user.serial.isEmpty())
+                now = store()->bySerial(user.serial);
+            if (!now)
+                now = store()->byCableNo(user.cableNo);
+            loadSubscriber(now);
+        });
+        return;
     } catch (const OrderRefused& e) {
         // Another desk changed his billing since he was loaded: warned as the validation warns,
         // with his state as it now stands.

@@ -60,13 +60,18 @@ protected:
                 "INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\", \"实缴合计\") VALUES (?, 'X', 1)"),
             {number});
     }
-    PaymentRequest monthly(int months) {
+    // A payment of A0001 as a window that loads him now would ask for it.
+    PaymentRequest monthly(int months, const QString& no = QStringLiteral("A0001")) {
+        const Payer loaded = payer(no);
         PaymentRequest r;
-        r.cableNo = QStringLiteral("A0001");
+        r.cableNo = no;
+        r.serial = loaded.serial;
+        r.endShown = loaded.endDate;
+        r.lateFeeShown = loaded.lateFee;
+        r.balanceShown = loaded.balance;
         r.monthly = true;
         r.months = months;
         r.rent = m("20");
-        r.lateFeeShown = m("3.5");
         r.day = kToday;
         r.collected = m("128.5");
         r.discount = m("5");
@@ -160,6 +165,7 @@ TEST_F(PaymentStoreTest, TheWorkedExampleToTheFen) {
     EXPECT_EQ(a.collect, m("128.5"));
 
     const PaymentResult r = PaymentStore(db()).record(monthly(6));
+    ASSERT_EQ(r.status, PaymentStatus::Stored);
     EXPECT_EQ(r.receiptNo, QStringLiteral("0000002"));
     QSqlQuery row = db().exec(QStringLiteral("SELECT * FROM \"收费资料\""));
     ASSERT_TRUE(row.next());
@@ -176,22 +182,28 @@ TEST_F(PaymentStoreTest, TheWorkedExampleToTheFen) {
     EXPECT_EQ(p.balance, m("100")); // -20 + 6 x 20
     EXPECT_EQ(p.lateFee, Money());
     EXPECT_EQ(p.endDate, QDate(2004, 8, 31));
-    EXPECT_EQ(r.balance, m("100"));
-    EXPECT_EQ(r.endDate, QDate(2004, 8, 31));
+    // What the receipt prints comes back from the file.
+    EXPECT_EQ(r.payer.balance, m("100"));
+    EXPECT_EQ(r.payer.endDate, QDate(2004, 8, 31));
+    EXPECT_EQ(r.collected, m("128.5"));
+    EXPECT_EQ(r.discount, m("5"));
+    EXPECT_EQ(r.months, 6);
+    EXPECT_EQ(r.paidFrom, QDate(2004, 2, 29));
+    EXPECT_EQ(r.lateFeePaid, m("3.5"));
 
     ReceiptInputs ri;
-    ri.serial = p.serial;
+    ri.serial = r.payer.serial;
     ri.receiptNo = r.receiptNo;
-    ri.address = p.address;
-    ri.levelName = QStringLiteral("居民");
+    ri.address = r.payer.address;
+    ri.levelName = r.payer.level;
     ri.operatorName = QStringLiteral("管理员");
     ri.level = *PaymentStore(db()).level(QStringLiteral("居民"));
-    ri.oldEnd = QDate(2004, 2, 29);
-    ri.months = 6;
-    ri.lateFee = m("3.5");
+    ri.oldEnd = r.paidFrom;
+    ri.months = r.months;
+    ri.lateFee = r.lateFeePaid;
     ri.extraName = QStringLiteral("迁移费");
     ri.extra = m("10");
-    ri.amounts = a;
+    ri.amounts = Amounts{r.collected + r.discount, r.discount, r.collected};
     QStringList v;
     for (const QVariant& x : receiptValues(ri))
         v << x.toString();
@@ -222,20 +234,53 @@ TEST_F(PaymentStoreTest, ManyPaymentsOfAnOddRentNeverDrift) {
     for (int i = 0; i < 30; ++i) {
         PaymentRequest r = monthly(1);
         r.rent = m("18.35");
-        r.lateFeeShown = Money();
         r.counter = 100 + i;
-        s.record(r);
+        ASSERT_EQ(s.record(r).status, PaymentStatus::Stored);
     }
     EXPECT_EQ(payer(QStringLiteral("A0001")).balance, m("550.5"));
 }
 
-TEST_F(PaymentStoreTest, TheUpdateMovesWhatTheFileHoldsNotWhatWasLoaded) {
-    // A late fee and a deduction stored by another run after the window loaded the subscriber.
-    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"当前余额\" = -40, \"滞纳金\" = 4.1"));
-    PaymentStore(db()).record(monthly(6));
-    const Payer p = payer(QStringLiteral("A0001"));
-    EXPECT_EQ(p.balance, m("80"));
-    EXPECT_EQ(p.lateFee, m("0.6")); // the 3.5 shown is cleared, what came after is still owed
+// The window loaded A0001; before the press the file changed under it. Nothing is stored, for
+// monthly rent and for a one-off charge alike, and the subscriber is left as the file holds him.
+TEST_F(PaymentStoreTest, APaymentOverASubscriberChangedSinceTheLoadStoresNothing) {
+    const struct {
+        const char* what;
+        const char* change;
+        PaymentStatus status;
+    } cases[] = {
+        {"another desk paid", "UPDATE \"用户资料\" SET \"终止日期\" = '2004-04-30', \"当前余额\" = 20, \"滞纳金\" = 0",
+         PaymentStatus::EndDateChanged},
+        {"the daily run added a late fee", "UPDATE \"用户资料\" SET \"滞纳金\" = 4.1", PaymentStatus::LateFeeChanged},
+        {"the monthly run deducted", "UPDATE \"用户资料\" SET \"当前余额\" = -40", PaymentStatus::BalanceChanged},
+        {"deleted, the number given to another account",
+         "UPDATE \"用户资料\" SET \"用户流水号\" = 'Y040320000009', \"名称\" = '李四'", PaymentStatus::NumberReissued},
+        {"deleted", "DELETE FROM \"用户资料\"", PaymentStatus::SubscriberGone},
+    };
+    for (const auto& c : cases) {
+        for (bool isMonthly : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (isMonthly ? ", monthly" : ", one-off"));
+            db().execute(QStringLiteral("DELETE FROM \"用户资料\""));
+            account(QStringLiteral("A0001"), QStringLiteral("张三"), QStringLiteral("解放路1号"), m("-20"), m("3.5"),
+                    QDate(2004, 2, 29));
+            PaymentRequest r = monthly(6);
+            r.monthly = isMonthly;
+            db().execute(QString::fromUtf8(c.change));
+            const std::optional<Payer> before = PaymentStore(db()).byCableNo(QStringLiteral("A0001"));
+            const PaymentResult res = PaymentStore(db()).record(r);
+            EXPECT_EQ(res.status, c.status);
+            EXPECT_TRUE(res.receiptNo.isEmpty());
+            EXPECT_EQ(charges(), 0);
+            const std::optional<Payer> after = PaymentStore(db()).byCableNo(QStringLiteral("A0001"));
+            ASSERT_EQ(after.has_value(), before.has_value());
+            if (after) {
+                EXPECT_EQ(after->balance, before->balance);
+                EXPECT_EQ(after->lateFee, before->lateFee);
+                EXPECT_EQ(after->endDate, before->endDate);
+                // The refusal names who holds the number now.
+                EXPECT_EQ(res.payer.serial, after->serial);
+            }
+        }
+    }
 }
 
 TEST_F(PaymentStoreTest, AHandSetPaidUpDateIsStoredAndAnEmptyOneCountsFromToday) {
@@ -246,9 +291,7 @@ TEST_F(PaymentStoreTest, AHandSetPaidUpDateIsStoredAndAnEmptyOneCountsFromToday)
 
     account(QStringLiteral("A0002"), QStringLiteral("李四"), QStringLiteral("人民路2号"), Money(), Money(),
             QDate());
-    PaymentRequest e = monthly(2);
-    e.cableNo = QStringLiteral("A0002");
-    e.lateFeeShown = Money();
+    PaymentRequest e = monthly(2, QStringLiteral("A0002"));
     e.counter = 50;
     PaymentStore(db()).record(e);
     EXPECT_EQ(payer(QStringLiteral("A0002")).endDate, QDate(2004, 5, 31));
@@ -281,13 +324,6 @@ TEST_F(PaymentStoreTest, AFailureAfterTheChargeRowLeavesNeitherTheRowNorTheBalan
     EXPECT_EQ(p.endDate, QDate(2004, 2, 29));
 }
 
-TEST_F(PaymentStoreTest, AGoneSubscriberStoresNothing) {
-    PaymentRequest r = monthly(6);
-    r.cableNo = QStringLiteral("A9999");
-    EXPECT_THROW(PaymentStore(db()).record(r), tv::AppError);
-    EXPECT_EQ(charges(), 0);
-}
-
 TEST_F(PaymentStoreTest, ALaggingCounterContinuesFromTheFirstNumberNotTaken) {
     // Another desk has used 2 to 40, and 42.
     {
@@ -308,7 +344,6 @@ TEST_F(PaymentStoreTest, ALaggingCounterContinuesFromTheFirstNumberNotTaken) {
 
     PaymentRequest next = monthly(1);
     next.counter = 42;
-    next.lateFeeShown = Money();
     EXPECT_EQ(s.record(next).receiptNo, QStringLiteral("0000043"));
 
     saveReceiptCounter(9999999, 7);

@@ -8,6 +8,7 @@
 #include "MainFrame.h"
 #include "Modal.h"
 #include "PaymentRules.h"
+#include "PaymentStore.h"
 #include "RecordSet.h"
 #include "Settings.h"
 #include "Shared.h"
@@ -61,6 +62,8 @@ protected:
     }
     void TearDown() override {
         delete w;
+        tv::dunsel::receiptPrinter() = nullptr;
+        tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("MoneyEdit"), true);
         tv::dunsel::paymentWindow() = nullptr;
         tv::dunsel::workOrderWindow() = nullptr;
         DesktopTest::TearDown();
@@ -375,6 +378,139 @@ TEST_F(PayWindow, TheStoreActsOnTheSubscriberLoadedNotOnTheSearchBox) {
     enter(w->txtJiaoLai);
     EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), m("120"));
     EXPECT_EQ(stored(QStringLiteral("A0003"), "当前余额"), m("40"));
+}
+
+TEST_F(PayWindow, APaymentAfterAnotherDeskPaidStoresNothingUntilReloadedThenPrintsWhatItStored) {
+    QList<QVariantList> printed;
+    tv::dunsel::receiptPrinter() = [&printed](const QVariantList& v, bool) { printed << v; };
+    search(QStringLiteral("A0001")); // paid to 2004-02-29, late fee 3.5, balance -20
+    enter(w->txtMonth);
+    enter();
+    ASSERT_TRUE(w->txtJiaoLai->hasFocus());
+
+    // Meanwhile another desk takes two months and the late fee from him.
+    {
+        tv::dunsel::PaymentStore other(db());
+        const tv::dunsel::Payer p = *other.byCableNo(QStringLiteral("A0001"));
+        tv::dunsel::PaymentRequest r;
+        r.cableNo = p.cableNo;
+        r.serial = p.serial;
+        r.endShown = p.endDate;
+        r.lateFeeShown = p.lateFee;
+        r.balanceShown = p.balance;
+        r.months = 2;
+        r.rent = m("20");
+        r.day = tv::Clock::today();
+        r.collected = m("43.5");
+        r.counter = 50;
+        ASSERT_EQ(other.record(r).status, tv::dunsel::PaymentStatus::Stored);
+    }
+    dialogs().answer(Answer::Yes).answer(Answer::OK);
+    enter(w->txtJiaoLai);
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages()[1], QStringLiteral("已有另外的用户更改了'A0001'的终止日期! "));
+    EXPECT_EQ(charges(), 1); // the other desk's alone
+    EXPECT_EQ(stored(QStringLiteral("A0001"), "当前余额"), m("20"));
+    EXPECT_EQ(storedEnd(QStringLiteral("A0001")), QDate(2004, 4, 30));
+    // Shown again as he now is: six months from the new paid-up date, no late fee.
+    EXPECT_FALSE(w->pending());
+    EXPECT_EQ(w->lblYuE->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(w->txtXNJ->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 10, 31));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("120.00"));
+    EXPECT_TRUE(printed.isEmpty());
+
+    // The next press stores those months and prints what it stored.
+    dialogs().clearShown();
+    enter(w->txtMonth);
+    enter();
+    dialogs().answer(Answer::Yes).answer(Answer::Yes);
+    enter(w->txtJiaoLai);
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("请确认您输入的收费金额:\n120.00 实收金额：115 交费后余额：140"));
+    EXPECT_EQ(charges(), 2);
+    EXPECT_EQ(stored(QStringLiteral("A0001"), "当前余额"), m("140"));
+    EXPECT_EQ(storedEnd(QStringLiteral("A0001")), QDate(2004, 10, 31));
+    ASSERT_EQ(printed.size(), 1);
+    QStringList v;
+    for (const QVariant& x : printed[0])
+        v << x.toString();
+    const QStringList expected{QStringLiteral("YA0001"),
+                               QStringLiteral("0000002"),
+                               QStringLiteral("解放路1号"),
+                               QStringLiteral("居民"),
+                               QStringLiteral("壹佰壹拾伍元整"),
+                               QStringLiteral("115.00"),
+                               QString(),
+                               tv::kAdminName,
+                               QStringLiteral("收视费(2004.05.01-2004.10.31)"),
+                               QStringLiteral("86.25"),
+                               QStringLiteral("信息费(2004.05.01-2004.10.31)"),
+                               QStringLiteral("28.75"),
+                               QStringLiteral("优惠金额"),
+                               QStringLiteral("5")};
+    EXPECT_EQ(v, expected);
+    QSqlQuery row = db().exec(QStringLiteral("SELECT \"实缴合计\" FROM \"收费资料\" WHERE \"收费编号\" = '0000002'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(Money::fromSql(row.value(0)), m("115"));
+}
+
+TEST_F(PayWindow, ANumberGivenToAnotherAccountSinceTheLoadStoresNothing) {
+    search(QStringLiteral("A0002"));
+    enter(w->txtMonth);
+    enter();
+    // 李四 is deleted and his number given to a new account.
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"用户流水号\" = 'Y040320000009', \"名称\" = '赵六' "
+                                "WHERE \"有线编号\" = 'A0002'"));
+    dialogs().answer(Answer::Yes).answer(Answer::OK);
+    enter(w->txtJiaoLai);
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages()[1],
+              QStringLiteral("有线编号'A0002'已不属于用户'李四'(YA0002)，现属于'赵六'(Y040320000009)，收费没有保存!"));
+    EXPECT_EQ(charges(), 0);
+    EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), Money());
+    EXPECT_EQ(storedEnd(QStringLiteral("A0002")), QDate(2004, 3, 31));
+    // The window shows who holds the number now; nothing is pending.
+    EXPECT_FALSE(w->pending());
+    EXPECT_EQ(w->lblName->text(), QStringLiteral("赵六"));
+    EXPECT_EQ(w->loaded()->serial, QStringLiteral("Y040320000009"));
+}
+
+TEST_F(PayWindow, ATypedDiscountIsTheOneStored) {
+    tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("MoneyEdit"), false);
+    delete w;
+    w = new fPay;
+    w->show();
+    search(QStringLiteral("A0002")); // six months of 20: the formula gives 5
+    EXPECT_EQ(w->txtYouHui->text(), QStringLiteral("5"));
+    ASSERT_TRUE(w->txtYouHui->isEnabled());
+    w->txtYouHui->setFocus();
+    w->txtYouHui->selectAll();
+    QTest::keyClicks(w->txtYouHui, QStringLiteral("8"));
+    EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("112"));
+    enter(w->txtYouHui); // arms 收费: the typed discount stays
+    ASSERT_TRUE(w->pending());
+    EXPECT_EQ(w->txtYouHui->text(), QStringLiteral("8"));
+    enter();
+    EXPECT_EQ(w->txtJiaoLai->text(), QStringLiteral("112.00"));
+    dialogs().answer(Answer::Yes).answer(Answer::No);
+    enter(w->txtJiaoLai);
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("请确认您输入的收费金额:\n120.00 实收金额：112 交费后余额：120"));
+    QSqlQuery row = db().exec(QStringLiteral("SELECT \"实缴合计\", \"优惠金额\" FROM \"收费资料\""));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(Money::fromSql(row.value(0)), m("112"));
+    EXPECT_EQ(Money::fromSql(row.value(1)), m("8"));
+
+    // When the amount it was typed for changes, the formula works the discount out again.
+    search(QStringLiteral("A0003"));
+    w->txtYouHui->setFocus();
+    w->txtYouHui->selectAll();
+    QTest::keyClicks(w->txtYouHui, QStringLiteral("7"));
+    EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("113"));
+    w->txtMonth->setText(QStringLiteral("12"));
+    EXPECT_EQ(w->txtYouHui->text(), QStringLiteral("5"));
+    EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("235"));
 }
 
 TEST_F(PayWindow, TheHistoryListsThePaymentsOfTheSubscriberLoaded) {

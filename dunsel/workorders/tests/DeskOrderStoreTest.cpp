@@ -62,7 +62,7 @@ protected:
 TEST_F(DeskOrders, SuspensionTurnsTheLoadedSubscribersBillingOff)
 {
     DeskOrderStore s(file.db());
-    const StoredOrder r = s.saveNew(order(QStringLiteral("报停")), 2, QStringLiteral("0000001"), QStringLiteral("A001"), kToday);
+    const StoredOrder r = s.saveNew(order(QStringLiteral("报停")), 2, QStringLiteral("0000001"), user("A001"), kToday);
     EXPECT_EQ(r.number, QStringLiteral("0000002"));
     EXPECT_FALSE(user("A001").billing);
     EXPECT_EQ(user("A001").endDate, kOldEnd);
@@ -85,7 +85,7 @@ TEST_F(DeskOrders, RefusesASuspensionOfASuspendedAndAReconnectionOfABilledSubscr
         SCOPED_TRACE(c.type);
         const bool before = user(c.cable).billing;
         try {
-            s.saveNew(order(QString::fromUtf8(c.type)), 2, QStringLiteral("0000001"), QString::fromLatin1(c.cable), kToday);
+            s.saveNew(order(QString::fromUtf8(c.type)), 2, QStringLiteral("0000001"), user(c.cable), kToday);
             ADD_FAILURE() << "stored";
         } catch (const AppError& e) {
             EXPECT_EQ(e.description(), QString::fromUtf16(c.message));
@@ -110,7 +110,7 @@ TEST_F(DeskOrders, ReconnectionTurnsBillingOnAndSetsTheEndFromTheBalance)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cable);
         const StoredOrder r = s.saveNew(order(QStringLiteral("复机")), counter++, QStringLiteral("0000001"),
-                                        QString::fromLatin1(c.cable), kToday);
+                                        user(c.cable), kToday);
         EXPECT_EQ(r.endRecomputed, c.recomputed);
         if (c.recomputed) {
             EXPECT_EQ(r.months, c.months);
@@ -127,7 +127,7 @@ TEST_F(DeskOrders, OtherTypesStoreTheOrderAlone)
     DeskOrderStore s(file.db());
     qint64 counter = 2;
     for (const QString& type : {QStringLiteral("开户"), QStringLiteral("迁户"), QStringLiteral("转户")}) {
-        const StoredOrder r = s.saveNew(order(type), counter++, QStringLiteral("0000001"), QStringLiteral("A002"), kToday);
+        const StoredOrder r = s.saveNew(order(type), counter++, QStringLiteral("0000001"), user("A002"), kToday);
         EXPECT_EQ(s.order(r.number)->serial, QStringLiteral("Y000002"));
         EXPECT_FALSE(user("A002").billing);
         EXPECT_EQ(user("A002").endDate, kOldEnd);
@@ -141,12 +141,33 @@ TEST_F(DeskOrders, AFailureAfterTheOrderRowStoresNeither)
     s.afterOrderRow = [] { throw AppError(ErrNo::Generic, QStringLiteral("断电")); };
     for (const char* c : {"A001", "A002"}) {
         const QString type = user(c).billing ? QStringLiteral("报停") : QStringLiteral("复机");
-        EXPECT_THROW(s.saveNew(order(type), 2, QStringLiteral("0000001"), QString::fromLatin1(c), kToday), AppError);
+        EXPECT_THROW(s.saveNew(order(type), 2, QStringLiteral("0000001"), user(c), kToday), AppError);
     }
     EXPECT_EQ(orders(), 0);
     EXPECT_TRUE(user("A001").billing);
     EXPECT_FALSE(user("A002").billing);
     EXPECT_EQ(user("A002").endDate, kOldEnd);
+}
+
+TEST_F(DeskOrders, AnOrderForANumberGivenToAnotherAccountStoresNothing)
+{
+    DeskOrderStore s(file.db());
+    const DeskSubscriber loaded = user("A001");
+    // 用户A001 is deleted and his number given to a new account before the order is stored.
+    file.db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"有线编号\" = 'A001'"));
+    add("A001", "Y000099", true, "0", "标准");
+    for (const QString& type : {QStringLiteral("报停"), QStringLiteral("开户"), QStringLiteral("迁户")}) {
+        SCOPED_TRACE(type.toStdString());
+        try {
+            s.saveNew(order(type), 2, QStringLiteral("0000001"), loaded, kToday);
+            ADD_FAILURE() << "stored";
+        } catch (const SubscriberReplaced& e) {
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("有线编号'A001'已不属于用户'用户A001'(Y000001)，现属于'用户A001'(Y000099)，工单没有保存!"));
+        }
+    }
+    EXPECT_EQ(orders(), 0);
+    EXPECT_TRUE(user("A001").billing);
 }
 
 TEST_F(DeskOrders, ATakenNumberMovesOnToTheNextFreeOne)
@@ -155,13 +176,13 @@ TEST_F(DeskOrders, ATakenNumberMovesOnToTheNextFreeOne)
     for (const char* n : {"0000002", "0000003", "0000005"})
         db.execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES (?)"), {QString::fromLatin1(n)});
     DeskOrderStore s(db);
-    StoredOrder r = s.saveNew(order(QStringLiteral("开户")), 2, QStringLiteral("0000001"), QStringLiteral("A001"), kToday);
+    StoredOrder r = s.saveNew(order(QStringLiteral("开户")), 2, QStringLiteral("0000001"), user("A001"), kToday);
     EXPECT_EQ(r.number, QStringLiteral("0000004"));
     EXPECT_EQ(r.counter, 4);
-    r = s.saveNew(order(QStringLiteral("开户")), 5, QStringLiteral("0000004"), QStringLiteral("A001"), kToday);
+    r = s.saveNew(order(QStringLiteral("开户")), 5, QStringLiteral("0000004"), user("A001"), kToday);
     EXPECT_EQ(r.number, QStringLiteral("0000006"));
     // Past seven nines the numbers take eight digits.
-    r = s.saveNew(order(QStringLiteral("开户")), 10000000, QStringLiteral("9999999"), QStringLiteral("A001"), kToday);
+    r = s.saveNew(order(QStringLiteral("开户")), 10000000, QStringLiteral("9999999"), user("A001"), kToday);
     EXPECT_EQ(r.number, QStringLiteral("10000000"));
     EXPECT_EQ(orders(), 6);
 }
