@@ -45,9 +45,9 @@ int openingMonths(const QDate& end, const QDate& today)
     return (end.year() - today.year()) * 12 + (end.month() - today.month());
 }
 
-Money openingBalance(bool bStar, const QDate& end, const QDate& today, Money monthlyRent)
+Money openingBalance(const QDate& end, const QDate& today, Money monthlyRent)
 {
-    if (bStar || !end.isValid())
+    if (!end.isValid())
         return Money();
     return monthlyRent * openingMonths(end, today);
 }
@@ -149,9 +149,66 @@ QString AccountStore::open(Account a, bool fromFreedList, bool useDate, const QS
     return a.serial;
 }
 
-void AccountStore::update(const QString& original, const Account& a, bool byWorkOrder)
+std::optional<Account> AccountStore::read(const QString& cableNo)
 {
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT \"用户流水号\", \"有线编号\", \"名称\", \"单位\", \"电话\", \"地址\", "
+                                          "\"区域\", \"宽带编号\", \"宽带IP\", \"收费级别\", \"初装费\", \"安装日期\", "
+                                          "\"终止日期\", \"计费状态\", \"安装人员\", \"备注\", \"当前余额\", \"滞纳金\" "
+                                          "FROM \"用户资料\" WHERE \"有线编号\" = ?"),
+                           {cableNo});
+    if (!q.next())
+        return std::nullopt;
+    auto t = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+    Account a;
+    a.serial = t(0);
+    a.cableNo = t(1);
+    a.name = t(2);
+    a.unit = t(3);
+    a.phone = t(4);
+    a.address = t(5);
+    a.region = t(6);
+    a.bbNo = t(7);
+    a.bbIp = t(8);
+    a.level = t(9);
+    if (!q.value(10).isNull())
+        a.installFee = Db::readMoney(q.value(10));
+    a.installed = Db::readDate(q.value(11));
+    a.end = Db::readDate(q.value(12));
+    a.billing = !q.value(13).isNull() && Db::readBool(q.value(13));
+    a.installer = t(14);
+    a.remark = t(15);
+    a.balance = Db::readMoney(q.value(16));
+    a.lateFee = Db::readMoney(q.value(17));
+    return a;
+}
+
+namespace {
+
+bool sameAccount(const Account& x, const Account& y)
+{
+    return x.serial == y.serial && x.cableNo == y.cableNo && x.name == y.name && x.unit == y.unit &&
+           x.phone == y.phone && x.address == y.address && x.region == y.region && x.bbNo == y.bbNo &&
+           x.bbIp == y.bbIp && x.level == y.level && x.installFee == y.installFee && x.installed == y.installed &&
+           x.end == y.end && x.billing == y.billing && x.installer == y.installer && x.remark == y.remark &&
+           x.balance == y.balance && x.lateFee == y.lateFee;
+}
+
+} // namespace
+
+void AccountStore::update(const Account& loaded, const Account& a, bool byWorkOrder)
+{
+    const QString original = loaded.cableNo;
+    // A write transaction: the file stays locked from this read to the commit.
     Transaction tx(db_);
+    const std::optional<Account> now = read(original);
+    if (!now)
+        throw AccountEditRefused(kAccountGone);
+    if (now->serial != loaded.serial)
+        throw AccountEditRefused(kAccountReplaced.arg(original));
+    // A payment, a billing run or another desk changed the account since the edit began: what
+    // the window holds is no longer what the file holds.
+    if (!sameAccount(*now, loaded))
+        throw AccountEditRefused(kAccountChanged);
     if (a.cableNo != original) {
         const QVariant other =
             db_.scalar(QStringLiteral("SELECT count(*) FROM \"用户资料\" WHERE \"有线编号\" = ?"), {a.cableNo});
@@ -169,16 +226,37 @@ void AccountStore::update(const QString& original, const Account& a, bool byWork
         db_.execute(QStringLiteral("DELETE FROM \"delBanHao\" WHERE \"编号\" = ?"), {a.cableNo});
         stepDone("delBanHao");
     }
-    const int n = db_.execute(
-        QStringLiteral("UPDATE \"用户资料\" SET \"有线编号\" = ?, \"名称\" = ?, \"单位\" = ?, \"电话\" = ?, \"地址\" = ?, "
-                       "\"区域\" = ?, \"宽带编号\" = ?, \"宽带IP\" = ?, \"收费级别\" = ?, \"初装费\" = ?, "
-                       "\"安装日期\" = ?, \"终止日期\" = ?, \"安装人员\" = ?, \"备注\" = ? WHERE \"有线编号\" = ?"),
-        {a.cableNo, textOrNull(a.name), textOrNull(a.unit), textOrNull(a.phone), textOrNull(a.address),
-         textOrNull(a.region), textOrNull(a.bbNo), textOrNull(a.bbIp), textOrNull(a.level),
-         a.installFee ? Db::bindMoney(*a.installFee) : QVariant(), db_.bindDate(a.installed), db_.bindDate(a.end),
-         textOrNull(a.installer), textOrNull(a.remark), original});
-    if (n == 0)
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+    // Only what the clerk changed is written.
+    QStringList sets;
+    QVariantList binds;
+    auto put = [&](const char* column, bool changed, const QVariant& value) {
+        if (!changed)
+            return;
+        sets << QStringLiteral("\"%1\" = ?").arg(QString::fromUtf8(column));
+        binds << value;
+    };
+    put("有线编号", a.cableNo != loaded.cableNo, a.cableNo);
+    put("名称", a.name != loaded.name, textOrNull(a.name));
+    put("单位", a.unit != loaded.unit, textOrNull(a.unit));
+    put("电话", a.phone != loaded.phone, textOrNull(a.phone));
+    put("地址", a.address != loaded.address, textOrNull(a.address));
+    put("区域", a.region != loaded.region, textOrNull(a.region));
+    put("宽带编号", a.bbNo != loaded.bbNo, textOrNull(a.bbNo));
+    put("宽带IP", a.bbIp != loaded.bbIp, textOrNull(a.bbIp));
+    put("收费级别", a.level != loaded.level, textOrNull(a.level));
+    put("初装费", a.installFee != loaded.installFee, a.installFee ? Db::bindMoney(*a.installFee) : QVariant());
+    put("安装日期", a.installed != loaded.installed, db_.bindDate(a.installed));
+    put("终止日期", a.end != loaded.end, db_.bindDate(a.end));
+    put("安装人员", a.installer != loaded.installer, textOrNull(a.installer));
+    put("备注", a.remark != loaded.remark, textOrNull(a.remark));
+    if (!sets.isEmpty()) {
+        binds << original;
+        const int n = db_.execute(QStringLiteral("UPDATE \"用户资料\" SET %1 WHERE \"有线编号\" = ?")
+                                      .arg(sets.join(QStringLiteral(", "))),
+                                  binds);
+        if (n == 0)
+            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+    }
     stepDone("row");
     tx.commit();
 }

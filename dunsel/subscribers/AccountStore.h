@@ -3,6 +3,7 @@
 // and opening balance, the serial), the freed cable numbers, and the writes of opening, editing
 // and deleting an account, each one transaction.
 
+#include "AppError.h"
 #include "Money.h"
 
 #include <QDate>
@@ -28,6 +29,7 @@ struct Account {
     QString installer;               // 安装人员
     QString remark;
     Money balance; // 当前余额
+    Money lateFee; // 滞纳金
 };
 
 // ---- rules ----
@@ -41,10 +43,11 @@ int calcDateOf(const QString& setting);
 QDate defaultEndDate(bool bStar, const QDate& today, int calcDate);
 // Whole months from this month to the end date's month (0 or negative possible).
 int openingMonths(const QDate& end, const QDate& today);
-// The opening balance: the months left, at the level's monthly rent, credited only while the
-// accounts are first entered; an account opened in use starts at 0 (its months are paid at the
-// payment window).
-Money openingBalance(bool bStar, const QDate& end, const QDate& today, Money monthlyRent);
+// The opening balance: the months from this month to the end date's month at the level's monthly
+// rent, in both modes. In use the default end date makes it 0 (opened after CalcDate) or minus one
+// month's rent (opened on or before it: this month is owed and the monthly run takes it next
+// month); in the initial entry it turns the months already paid into a balance.
+Money openingBalance(const QDate& end, const QDate& today, Money monthlyRent);
 // The initial entry's question before the balance is written.
 QString openingBalanceQuestion(int months, Money monthlyRent);
 // The date part of serials: two-digit year, month and day.
@@ -66,6 +69,19 @@ struct AccountLevel {
 inline const QString kNumberTaken = QStringLiteral("该有线编号已被其它用户使用!");
 inline const QString kNumberInUse =
     QStringLiteral("此用户已有收费资料或派工单，有线编号只能通过派工单更改!");
+inline const QString kAccountChanged = QStringLiteral(
+    "此用户资料在您修改期间已被更改(收费、月扣、滞纳金或其它工作站)，修改没有保存!\n已重新读取此用户资料，请重新修改。");
+inline const QString kAccountGone = QStringLiteral("此用户已被删除，修改没有保存!");
+// The cable number now belongs to another account: %1 the number.
+inline const QString kAccountReplaced =
+    QStringLiteral("有线编号'%1'已属于另一用户(原用户已删除或已更换编号)，修改没有保存!");
+
+// An edit the store refused because the account is no longer what the window read: its
+// description is the clerk's message.
+class AccountEditRefused : public AppError {
+public:
+    explicit AccountEditRefused(const QString& text) : AppError(ErrNo::Generic, text) {}
+};
 
 class AccountStore {
 public:
@@ -82,11 +98,18 @@ public:
     // built from the counter before it advanced. Returns the serial. Nothing is kept on failure.
     QString open(Account a, bool fromFreedList, bool useDate, const QString& datePrefix);
 
-    // Writes the edited fields of the account keyed `original` (its balance, late fees, billing
-    // state and serial stay). A new cable number must not belong to another account; outside a
-    // work order (byWorkOrder false) it cannot change while charges or work orders carry the old
-    // one. A number taken from delBanHao leaves it. One transaction.
-    void update(const QString& original, const Account& a, bool byWorkOrder);
+    // The account with this cable number as the file holds it now.
+    std::optional<Account> read(const QString& cableNo);
+
+    // Writes an edit of the account `loaded` (as the window read it when the edit started): only
+    // the fields the clerk changed from it, never its balance, late fee, billing state or serial.
+    // Inside the transaction the row is read by the loaded cable number and must still be that
+    // account (its serial) and unchanged (a payment, a run or another desk changed nothing), or
+    // the edit is refused (AccountEditRefused: kAccountReplaced, kAccountChanged, kAccountGone). A new
+    // cable number must not belong to another account; outside a work order (byWorkOrder false)
+    // it cannot change while charges or work orders carry the old one. A number taken from
+    // delBanHao leaves it.
+    void update(const Account& loaded, const Account& a, bool byWorkOrder);
 
     // Deletes the account and frees its number into delBanHao, together.
     void remove(const QString& cableNo);

@@ -387,6 +387,31 @@ Account fNewUser::entered() const
     return a;
 }
 
+Account fNewUser::rowAccount() const
+{
+    Account a;
+    a.serial = rs_->text(QStringLiteral("用户流水号"));
+    a.cableNo = rs_->text(kCable);
+    a.name = rs_->text(QStringLiteral("名称"));
+    a.unit = rs_->text(QStringLiteral("单位"));
+    a.phone = rs_->text(QStringLiteral("电话"));
+    a.address = rs_->text(QStringLiteral("地址"));
+    a.region = rs_->text(QStringLiteral("区域"));
+    a.bbNo = rs_->text(QStringLiteral("宽带编号"));
+    a.bbIp = rs_->text(QStringLiteral("宽带IP"));
+    a.level = rs_->text(QStringLiteral("收费级别"));
+    if (!rs_->isNull(QStringLiteral("初装费")))
+        a.installFee = rs_->money(QStringLiteral("初装费"));
+    a.installed = rs_->date(QStringLiteral("安装日期"));
+    a.end = rs_->date(QStringLiteral("终止日期"));
+    a.billing = rs_->flag(QStringLiteral("计费状态"));
+    a.installer = rs_->text(QStringLiteral("安装人员"));
+    a.remark = rs_->text(QStringLiteral("备注"));
+    a.balance = rs_->money(QStringLiteral("当前余额"));
+    a.lateFee = rs_->money(QStringLiteral("滞纳金"));
+    return a;
+}
+
 // ---------------------------------------------------------------- modes
 
 void fNewUser::ControlEnabeld(bool bEnabled)
@@ -594,8 +619,9 @@ bool fNewUser::CheckEnbaled()
         dtpAZ->setDate(today);
         return stopAt(dtpAZ);
     }
-    // Only while the accounts are first entered: there the months up to the end date become the
-    // opening balance. In use the end date stays as the clerk set it.
+    // Only while the accounts are first entered, where an end date of today means the paid year.
+    // In use the default end date stands: it is what makes the opening balance 0 or one month
+    // owed.
     if (!DesktopShared::bStar && dtpEnd->date() == today && tagOf(dtpEnd).isEmpty()) {
         dtpEnd->setDate(QDate(today.year(), 12, 31));
         setTag(dtpEnd, QStringLiteral("T"));
@@ -664,7 +690,7 @@ void fNewUser::confirmNew()
                    QStringLiteral("初始化用户余额")) != Answer::Yes)
             return;
     }
-    a.balance = openingBalance(DesktopShared::bStar, a.end, today, monthlyRent_);
+    a.balance = openingBalance(a.end, today, monthlyRent_);
     const bool fromList = SelectComboText(cboBanHao);
     QString serial;
     try {
@@ -753,13 +779,13 @@ bool fNewUser::FindUser(const QString& sFindIn)
     // While an entry or an edit is open the window keeps its row: nobody moves it away.
     if (sFind.isEmpty() || !rs_ || bEditing)
         return false;
-    const QString before = rs_->hasCurrent() ? rs_->text(kCable) : QString();
-    if (!rs_->findFirst(kCable, sFind)) {
-        if (!before.isEmpty())
-            rs_->findFirst(kCable, before);
+    // The account as the file holds it now (a payment or a run may have changed it since the
+    // window read its rows); the account shown before stays when there is none.
+    if (!store_.read(sFind))
         return false;
-    }
-    showRow();
+    reloadAt(sFind);
+    if (!rs_->hasCurrent() || rs_->text(kCable) != sFind)
+        return false;
     refreshCaption();
     return true;
 }
@@ -809,8 +835,17 @@ void fNewUser::EditZiLiao(bool bPai)
         if (!bPai && DesktopShared::bStar)
             msgBox(QStringLiteral("此操作正常情况应在派工界面进行，通过录入一张派工单完成操作。"), tv::Buttons::OK,
                    Icon::Exclamation);
-        // The row saved is this one, whatever moves meanwhile.
+        // The row saved is this one, whatever moves meanwhile, read afresh: a payment or a run
+        // since the window read its rows must not be written back over.
         editKey_ = rs_->text(kCable);
+        reloadAt(editKey_);
+        if (!rs_->hasCurrent() || rs_->text(kCable) != editKey_) {
+            editKey_.clear();
+            refreshCaption();
+            msgBox(kAccountGone, tv::Buttons::OK, Icon::Exclamation);
+            return;
+        }
+        editLoaded_ = rowAccount();
         bPaiEdit_ = bPai;
         setDefaultButton(cmdEdit);
         Buttons(2);
@@ -825,9 +860,37 @@ void fNewUser::confirmEdit()
 {
     if (!checkEditFields())
         return;
-    const Account a = entered();
+    if (!editLoaded_)
+        return;
+    Account a = entered();
+    // An empty date shows as the placeholder; left so, it stays empty.
+    if (!editLoaded_->installed.isValid() && a.installed == placeholderDate())
+        a.installed = QDate();
+    if (!editLoaded_->end.isValid() && a.end == placeholderDate())
+        a.end = QDate();
     try {
-        store_.update(editKey_, a, bPaiEdit_);
+        store_.update(*editLoaded_, a, bPaiEdit_);
+    } catch (const AccountEditRefused& e) {
+        // Refused: nothing written; the edit ends and the account is shown as the file holds it
+        // (under its new number when it moved).
+        const Account was = *editLoaded_;
+        msgBox(e.description(), tv::Buttons::OK, Icon::Exclamation);
+        editKey_.clear();
+        editLoaded_.reset();
+        bPaiEdit_ = false;
+        Buttons(0);
+        reportFailures([&] {
+            rs_->requery();
+            bool at = !was.serial.isEmpty() && rs_->findFirst(QStringLiteral("用户流水号"), was.serial);
+            if (!at)
+                at = rs_->findFirst(kCable, was.cableNo);
+            if (!at && rs_->recordCount() > 0)
+                rs_->moveFirst();
+            showRow();
+        });
+        Buttons(0);
+        setDefaultButton(CmdNew);
+        return;
     } catch (const AppError& e) {
         if (e.description() == kNumberTaken || e.description() == kNumberInUse) {
             msgBox(e.description(), tv::Buttons::OK, Icon::Critical);
@@ -850,6 +913,7 @@ void fNewUser::confirmEdit()
     if (a.cableNo != editKey_ && i >= 0)
         cboBanHao->removeItem(i);
     editKey_.clear();
+    editLoaded_.reset();
     bPaiEdit_ = false;
     Buttons(0);
     reportFailures([&] { reloadAt(a.cableNo); });

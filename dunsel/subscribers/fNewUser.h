@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -139,6 +140,10 @@ private:
     void PrintDengJi(bool bSetup);
     void showRow();
     Account entered() const;
+    // The current row of the record set as an account.
+    Account rowAccount() const;
+    // The account being edited, as read afresh when the edit started.
+    std::optional<Account> editLoaded_;
     void setCombo(QComboBox* combo, const QString& text);
     void refreshCaption();
     void navigate(int how);

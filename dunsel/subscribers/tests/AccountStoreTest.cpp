@@ -36,12 +36,16 @@ TEST(AccountRules, OpeningBalanceTable)
 {
     const Money rent = Money::fen(1850);
     const BalanceCase cases[] = {
-        {"in use, 15th, CalcDate 15: last month's end", true, QDate(2026, 6, 15), 15, QDate(2026, 5, 31),
-         QDate(2026, 5, 31), -1, Money()},
-        {"in use, 16th, CalcDate 15: this month's end", true, QDate(2026, 6, 16), 15, QDate(2026, 6, 30),
-         QDate(2026, 6, 30), 0, Money()},
-        {"in use, last day of the month: stays, nothing credited", true, QDate(2026, 6, 30), 15,
+        {"in use, 15th, CalcDate 15: last month's end, this month owed", true, QDate(2026, 6, 15), 15,
+         QDate(2026, 5, 31), QDate(2026, 5, 31), -1, -rent},
+        {"in use, 10th, CalcDate 15: this month owed", true, QDate(2026, 6, 10), 15, QDate(2026, 5, 31),
+         QDate(2026, 5, 31), -1, -rent},
+        {"in use, 16th, CalcDate 15: this month's end, nothing owed", true, QDate(2026, 6, 16), 15,
          QDate(2026, 6, 30), QDate(2026, 6, 30), 0, Money()},
+        {"in use, last day of the month: the end date stays, nothing owed", true, QDate(2026, 6, 30), 15,
+         QDate(2026, 6, 30), QDate(2026, 6, 30), 0, Money()},
+        {"in use, 1 January, CalcDate 15: last December owed", true, QDate(2027, 1, 1), 15, QDate(2026, 12, 31),
+         QDate(2026, 12, 31), -1, -rent},
         {"in use, November", true, QDate(2026, 11, 20), 15, QDate(2026, 11, 30), QDate(2026, 11, 30), 0, Money()},
         {"initial entry, November: one month", false, QDate(2026, 11, 20), 15, QDate(2026, 12, 31),
          QDate(2026, 12, 31), 1, Money::fen(1850)},
@@ -59,10 +63,11 @@ TEST(AccountRules, OpeningBalanceTable)
         const QDate end = afterWalk(c.bStar, def, c.today);
         EXPECT_EQ(end, c.endAfterWalk);
         EXPECT_EQ(openingMonths(end, c.today), c.months);
-        EXPECT_EQ(openingBalance(c.bStar, end, c.today, rent), c.balance);
+        EXPECT_EQ(openingBalance(end, c.today, rent), c.balance);
     }
-    // An end date the clerk set in the initial entry counts its months exactly, into next year.
-    EXPECT_EQ(openingBalance(false, QDate(2027, 3, 31), QDate(2026, 11, 20), rent), Money::fen(1850 * 4));
+    // An end date the clerk set counts its months exactly, in either mode, into next year.
+    EXPECT_EQ(openingBalance(QDate(2027, 3, 31), QDate(2026, 11, 20), rent), Money::fen(1850 * 4));
+    EXPECT_EQ(openingBalance(QDate(2026, 2, 28), QDate(2026, 6, 20), rent), Money::fen(-1850 * 4));
     EXPECT_EQ(openingBalanceQuestion(1, rent),
               QStringLiteral("系统已计算出此用户还剩下: 1 个月服务，按每月月租: 18.5 计算，折换成余额相当于:18.5"));
 }
@@ -194,7 +199,7 @@ TEST_F(AccountStoreTest, CableNumberChangeRules)
     Account a = account(QStringLiteral("A0002"));
     for (bool byOrder : {false, true}) {
         try {
-            s.update(QStringLiteral("A0001"), a, byOrder);
+            s.update(*s.read(QStringLiteral("A0001")), a, byOrder);
             FAIL() << "took another account's number";
         } catch (const AppError& e) {
             EXPECT_EQ(e.description(), kNumberTaken);
@@ -205,7 +210,7 @@ TEST_F(AccountStoreTest, CableNumberChangeRules)
     a = account(QStringLiteral("A0003"));
     a.phone = QStringLiteral("5551234");
     a.balance = Money::yuan(999);
-    s.update(QStringLiteral("A0001"), a, false);
+    s.update(*s.read(QStringLiteral("A0001")), a, false);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM \"用户资料\" WHERE \"有线编号\" = 'A0003' AND \"电话\" = '5551234'")), 1);
     EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT \"当前余额\" FROM \"用户资料\" WHERE \"有线编号\" = 'A0003'"))),
               Money::fen(1850));
@@ -213,26 +218,26 @@ TEST_F(AccountStoreTest, CableNumberChangeRules)
     // Charges carry it: only a work order changes it.
     db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\") VALUES ('0000001', 'A0003')"));
     try {
-        s.update(QStringLiteral("A0003"), account(QStringLiteral("A0004")), false);
+        s.update(*s.read(QStringLiteral("A0003")), account(QStringLiteral("A0004")), false);
         FAIL() << "changed under its charges";
     } catch (const AppError& e) {
         EXPECT_EQ(e.description(), kNumberInUse);
     }
-    s.update(QStringLiteral("A0003"), account(QStringLiteral("A0004")), true);
+    s.update(*s.read(QStringLiteral("A0003")), account(QStringLiteral("A0004")), true);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM \"用户资料\" WHERE \"有线编号\" = 'A0004'")), 1);
 
     // Work orders carry it the same way; a freed number taken by the change leaves delBanHao.
     db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"有线编号\") VALUES ('P1', 'A0002')"));
     db().execute(QStringLiteral("INSERT INTO \"delBanHao\" VALUES ('A0050')"));
-    EXPECT_THROW(s.update(QStringLiteral("A0002"), account(QStringLiteral("A0050")), false), AppError);
+    EXPECT_THROW(s.update(*s.read(QStringLiteral("A0002")), account(QStringLiteral("A0050")), false), AppError);
     EXPECT_EQ(freed(), QStringList{QStringLiteral("A0050")});
-    s.update(QStringLiteral("A0002"), account(QStringLiteral("A0050")), true);
+    s.update(*s.read(QStringLiteral("A0002")), account(QStringLiteral("A0050")), true);
     EXPECT_TRUE(freed().isEmpty());
 
     // Unchanged number with charges: the other fields still save.
     Account same = account(QStringLiteral("A0004"));
     same.remark = QStringLiteral("备注");
-    s.update(QStringLiteral("A0004"), same, false);
+    s.update(*s.read(QStringLiteral("A0004")), same, false);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM \"用户资料\" WHERE \"备注\" = '备注'")), 1);
 }
 

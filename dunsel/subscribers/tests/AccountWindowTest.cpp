@@ -200,6 +200,40 @@ TEST_F(AccountWindowTest, InUseNoMonthsCreditedAndWorkOrderHandOff)
     EXPECT_EQ(orders.serial, QStringLiteral("Y260630000008"));
 }
 
+// In use the opening balance is the months to the default end date: this month owed when opened on
+// or before CalcDate (15), nothing when opened after it.
+TEST_F(AccountWindowTest, InUseTheOpeningBalanceFollowsTheDefaultEndDate)
+{
+    const struct {
+        QDate today;
+        const char* cable;
+        const char* end;
+        Money balance;
+    } cases[] = {
+        {QDate(2026, 6, 15), "A0015", "2026-05-31", -Money::fen(1850)},
+        {QDate(2026, 6, 16), "A0016", "2026-06-30", Money()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cable);
+        Clock::setNow(QDateTime(c.today, QTime(10, 0)));
+        delete w.data();
+        open(true);
+        w->CmdNew->click();
+        fillRequired();
+        w->cboBanHao->setEditText(QString::fromLatin1(c.cable));
+        w->dtpAZ->setDate(c.today);
+        dialogs().answer(Answer::No); // no work order now
+        pressUntilSaved();
+        const QVariantList key{QString::fromLatin1(c.cable)};
+        EXPECT_EQ(Shared::cnn->scalar(QStringLiteral("SELECT \"终止日期\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), key)
+                      .toString(),
+                  QString::fromLatin1(c.end));
+        EXPECT_EQ(Db::readMoney(Shared::cnn->scalar(
+                      QStringLiteral("SELECT \"当前余额\" FROM \"用户资料\" WHERE \"有线编号\" = ?"), key)),
+                  c.balance);
+    }
+}
+
 TEST_F(AccountWindowTest, FreedNumberFromTheListAndDuplicateKeepsTheEntry)
 {
     Shared::cnn->execute(QStringLiteral("INSERT INTO \"delBanHao\" VALUES ('A0005')"));
@@ -486,4 +520,71 @@ TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
     w->cmdCancel_Click();
     EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0002"));
     EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:2"));
+}
+
+// What a payment and a billing run store is never written back by an edit of the account.
+TEST_F(AccountWindowTest, AnEditAfterAPaymentKeepsThePaymentsEndDateAndBalance)
+{
+    AccountStore s(*Shared::cnn);
+    Account a;
+    a.cableNo = QStringLiteral("A0001");
+    a.name = QStringLiteral("张三");
+    a.address = QStringLiteral("路");
+    a.region = QStringLiteral("城东");
+    a.level = QStringLiteral("普通");
+    a.installer = QStringLiteral("王师傅");
+    a.installed = QDate(2026, 1, 5);
+    a.end = QDate(2026, 10, 31);
+    a.balance = -Money::fen(1850);
+    s.open(a, false, false, QString());
+    open(true);
+    ASSERT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0001"));
+    auto pay = [] {
+        // Another window (or desk) takes three months: the paid-up date and the balance move.
+        Shared::cnn->execute(QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = '2027-01-31', "
+                                            "\"当前余额\" = 37, \"滞纳金\" = 0 WHERE \"有线编号\" = 'A0001'"));
+    };
+    auto stored = [this](const char* column) {
+        return value(QStringLiteral("SELECT \"%1\" FROM \"用户资料\"").arg(QString::fromUtf8(column)).toUtf8().constData());
+    };
+
+    // Paid after the window read its rows, before the edit began: the edit starts from the file.
+    pay();
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    EXPECT_EQ(w->dtpEnd->date(), QDate(2027, 1, 31));
+    w->txtDH->setText(QStringLiteral("5551234"));
+    w->cmdEdit->click();
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_EQ(stored("电话").toString(), QStringLiteral("5551234"));
+    EXPECT_EQ(stored("终止日期").toString(), QStringLiteral("2027-01-31"));
+    EXPECT_EQ(Db::readMoney(stored("当前余额")), Money::yuan(37));
+    EXPECT_EQ(stored("安装日期").toString(), QStringLiteral("2026-01-05"));
+
+    // Paid while the edit is open: refused, nothing written, the account shown as it now is.
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    w->txtDH->setText(QStringLiteral("999"));
+    Shared::cnn->execute(QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = '2027-04-30', "
+                                        "\"当前余额\" = 97 WHERE \"有线编号\" = 'A0001'"));
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    EXPECT_EQ(dialogs().messages().back(), kAccountChanged);
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_EQ(stored("电话").toString(), QStringLiteral("5551234"));
+    EXPECT_EQ(stored("终止日期").toString(), QStringLiteral("2027-04-30"));
+    EXPECT_EQ(Db::readMoney(stored("当前余额")), Money::yuan(97));
+    EXPECT_EQ(w->dtpEnd->date(), QDate(2027, 4, 30));
+    EXPECT_EQ(w->txtDH->text(), QStringLiteral("5551234"));
+
+    // The number given to another account while the edit is open: refused the same way.
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    w->txtDH->setText(QStringLiteral("888"));
+    Shared::cnn->execute(QStringLiteral("UPDATE \"用户资料\" SET \"用户流水号\" = 'Y999999' WHERE \"有线编号\" = 'A0001'"));
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    EXPECT_EQ(dialogs().messages().back(), kAccountReplaced.arg(QStringLiteral("A0001")));
+    EXPECT_EQ(stored("电话").toString(), QStringLiteral("5551234"));
+    EXPECT_EQ(w->mode(), 0);
 }
