@@ -400,10 +400,16 @@ TEST_P(WorkOrderStoreTest, OpeningChangesNothing)
 TEST_P(WorkOrderStoreTest, PlateKeySwitchesThatSubscriber)
 {
     WorkOrderStore s(db());
-    OrderEffect e = effectFor(QStringLiteral("000001"), QStringLiteral("报停"), 1, QStringLiteral("1"));
+    // The order was started on 000002, but the key typed is 000001's plate: that one is switched.
+    OrderEffect e = effectFor(QStringLiteral("000002"), QStringLiteral("报停"), 1, QStringLiteral("1"));
     e.key = QStringLiteral("A1");
     const PreparedEffect p = prepareEffect(s, e, Clock::today());
     EXPECT_EQ(p.target, QStringLiteral("000001"));
+    // A reconnection finds him by his plate too.
+    tvtest::dialogs().type(QStringLiteral("2026-12-31"));
+    OrderEffect r = effectFor(QStringLiteral("000003"), QStringLiteral("复机"), 2, QStringLiteral("2"));
+    r.key = QStringLiteral("A1");
+    EXPECT_EQ(prepareEffect(s, r, Clock::today()).target, QStringLiteral("000001"));
 }
 
 TEST_P(WorkOrderStoreTest, FailedEffectLeavesNothing)
