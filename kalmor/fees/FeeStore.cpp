@@ -288,13 +288,21 @@ ChargeResult FeeStore::charge(const ChargeRequest& req)
     }
     result.storedEnd = Db::readDate(cur.value(0));
     cur.finish();
-    if (req.mustExtend && result.storedEnd.isValid() && !(req.newEnd > result.storedEnd)) {
-        result.status = ChargeStatus::NotLater;
-        return result;
-    }
+    // A change by another desk first: what the clerk was shown is no longer so, whatever the new
+    // end date would be measured against.
     if (result.storedEnd != req.shownEnd) {
         result.status = ChargeStatus::EndDateChanged;
         return result;
+    }
+    if (req.mustExtend && result.storedEnd.isValid() && !(req.newEnd > result.storedEnd)) {
+        const bool firstOpening = req.opening && req.newEnd == result.storedEnd
+                                  && !db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(q(kCharges), huHaoCol),
+                                                 {req.huHao})
+                                          .isValid();
+        if (!firstOpening) {
+            result.status = ChargeStatus::NotLater;
+            return result;
+        }
     }
     db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(q(kUsers), endCol, lateCol, huHaoCol),
                 {db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.huHao});

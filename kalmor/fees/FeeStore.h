@@ -64,13 +64,18 @@ struct ChargeRequest {
     // Refuse (NotLater) unless the new end date is after the stored one. The payment window
     // always asks; a batch of no months, charging only late fees, keeps the end date.
     bool mustExtend = false;
+    // The opening fees of a new account: its first charge pays up to the end date the account was
+    // opened with, so that end may stay as it is, but only while the account has no charge yet.
+    bool opening = false;
 };
 
 enum class ChargeStatus {
     Stored,
     EndDateChanged, // another workstation moved the end date since it was shown; nothing stored
     SubscriberGone, // the subscriber's row is no longer there; nothing stored
-    NotLater,       // the new end date is not after the stored one (those months are paid); nothing stored
+    // The new end date is not after the stored one (those months are paid), and the charge is not
+    // a new account's first one up to its own end date; nothing stored.
+    NotLater,
 };
 
 struct ChargeResult {

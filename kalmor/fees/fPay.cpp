@@ -682,6 +682,9 @@ bool fPay::SetText(const QString& huHao)
         return false;
     }
     loaded_ = sub;
+    // Nothing is computed with the rates of the one loaded before: until his own are found the
+    // amounts are nought, and stay so when his type is missing.
+    rates_ = Rates{};
     txtName->setText(sub->name);
     lblAzRiQi->setText(sub->installed.isValid() ? isoDate(sub->installed) : QString());
     txtYouXian->setText(sub->plate);
@@ -716,6 +719,13 @@ bool fPay::SetText(const QString& huHao)
     }
     if (!r) {
         lblYouHui->clear();
+        // He cannot be charged: no amount of the one loaded before stays on view.
+        clearing_ = true;
+        for (QLineEdit* e : {txtMonth, txtZhuJiFei, txtFenJiFei, txtJiaoLai})
+            e->clear();
+        for (QLabel* l : {lblYingJiao, lblZhaoShu, lblYeWufei})
+            l->clear();
+        clearing_ = false;
         msgBox(QStringLiteral("找不到该用户的用户类型: ") + sub->type + QStringLiteral("，无法计算费用！请设定此类型收费标准！"),
                Buttons::OK, Icon::Exclamation);
         bIsFind = false;
@@ -931,7 +941,11 @@ void fPay::cmdPay_Click()
         msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
         return;
     }
-    if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate) {
+    // A new account's opening fees pay up to the end date it was opened with: its first charge
+    // may end there. Any other charge moves the end date on.
+    const bool openingCharge = bIsKaiHu && history_.isEmpty();
+    const bool atOwnEnd = openingCharge && DtpEnd->date() == loaded_->endDate;
+    if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate && !atOwnEnd) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
                    + QStringLiteral(")，不能收费!"),
                Buttons::OK, Icon::Exclamation);
@@ -970,6 +984,7 @@ void fPay::cmdPay_Click()
     req.remark = chargeRemark(txtBeiZhu->text(), cboLei->currentText(), lblYeWufei->text());
     req.secondHuHao = sSameYongH;
     req.mustExtend = true;
+    req.opening = openingCharge;
     ChargeResult res;
     try {
         res = s->charge(req);
@@ -1070,12 +1085,10 @@ void fPay::cmdDelete_Click()
         return;
     }
     writeLog(QStringLiteral("删除收费记录 ") + newest.receiptNo, true);
-    if (Lvw->topLevelItemCount() > 0)
-        delete Lvw->takeTopLevelItem(0);
-    if (!history_.isEmpty())
-        history_.removeFirst();
-    loaded_->endDate = e;
-    loaded_->lateFee = loaded_->lateFee + newest.lateFee;
+    // He is read again as the undo left him: the late fee it gave back is shown and charged with
+    // his next charge, and his list holds the charges that remain.
+    if (!SetText(newest.huHao))
+        return;
     Span sp = spanAfterUndo(e, Clock::today());
     {
         const QSignalBlocker b1(dtpStart), b2(DtpEnd);
@@ -1083,12 +1096,7 @@ void fPay::cmdDelete_Click()
         DtpEnd->setDate(sp.end);
     }
     dtpStart_Click();
-    bool left = false;
-    try {
-        left = !s->history(loaded_->huHao, 1).isEmpty();
-    } catch (const std::exception&) {
-    }
-    if (!left)
+    if (history_.isEmpty())
         cmdDelete->setEnabled(false);
     msgBox(QStringLiteral("成功删除上一次收费!"), Buttons::OK, Icon::Information);
 }

@@ -1,10 +1,14 @@
 #include "SubscriberStore.h"
 
 #include "AppError.h"
+#include "Clock.h"
 #include "Db.h"
+#include "NumberCounter.h"
 #include "RecordSet.h"
 #include "SubscriberNumber.h"
 #include "Transaction.h"
+
+#include <QSqlQuery>
 
 namespace tv {
 
@@ -21,39 +25,105 @@ QVariant plateValue(const QString& typed)
     return typed.isEmpty() ? QVariant() : QVariant(typed);
 }
 
-DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
-                           const std::function<void(const DrawnNumber&)>& onDrawn)
-{
-    Transaction tx(db);
-    // One statement both reads and advances: the row lock (server) or the write lock (file) keeps
-    // a second workstation from drawing the same value until this transaction ends.
-    const int changed = db.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1")
-                                       .arg(qid("System"), qid("liushuihao")));
-    if (changed == 0)
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("System"));
-    DrawnNumber drawn;
-    drawn.counter = readCounter(db) - 1;
-    drawn.huHao = makeHuHao(drawn.counter, useDate, datePrefix);
-    if (onDrawn)
-        onDrawn(drawn);
+namespace {
 
-    users.setValue(col::HuHao, drawn.huHao);
-    users.setValue(col::ZhiNaJin, Db::bindMoney(Money()));
-    users.setValue(col::JieTongZhuangTai, 1);
-    // A refused row (a repeated plate number) takes the drawn number back with it: the guard
-    // rolls the counter back, so no number is used up by an entry that was not stored.
-    users.update();
-    try {
-        tx.commit();
-    } catch (...) {
-        // The row the recordset appended never reached the database.
-        try {
-            users.requery();
-        } catch (...) {
+// The first counter value from `from` on whose number no subscriber has.
+qint64 firstFreeCounter(Db& db, qint64 from, bool useDate, const QString& datePrefix)
+{
+    return freePrefixedNumbers(db, kUsersTable, col::HuHao, useDate ? datePrefix : QString(), useDate ? 5 : 6,
+                               std::max<qint64>(from, 0), 1)
+        .constFirst();
+}
+
+bool numberTaken(Db& db, const QString& huHao)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(qid(kUsersTable), qid(col::HuHao)), {huHao})
+        .isValid();
+}
+
+// Guards only against a runaway loop: each try starts at the first number not yet taken.
+constexpr int kMaxNumberTries = 100;
+
+} // namespace
+
+DrawnNumber nextAccountNumber(Db& db, bool useDate, const QString& datePrefix)
+{
+    DrawnNumber next;
+    next.counter = firstFreeCounter(db, readCounter(db), useDate, datePrefix);
+    next.huHao = makeHuHao(next.counter, useDate, datePrefix);
+    return next;
+}
+
+DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
+                           const std::function<void(const DrawnNumber&)>& onDrawn, const QString& expected)
+{
+    for (int attempt = 1;; ++attempt) {
+        Transaction tx(db);
+        // One statement both reads and advances: the row lock (server) or the write lock (file)
+        // keeps a second workstation from drawing the same value until this transaction ends.
+        const int changed = db.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1")
+                                           .arg(qid("System"), qid("liushuihao")));
+        if (changed == 0)
+            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("System"));
+        const qint64 counter = readCounter(db) - 1;
+        DrawnNumber drawn;
+        // A counter that points at a number already given (an imported register, a counter set
+        // back by hand) never locks the desk out: the first free number is taken, and the counter
+        // stored after it.
+        drawn.counter = firstFreeCounter(db, counter, useDate, datePrefix);
+        if (drawn.counter != counter)
+            db.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(qid("System"), qid("liushuihao")), {drawn.counter + 1});
+        drawn.huHao = makeHuHao(drawn.counter, useDate, datePrefix);
+        if (!expected.isEmpty() && drawn.huHao != expected) {
+            tx.rollback();
+            drawn.stored = false;
+            return drawn;
         }
-        throw;
+        if (onDrawn)
+            onDrawn(drawn);
+
+        users.setValue(col::HuHao, drawn.huHao);
+        users.setValue(col::ZhiNaJin, Db::bindMoney(Money()));
+        users.setValue(col::JieTongZhuangTai, 1);
+        // A refused row (a repeated plate number) takes the drawn number back with it: the guard
+        // rolls the counter back, so no number is used up by an entry that was not stored.
+        try {
+            users.update();
+        } catch (const AppError& e) {
+            if (e.number() != ErrNo::DuplicateKey)
+                throw;
+            tx.rollback();
+            // The number itself was given meanwhile by something that does not draw from the
+            // counter: the next try takes the next free one. Any other duplicate is the entry's.
+            if (!numberTaken(db, drawn.huHao) || attempt >= kMaxNumberTries)
+                throw;
+            continue;
+        }
+        try {
+            tx.commit();
+        } catch (...) {
+            // The row the recordset appended never reached the database.
+            try {
+                users.requery();
+            } catch (...) {
+            }
+            throw;
+        }
+        return drawn;
     }
-    return drawn;
+}
+
+bool plateTaken(Db& db, const QString& plate, const QString& huHao)
+{
+    if (plate.isEmpty())
+        return false;
+    if (huHao.isEmpty())
+        return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(qid(kUsersTable), qid(col::PaiHao)), {plate})
+            .isValid();
+    return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3 <> ?")
+                         .arg(qid(kUsersTable), qid(col::PaiHao), qid(col::HuHao)),
+                     {plate, huHao})
+        .isValid();
 }
 
 std::optional<Tariff> tariffOfCurrentRow(const RecordSet& types)
@@ -81,6 +151,31 @@ bool findType(RecordSet& types, const QString& name)
     if (types.recordCount() == 0)
         return false;
     return types.findFirst(col::LeiXingMingCheng, name);
+}
+
+std::optional<OpeningFeeRequest> openingFeesDue(Db& db, const QString& huHao, int calcDate)
+{
+    if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(qid("收费资料"), qid(col::HuHao)), {huHao})
+            .isValid())
+        return std::nullopt;
+    QSqlQuery r = db.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8 = ?")
+                              .arg(qid(col::ZhuJiCZF), qid(col::FenJiCZF), qid(col::ZhuJiCLF), qid(col::FenJiCLF),
+                                   qid(col::BaoZhuangRiQi), qid(col::ZhongZhiRiQi), qid(kUsersTable), qid(col::HuHao)),
+                          {huHao});
+    if (!r.next())
+        return std::nullopt;
+    OpeningFeeRequest req;
+    req.huHao = huHao;
+    req.chargeType = QStringLiteral("开户费用");
+    req.zhuJiCZF = Db::readMoney(r.value(0));
+    req.fenJiCZF = Db::readMoney(r.value(1));
+    req.zhuJiCLF = Db::readMoney(r.value(2));
+    req.fenJiCLF = Db::readMoney(r.value(3));
+    req.businessFee = req.zhuJiCZF + req.fenJiCZF + req.zhuJiCLF + req.fenJiCLF;
+    const QDate installed = Db::readDate(r.value(4));
+    req.periodStart = installed.isValid() ? openingPeriodStart(installed, calcDate) : Clock::today();
+    req.periodEnd = Db::readDate(r.value(5));
+    return req;
 }
 
 void deleteCurrentSubscriber(RecordSet& users)

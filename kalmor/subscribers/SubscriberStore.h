@@ -3,6 +3,7 @@
 // under it, the tariff rows, deleting an account, and the two pick lists (regions, installers).
 // Widget-free; the windows call it with the recordsets they show.
 
+#include "Handoffs.h"
 #include "InstallFees.h"
 #include "NameList.h"
 
@@ -55,16 +56,29 @@ qint64 readCounter(Db& db);
 struct DrawnNumber {
     qint64 counter = 0; // the counter value the number was made from
     QString huHao;
+    bool stored = true; // false: the number is not the one expected, and nothing was written
 };
+
+// The number a new account gets now: made from the counter as stored, or, when a subscriber
+// already has that number, from the first value after it that nobody has. Writes nothing.
+DrawnNumber nextAccountNumber(Db& db, bool useDate, const QString& datePrefix);
 
 // Saves the pending new row of `users` (after addNew) as a new account, in one transaction:
 // advances the counter of the System row with one statement (so two workstations never draw the
-// same value), makes the number from the value drawn, puts it, a late fee of 0 and the connected
-// state into the row, and inserts the row. When the row is refused (a repeated plate number:
-// 3022) the whole transaction is rolled back, the counter included, and the error is rethrown;
-// the row stays pending in `users`. `onDrawn` sees the number before the row is written.
+// same value), goes on to the first number no subscriber has when the counter points at a taken
+// one (an imported register, a counter set back), stores the counter after the number used,
+// puts the number, a late fee of 0 and the connected state into the row, and inserts the row.
+// With `expected` (the number the clerk was shown) and another number drawn, nothing is written:
+// the result carries the number now due with `stored` false, for the clerk to be told. When the
+// row is refused (a repeated plate number: 3022) the whole transaction is rolled back, the
+// counter included, and the error is rethrown; the row stays pending in `users`. `onDrawn` sees
+// the number before the row is written.
 DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
-                           const std::function<void(const DrawnNumber&)>& onDrawn = {});
+                           const std::function<void(const DrawnNumber&)>& onDrawn = {},
+                           const QString& expected = QString());
+
+// True when another subscriber than `huHao` has this plate number.
+bool plateTaken(Db& db, const QString& plate, const QString& huHao = QString());
 
 // The value stored for a typed plate number: an empty plate is Null, so any number of
 // subscribers may be without one while a repeated plate is still refused.
@@ -74,6 +88,12 @@ QVariant plateValue(const QString& typed);
 std::optional<Tariff> tariffOfCurrentRow(const RecordSet& types);
 // Moves the type recordset to the type of that name (from its first row); false when none.
 bool findType(RecordSet& types, const QString& name);
+
+// The opening fees of an account that has no charge yet, as its opening-fee hand-off gives them
+// to the payment window: the installation and material part of its stored fees, the period from
+// its installation (counted as the account window counts it) to its end date. nullopt when the
+// account is not there or already has a charge.
+std::optional<OpeningFeeRequest> openingFeesDue(Db& db, const QString& huHao, int calcDate);
 
 // Deletes the current subscriber (his charges and work orders stay) and stands on the next row,
 // or on the first when he was the last. Throws on failure.

@@ -740,7 +740,12 @@ void fNewUser::startNew()
         loading_ = false;
         cekAutoCalc->setChecked(true);
         Buttons(1);
-        txtHuHao->setText(makeHuHao(lastReadCounter(), bUseDate, sDatePrefix));
+        // The number as the database gives it now (another desk may have opened accounts since
+        // the System row was last read), past any number already taken.
+        if (Db* db = subscriberEnv().cnn)
+            txtHuHao->setText(nextAccountNumber(*db, bUseDate, sDatePrefix).huHao);
+        else
+            txtHuHao->setText(makeHuHao(lastReadCounter(), bUseDate, sDatePrefix));
         txtName->setFocus();
     } catch (const AppError& e) {
         loading_ = false;
@@ -843,8 +848,20 @@ void fNewUser::confirmNew()
             rs->addNew();
         }
         writeRow();
-        saveNewAccount(*subscriberEnv().cnn, *rs, bUseDate, sDatePrefix,
-                       [this](const DrawnNumber& d) { txtHuHao->setText(d.huHao); });
+        // What is stored is the number on view. When another desk took it meanwhile, the clerk
+        // sees the new one and is told so before the account is saved under it.
+        for (int tries = 1;; ++tries) {
+            const QString shown = txtHuHao->text();
+            const DrawnNumber d = saveNewAccount(*subscriberEnv().cnn, *rs, bUseDate, sDatePrefix, {}, shown);
+            if (d.stored)
+                break;
+            txtHuHao->setText(d.huHao);
+            if (tries >= 10)
+                throw AppError(ErrNo::Generic, QStringLiteral("无法取得新的户号!"));
+            msgBox(QStringLiteral("户号") + shown + QStringLiteral("已被其他工作站使用，新用户的户号改为") + d.huHao
+                       + QStringLiteral("。"),
+                   Buttons::OK, Icon::Information);
+        }
         if (RecordSet* sys = subscriberEnv().rsSystem) {
             try {
                 sys->requery();
@@ -862,7 +879,14 @@ void fNewUser::confirmNew()
         keepEntryAfterFailedSave();
         if (e.number() == ErrNo::DuplicateKey) {
             msgBox(QStringLiteral("重复的号码!"), Buttons::OK, Icon::Critical);
-            txtBanHao->setFocus();
+            // Only a plate number that another subscriber has sends the clerk to the plate box.
+            bool plate = false;
+            try {
+                plate = subscriberEnv().cnn && plateTaken(*subscriberEnv().cnn, txtBanHao->text());
+            } catch (...) {
+            }
+            if (plate)
+                txtBanHao->setFocus();
         }
         ShowError(e);
         return;
@@ -894,7 +918,7 @@ void fNewUser::keepEntryAfterFailedSave()
     // again; the number shown is the one the counter offers now.
     reportFailures([this] {
         if (subscriberEnv().cnn)
-            txtHuHao->setText(makeHuHao(readCounter(*subscriberEnv().cnn), bUseDate, sDatePrefix));
+            txtHuHao->setText(nextAccountNumber(*subscriberEnv().cnn, bUseDate, sDatePrefix).huHao);
     });
 }
 

@@ -4,6 +4,9 @@
 #include "Handoffs.h"
 #include "ListHost.h"
 #include "Routines.h"
+#include "Settings.h"
+#include "SubscriberStore.h"
+#include "TextNum.h"
 #include "Shared.h"
 #include "TblPrint.h"
 #include "Clock.h"
@@ -62,6 +65,20 @@ QString pickFromList(const QList<OrderSubscriber>& rows, bool capped)
 // suspension and the charge type named after the business.
 void collectInPay(const ChargeHandoff& h)
 {
+    // The order that installs a new account: its opening fees are what is due, for the months
+    // from its installation to the end date it was opened with, as from the account window.
+    if (h.type == QStringLiteral("开户")) {
+        if (Db* db = contextDb()) {
+            const int calcDate =
+                valInt(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("25")));
+            if (const std::optional<OpeningFeeRequest> due = openingFeesDue(*db, h.huHao, calcDate)) {
+                if (PaymentHandoff* p = paymentHandoff()) {
+                    p->collectOpeningFees(*due);
+                    return;
+                }
+            }
+        }
+    }
     fees::fPay* pay = fees::fPay::instance();
     fees::showInMain(pay);
     pay->setFocus();

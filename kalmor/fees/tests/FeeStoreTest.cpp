@@ -246,20 +246,24 @@ TEST_P(FeeStoreTest, NewEndNotAfterTheStoredOneIsRefused)
 {
     FeeStore s(db());
     // The first charge moves the end to the end of 2004; the same months again, or fewer, are
-    // refused against what the database holds, whatever end the window had loaded.
+    // refused against what the database holds. A window that loaded the end before that charge
+    // is told that another desk changed it, which is so, not that its end is earlier.
     ASSERT_EQ(s.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 1)).status, ChargeStatus::Stored);
     struct Case {
         const char* what;
         QDate shown, newEnd;
+        ChargeStatus status;
     } cases[] = {
-        {"the same months again, from the end loaded before the charge", {2003, 12, 15}, {2004, 12, 31}},
-        {"fewer months", {2003, 12, 15}, {2004, 6, 30}},
-        {"the same end, from the current end", {2004, 12, 31}, {2004, 12, 31}},
-        {"an earlier end, from the current end", {2004, 12, 31}, {2004, 11, 30}},
+        {"the same months again, from the end loaded before the charge", {2003, 12, 15}, {2004, 12, 31},
+         ChargeStatus::EndDateChanged},
+        {"fewer months, from the end loaded before the charge", {2003, 12, 15}, {2004, 6, 30},
+         ChargeStatus::EndDateChanged},
+        {"the same end, from the current end", {2004, 12, 31}, {2004, 12, 31}, ChargeStatus::NotLater},
+        {"an earlier end, from the current end", {2004, 12, 31}, {2004, 11, 30}, ChargeStatus::NotLater},
     };
     for (const Case& c : cases) {
         ChargeResult r = s.charge(request("000101", c.shown, c.newEnd, 2));
-        EXPECT_EQ(r.status, ChargeStatus::NotLater) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.storedEnd, QDate(2004, 12, 31)) << c.what;
     }
     EXPECT_EQ(chargeCount(db(), "000101"), 1);
@@ -270,6 +274,38 @@ TEST_P(FeeStoreTest, NewEndNotAfterTheStoredOneIsRefused)
     ChargeRequest lateOnly = request("000101", {2005, 1, 1}, {2005, 1, 1}, 3);
     lateOnly.mustExtend = false;
     EXPECT_EQ(s.charge(lateOnly).status, ChargeStatus::Stored);
+}
+
+TEST_P(FeeStoreTest, AnOpeningChargeMayEndAtTheAccountsOwnEndOnlyAsItsFirst)
+{
+    FeeStore s(db());
+    // 000102 was opened paid up to 31 March 2003 and has no charge yet.
+    auto opening = [&](const QDate& newEnd, qint64 counter) {
+        ChargeRequest r = request("000102", {2003, 3, 31}, newEnd, counter);
+        r.period = QStringLiteral("2003.01-2003.03");
+        r.opening = true;
+        return r;
+    };
+    // Without the opening mark the same charge is refused; with it, an earlier end still is.
+    ChargeRequest plain = opening({2003, 3, 31}, 1);
+    plain.opening = false;
+    EXPECT_EQ(s.charge(plain).status, ChargeStatus::NotLater);
+    EXPECT_EQ(s.charge(opening({2003, 2, 28}, 1)).status, ChargeStatus::NotLater);
+    EXPECT_EQ(chargeCount(db(), "000102"), 0);
+
+    const ChargeResult first = s.charge(opening({2003, 3, 31}, 1));
+    ASSERT_EQ(first.status, ChargeStatus::Stored);
+    EXPECT_EQ(chargeCount(db(), "000102"), 1);
+    EXPECT_EQ(endOf(db(), "000102"), QDate(2003, 3, 31));
+    const QList<ChargeRow> h = s.history("000102");
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0].total, *Money::parse("486.2"));
+    EXPECT_EQ(h[0].period, QStringLiteral("2003.01-2003.03"));
+    // A second opening charge: he has a charge now, so it must move the end on like any other.
+    EXPECT_EQ(s.charge(opening({2003, 3, 31}, 2)).status, ChargeStatus::NotLater);
+    EXPECT_EQ(chargeCount(db(), "000102"), 1);
+    EXPECT_EQ(s.charge(opening({2003, 12, 31}, 2)).status, ChargeStatus::Stored);
+    EXPECT_EQ(endOf(db(), "000102"), QDate(2003, 12, 31));
 }
 
 TEST_P(FeeStoreTest, ADeskFarBehindStoresAtOnce)
@@ -371,11 +407,11 @@ TEST_P(FeeStoreTest, TwoDesksRenewingThePairInOppositeRolesNeverDeadlock)
     std::thread t2(desk, QStringLiteral("000102"), QStringLiteral("000101"), &two);
     t1.join();
     t2.join();
-    // Neither was chosen as a deadlock victim: one stored, the other then found the pair renewed
-    // to that end already and stored nothing.
+    // Neither was chosen as a deadlock victim: one stored, the other then found its subscriber's
+    // end date changed by the first and stored nothing.
     const QString stored = QString::number(int(ChargeStatus::Stored));
-    const QString notLater = QString::number(int(ChargeStatus::NotLater));
-    EXPECT_TRUE((one == stored && two == notLater) || (one == notLater && two == stored)) << one << " / " << two;
+    const QString changed = QString::number(int(ChargeStatus::EndDateChanged));
+    EXPECT_TRUE((one == stored && two == changed) || (one == changed && two == stored)) << one << " / " << two;
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM \"收费资料\"").toInt(), 1);
     EXPECT_EQ(endOf(db(), "000101"), QDate(2005, 12, 31));
     EXPECT_EQ(endOf(db(), "000102"), QDate(2005, 12, 31));

@@ -317,6 +317,8 @@ TEST_P(fPayTest, EnterWithNothingTypedOnlyMarksTheFirstField)
     EXPECT_TRUE(pay->txtName->text().isEmpty());
 }
 
+// Another desk charges him between the clerk's loading and his press of 收费: the clerk is told
+// that another desk changed the end date (which is what happened), never that his end is earlier.
 TEST_P(fPayTest, TheSameMonthsCannotBeStoredTwice)
 {
     Settings::saveBool(kAppName, "System", "ReReadMony", false);
@@ -337,9 +339,7 @@ TEST_P(fPayTest, TheSameMonthsCannotBeStoredTwice)
         tvtest::dialogs().clearShown();
         tvtest::dialogs().answer(Answer::OK);
         pay->cmdPay->click();
-        EXPECT_EQ(tvtest::dialogs().messages().value(0),
-                  QStringLiteral("新的终止日期早于用户原来的终止日期(%1)，不能收费!")
-                      .arg(c.storedElsewhere.toString(QStringLiteral("yyyy-M-d"))))
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("已有另外的用户更改了'000101'的终止日期! ")})
             << c.what;
         EXPECT_EQ(chargeCount(db(), "000101"), 1) << c.what;
         EXPECT_EQ(endOf(db(), "000101"), c.storedElsewhere) << c.what;
@@ -489,6 +489,63 @@ TEST_P(fPayTest, UndoRacingAChargeAtAnotherDesk)
     EXPECT_TRUE(logged.isEmpty());
     // The window shows him as he now is.
     EXPECT_EQ(pay->Lvw->topLevelItemCount(), 2);
+}
+
+TEST_P(fPayTest, TheLateFeeAnUndoGivesBackIsShownAndCharged)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    readyToCharge("000101");
+    EXPECT_EQ(pay->txtXNJ->text(), QStringLiteral("5"));
+    tvtest::dialogs().answer(Answer::No);
+    pay->cmdPay->click();
+    ASSERT_EQ(chargeCount(db(), "000101"), 1);
+    ASSERT_TRUE(lateOf(db(), "000101").isZero());
+
+    pay->bIsFind = false;
+    find("000101");
+    EXPECT_EQ(pay->txtXNJ->text(), QStringLiteral("0"));
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+    pay->cmdDelete->click();
+    ASSERT_EQ(lateOf(db(), "000101"), Money::yuan(5));
+    // Shown again as the undo left him: his late fee, the amount with it, no charge in the list.
+    EXPECT_EQ(pay->txtXNJ->text(), QStringLiteral("5"));
+    EXPECT_EQ(pay->lblYingJiao->text(), QStringLiteral("486.2")); // 12 x 15.5 + 24 x 12.3 + 5
+    EXPECT_EQ(pay->Lvw->topLevelItemCount(), 0);
+    EXPECT_EQ(pay->dtpStart->date(), QDate(2004, 1, 1));
+    EXPECT_EQ(pay->DtpEnd->date(), QDate(2004, 12, 31));
+    EXPECT_TRUE(pay->cmdPay->isEnabled());
+    EXPECT_FALSE(pay->cmdDelete->isEnabled());
+
+    // The next charge takes it, and clears it again.
+    pay->cboLei->setProperty("Tag", "T");
+    pay->txtJiaoLai->setText("500");
+    pay->txtJiaoLai->setProperty("Tag", "T");
+    tvtest::dialogs().answer(Answer::No);
+    pay->cmdPay->click();
+    const QList<ChargeRow> h = FeeStore(db()).history("000101");
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0].lateFee, Money::yuan(5));
+    EXPECT_EQ(h[0].total, *Money::parse("486.2"));
+    EXPECT_TRUE(lateOf(db(), "000101").isZero());
+}
+
+TEST_P(fPayTest, ASubscriberWithoutHisTypeShowsNoAmountsOfTheOneBefore)
+{
+    find("000101");
+    ASSERT_EQ(pay->lblYingJiao->text(), QStringLiteral("486.2"));
+    pay->txtJiaoLai->setText("500");
+    pay->bIsFind = false;
+    tvtest::dialogs().answer(Answer::OK);
+    find("000109"); // his type is not set
+    EXPECT_TRUE(tvtest::dialogs().messages().value(0).startsWith(QStringLiteral("找不到该用户的用户类型: ")));
+    EXPECT_EQ(pay->txtName->text(), QStringLiteral("赵六"));
+    EXPECT_FALSE(pay->bIsFind);
+    EXPECT_FALSE(pay->cmdPay->isEnabled());
+    for (QLineEdit* e : {pay->txtMonth, pay->txtZhuJiFei, pay->txtFenJiFei, pay->txtJiaoLai})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString() << ": " << e->text().toStdString();
+    for (QLabel* l : {pay->lblYingJiao, pay->lblZhaoShu, pay->lblYeWufei})
+        EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString() << ": " << l->text().toStdString();
 }
 
 TEST_P(fPayTest, UndoAsksForTheRightAtEachPressAndIsLogged)

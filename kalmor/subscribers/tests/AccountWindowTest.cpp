@@ -197,12 +197,14 @@ TEST_P(AccountWindowTest, ValidationWalkThenSaveAndHandOffToPayment)
     }
     EXPECT_EQ(w->txtFenJi->text(), "0");
 
-    // Another workstation opened an account meanwhile: the save takes the number stored now.
+    // Another workstation opened an account meanwhile: the save takes the number stored now,
+    // after showing it and saying so.
     db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 42"));
-    dialogs().answer(Answer::No);
+    dialogs().answer(Answer::OK).answer(Answer::No);
     w->cmdNew->click();
     ASSERT_EQ(dialogs().messages(),
-              QStringList{QStringLiteral("成功保存用户资料!立即填写派工单吗？ 直接回车转到收取开户相关费用界面！ ")});
+              (QStringList{QStringLiteral("户号000041已被其他工作站使用，新用户的户号改为000042。"),
+                           QStringLiteral("成功保存用户资料!立即填写派工单吗？ 直接回车转到收取开户相关费用界面！ ")}));
     EXPECT_FALSE(w->editing());
     EXPECT_EQ(w->txtHuHao->text(), "000042");
     EXPECT_EQ(readCounter(db()), 43);
@@ -352,6 +354,34 @@ TEST_P(AccountWindowTest, RepeatedPlateKeepsTheEntryAndItsNumber)
     EXPECT_EQ(saved.text(col::HuHao), "000041");
     EXPECT_EQ(saved.text(col::MingCheng), "张三");
     EXPECT_EQ(readCounter(db()), 42);
+}
+
+TEST_P(AccountWindowTest, ACounterAtATakenNumberNeverBlocksOpening)
+{
+    // The register was imported: the counter (41) points at numbers already given.
+    addSubscriber("000041", "A41", QDate(2026, 12, 31));
+    addSubscriber("000042", "A42", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    w->cmdNew->click();
+    EXPECT_EQ(w->txtHuHao->text(), "000043"); // the number it will be stored under
+    fillRequired(w);
+    for (int i = 0; i < 9; ++i)
+        w->cmdNew->click();
+    dialogs().answer(Answer::Yes);
+    w->cmdNew->click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("成功保存用户资料!立即填写派工单吗？ 直接回车转到收取开户相关费用界面！ ")});
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(w->txtHuHao->text(), "000043");
+    EXPECT_EQ(count(kUsersTable), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"名称\" FROM \"用户资料\" WHERE \"户号\" = '000043'")).toString(), "张三");
+    EXPECT_EQ(readCounter(db()), 44); // the advanced counter is saved
+
+    // The next entry starts from the counter as stored now, re-read when it starts.
+    db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 41"));
+    w->cmdNew->click();
+    EXPECT_EQ(w->txtHuHao->text(), "000044");
+    w->cmdCancel_Click();
 }
 
 TEST_P(AccountWindowTest, BoxesHoldNoMoreThanTheirColumns)

@@ -62,6 +62,61 @@ TEST_P(SubscriberStoreTest, SaveTakesTheCounterAsStoredNow)
     EXPECT_EQ(users.bookmark().toString(), d.huHao);
 }
 
+TEST_P(SubscriberStoreTest, ACounterPointingAtATakenNumberGoesOnToTheNextFreeOne)
+{
+    // An imported register (or a counter set back by hand): 000041, 000042 and 000044 are taken.
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    for (const char* taken : {"000041", "000042", "000044"}) {
+        setCounter(db(), QString::fromLatin1(taken).toLongLong());
+        fillNew(users, QStringLiteral("旧") + QString::fromLatin1(taken), QVariant());
+        ASSERT_EQ(saveNewAccount(db(), users, false, QString()).huHao, QString::fromLatin1(taken));
+    }
+    setCounter(db(), 41);
+    EXPECT_EQ(nextAccountNumber(db(), false, QString()).huHao, "000043");
+    EXPECT_EQ(readCounter(db()), 41); // looking writes nothing
+
+    fillNew(users, QStringLiteral("新一"), QVariant());
+    const DrawnNumber first = saveNewAccount(db(), users, false, QString());
+    EXPECT_TRUE(first.stored);
+    EXPECT_EQ(first.huHao, "000043");
+    EXPECT_EQ(readCounter(db()), 44); // the counter after the number used
+    fillNew(users, QStringLiteral("新二"), QVariant());
+    EXPECT_EQ(saveNewAccount(db(), users, false, QString()).huHao, "000045");
+    EXPECT_EQ(readCounter(db()), 46);
+    EXPECT_EQ(countRows(db(), kUsersTable), 5);
+
+    // The date rule looks for the numbers of its own prefix.
+    setCounter(db(), 7);
+    fillNew(users, QStringLiteral("日一"), QVariant());
+    EXPECT_EQ(saveNewAccount(db(), users, true, QStringLiteral("260310")).huHao, "26031000007");
+    setCounter(db(), 7);
+    fillNew(users, QStringLiteral("日二"), QVariant());
+    EXPECT_EQ(saveNewAccount(db(), users, true, QStringLiteral("260310")).huHao, "26031000008");
+    fillNew(users, QStringLiteral("日三"), QVariant());
+    setCounter(db(), 7);
+    EXPECT_EQ(saveNewAccount(db(), users, true, QStringLiteral("260311")).huHao, "26031100007");
+}
+
+TEST_P(SubscriberStoreTest, ANumberOtherThanTheOneShownIsNotStored)
+{
+    setCounter(db(), 41);
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    fillNew(users, QStringLiteral("张三"), QVariant());
+    // The clerk was shown 000040; the number due now is 000041: nothing is written.
+    const DrawnNumber due = saveNewAccount(db(), users, false, QString(), {}, QStringLiteral("000040"));
+    EXPECT_FALSE(due.stored);
+    EXPECT_EQ(due.huHao, "000041");
+    EXPECT_EQ(readCounter(db()), 41);
+    EXPECT_EQ(countRows(db(), kUsersTable), 0);
+    ASSERT_EQ(users.editMode(), EditMode::Adding);
+    // Shown the new number, the same entry is stored under it.
+    const DrawnNumber stored = saveNewAccount(db(), users, false, QString(), {}, due.huHao);
+    EXPECT_TRUE(stored.stored);
+    EXPECT_EQ(stored.huHao, "000041");
+    EXPECT_EQ(readCounter(db()), 42);
+    EXPECT_EQ(countRows(db(), kUsersTable), 1);
+}
+
 TEST_P(SubscriberStoreTest, DateRuleUsesThePrefix)
 {
     setCounter(db(), 37);
