@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -64,7 +65,9 @@ DayChargesView::DayChargesView(QWidget* parent)
     root->addLayout(right);
     resize(380, 320);
 
+    // The buttons act on the node the clerk has highlighted, with the mouse or the keyboard.
     connect(trvMoeny, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { trvMoeny_NodeClick(it); });
+    connect(trvMoeny, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) { trvMoeny_NodeClick(it); });
     connect(cmdOk, &QPushButton::clicked, this, &DayChargesView::cmdOk_Click);
     connect(cmdView, &QPushButton::clicked, this, &DayChargesView::cmdView_Click);
     connect(cmdE, &QPushButton::clicked, this, &DayChargesView::cmdE_Click);
@@ -72,7 +75,14 @@ DayChargesView::DayChargesView(QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, &DayChargesView::cmdClose_Click);
     connect(cmdDelAll, &QPushButton::clicked, this, &DayChargesView::cmdDelAll_Click);
 
-    Form_Load();
+    {
+        // The month node is the current one after loading, highlighted as such; the buttons
+        // wait for the clerk's choice.
+        const QSignalBlocker quiet(trvMoeny);
+        Form_Load();
+        if (current_)
+            trvMoeny->setCurrentItem(current_);
+    }
 }
 
 void DayChargesView::Form_Load()
@@ -147,7 +157,12 @@ void DayChargesView::cmdDel_Click()
     if (msgBox(QStringLiteral("删除") + text + QStringLiteral("的收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
         != Answer::Yes)
         return;
+    if (!current_)
+        return; // gone while the question was open
     const DayNode node = nodeOf(current_);
+    // Removing the node and showing the first one selected is the window's doing, not a choice
+    // of the clerk's: the buttons stay disabled until he chooses again.
+    const QSignalBlocker quiet(trvMoeny);
     try {
         int n = deleteCharges(node);
         msgBox(QStringLiteral("共有") + QString::number(n) + QStringLiteral("条记录被删除!"), Buttons::OK, Icon::Information);

@@ -27,8 +27,9 @@ public:
     // Every column of the period's charges; one collector's only when `collector` names one
     // (neither empty nor "所有收费员").
     BoundQuery recordsQuery(const Period& p, const QString& collector) const;
-    // One row per collector in the given order, then the total row of every charge of the period
-    // (those by names not among the collectors too).
+    // One row per collector in the given order, then one per other name the period's charges
+    // carry (a collector no longer among the operators; an empty name for charges naming none),
+    // then the total row of every charge of the period: the rows add up to it.
     QList<StatsRow> byCollector(const Period& p, const QStringList& collectors) const;
     // The statistics of one named collector; nullopt when he has no charge in the period.
     std::optional<StatsRow> ofCollector(const Period& p, const QString& collector) const;

@@ -208,11 +208,20 @@ void fDanJu::PrintPay(bool bShowSetup)
         in.printPeriod = cheJiFeiShiDuan->isChecked();
         in.start = dtpStart->date();
         in.end = DtpEnd->date();
+        if (bShowSetup) {
+            printReceipt(blankReceiptValues(in, first), true);
+            return;
+        }
+        // One document, a page each: printed to a file, the run is one PDF after one question
+        // for its name.
+        QList<QVariantList> jobs;
         for (int i = first; i <= last; ++i) {
-            printReceipt(blankReceiptValues(in, i), bShowSetup);
+            jobs << blankReceiptValues(in, i);
             if (i == last)
                 break; // the last whole number: no step past it
         }
+        if (!jobs.isEmpty())
+            printReceiptBatch(jobs);
     } catch (const std::exception& e) {
         showError(e);
     }

@@ -6,6 +6,7 @@
 #include "DayCharges.h"
 #include "ReportHooks.h"
 #include "Settings.h"
+#include "SystemPrinter.h"
 #include "fDanJu.h"
 #include "fPay.h"
 #include "fPayFind.h"
@@ -17,10 +18,16 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <optional>
 
@@ -118,6 +125,32 @@ TEST_F(fDanJuTest, PrintsTheRunAndPreviewsOneReceipt)
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(Settings::get(kAppName, "System", "PayNumStart"), QStringLiteral("00017"));
     delete w;
+}
+
+TEST_F(fDanJuTest, ARunPrintedToAFileIsOnePdfAPageEach)
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    context().printReceipt = {}; // the real printer: PDF
+    QPrinter& printer = SystemPrinter::printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("blank.pdf");
+    fDanJu w;
+    w.txtStart->setText("3");
+    w.txtEnd->setText("6");
+    tvtest::dialogs().file(pdf);
+    w.PrintPay(false);
+    int fileDialogs = 0;
+    for (const auto& shown : tvtest::dialogs().shown())
+        fileDialogs += shown.kind == ScriptedDialogs::Kind::SaveFile;
+    EXPECT_EQ(fileDialogs, 1);
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+4\\b"))) << out.toStdString();
 }
 
 TEST_F(fDanJuTest, ACounterSettingThatIsNoPlainNumberIsNamedNotShownWrapped)
@@ -267,29 +300,60 @@ TEST_P(ReportDbTest, StatisticsPerCollectorAreExactAndTheTotalCoversThePeriod)
     const Period may{QDateTime(QDate(2003, 5, 1), QTime(14, 30)), QDateTime(QDate(2003, 5, 31), QTime(0, 0))};
     QVariantList cells = ChargeStats::cells(stats.byCollector(may, names));
     const QString label = QStringLiteral("03年05月01日至03年05月31日");
-    // The total is the period's own: it holds 旧人's 50, who is no operator any more and has no row.
+    // 旧人, no operator any more, has his row after the operators: the rows add up to the total.
     QVariantList expected{QStringLiteral("管理员"), label, 0, "0.00", "0.00", "0.00", "0.00", QStringLiteral("收费员收费记录"),
                           QStringLiteral("甲"), label, 2, "0.30", "0.30", "1.15", "1.75", QStringLiteral("收费员收费记录"),
                           QStringLiteral("乙"), label, 1, "100.05", "0.00", "0.00", "100.05", QStringLiteral("收费员收费记录"),
+                          QStringLiteral("旧人"), label, 1, "50.00", "0.00", "0.00", "50.00", QStringLiteral("收费员收费记录"),
                           QStringLiteral("所有收费员"), label, 4, "150.35", "0.30", "1.15", "151.80",
                           QStringLiteral("所有收费员收费记录")};
     ASSERT_EQ(cells.size(), expected.size());
     for (int i = 0; i < cells.size(); ++i)
         EXPECT_EQ(cells[i].toString(), expected[i].toString()) << "cell " << i;
 
-    // An operator deleted after collecting: his charges leave the rows, not the total.
+    // The collector rows add up to the total row, column by column.
+    auto reconcile = [](const QList<StatsRow>& rows) {
+        ASSERT_FALSE(rows.isEmpty());
+        StatsRow sum;
+        for (int i = 0; i + 1 < rows.size(); ++i) {
+            sum.count += rows[i].count;
+            sum.mainFee += rows[i].mainFee;
+            sum.extFee += rows[i].extFee;
+            sum.lateFee += rows[i].lateFee;
+            sum.total += rows[i].total;
+        }
+        EXPECT_EQ(sum.count, rows.last().count);
+        EXPECT_EQ(sum.mainFee, rows.last().mainFee);
+        EXPECT_EQ(sum.extFee, rows.last().extFee);
+        EXPECT_EQ(sum.lateFee, rows.last().lateFee);
+        EXPECT_EQ(sum.total, rows.last().total);
+    };
+    // An operator deleted after collecting keeps his row, after the operators, as does 旧人,
+    // who was deleted long ago: the charges' own names make the rows.
     db().execute(QStringLiteral("DELETE FROM \"SysUser\" WHERE \"Name\" = ?"), {QStringLiteral("乙")});
     QList<StatsRow> without = stats.byCollector(may, stats.collectors());
-    ASSERT_EQ(without.size(), 3);
+    QStringList who;
+    for (const StatsRow& r : without)
+        who << r.collector;
+    EXPECT_EQ(who, (QStringList{QStringLiteral("管理员"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("旧人"),
+                                QStringLiteral("所有收费员")}));
+    EXPECT_EQ(without[2].total, *Money::parse("100.05"));
+    EXPECT_EQ(without[3].count, 1);
+    EXPECT_EQ(without[3].remark, QStringLiteral("收费员收费记录"));
     EXPECT_EQ(without.last().count, 4);
     EXPECT_EQ(without.last().total, *Money::parse("151.80"));
-    // A charge that names no collector: in the total only.
+    reconcile(without);
+    // A charge that names no collector: a row without a name.
     db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"续费日期\", \"主机费\", \"合计\") VALUES (?, ?, ?, ?)"),
                  {QStringLiteral("rNone"), db().bindDate(QDate(2003, 5, 20)), Money::parse("0.0001")->toSql(),
                   Money::parse("0.0001")->toSql()});
     without = stats.byCollector(may, stats.collectors());
+    ASSERT_EQ(without.size(), 6);
+    EXPECT_EQ(without[4].collector, QString());
+    EXPECT_EQ(without[4].total, *Money::parse("0.0001"));
     EXPECT_EQ(without.last().count, 5);
     EXPECT_EQ(without.last().total, *Money::parse("151.8001"));
+    reconcile(without);
     db().execute(QStringLiteral("DELETE FROM \"收费资料\" WHERE \"收费编号\" = ?"), {QStringLiteral("rNone")});
 
     // Records: all collectors (the former operators' too) or one.
@@ -346,8 +410,9 @@ TEST_P(ReportDbTest, StatisticsWindowListsAndTotals)
     QPointer<fRPDangBanVuzEvuz> alive(w);
     w->cmdTongJi_Click();
     EXPECT_EQ(tableTitle, QStringLiteral("收费统计表"));
-    EXPECT_EQ(tableCells.size(), 32);
-    EXPECT_EQ(tableCells.value(30).toString(), QStringLiteral("151.80"));
+    EXPECT_EQ(tableCells.size(), 40); // three operators, 旧人 and the total
+    EXPECT_EQ(tableCells.value(24).toString(), QStringLiteral("旧人"));
+    EXPECT_EQ(tableCells.value(38).toString(), QStringLiteral("151.80"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()); // the statistics unload the window
 }
@@ -472,6 +537,54 @@ TEST_P(ReportDbTest, AccountingAidDeletesADayAndAllOnlyWhenTheAdministratorSaysY
     EXPECT_EQ(tvtest::dialogs().shown().front().icon, Icon::Exclamation);
     EXPECT_EQ(allCharges(), 5);
     EXPECT_EQ(log, QStringList{QStringLiteral("删除2003-05-01的收费记录1条")});
+}
+
+TEST_P(ReportDbTest, AccountingAidActsOnTheHighlightedNode)
+{
+    context().writeLog = [](const QString&, bool) { return true; };
+    QString listedTitle;
+    QVariantList listedBinds;
+    context().showQuery = [&](const QString&, const QVariantList& binds, const QString& title) {
+        listedTitle = title;
+        listedBinds = binds;
+    };
+    Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    fViewMoney w;
+    w.show();
+    QTreeWidgetItem* root = w.trvMoeny->topLevelItem(0);
+    EXPECT_EQ(w.trvMoeny->currentItem(), root); // the month is the current node, highlighted
+    EXPECT_FALSE(w.cmdDel->isEnabled());
+    w.cmdE_Click();
+    w.trvMoeny->setFocus();
+    // A click on 5月1日, then the arrow keys down to 5月10日.
+    w.trvMoeny_NodeClick(root->child(0));
+    w.trvMoeny->setCurrentItem(root->child(0));
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(w.trvMoeny, Qt::Key_Down);
+    ASSERT_EQ(w.trvMoeny->currentItem(), root->child(9));
+    EXPECT_EQ(w.currentNode(), root->child(9));
+    EXPECT_TRUE(w.cmdView->isEnabled());
+    w.cmdView_Click();
+    EXPECT_EQ(listedTitle, QStringLiteral("5月10日"));
+
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+    w.cmdDel_Click();
+    EXPECT_EQ(tvtest::dialogs().messages(),
+              (QStringList{QStringLiteral("删除5月10日的收费记录吗?"), QStringLiteral("共有1条记录被删除!")}));
+    // That day only: r3 went, 5月1日's r1 and every other charge stayed.
+    EXPECT_EQ(allCharges(), 5);
+    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT 1 FROM \"收费资料\" WHERE \"收费编号\" = 'r3'")).isValid());
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT 1 FROM \"收费资料\" WHERE \"收费编号\" = 'r1'")).isValid());
+    EXPECT_EQ(root->childCount(), 30);
+    EXPECT_EQ(root->child(9)->text(0), QStringLiteral("5月11日"));
+    // The window showed the month selected again; the buttons wait for a choice.
+    EXPECT_EQ(w.currentNode(), root);
+    EXPECT_FALSE(w.cmdDel->isEnabled());
+    EXPECT_FALSE(w.cmdView->isEnabled());
+    // Down from the month with the keyboard: the first day is chosen.
+    QTest::keyClick(w.trvMoeny, Qt::Key_Down);
+    EXPECT_EQ(w.currentNode(), root->child(0));
+    EXPECT_TRUE(w.cmdDel->isEnabled());
 }
 
 TV_INSTANTIATE_DB_TEST(ReportDbTest);
