@@ -174,6 +174,28 @@ TEST_F(WorkOrderWindow, ASuspensionThenAReconnectionOfTheSameSubscriber)
     EXPECT_EQ(orders(), 2);
 }
 
+// 张三 is loaded for a suspension; before 确定 stores it his account is deleted and his number
+// given to a new account. The order is not stored over the new holder.
+TEST_F(WorkOrderWindow, AnOrderForANumberGivenToAnotherAccountStoresNothing)
+{
+    fPaiGongDan* w = window();
+    startOrder(QStringLiteral("A001"), 3);
+    ASSERT_EQ(w->loadedSubscriber()->serial, QStringLiteral("Y000001"));
+    openData()->execute(QStringLiteral("UPDATE \"用户资料\" SET \"用户流水号\" = 'Y000009', \"名称\" = '王五' "
+                                       "WHERE \"有线编号\" = 'A001'"));
+    dialogs().answer(Answer::OK);
+    for (int i = 0; i < 10 && dialogs().messages().isEmpty(); ++i)
+        w->cmdNew->click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("有线编号'A001'已不属于用户'张三'(Y000001)，现属于'王五'(Y000009)，工单没有保存!")});
+    EXPECT_EQ(orders(), 0);
+    EXPECT_TRUE(Db::readBool(userValue("A001", "计费状态")));
+    // The order stays open, showing who holds the number now.
+    EXPECT_EQ(w->cmdNew->text(), QStringLiteral("确定 &O"));
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("王五"));
+    EXPECT_EQ(w->loadedSubscriber()->serial, QStringLiteral("Y000009"));
+}
+
 TEST_F(WorkOrderWindow, RefusalsStoreNothingAndAFailedStoreKeepsTheOrderOnScreen)
 {
     fPaiGongDan* w = window();
