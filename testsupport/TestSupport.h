@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tvtest {
@@ -21,6 +22,51 @@ protected:
 
 // Program folder of the build (where programs, libraries and delivered data lie).
 QString binDir();
+
+// While it lives, runs `step` when a message box or input prompt whose text contains `when` comes
+// up, before the scripted dialogs answer it: what another desk does while this one waits on a
+// question. Everything else goes to dialogs() as usual.
+class WhileAsked : public tv::Dialogs {
+public:
+    WhileAsked(QString when, std::function<void()> step) : when_(std::move(when)), step_(std::move(step)) {
+        tv::Dialogs::install(this);
+    }
+    ~WhileAsked() override { tv::Dialogs::install(&dialogs()); }
+    WhileAsked(const WhileAsked&) = delete;
+    WhileAsked& operator=(const WhileAsked&) = delete;
+    int times() const { return times_; }
+
+    tv::Answer message(const tv::MessageRequest& r) override {
+        see(r.text);
+        return dialogs().message(r);
+    }
+    std::optional<QString> input(const QString& p, const QString& t, const QString& d) override {
+        see(p);
+        return dialogs().input(p, t, d);
+    }
+    std::optional<QString> inputSecret(const QString& p, const QString& t) override {
+        see(p);
+        return dialogs().inputSecret(p, t);
+    }
+    QString openFile(const QString& t, const QString& f, const QString& x) override { return dialogs().openFile(t, f, x); }
+    QString saveFile(const QString& t, const QString& p, const QString& x) override { return dialogs().saveFile(t, p, x); }
+    QString chooseFolder(const QString& t, const QString& f) override { return dialogs().chooseFolder(t, f); }
+    std::optional<QColor> chooseColor(const QColor& c) override { return dialogs().chooseColor(c); }
+    std::optional<QFont> chooseFont(const QFont& f) override { return dialogs().chooseFont(f); }
+    bool printerSetup(QPrinter& p) override { return dialogs().printerSetup(p); }
+    void beep() override { dialogs().beep(); }
+
+private:
+    void see(const QString& text) {
+        if (text.contains(when_)) {
+            ++times_;
+            step_();
+        }
+    }
+    QString when_;
+    std::function<void()> step_;
+    int times_ = 0;
+};
 
 } // namespace tvtest
 

@@ -28,6 +28,11 @@ std::function<void()>& Shared::editionCloser() {
     return f;
 }
 
+std::function<void()>& Shared::editionReleaser() {
+    static std::function<void()> f;
+    return f;
+}
+
 void Shared::closeData() {
     try {
         if (editionCloser())
@@ -45,6 +50,11 @@ void Shared::closeData() {
     } catch (...) {
     }
     cnn.reset();
+    try {
+        if (editionReleaser())
+            editionReleaser()();
+    } catch (...) {
+    }
 }
 
 bool CurrentOperator::hasRight(const QString& right) {

@@ -40,10 +40,14 @@ struct Shared {
     static std::unique_ptr<GridPrinter> PrintHelper;
 
     // Closes what the edition keeps beside these values (editionCloser), then the recordsets and
-    // the connection (failures are ignored).
+    // the connection, then gives up what the edition holds on the data source (editionReleaser)
+    // (failures are ignored).
     static void closeData();
     // Set once by an edition whose own recordsets and files must close before the connection.
     static std::function<void()>& editionCloser();
+    // Set once by an edition that holds something only while the connection is open (the
+    // desktop's lock on its data file): run after the connection has closed.
+    static std::function<void()>& editionReleaser();
 };
 
 // The logged-in operator. Rights are read from the operator's own row of SysUser, found by

@@ -57,14 +57,16 @@ bool OpenData() {
     if (path.isEmpty())
         throw fileError(path, QStringLiteral("没有指定数据文件。"));
 
-    // The file and its password: failures reach the caller, which names them in its question.
-    std::unique_ptr<Db> db = Db::openLocal(path);
-    checkDataPassword(*db, path);
-    // Held for as long as the data is open: another copy restoring or replacing the file waits
-    // for it; while one is replacing it, this waits a moment for the new file.
+    // The lock first, before the file is opened and its password asked, and held for as long as
+    // the data is open: a restore or compaction in another copy is refused while this one holds
+    // it, and one already under way finishes before this opens the file. Opened earlier, this
+    // copy could go on working on a file renamed away beneath it.
     auto lock = std::make_unique<DataFileLock>(path);
     if (!lock->lockShared())
         throw fileError(path, lock->errorString());
+    // The file and its password: failures reach the caller, which names them in its question.
+    std::unique_ptr<Db> db = Db::openLocal(path);
+    checkDataPassword(*db, path);
 
     std::unique_ptr<RecordSet> sysUser, levels, log, printSetup, system;
     try {

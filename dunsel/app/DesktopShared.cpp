@@ -19,6 +19,9 @@ std::unique_ptr<DataFileLock> DesktopShared::dataLock;
 
 void DesktopShared::closeOwn() {
     rsLevels.reset();
+}
+
+void DesktopShared::releaseOwn() {
     dataLock.reset();
 }
 
@@ -38,7 +41,8 @@ void installDesktopEdition() {
 
 namespace {
 // Whoever uses these values links this file, and with it their closing.
-const bool registered = (Shared::editionCloser() = &DesktopShared::closeOwn, true);
+const bool registered = (Shared::editionCloser() = &DesktopShared::closeOwn,
+                         Shared::editionReleaser() = &DesktopShared::releaseOwn, true);
 } // namespace
 
 } // namespace tv::dunsel

@@ -25,12 +25,14 @@ struct DesktopShared {
     // The next cable number to suggest (digits only), kept as a 64-bit count.
     static qint64 sngNextBanHao;
 
-    // This copy's shared lock on the data file, held while the data is open, so a restore or a
-    // replacement after compaction in another copy waits until this one has closed it.
+    // This copy's shared lock on the data file, taken before the file is opened and held until it
+    // is closed, so a restore or compaction in another copy is refused while this one has it.
     static std::unique_ptr<DataFileLock> dataLock;
 
     // Closes what the edition keeps (Shared::closeData does it first, before the data file goes).
     static void closeOwn();
+    // Gives up the lock on the data file (Shared::closeData does it last, once the file is closed).
+    static void releaseOwn();
 };
 
 // What the desktop edition hands the shared code, first thing in the program: its own settings

@@ -37,6 +37,9 @@ void registerDesktopLists(MainFrame& main, std::function<Db*()> dataFile)
     dunsel::installDesktopLists();
 
     main.registerCommand(QStringLiteral("mnuUserFind"), [&main, dataFile] {
+        // The saved queries read and export the whole register: the same right as the user list.
+        if (!CheckRight(QStringLiteral("用户管理")))
+            return;
         if (fQuery* open = fQuery::current()) {
             main.showChild(open, true);
             open->setFocus();

@@ -53,7 +53,7 @@ bool DataFileLock::lockShared(int waitMs) {
     QDeadlineTimer deadline(waitMs);
     while (!tryLock(LOCK_SH)) {
         if (errno != EWOULDBLOCK || deadline.hasExpired()) {
-            error_ = errno == EWOULDBLOCK ? QStringLiteral("数据正由其它用户恢复或替换，请稍后再试!")
+            error_ = errno == EWOULDBLOCK ? kBeingMaintained
                                           : QString::fromLocal8Bit(std::strerror(errno));
             if (mode_ == Mode::None)
                 unlock();

@@ -1,9 +1,11 @@
 #pragma once
-// Who has the desktop data file open. Every running copy of the program holds a shared lock on a
-// small file beside the data file (TV.Dat.lck) for as long as its data is open; a copy that is
-// about to overwrite the data file (a restore, the replacement after a compaction) first closes
-// its own data, then asks for the exclusive lock without waiting, and is refused while any other
-// copy still holds its shared one.
+// Who has the desktop data file open. Every running copy of the program takes a shared lock on a
+// small file beside the data file (TV.Dat.lck) before it opens the file, and holds it for as long
+// as its data is open; a copy that is about to overwrite the data file (a restore, a compaction
+// from its copy to its replacement, a backup onto a file in use) first closes its own data, then
+// asks for the exclusive lock without waiting, and is refused while any other copy still holds
+// its shared one. A copy starting meanwhile waits a moment, then is told the file is being
+// maintained: so no copy ever opens a file that is about to be renamed away.
 //
 // The lock is an flock() on the sidecar file, held by one open file description: two
 // DataFileLock objects in one process conflict like two processes do. On a network share the
@@ -14,6 +16,10 @@
 #include <QString>
 
 namespace tv::dunsel {
+
+// What a copy that cannot have its shared lock is told.
+inline const QString kBeingMaintained =
+    QStringLiteral("数据正由其它用户维护(恢复、压缩或替换)，请稍后再试!");
 
 class DataFileLock {
 public:
@@ -27,9 +33,10 @@ public:
     // The sidecar file of a data file: the data file's canonical path followed by ".lck".
     static QString lockFilePath(const QString& dataFile);
 
-    // Shared lock, held while the data is open. A copy busy replacing the file holds the
-    // exclusive lock for a moment; this waits for it up to `waitMs`. False (errorString) when the
-    // lock cannot be had or the sidecar file cannot be opened.
+    // Shared lock, taken before the data is opened and held while it is open. A copy busy
+    // replacing the file holds the exclusive lock; this waits for it up to `waitMs`. False
+    // (errorString: kBeingMaintained while another copy holds the exclusive lock) when the lock
+    // cannot be had or the sidecar file cannot be opened.
     bool lockShared(int waitMs = 10000);
     // Exclusive lock, without waiting: false at once while any other holder has the file.
     bool lockExclusive();

@@ -3,15 +3,16 @@
 #include "DataFileLock.h"
 #include "Db.h"
 #include "DbSetup.h"
+#include "Password.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -218,15 +219,39 @@ CheckResult DataFileTools::check(const QString& file, const Progress& progress) 
 }
 
 QStringList DataFileTools::requiredTables() {
-    static const QStringList tables = [] {
-        QStringList t;
-        static const QRegularExpression create(QStringLiteral(R"(CREATE\s+TABLE\s+"([^"]+)\")"));
-        auto it = create.globalMatch(setup::script(Backend::SQLite, setup::Target::Desktop));
-        while (it.hasNext())
-            t << it.next().captured(1);
-        return t;
+    QStringList t;
+    for (const auto& [table, columns] : requiredColumns())
+        t << table;
+    return t;
+}
+
+const QList<QPair<QString, QStringList>>& DataFileTools::requiredColumns() {
+    // The schema script applied to a scratch file, then read back column by column: what SQLite
+    // itself makes of the script, so no second reading of the SQL can drift from it.
+    static const QList<QPair<QString, QStringList>> columns = [] {
+        QList<QPair<QString, QStringList>> out;
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能建立临时文件夹：%1").arg(dir.errorString()));
+        std::unique_ptr<Db> db = Db::createLocal(dir.filePath(QStringLiteral("schema.Dat")));
+        setup::applySchema(*db, setup::Target::Desktop);
+        QStringList tables;
+        {
+            QSqlQuery q = db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                  "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+            while (q.next())
+                tables << q.value(0).toString();
+        }
+        for (const QString& table : tables) {
+            QStringList names;
+            QSqlQuery q = db->exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)));
+            while (q.next())
+                names << q.value(1).toString();
+            out.append({table, names});
+        }
+        return out;
     }();
-    return tables;
+    return columns;
 }
 
 CheckResult DataFileTools::checkCandidate(const QString& file) {
@@ -234,13 +259,54 @@ CheckResult DataFileTools::checkCandidate(const QString& file) {
     CheckResult r = runCheck(file, true, {}, &tables);
     if (!r.opened)
         return r;
-    const QSet<QString> present(tables.begin(), tables.end());
-    for (const QString& t : requiredTables())
-        if (!present.contains(t))
-            r.missingTables << t;
-    if (!r.missingTables.isEmpty()) {
+    QStringList found;
+    // SQLite compares table and column names without regard to the case of ASCII letters, and so
+    // does every statement the program runs on the file.
+    QSet<QString> present;
+    for (const QString& t : tables)
+        present.insert(t.toLower());
+    Connection c(file, true);
+    QStringList lackingColumns;
+    for (const auto& [table, columns] : requiredColumns()) {
+        if (!present.contains(table.toLower())) {
+            r.missingTables << table;
+            continue;
+        }
+        QSet<QString> has;
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)))) {
+            found << QStringLiteral("不能读取表 %1：%2").arg(table, sqlText(q.lastError()));
+            continue;
+        }
+        while (q.next())
+            has.insert(q.value(1).toString().toLower());
+        QStringList lacking;
+        for (const QString& column : columns)
+            if (!has.contains(column.toLower()))
+                lacking << column;
+        if (!lacking.isEmpty())
+            lackingColumns << QStringLiteral("表 %1 缺少字段：%2").arg(table, lacking.join(QStringLiteral("、")));
+    }
+    if (!r.missingTables.isEmpty())
+        found << QStringLiteral("缺少系统数据表：%1").arg(r.missingTables.join(QStringLiteral("、")));
+    found << lackingColumns;
+    // The file must carry a data-file password the check on opening can match: without one it
+    // could never be opened again.
+    if (present.contains(QStringLiteral("filekey"))) {
+        QSqlQuery q(c.db());
+        QStringList stored;
+        if (!q.exec(QStringLiteral("SELECT \"Hash\" FROM \"FileKey\""))) {
+            found << QStringLiteral("不能读取数据文件的密码：%1").arg(sqlText(q.lastError()));
+        } else {
+            while (q.next())
+                stored << q.value(0).toString();
+            if (stored.size() != 1 || !password::isHash(stored.at(0)))
+                found << QStringLiteral("文件中没有可用的数据文件密码 (FileKey)");
+        }
+    }
+    if (!found.isEmpty()) {
         r.lines.removeAll(QStringLiteral("ok"));
-        r.lines.prepend(QStringLiteral("缺少系统数据表：%1").arg(r.missingTables.join(QStringLiteral("、"))));
+        r.lines = found + r.lines;
         r.ok = false;
     }
     return r;
@@ -250,6 +316,11 @@ void DataFileTools::backup(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile())
         throw AppError(tv::ErrNo::Generic, QStringLiteral("文件 '%1' 不存在!").arg(source));
     const QString to = canonicalPath(target);
+    // Renaming over a file another copy has open would leave that copy working on a file no
+    // longer there: everything it wrote afterwards would be lost.
+    DataFileLock targetLock(to);
+    if (QFileInfo::exists(to))
+        lockExclusive(targetLock);
     TempGuard tmp{tempBeside(to)};
     {
         Connection c(source, false);
@@ -307,9 +378,13 @@ void DataFileTools::restore(const QString& live, const QString& candidate) {
 
 void DataFileTools::replaceLocked(const QString& live, const QString& source) {
     DataFileLock lock(live);
+    lockExclusive(lock);
+    replaceLive(live, source);
+}
+
+void DataFileTools::lockExclusive(DataFileLock& lock) {
     if (!lock.lockExclusive())
         throw AppError(lock.heldByOther() ? ErrNo::FileLocked : tv::ErrNo::Generic, lock.errorString());
-    replaceLive(live, source);
 }
 
 QString DataFileTools::canonicalPath(const QString& path) {

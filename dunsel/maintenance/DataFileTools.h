@@ -12,10 +12,14 @@
 #include "AppError.h"
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 
 namespace tv::dunsel {
+
+class DataFileLock;
 
 namespace ErrNo {
 // Another copy of the program has the data file open (the exclusive lock was refused); the
@@ -45,15 +49,22 @@ public:
     // be read is not ok, with the reason in `lines`.
     static CheckResult check(const QString& file, const Progress& progress = {});
 
-    // The tables every desktop data file has (from the desktop schema).
+    // The tables every desktop data file has, and each table's columns (the desktop schema
+    // script, as SQLite builds it), in the script's order.
     static QStringList requiredTables();
+    static const QList<QPair<QString, QStringList>>& requiredColumns();
 
     // A file offered for a restore: it opens as SQLite (read only: the backup is not touched),
-    // passes the integrity check and has every table of requiredTables().
+    // passes the integrity check, has every table of the schema with every one of its columns,
+    // and holds the one FileKey row with a password hash the check on opening can match. What
+    // fails is named in `lines`.
     static CheckResult checkCandidate(const QString& file);
 
     // A consistent copy of `source` (which may be open and written by other copies) written as
-    // `target`, which is replaced atomically when it exists. Throws AppError.
+    // `target`, which is replaced atomically when it exists. An existing target is a data file
+    // another copy of the program may have open: its lock is taken without waiting first and held
+    // until it is replaced (FileLocked, the target untouched, while another copy holds it).
+    // Throws AppError.
     static void backup(const QString& source, const QString& target);
     // Compaction: the same consistent, rebuilt copy (VACUUM INTO drops the free pages).
     static void compact(const QString& source, const QString& target) { backup(source, target); }
@@ -69,8 +80,11 @@ public:
     // the live file and gives the lock up. The caller has closed its own data first. On any
     // refusal the live file is left as it was.
     static void restore(const QString& live, const QString& candidate);
-    // Replacement of the live file by a compacted copy: the exclusive lock, then replaceLive.
+    // Replacement of the live file by a copy: the exclusive lock, then replaceLive.
     static void replaceLocked(const QString& live, const QString& source);
+    // Takes `lock` exclusively without waiting; FileLocked while another copy holds it, the
+    // lock's own description for any other failure. Throws AppError.
+    static void lockExclusive(DataFileLock& lock);
 
     // Paths compared as the files they name: canonical paths, and for a file that does not
     // exist (yet) its absolute, cleaned path.

@@ -1,6 +1,7 @@
 #include "Maintenance.h"
 
 #include "DataFileHost.h"
+#include "DataFileLock.h"
 #include "DataFileTools.h"
 #include "Db.h"
 #include "Dialogs.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <optional>
 
 namespace tv::dunsel {
 
@@ -39,6 +42,10 @@ OperatorCheck checkMaintenanceOperator(Db& db, const QString& name, const QStrin
 bool allowMaintenance(const QString& dataFile, const QString& name, const QString& typed) {
     OperatorCheck result;
     try {
+        // A connection of its own, which may store an upgraded password: under the lock as well.
+        DataFileLock lock(dataFile);
+        if (!lock.lockShared())
+            throw AppError(tv::ErrNo::Generic, lock.errorString());
         std::unique_ptr<Db> db = Db::openLocal(dataFile);
         result = checkMaintenanceOperator(*db, name, typed);
     } catch (const AppError& e) {
@@ -159,6 +166,17 @@ void mnuCompar_Click(DataFileHost& host) {
         return;
 
     host.closeData();
+    // From the copy to its replacement, the question included, no other copy may open the file:
+    // a row written there after the copy was taken would be lost with the replaced file. While
+    // another copy still has the file open the compacted copy is made all the same, but it may
+    // not replace the live file.
+    DataFileLock maintenance(dataFile);
+    std::optional<AppError> refused;
+    try {
+        DataFileTools::lockExclusive(maintenance);
+    } catch (const AppError& e) {
+        refused = e;
+    }
     bool compacted = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -166,7 +184,10 @@ void mnuCompar_Click(DataFileHost& host) {
         compacted = true;
     } catch (const AppError& e) {
         QApplication::restoreOverrideCursor();
-        ShowError(e);
+        if (e.number() == ErrNo::FileLocked)
+            showToolError(e); // the target is a data file another copy has open
+        else
+            ShowError(e);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     QApplication::restoreOverrideCursor();
@@ -179,7 +200,9 @@ void mnuCompar_Click(DataFileHost& host) {
             struct Restore {
                 ~Restore() { QApplication::restoreOverrideCursor(); }
             } restoreCursor;
-            DataFileTools::replaceLocked(dataFile, target);
+            if (refused)
+                throw *refused;
+            DataFileTools::replaceLive(dataFile, target);
         } catch (const AppError& e) {
             showToolError(e);
             compacted = false;
@@ -187,6 +210,7 @@ void mnuCompar_Click(DataFileHost& host) {
         if (compacted)
             msgBox(QStringLiteral("成功替换现有数据"), Buttons::OK, Icon::Information);
     }
+    maintenance.unlock(); // before this copy takes its own shared lock again
     if (host.reopenData())
         host.writeLog(QStringLiteral("压缩数据"), compacted);
 }

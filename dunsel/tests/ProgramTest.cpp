@@ -9,8 +9,12 @@
 #include "DesktopShared.h"
 #include "Shared.h"
 #include "fPView.h"
+#include "fQuery.h"
+#include "RegisterDesktopLists.h"
+#include "Routines.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 namespace {
 
@@ -64,6 +68,29 @@ TEST_F(ProgramTest, ARepairClosesTheViewerAndReopensTheData) {
     ASSERT_TRUE(tv::Shared::rsSysUser);
     EXPECT_EQ(tv::Shared::rsSysUser->value(QStringLiteral("Name")).toString(), tv::kAdminName);
     EXPECT_TRUE(tv::dunsel::DesktopShared::dataLock && tv::dunsel::DesktopShared::dataLock->isLocked());
+}
+
+// F9 (自定义查询) opens the saved queries only for an operator with the right 用户管理.
+TEST_F(ProgramTest, F9WithoutTheRightToManageUsersIsRefused) {
+    addOperator(QStringLiteral("张三"), QStringLiteral("zs"), true); // 系统设置, but not 用户管理
+    tv::Shared::sCZYName = QStringLiteral("张三");
+    mainWindow->show();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    dialogs().answer(Answer::OK);
+    QTest::keyClick(mainWindow.get(), Qt::Key_F9);
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("对不起，您无'用户管理'权限!请通过管理员为您设置该权限!")});
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_EQ(tv::fQuery::current(), nullptr);
+
+    // The administrator has it: the same key opens the window.
+    tv::Shared::sCZYName = tv::kAdminName;
+    tv::setProgramFolder(tvtest::binDir());
+    QTest::keyClick(mainWindow.get(), Qt::Key_F9);
+    EXPECT_NE(tv::fQuery::current(), nullptr);
+    tv::closeQueryWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

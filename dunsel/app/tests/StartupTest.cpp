@@ -3,6 +3,8 @@
 #include "AppError.h"
 #include "Clock.h"
 #include "DataFile.h"
+#include "DataFileLock.h"
+#include "DataFileTools.h"
 #include "DbSetup.h"
 #include "DesktopSeams.h"
 #include "DesktopShared.h"
@@ -18,7 +20,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QTest>
+#include <QThread>
+#include <thread>
 #include <vector>
 
 using namespace tvtest;
@@ -147,6 +152,74 @@ TEST_F(Startup, OpenDataIsAllOrNothing) {
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages()[0].contains(QStringLiteral("PrintSetup"))) << dialogs().messages()[0];
     EXPECT_TRUE(nothingOpen());
+}
+
+// A copy of the program starting while another restores the data file works on the restored file
+// (the restore finished first) or keeps the restore out (it held the file first); it never goes
+// on with a file the restore renamed away.
+TEST_F(Startup, ACopyStartingDuringARestoreNeverWorksOnTheOldFile) {
+    QDir(dir.path()).mkpath(QStringLiteral("backup"));
+    // A backup that differs from the live file by one operator.
+    auto backupWith = [&](const QString& name) {
+        const QString path = dir.filePath(QStringLiteral("backup/") + name + QStringLiteral(".dat"));
+        EXPECT_TRUE(QFile::copy(dataFile(), path));
+        tv::Db::openLocal(path)->execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\") VALUES (?)"), {name});
+        return path;
+    };
+    auto has = [](tv::Db& db, const QString& name) {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM \"SysUser\" WHERE \"Name\" = ?"), {name}).toInt() == 1;
+    };
+    const QString first = backupWith(QStringLiteral("第一次")), second = backupWith(QStringLiteral("第二次"));
+    DesktopShared::sDataFile = dataFile();
+
+    // The other copy is replacing the file as this one starts: this one waits, then opens the new file.
+    {
+        tv::dunsel::DataFileLock restoring(dataFile());
+        ASSERT_TRUE(restoring.lockExclusive());
+        std::thread other([&] {
+            QThread::msleep(300);
+            tv::dunsel::DataFileTools::replaceLive(dataFile(), first);
+            restoring.unlock();
+        });
+        dialogs().type(kDataPassword);
+        bool opened = false;
+        try {
+            opened = tv::dunsel::OpenData();
+        } catch (const tv::AppError& e) {
+            ADD_FAILURE() << e.description();
+        }
+        other.join();
+        ASSERT_TRUE(opened);
+    }
+    EXPECT_TRUE(has(*tv::Shared::cnn, QStringLiteral("第一次")));
+    tv::Shared::cnn->execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES ('东区')"));
+    EXPECT_EQ(openData()->scalar(QStringLiteral("SELECT count(*) FROM \"区域\"")).toInt(), 1) << "written to the live file";
+    tv::Shared::closeData();
+
+    // The other copy tries to restore while this one is starting (its password asked): refused.
+    tv::dunsel::forgetDataPassword();
+    int refused = 0;
+    {
+        WhileAsked asked(tv::dunsel::kDataPasswordPrompt, [&] {
+            try {
+                tv::dunsel::DataFileTools::restore(dataFile(), second);
+            } catch (const tv::AppError& e) {
+                EXPECT_EQ(e.number(), tv::dunsel::ErrNo::FileLocked) << e.description();
+                ++refused;
+            }
+        });
+        dialogs().type(kDataPassword);
+        ASSERT_TRUE(tv::dunsel::OpenData());
+        EXPECT_EQ(asked.times(), 1);
+    }
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(has(*openData(), QStringLiteral("第二次")));
+    EXPECT_TRUE(has(*tv::Shared::cnn, QStringLiteral("第一次")));
+    // Once this copy has closed its data the restore goes through, and the next start sees it.
+    tv::Shared::closeData();
+    tv::dunsel::DataFileTools::restore(dataFile(), second);
+    ASSERT_TRUE(tv::dunsel::OpenData()); // the password accepted in this run still matches
+    EXPECT_TRUE(has(*tv::Shared::cnn, QStringLiteral("第二次")));
 }
 
 TEST_F(Startup, DoubleClickOnTheLoginClearsDataPathEvenWhenTheClerkThenGivesUp) {

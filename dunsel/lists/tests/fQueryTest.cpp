@@ -292,12 +292,28 @@ TEST_F(QueryTest, ClosingTheWindowClosesItsBuilder)
     EXPECT_EQ(fQuery::current(), nullptr);
 }
 
+// The logged-in operator, whose rights the main window's commands check.
+class LoggedIn {
+public:
+    LoggedIn(const QString& file, const QString& name)
+    {
+        Shared::cnn = Db::openLocal(file);
+        Shared::sCZYName = name;
+    }
+    ~LoggedIn()
+    {
+        Shared::sCZYName.clear();
+        Shared::cnn.reset();
+    }
+};
+
 TEST_F(QueryTest, TheMainWindowsCommands)
 {
     w.reset();
     MainFrame main;
     registerDesktopLists(main, [this] { return &db(); });
     setProgramFolder(tvtest::binDir());
+    LoggedIn admin(db().location(), kAdminName);
     main.runCommand(QStringLiteral("mnuUserFind"));
     fQuery* q = fQuery::current();
     ASSERT_TRUE(q);
@@ -317,6 +333,43 @@ TEST_F(QueryTest, TheMainWindowsCommands)
 
     closeQueryWindows();
     EXPECT_EQ(fQuery::current(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramFolder(QString());
+}
+
+// The saved queries read the whole register: they need the right 用户管理, asked before the
+// window opens and again when it would be brought back.
+TEST_F(QueryTest, SavedQueriesNeedTheRightToManageUsers)
+{
+    w.reset();
+    db().execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"用户管理\", \"系统设置\") VALUES ('张三', 0, 1)"));
+    db().execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"用户管理\") VALUES ('李四', 1)"));
+    MainFrame main;
+    registerDesktopLists(main, [this] { return &db(); });
+    setProgramFolder(tvtest::binDir());
+    const QString refused = QStringLiteral("对不起，您无'用户管理'权限!请通过管理员为您设置该权限!");
+    {
+        LoggedIn clerk(db().location(), QStringLiteral("张三"));
+        dialogs().answer(Answer::OK);
+        main.runCommand(QStringLiteral("mnuUserFind"));
+        EXPECT_EQ(dialogs().messages(), QStringList{refused});
+        EXPECT_EQ(dialogs().shown().back().icon, Icon::Critical);
+        EXPECT_EQ(fQuery::current(), nullptr);
+    }
+    {
+        LoggedIn clerk(db().location(), QStringLiteral("李四"));
+        main.runCommand(QStringLiteral("mnuUserFind"));
+        ASSERT_TRUE(fQuery::current());
+    }
+    // Still open when the desk changes hands: the next operator is asked all the same.
+    {
+        LoggedIn clerk(db().location(), QStringLiteral("张三"));
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        main.runCommand(QStringLiteral("mnuUserFind"));
+        EXPECT_EQ(dialogs().messages(), QStringList{refused});
+    }
+    closeQueryWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setProgramFolder(QString());
 }

@@ -70,6 +70,50 @@ void addLogRows(const QString& file, int rows, const QString& mark = QStringLite
     });
 }
 
+// The operator-log rows addLogRows wrote with `mark`.
+int rowsMarked(const QString& file, const QString& mark) {
+    std::unique_ptr<tv::Db> db = tv::Db::openLocal(file);
+    return db->scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"操作\" LIKE ?"), {mark.repeated(80) + u'%'})
+        .toInt();
+}
+
+// Another program holding the shared lock of a data file (the flock tool in a process of its own),
+// until it is killed.
+class OtherProgram {
+public:
+    // False when there is no flock program here.
+    bool start(const QString& dataFile) {
+        const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+        if (flock.isEmpty())
+            return false;
+        // -o: the lock stays with flock itself, not with the command it runs, so killing it frees it.
+        child_.start(flock, {QStringLiteral("-s"), QStringLiteral("-o"), DataFileLock::lockFilePath(dataFile),
+                             QStringLiteral("sleep"), QStringLiteral("30")});
+        EXPECT_TRUE(child_.waitForStarted());
+        // The child takes its lock when it gets to run: on a busy machine that may take a while.
+        DataFileLock probe(dataFile);
+        bool holds = false;
+        for (int i = 0; i < 1000 && !holds; ++i) {
+            holds = !probe.lockExclusive();
+            probe.unlock();
+            if (!holds)
+                QThread::msleep(10);
+        }
+        EXPECT_TRUE(holds) << "the other program never took its lock";
+        return holds;
+    }
+    void stop() {
+        if (child_.state() != QProcess::NotRunning) {
+            child_.kill();
+            child_.waitForFinished();
+        }
+    }
+    ~OtherProgram() { stop(); }
+
+private:
+    QProcess child_;
+};
+
 // A data file whose operator-log table has bytes overwritten in the middle of one of its pages
 // (a leaf near the end of the file, where the table's rows were written last).
 void damage(const QString& file) {
@@ -99,12 +143,15 @@ public:
     }
     bool reopenData() override {
         ++reopens;
+        if (!lock_.lockShared(0)) // the lock before the file, as the program opens it
+            return false;
         try {
             tv::Db::openLocal(file_);
         } catch (const tv::AppError&) {
+            lock_.unlock();
             return false;
         }
-        open_ = lock_.lockShared(0);
+        open_ = true;
         return open_;
     }
     int openForms() const override { return forms; }
@@ -180,6 +227,13 @@ TEST_F(MaintenanceTest, SystemTablesComeFromTheDesktopSchema) {
     QStringList required = t;
     required.sort();
     EXPECT_EQ(required, inFile);
+    // With every column of each table, in the file's own order.
+    for (const auto& [table, columns] : DataFileTools::requiredColumns()) {
+        QStringList has;
+        for (const tv::ColumnInfo& c : db->columns(table))
+            has << c.name;
+        EXPECT_EQ(columns, has) << table;
+    }
 }
 
 TEST_F(MaintenanceTest, CheckGivesTheRealVerdict) {
@@ -409,23 +463,31 @@ TEST_F(MaintenanceTest, RestoreReplacesTheLiveFile) {
 
 // A file offered for a restore that cannot serve is refused, and the live file stays byte for byte.
 TEST_F(MaintenanceTest, RestoreRefusesAFileThatCannotServe) {
+    auto change = [](const char* sql) {
+        return [sql](const QString& p) { tv::Db::openLocal(p)->execute(QString::fromUtf8(sql)); };
+    };
     struct Case {
         const char* what;
         std::function<void(const QString& path)> make;
+        QString says; // the reason named in the refusal
     } cases[] = {
-        {"not a database", [](const QString& p) { writeFile(p, QByteArray("这不是数据文件\n").repeated(500)); }},
-        {"damaged", [](const QString& p) { damage(p); }},
+        {"not a database", [](const QString& p) { writeFile(p, QByteArray("这不是数据文件\n").repeated(500)); },
+         QStringLiteral("不是数据文件")},
+        {"damaged", [](const QString& p) { damage(p); }, QString()},
         {"without the system's tables",
          [](const QString& p) {
              QFile::remove(p);
              std::unique_ptr<tv::Db> db = tv::Db::createLocal(p);
              db->execute(QStringLiteral("CREATE TABLE \"用户资料\" (\"名称\" TEXT)"));
-         }},
-        {"one system table dropped",
-         [](const QString& p) {
-             std::unique_ptr<tv::Db> db = tv::Db::openLocal(p);
-             db->execute(QStringLiteral("DROP TABLE \"FileKey\""));
-         }},
+         },
+         QStringLiteral("缺少系统数据表")},
+        {"one system table dropped", change("DROP TABLE \"FileKey\""), QStringLiteral("缺少系统数据表：FileKey")},
+        // Every table there, one column the program reads missing (an older layout).
+        {"a column missing", change("ALTER TABLE \"SysUser\" DROP COLUMN \"用户管理\""),
+         QStringLiteral("表 SysUser 缺少字段：用户管理")},
+        {"an empty FileKey", change("DELETE FROM \"FileKey\""), QStringLiteral("FileKey")},
+        {"a FileKey no password can match", change("UPDATE \"FileKey\" SET \"Hash\" = '文件 pw'"),
+         QStringLiteral("FileKey")},
     };
     const QByteArray liveHash = hashOf(live_);
     int n = 0;
@@ -453,6 +515,7 @@ TEST_F(MaintenanceTest, RestoreRefusesAFileThatCannotServe) {
         w.cmdAdd_Click();
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_TRUE(dialogs().messages().at(0).contains(QStringLiteral("不是可用的数据文件"))) << dialogs().messages().at(0);
+        EXPECT_TRUE(dialogs().messages().at(0).contains(c.says)) << dialogs().messages().at(0);
         EXPECT_EQ(dialogs().shown().back().icon, tv::Icon::Critical);
         EXPECT_FALSE(w.restored());
         EXPECT_EQ(hashOf(live_), liveHash);
@@ -488,24 +551,11 @@ TEST_F(MaintenanceTest, RestoreIsRefusedWhileAnotherCopyHasTheData) {
     other.unlock();
 
     // Another program holding the lock file.
-    const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
-    if (flock.isEmpty())
+    OtherProgram child;
+    if (!child.start(live_))
         GTEST_SKIP() << "no flock program here";
-    QProcess child;
-    // -o: the lock stays with flock itself, not with the command it runs, so killing it frees it.
-    child.start(flock, {QStringLiteral("-s"), QStringLiteral("-o"), DataFileLock::lockFilePath(live_), QStringLiteral("sleep"),
-                        QStringLiteral("30")});
-    ASSERT_TRUE(child.waitForStarted());
-    // The child takes its lock when it gets to run: on a busy machine that may take a while.
-    DataFileLock probe(live_);
-    bool childHolds = false;
-    for (int i = 0; i < 1000 && !childHolds; ++i) {
-        childHolds = !probe.lockExclusive();
-        probe.unlock();
-        if (!childHolds)
-            QThread::msleep(10);
-    }
-    ASSERT_TRUE(childHolds) << "the other program never took its lock";
+    if (HasFailure())
+        return;
     try {
         DataFileTools::restore(live_, backup);
         ADD_FAILURE() << "restored";
@@ -513,8 +563,7 @@ TEST_F(MaintenanceTest, RestoreIsRefusedWhileAnotherCopyHasTheData) {
         EXPECT_EQ(e.number(), tv::dunsel::ErrNo::FileLocked) << e.description();
     }
     EXPECT_EQ(hashOf(live_), liveHash);
-    child.kill();
-    child.waitForFinished();
+    child.stop();
     // Once the other copy is gone (its lock goes with the process, as soon as the system has
     // finished it off).
     for (int i = 0;; ++i) {
@@ -540,6 +589,7 @@ TEST_F(MaintenanceTest, LockSharedAmongCopiesExclusiveAlone) {
     b.unlock();
     EXPECT_TRUE(c.lockExclusive());
     EXPECT_FALSE(a.lockShared(100)); // a copy starting during a replacement waits, then gives up
+    EXPECT_EQ(a.errorString(), tv::dunsel::kBeingMaintained);
     c.unlock();
     EXPECT_TRUE(a.lockShared(100));
     EXPECT_EQ(DataFileLock::lockFilePath(folder(QStringLiteral("data/../data/TV.Dat"))), live_ + QStringLiteral(".lck"));
@@ -655,6 +705,124 @@ TEST_F(MaintenanceTest, CompactionStopsWhereItShould) {
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("TV.Dat"), QStringLiteral("TV.Dat.lck"), QStringLiteral("TV.dat"),
                            QStringLiteral("TV.dat.lck")}));
+}
+
+// From the compacted copy to the replacement nobody else opens the file, so nothing written after
+// the copy can be lost; a copy that had the file open before keeps it, and its rows with it.
+TEST_F(MaintenanceTest, NothingWrittenWhileCompactionAsksIsLost) {
+    const QString target = folder(QStringLiteral("out/copy.dat"));
+    QDir(dir_.path()).mkpath(QStringLiteral("out"));
+    const QString replaceQuestion = QStringLiteral("要替换现在数据吗?");
+    FakeHost host(live_);
+
+    // Another desk starting while the question is open: refused, told why; it comes in afterwards.
+    QString told;
+    int written = 0;
+    auto otherDesk = [&] {
+        DataFileLock lock(live_); // as the program opens the data: the lock first
+        if (!lock.lockShared(0)) {
+            told = lock.errorString();
+            return;
+        }
+        addLogRows(live_, 1, QStringLiteral("d"));
+        ++written;
+    };
+    {
+        tvtest::WhileAsked asked(replaceQuestion, otherDesk);
+        dialogs().answer(tv::Answer::Yes).file(target).answer(tv::Answer::Yes).answer(tv::Answer::OK);
+        tv::dunsel::mnuCompar_Click(host);
+        EXPECT_EQ(asked.times(), 1);
+    }
+    EXPECT_EQ(dialogs().messages().value(2), QStringLiteral("成功替换现有数据"));
+    EXPECT_EQ(told, tv::dunsel::kBeingMaintained);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(hashOf(live_), hashOf(target));
+    EXPECT_TRUE(host.dataOpen());
+    otherDesk();
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(rowsMarked(live_, QStringLiteral("d")), 1);
+
+    // A desk that had the data open all along writes while the question is open: the replacement
+    // is refused and its row stays.
+    dialogs().clearShown();
+    host.log.clear();
+    {
+        FakeHost other(live_);
+        tvtest::WhileAsked asked(replaceQuestion, [&] { addLogRows(live_, 1, QStringLiteral("o")); });
+        dialogs().answer(tv::Answer::Yes).file(target).answer(tv::Answer::Yes).answer(tv::Answer::Yes).answer(
+            tv::Answer::OK);
+        tv::dunsel::mnuCompar_Click(host);
+        EXPECT_EQ(asked.times(), 1);
+        EXPECT_EQ(dialogs().messages().value(3),
+                  QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!如有问题，请与程序开发商联系!"));
+        EXPECT_TRUE(other.dataOpen());
+    }
+    EXPECT_EQ(rowsMarked(live_, QStringLiteral("o")), 1);
+    EXPECT_EQ(rowsMarked(live_, QStringLiteral("d")), 1);
+    EXPECT_EQ(rowsMarked(target, QStringLiteral("o")), 0); // the copy was taken before the row
+    EXPECT_EQ(host.log, QStringList{QStringLiteral("压缩数据:0")});
+    EXPECT_TRUE(host.dataOpen());
+}
+
+// A backup or a compacted copy never replaces a data file another copy of the program works on:
+// that copy would go on writing into a file renamed away.
+TEST_F(MaintenanceTest, ACopyNeverReplacesADataFileInUse) {
+    const QString refused = QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!如有问题，请与程序开发商联系!");
+    const QString backup = copyTo(QStringLiteral("backup"));
+    const QString compacted = copyTo(QStringLiteral("out"), QStringLiteral("copy.dat"));
+    addLogRows(live_, 3, QStringLiteral("n"));
+    const QByteArray backupHash = hashOf(backup), compactedHash = hashOf(compacted), liveHash = hashOf(live_);
+    FakeHost host(live_);
+    auto unchanged = [&] {
+        EXPECT_EQ(hashOf(backup), backupHash);
+        EXPECT_EQ(hashOf(compacted), compactedHash);
+        EXPECT_EQ(hashOf(live_), liveHash);
+        // No temporary copy left beside the targets.
+        EXPECT_EQ(QDir(folder(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("TV.Dat"), QStringLiteral("TV.Dat.lck")}));
+        EXPECT_EQ(QDir(folder(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("copy.dat"), QStringLiteral("copy.dat.lck")}));
+    };
+    auto backUp = [&](bool succeeds) {
+        dialogs().clearShown();
+        tv::dunsel::sBeiFen w(host, true);
+        w.setFolder(folder(QStringLiteral("backup")));
+        dialogs().answer(tv::Answer::Yes).answer(tv::Answer::OK); // overwrite?, then the outcome
+        w.cmdAdd_Click();
+        EXPECT_EQ(dialogs().messages().value(1), succeeds ? QStringLiteral("备份数据成功!") : refused);
+        EXPECT_EQ(w.result(), succeeds ? int(QDialog::Accepted) : 0);
+    };
+    auto compact = [&] {
+        dialogs().clearShown();
+        host.log.clear();
+        dialogs().answer(tv::Answer::Yes).file(compacted).answer(tv::Answer::Yes).answer(tv::Answer::OK);
+        tv::dunsel::mnuCompar_Click(host);
+        EXPECT_EQ(dialogs().messages().value(2), refused); // and no replace question after it
+        EXPECT_EQ(dialogs().messages().size(), 3);
+        EXPECT_EQ(host.log, QStringList{QStringLiteral("压缩数据:0")});
+        EXPECT_TRUE(host.dataOpen());
+    };
+
+    // Another copy of the program in this process.
+    {
+        FakeHost onBackup(backup), onCompacted(compacted);
+        SCOPED_TRACE("another copy");
+        backUp(false);
+        compact();
+        unchanged();
+    }
+    // Another program.
+    {
+        OtherProgram other;
+        if (other.start(backup) && !HasFailure()) {
+            SCOPED_TRACE("another program");
+            backUp(false);
+            unchanged();
+        }
+    }
+    // Nobody on it any more: the backup replaces it.
+    backUp(true);
+    EXPECT_EQ(rowsMarked(backup, QStringLiteral("n")), 3);
 }
 
 // ---- who may run the tools from the login window ----
