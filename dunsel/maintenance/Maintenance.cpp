@@ -115,6 +115,14 @@ void runRepair(DataFileHost& host) {
     host.closeData();
     bool restore = false;
     {
+        // The check reads the file like any copy that opens it: under the shared lock, so that no
+        // restore elsewhere renames the file away while it is read. Given up before a restore.
+        DataFileLock lock(host.dataFile());
+        if (!lock.lockShared()) {
+            showToolError(AppError(tv::ErrNo::Generic, lock.errorString()));
+            host.reopenData();
+            return;
+        }
         sRepair w(host.dataFile(), host.owner());
         w.exec();
         restore = w.restoreWanted();

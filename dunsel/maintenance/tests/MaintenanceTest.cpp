@@ -312,6 +312,21 @@ TEST_F(MaintenanceTest, RepairClosesAndReopensTheData) {
     EXPECT_TRUE(host.dataOpen());
 }
 
+// The check reads the file under the shared lock, as every copy opens it: while another copy
+// restores or compacts, it waits a while, then says so and checks nothing.
+TEST_F(MaintenanceTest, RepairWaitsForAnotherCopysMaintenance) {
+    FakeHost host(live_);
+    host.closeData();
+    DataFileLock maintaining(live_);
+    ASSERT_TRUE(maintaining.lockExclusive());
+    dialogs().answer(tv::Answer::OK);
+    tv::dunsel::runRepair(host);
+    EXPECT_EQ(dialogs().messages(), QStringList{tv::dunsel::kBeingMaintained + QStringLiteral("如有问题，请与程序开发商联系!")});
+    EXPECT_FALSE(host.dataOpen()); // its own reopening is refused as well
+    maintaining.unlock();
+    EXPECT_TRUE(host.reopenData());
+}
+
 // ---- backup ----
 
 // Backups taken while another connection keeps writing: each opens, passes the check and holds
