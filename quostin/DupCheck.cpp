@@ -3,11 +3,62 @@
 #include "AppError.h"
 #include "Password.h"
 #include "Settings.h"
+#include "SqliteNative.h"
 
 #include <QDir>
 #include <QSqlQuery>
+#include <optional>
+#include <sqlite3.h>
 
 namespace tv {
+
+namespace {
+
+// tv_casefold(x): the key under which the checker compares a value, made in the database. It is
+// the text the value reads as through Qt's driver (an integer in decimals, a real number in its
+// shortest form, a text as it is), case-folded as SeenValues folds it; Null stays Null.
+void caseFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString text;
+    if (type == SQLITE_INTEGER) {
+        text = QVariant(qint64(sqlite3_value_int64(v))).toString();
+    } else if (type == SQLITE_FLOAT) {
+        text = QVariant(sqlite3_value_double(v)).toString();
+    } else {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        // Plain ASCII, the commonest case, folds byte by byte without a detour through QString.
+        bool ascii = true, upper = false;
+        for (int i = 0; i < n && ascii; ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            ascii = c < 0x80;
+            upper = upper || (c >= 'A' && c <= 'Z');
+        }
+        if (ascii && !upper) {
+            sqlite3_result_text(ctx, bytes, n, SQLITE_TRANSIENT);
+            return;
+        }
+        if (ascii) {
+            QByteArray lower(bytes, n);
+            for (char& c : lower)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+            sqlite3_result_text(ctx, lower.constData(), int(lower.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        text = QString::fromUtf8(bytes, n);
+    }
+    const QByteArray key = text.toCaseFolded().toUtf8();
+    sqlite3_result_text(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
 
 bool SeenValues::add(const QString& value) {
     const QString key = value.toCaseFolded();
@@ -23,6 +74,10 @@ std::unique_ptr<DupCheck> DupCheck::open(const QString& path) {
     std::unique_ptr<DupCheck> check(new DupCheck);
     check->path_ = path;
     check->db_ = Db::openLocalReadOnly(path);
+    // The function lives in this connection only; the file is not touched by it.
+    if (sqlite3* h = sqliteHandle(check->db_->sqlDatabase()))
+        check->grouped_ = sqlite3_create_function(h, "tv_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  caseFoldFunction, nullptr, nullptr) == SQLITE_OK;
     // The password lives in FileKey; a file without it is not the desktop edition's data file.
     if (!check->db_->tableExists(QStringLiteral("FileKey")))
         throw AppError(ErrNo::Generic, QStringLiteral("“%1”不是有线电视收费系统（单机版）的数据文件。")
@@ -43,8 +98,10 @@ void DupCheck::requireUnlocked() const {
 QStringList DupCheck::tables() {
     requireUnlocked();
     QStringList names;
-    QSqlQuery q =
-        db_->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    // A search index's virtual table and its shadow tables hold no data of their own.
+    QSqlQuery q = db_->exec(QStringLiteral(
+        "SELECT m.name FROM sqlite_master m JOIN pragma_table_list t ON t.name = m.name AND t.schema = 'main' "
+        "WHERE m.type = 'table' AND t.type = 'table' ORDER BY m.rowid"));
     while (q.next())
         names << q.value(0).toString();
     return names;
@@ -82,6 +139,30 @@ void DupCheck::forEachValue(const QString& table, const QString& field,
 }
 
 QStringList DupCheck::repeats(const QString& table, const QString& field) {
+    if (!fields(table).contains(field))
+        throw AppError(ErrNo::Generic, QStringLiteral("表“%1”中没有“%2”这一项。").arg(table, field));
+    if (grouped_) {
+        // One grouped query: the values that fold to one key, every record of such a key but its
+        // first, in record order.
+        const QString f = qid(field), t = qid(table);
+        const QString sql = QStringLiteral(
+            "WITH g AS (SELECT min(rowid) AS first, json_group_array(rowid) AS ids FROM %2 WHERE %1 IS NOT NULL "
+            "GROUP BY tv_casefold(%1) HAVING count(*) > 1) "
+            "SELECT t.%1 FROM g JOIN json_each(g.ids) j JOIN %2 t ON t.rowid = j.value "
+            "WHERE j.value <> g.first ORDER BY t.rowid").arg(f, t);
+        std::optional<QSqlQuery> q;
+        try {
+            q = db_->exec(sql);
+        } catch (const AppError&) {
+            // A table without row ids has no record order to ask for: read as below.
+        }
+        if (q) {
+            QStringList found;
+            while (q->next())
+                found << q->value(0).toString();
+            return found;
+        }
+    }
     SeenValues seen;
     QStringList found;
     forEachValue(table, field, [&](const QString& s) {

@@ -42,7 +42,8 @@ public:
     bool unlock(const QString& typed);
     bool unlocked() const { return unlocked_; }
 
-    // Table names in the file's own order, the engine's own tables included.
+    // Table names in the file's own order, the engine's own tables included (a search index's
+    // virtual and shadow tables left out).
     QStringList tables();
     // Field names of a table in field order. Throws AppError when the table cannot be read.
     QStringList fields(const QString& table);
@@ -52,8 +53,13 @@ public:
     void forEachValue(const QString& table, const QString& field,
                       const std::function<void(const QString&)>& each);
     // The values that repeat an earlier one, in record order, each with its own text: a value
-    // met n times gives n - 1 entries.
+    // met n times gives n - 1 entries. Found by one grouped query in the database (values that
+    // differ only in letter case are one value, as SeenValues has it); a table without row ids
+    // is read value by value. Throws AppError as forEachValue does.
     QStringList repeats(const QString& table, const QString& field);
+
+    // Whether repeats() asks the database (its case-folding function is in place).
+    bool groupsInDatabase() const { return grouped_; }
 
     // The read-only connection (tests look at it).
     Db& db() { return *db_; }
@@ -64,6 +70,7 @@ private:
     QString path_;
     std::unique_ptr<Db> db_;
     bool unlocked_ = false;
+    bool grouped_ = false; // the database has the checker's case-folding function
 };
 
 // The path the checker starts with: its own setting, else the desktop edition's ("App" \

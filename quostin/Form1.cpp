@@ -190,22 +190,16 @@ void Form1::cmdFind_Click() {
     const QString field = cboField->currentText();
     Busy busy([this](bool on) { setControlsEnabled(on); }, true);
     setWindowTitle(QStringLiteral("正在检查...."));
-    seen_.clear();
     List1->clear();
     // Lets the caption show; the clerk's input waits, and the controls are locked meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
-        data_->forEachValue(table_, field, [this](const QString& s) { DoFindSame(s); });
+        List1->addItems(data_->repeats(table_, field));
         setWindowTitle(QStringLiteral("已完成检查: 共有%1项重复值!").arg(List1->count()));
     } catch (const AppError& e) {
         // A check that could not read the table says so, rather than reporting no repeats.
         setWindowTitle(e.description());
     }
-}
-
-void Form1::DoFindSame(const QString& s) {
-    if (!seen_.add(s))
-        List1->addItem(s);
 }
 
 void Form1::keyPressEvent(QKeyEvent* e) {

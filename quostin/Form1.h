@@ -32,8 +32,6 @@ public:
     void cboTable_Click();
     // Lists the repeated values of the chosen field.
     void cmdFind_Click();
-    // Records one value of the check; a value met before goes into the list.
-    void DoFindSame(const QString& s);
 
     QLineEdit* txtpath = nullptr;
     QPushButton* cmdOpen = nullptr;
@@ -53,7 +51,6 @@ private:
     void setControlsEnabled(bool on);
     std::unique_ptr<DupCheck> data_;
     QString table_; // the table whose fields cboField lists
-    SeenValues seen_;
 };
 
 } // namespace tv

@@ -16,6 +16,7 @@ RUN_PACKAGES=(
   qt6-base-dev-tools
   qt6-translations-l10n
   libqt6sql6-sqlite
+  libsqlite3-dev
   libqt6sql6-psql
   libgl-dev
   libsodium-dev

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QString>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -20,6 +21,17 @@ inline long rssKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// The machine's load averages (1, 5 and 15 minutes), to print beside the figures: the machine
+// may be shared while a benchmark runs.
+inline QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2]) : QStringLiteral("unknown");
 }
 
 // The median of five timed runs in ms, after one untimed run that warms the caches (unless the

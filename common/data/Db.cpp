@@ -730,21 +730,42 @@ const std::vector<ColumnInfo>& Db::columns(const QString& table) {
             cols.push_back(
                 parseDeclared(q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0));
     } else {
+        auto read = [](QSqlQuery& q, int at) {
+            ColumnInfo c;
+            c.name = q.value(at).toString();
+            c.kind = pgKind(q.value(at + 1).toString(), q.value(at + 3).toString());
+            if (c.kind == FieldKind::Text)
+                c.size = q.value(at + 2).toInt();
+            c.nullable = q.value(at + 4).toString() == u"YES";
+            return c;
+        };
+        if (!allColumnsRead_) {
+            // Every table's columns in one query the first time any is asked for: the catalogue's
+            // views cost a round of their own for each table, many times over at start-up.
+            allColumnsRead_ = true;
+            QSqlQuery q = exec(QStringLiteral(
+                "SELECT table_name, column_name, data_type, character_maximum_length, domain_name, is_nullable "
+                "FROM information_schema.columns WHERE table_schema = current_schema() "
+                "ORDER BY table_name, ordinal_position"));
+            QHash<QString, std::vector<ColumnInfo>> all;
+            while (q.next())
+                all[q.value(0).toString()].push_back(read(q, 1));
+            for (auto a = all.begin(); a != all.end(); ++a)
+                if (!columnCache_.contains(a.key()))
+                    columnCache_.insert(a.key(), std::move(a.value()));
+            it = columnCache_.find(table);
+            if (it != columnCache_.end())
+                return *it;
+        }
+        // A table made since.
         QSqlQuery q =
             exec(QStringLiteral(
                      "SELECT column_name, data_type, character_maximum_length, domain_name, is_nullable "
                      "FROM information_schema.columns WHERE table_schema = current_schema() "
                      "AND table_name = ? ORDER BY ordinal_position"),
                  {table});
-        while (q.next()) {
-            ColumnInfo c;
-            c.name = q.value(0).toString();
-            c.kind = pgKind(q.value(1).toString(), q.value(3).toString());
-            if (c.kind == FieldKind::Text)
-                c.size = q.value(2).toInt();
-            c.nullable = q.value(4).toString() == u"YES";
-            cols.push_back(c);
-        }
+        while (q.next())
+            cols.push_back(read(q, 0));
     }
     if (cols.empty())
         throw AppError(ErrNo::Generic, QStringLiteral("找不到表“%1”。").arg(table));

@@ -206,6 +206,7 @@ private:
     bool broken_ = false;       // the server connection broke inside a transaction
     bool retryingUnit_ = false; // writeTransaction() retries; its statements do not
     QHash<QString, std::vector<ColumnInfo>> columnCache_;
+    bool allColumnsRead_ = false; // PostgreSQL: every table's columns were read at once
     std::vector<QSqlQuery> failedInTransaction_;
     QHash<QString, QSqlQuery> statements_;
 };

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "TextNum.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -21,6 +22,47 @@ qint64 scaledLeading(const QString& text) {
         return 0;
     return static_cast<qint64>(std::llround(v * VacantNumbers::kScale));
 }
+
+// Every character that case-folds to the same character as `c` does, `c` among them.
+QList<QChar> sameFold(QChar c) {
+    static const QHash<char16_t, QList<QChar>> byFold = [] {
+        QHash<char16_t, QList<QChar>> m;
+        for (int u = 0; u < 0x10000; ++u) {
+            const QChar ch{char16_t(u)};
+            if (!ch.isSurrogate())
+                m[ch.toCaseFolded().unicode()] << ch;
+        }
+        return m;
+    }();
+    QList<QChar> out = byFold.value(c.toCaseFolded().unicode());
+    if (!out.contains(c))
+        out << c;
+    return out;
+}
+
+// The texts that fold as `prefix` does, letter case being all they differ in; empty when there
+// are more than `cap` of them (or the prefix holds characters outside the basic plane).
+QStringList prefixVariants(const QString& prefix, int cap) {
+    QStringList out{QString()};
+    for (QChar c : prefix) {
+        if (c.isSurrogate())
+            return {};
+        const QList<QChar> same = sameFold(c);
+        if (out.size() * same.size() > cap)
+            return {};
+        QStringList next;
+        for (const QString& head : out)
+            for (QChar x : same)
+                next << head + x;
+        out = next;
+    }
+    return out;
+}
+
+// More spellings of a prefix than this are not asked for one by one: the whole column is read.
+constexpr int kMaxPrefixVariants = 16;
+// Digits a stored number may have at most, whatever its column holds.
+constexpr int kMaxNumberLength = 24;
 
 } // namespace
 
@@ -74,19 +116,62 @@ bool VacantNumbers::DoAdd(const QString& text) {
 }
 
 void VacantNumbers::DoAddTabledField(Db& db, const QString& table, const QString& column) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + qid(column) + QStringLiteral(" FROM ") + qid(table));
     const int skip = prefix_.size();
-    while (q.next()) {
-        const QVariant v = q.value(0);
-        if (v.isNull())
-            continue;
-        const QString plate = v.toString();
-        if (plate.isEmpty())
-            continue;
-        const qint64 n = plateNumberAfter(plate, skip);
-        if (n >= start_ && n <= end_)
-            DoAdd(plate);
+    auto add = [&](QSqlQuery& q) {
+        while (q.next()) {
+            const QVariant v = q.value(0);
+            if (v.isNull())
+                continue;
+            const QString plate = v.toString();
+            if (plate.isEmpty())
+                continue;
+            const qint64 n = plateNumberAfter(plate, skip);
+            if (n >= start_ && n <= end_)
+                DoAdd(plate);
+        }
+    };
+    const QStringList variants = prefixVariants(prefix_, kMaxPrefixVariants);
+    if (variants.isEmpty()) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ") + qid(column) + QStringLiteral(" FROM ") + qid(table));
+        add(q);
+        return;
     }
+    // A candidate is the prefix and the number, padded with zeros to some width (the start
+    // text's, known only later). Whatever the width, the candidates of one length form one range
+    // of texts: the stored numbers that can equal one are asked for range by range, on the
+    // column's index, for every spelling of the prefix.
+    const int columnWidth = db.textWidth(table, column);
+    const int longest = std::min(columnWidth > 0 ? columnWidth - int(skip) : kMaxNumberLength, kMaxNumberLength);
+    const qint64 steps = (end_ - start_) / kScale;
+    auto number = [&](qint64 k) { return scaledText(start_ + k * kScale); };
+    QStringList ranges;
+    QVariantList binds;
+    const QString c = qid(column);
+    for (int length = int(number(0).size()); length <= longest; ++length) {
+        // The last candidate whose number has at most `length` characters.
+        qint64 lo = 0, hi = steps;
+        if (number(steps).size() > length) {
+            while (lo < hi) {
+                const qint64 mid = lo + (hi - lo + 1) / 2;
+                if (number(mid).size() <= length)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            hi = lo;
+        }
+        const QString first = number(0).rightJustified(length, QLatin1Char('0'));
+        const QString last = number(hi).rightJustified(length, QLatin1Char('0'));
+        for (const QString& p : variants) {
+            ranges << c + QStringLiteral(" BETWEEN ? AND ?");
+            binds << p + first << p + last;
+        }
+    }
+    if (ranges.isEmpty())
+        return;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c, qid(table), ranges.join(QStringLiteral(" OR "))),
+                          binds);
+    add(q);
 }
 
 QStringList VacantNumbers::vacant() {

@@ -24,9 +24,11 @@ public:
     // The run of "0" at the start of the start text's number part, and the width of its digits:
     // the candidates are padded with zeros to that width.
     void Get00(const QString& startText);
-    // Loads the numbers of the range from `column` of `table`: a stored number whose first
-    // prefix-length characters are cut off and whose rest falls inside the range is taken, whatever
-    // those characters are. Failures are thrown (AppError).
+    // Loads the numbers of the range from `column` of `table`: the stored texts that can be a
+    // candidate (the prefix in any letter case, then a number of the range padded with zeros to
+    // any width) are asked of the database, range by range on the column's index; those whose rest
+    // after the prefix's length falls inside the range are taken. A prefix with very many
+    // spellings reads the whole column instead. Failures are thrown (AppError).
     void DoAddTabledField(Db& db, const QString& table, const QString& column);
     // Adds a key (letter case ignored); true when it was not there yet.
     bool DoAdd(const QString& text);

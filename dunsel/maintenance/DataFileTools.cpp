@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "DbSetup.h"
 #include "Password.h"
+#include "SqliteNative.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace tv::dunsel {
@@ -312,33 +314,94 @@ CheckResult DataFileTools::checkCandidate(const QString& file) {
     return r;
 }
 
-void DataFileTools::backup(const QString& source, const QString& target) {
+namespace {
+
+[[noreturn]] void cannotCopy(const QString& why) {
+    throw AppError(tv::ErrNo::Generic, QStringLiteral("不能复制数据：%1").arg(why));
+}
+
+// The copy by VACUUM INTO: SQLite writes it from one read transaction, rebuilt (every table and
+// index written afresh, the free pages dropped).
+void vacuumInto(const QSqlDatabase& from, const QString& to) {
+    QSqlQuery q(from);
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+        cannotCopy(sqlText(q.lastError()));
+    q.addBindValue(to);
+    if (!q.exec())
+        cannotCopy(sqlText(q.lastError()));
+}
+
+// The copy by SQLite's online backup: the file's pages as they are, read in one read transaction
+// of the source connection, which holds the other copies' writes back until the copy is taken
+// (they wait for it as for any reader), so the pages are one consistent state of the file.
+void onlineBackup(const QSqlDatabase& from, sqlite3* source, const QString& to) {
+    QSqlQuery read(from);
+    // The read transaction starts at its first read; the connection's busy timeout waits out a
+    // writer that is committing.
+    if (!read.exec(QStringLiteral("BEGIN")) || !read.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        cannotCopy(sqlText(read.lastError()));
+    read.finish();
+    struct Rollback {
+        QSqlQuery& q;
+        ~Rollback() { q.exec(QStringLiteral("ROLLBACK")); }
+    } endRead{read};
+
+    sqlite3* target = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(to).constData(), &target,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    struct Close {
+        sqlite3*& db;
+        ~Close() { sqlite3_close(db); }
+    } closeTarget{target};
+    if (opened != SQLITE_OK)
+        cannotCopy(QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(opened)));
+    // The temporary file needs no journal of its own: it is renamed over the target only once
+    // written whole and flushed, and removed otherwise.
+    sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        cannotCopy(QString::fromUtf8(sqlite3_errmsg(target)));
+    const int stepped = sqlite3_backup_step(backup, -1); // every page in one step
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        cannotCopy(QString::fromUtf8(sqlite3_errstr(stepped)));
+    if (finished != SQLITE_OK)
+        cannotCopy(QString::fromUtf8(sqlite3_errmsg(target)));
+}
+
+// A consistent copy of `source` written as `target` (replaced atomically): the file's pages as
+// they are, or with `rebuild` a rebuilt file.
+void writeCopy(const QString& source, const QString& target, bool rebuild) {
     if (!QFileInfo(source).isFile())
         throw AppError(tv::ErrNo::Generic, QStringLiteral("文件 '%1' 不存在!").arg(source));
-    const QString to = canonicalPath(target);
+    const QString to = DataFileTools::canonicalPath(target);
     // Renaming over a file another copy has open would leave that copy working on a file no
     // longer there: everything it wrote afterwards would be lost.
     DataFileLock targetLock(to);
     if (QFileInfo::exists(to))
-        lockExclusive(targetLock);
+        DataFileTools::lockExclusive(targetLock);
     TempGuard tmp{tempBeside(to)};
     {
         Connection c(source, false);
         if (!c.isOpen())
             throw AppError(tv::ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2").arg(source, c.error()));
-        QSqlQuery q(c.db());
-        // SQLite writes the copy from one read transaction: a consistent picture of the file.
-        if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
-            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能复制数据：%1").arg(sqlText(q.lastError())));
-        q.addBindValue(tmp.path);
-        if (!q.exec())
-            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能复制数据：%1").arg(sqlText(q.lastError())));
+        sqlite3* handle = rebuild ? nullptr : sqliteHandle(c.db());
+        if (handle)
+            onlineBackup(c.db(), handle, tmp.path);
+        else
+            vacuumInto(c.db(), tmp.path);
     }
     QFile::setPermissions(tmp.path, permissionsFor(source));
     syncPath(tmp.path);
     renameOver(tmp.path, to);
     tmp.path.clear();
 }
+
+} // namespace
+
+void DataFileTools::backup(const QString& source, const QString& target) { writeCopy(source, target, false); }
+
+void DataFileTools::compact(const QString& source, const QString& target) { writeCopy(source, target, true); }
 
 void DataFileTools::replaceLive(const QString& live, const QString& source) {
     const QString to = canonicalPath(live);

@@ -3,7 +3,8 @@
 // of a file in use, the check of a file offered for a restore, the atomic replacement of the live
 // file and the compaction.
 //
-// Every copy is made by SQLite itself (VACUUM INTO over a connection of its own), so it is a
+// Every copy is made by SQLite itself over a connection of its own (the backup by SQLite's online
+// backup of the file's pages, the compaction by VACUUM INTO, which rebuilds the file), so it is a
 // consistent picture of the file even while other copies of the program write to it; a raw file
 // copy of a file being written can catch half a transaction. A file is never written in place:
 // the new content goes to a temporary file beside the target, is flushed to the disk and renamed
@@ -67,7 +68,7 @@ public:
     // Throws AppError.
     static void backup(const QString& source, const QString& target);
     // Compaction: the same consistent, rebuilt copy (VACUUM INTO drops the free pages).
-    static void compact(const QString& source, const QString& target) { backup(source, target); }
+    static void compact(const QString& source, const QString& target);
 
     // Replaces the live data file by a copy of `source`, atomically (temporary file beside the
     // live file, flushed, renamed over it; a stale rollback journal of the old file is removed

@@ -158,6 +158,58 @@ TEST_F(QuostinTest, RepeatsInRecordOrderAndNumbersAndDatesByText) {
     EXPECT_EQ(check->repeats(t, QStringLiteral("有线编号")), QStringList());
 }
 
+// The grouped query in the database gives what reading the values one by one and folding them in
+// the program gives: the same case rule (Unicode letters, full-width ones included), numbers and
+// reals by the text they read as, and a table without row ids read value by value.
+TEST_F(QuostinTest, GroupedQueryFindsWhatReadingValueByValueFinds) {
+    struct Case {
+        const char* what;
+        QVariantList values; // in record order
+        QStringList repeats;
+    };
+    const QVariant null;
+    const QList<Case> cases = {
+        {"ASCII letter case", {"A", "b", "a", "A", "B"}, {"a", "A", "B"}},
+        {"full-width and Greek letters", {"Ａｂ", "ａＢ", "Σ", "σ", "ς", "x"}, {"ａＢ", "σ", "ς"}},
+        {"Chinese and mixed", {"王芳Dx", "王芳dX", "王芳", "王 芳", null, "王芳"}, {"王芳dX", "王芳"}},
+        {"an integer and its text", {qint64(30), QStringLiteral("30"), 30.5, QStringLiteral("30.5"), 7}, {"30", "30.5"}},
+        {"reals by the text they read as", {1e20, 1e20, 0.1, QStringLiteral("0.1"), 2.0, 2.0}, {"1e+20", "0.1", "2"}},
+        {"empty texts and blanks", {"", " ", "", "a ", "A "}, {"", "A "}},
+        {"many of one", {"k", "K", "k", "K", "k"}, {"K", "k", "K", "k"}},
+    };
+    write([](tv::Db& db) {
+        db.execute(QStringLiteral("CREATE TABLE \"mixed\" (\"v\")"));
+        db.execute(QStringLiteral("CREATE TABLE \"keyed\" (\"k\" INTEGER PRIMARY KEY, \"v\") WITHOUT ROWID"));
+    });
+    auto check = openUnlocked();
+    ASSERT_TRUE(check->groupsInDatabase());
+    auto oneByOne = [&](const QString& table) {
+        tv::SeenValues seen;
+        QStringList found;
+        check->forEachValue(table, QStringLiteral("v"), [&](const QString& s) {
+            if (!seen.add(s))
+                found << s;
+        });
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write([&](tv::Db& db) {
+            db.execute(QStringLiteral("DELETE FROM \"mixed\""));
+            db.execute(QStringLiteral("DELETE FROM \"keyed\""));
+            int k = 0;
+            for (const QVariant& v : c.values) {
+                db.execute(QStringLiteral("INSERT INTO \"mixed\" (\"v\") VALUES (?)"), {v});
+                db.execute(QStringLiteral("INSERT INTO \"keyed\" (\"k\", \"v\") VALUES (?, ?)"), {++k, v});
+            }
+        });
+        const QStringList grouped = check->repeats(QStringLiteral("mixed"), QStringLiteral("v"));
+        EXPECT_EQ(grouped, oneByOne(QStringLiteral("mixed")));
+        EXPECT_EQ(grouped, c.repeats);
+        EXPECT_EQ(check->repeats(QStringLiteral("keyed"), QStringLiteral("v")), c.repeats);
+    }
+}
+
 TEST_F(QuostinTest, NamesAreQuotedAndAFieldMustBelongToItsTable) {
     write([](tv::Db& db) {
         db.execute(QStringLiteral("CREATE TABLE \"odd\"\"name\" (\"a\"\"b\" TEXT, \"x\" TEXT)"));

@@ -160,11 +160,14 @@ def script(tables, col, backend, header):
 # Contains-searches over names and addresses (a part of a name typed at the counter) are served by a
 # trigram index: SQLite's FTS5 trigram table kept in step by triggers, PostgreSQL's pg_trgm.
 TRIGRAM = [("用户资料", ["名称", "地址"]), ("工程申请", ["名称", "地址"])]
+# The desktop data file: every column of the register that the payment window, the search window
+# and the pick list search for a part of.
+DESKTOP_TRIGRAM = [("用户资料", ["名称", "单位", "有线编号", "地址", "电话", "宽带编号"])]
 
-def sqlite_trigram():
+def sqlite_trigram(tables=TRIGRAM):
     # A trigger stays on one line: the script runner ends a statement at a line that ends in ";".
     lines = ["-- Trigram indexes of the contains-searches, kept in step with their tables by triggers."]
-    for table, cols in TRIGRAM:
+    for table, cols in tables:
         fts = table + "_trgm"
         cl = ", ".join(q(c) for c in cols)
         new = ", ".join("new." + q(c) for c in cols)
@@ -205,5 +208,6 @@ hp2 = hs + """
 """
 open(f"{d}/sqlite-print.sql","w").write(script(printdb, sqlite_col, "sq", hp2))
 hd = hs + "-- The desktop data file TV.Dat.\n"
-open(f"{d}/sqlite-desktop.sql","w").write(script(desktop, sqlite_col, "sq", hd) + "\n" + desktop_triggers())
+open(f"{d}/sqlite-desktop.sql","w").write(script(desktop, sqlite_col, "sq", hd) + "\n" + desktop_triggers()
+                                           + "\n" + sqlite_trigram(DESKTOP_TRIGRAM))
 open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp) + "\n" + pg_trigram())

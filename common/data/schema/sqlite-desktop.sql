@@ -159,3 +159,9 @@ CREATE TRIGGER "收费级别_in_use_delete" BEFORE DELETE ON "收费级别" WHEN
 CREATE TRIGGER "收费级别_in_use_rename" BEFORE UPDATE OF "级别名称" ON "收费级别" WHEN new."级别名称" IS NOT old."级别名称" AND EXISTS (SELECT 1 FROM "用户资料" WHERE "用户资料"."收费级别" = old."级别名称") BEGIN SELECT RAISE(ABORT, '收费级别已有用户使用，不能删除或改名。'); END;
 -- One row at most: the data file has one password.
 CREATE TRIGGER "FileKey_one_row" BEFORE INSERT ON "FileKey" WHEN (SELECT count(*) FROM "FileKey") > 0 BEGIN SELECT RAISE(ABORT, 'FileKey holds one row'); END;
+
+-- Trigram indexes of the contains-searches, kept in step with their tables by triggers.
+CREATE VIRTUAL TABLE "用户资料_trgm" USING fts5("名称", "单位", "有线编号", "地址", "电话", "宽带编号", content='用户资料', content_rowid='rowid', tokenize='trigram');
+CREATE TRIGGER "用户资料_trgm_ai" AFTER INSERT ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"(rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES (new.rowid, new."名称", new."单位", new."有线编号", new."地址", new."电话", new."宽带编号"); END;
+CREATE TRIGGER "用户资料_trgm_ad" AFTER DELETE ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES ('delete', old.rowid, old."名称", old."单位", old."有线编号", old."地址", old."电话", old."宽带编号"); END;
+CREATE TRIGGER "用户资料_trgm_au" AFTER UPDATE OF "名称", "单位", "有线编号", "地址", "电话", "宽带编号" ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES ('delete', old.rowid, old."名称", old."单位", old."有线编号", old."地址", old."电话", old."宽带编号");   INSERT INTO "用户资料_trgm"(rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES (new.rowid, new."名称", new."单位", new."有线编号", new."地址", new."电话", new."宽带编号"); END;

@@ -3,6 +3,7 @@
 #include "VacantNumbers.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 using namespace tv;
@@ -54,6 +55,55 @@ TEST_P(VacantTest, CandidatesTakeTheWidthOfTheStartTextSoUsedNumbersAreFound) {
     EXPECT_EQ(vacant(QStringLiteral("A0099"), QStringLiteral("A0101")), (QStringList{"A0099", "A0101"}));
     EXPECT_EQ(vacant(QStringLiteral("A0997"), QStringLiteral("A1001")), (QStringList{"A0997", "A0999", "A1001"}));
     EXPECT_EQ(vacant(QStringLiteral("8"), QStringLiteral("11")), (QStringList{"8", "9", "10", "11"}));
+}
+
+// The numbers in use come from the database range by range; what is vacant is what reading every
+// stored number and filtering it here found, for prefixes in any letter case, widths and ranges
+// that cross a power of ten.
+TEST_P(VacantTest, RangesAskedOfTheDatabaseFindWhatReadingEveryNumberFinds) {
+    const char* plates[] = {"A0099", "a0100", "A00100", "A100", "A0101x", "A1000", "B0100", "AB0150", "ab0151",
+                            "Ab00152", "K-0007", "k-0008", "K-8", "有线0012", "有线12", "ＡＢ0150", "ａｂ0151",
+                            "8", "09", "010", "11", "0011", "A12.5", "a13.5", "A0014.5", "A99999", "A100000",
+                            "A 0100", " A0100", "A0100 ", "A-0100", "A0100.0", "A00099"};
+    int key = 0;
+    for (const char* p : plates)
+        plate(QString::number(++key), QString::fromUtf8(p));
+    plate(QString::number(++key), QVariant());
+    plate(QString::number(++key), QString());
+
+    // The old way: every stored number read and filtered here.
+    auto byReadingAll = [&](const QString& from, const QString& to) {
+        VacantNumbers v;
+        v.readRange(from, to);
+        v.newCollection();
+        QSqlQuery q = db().exec(QStringLiteral("SELECT \"有线牌号\" FROM \"用户资料\""));
+        while (q.next()) {
+            const QString p = q.value(0).toString();
+            if (q.value(0).isNull() || p.isEmpty())
+                continue;
+            const qint64 n = plateNumberAfter(p, int(v.prefix().size()));
+            if (n >= v.start() && n <= v.end())
+                v.DoAdd(p);
+        }
+        v.Get00(from);
+        return v.vacant();
+    };
+    const QPair<const char*, const char*> ranges[] = {
+        {"A0098", "A0102"},   {"a0098", "a0102"},   {"A98", "A102"},       {"A0998", "A1001"},
+        {"A00098", "A00101"}, {"AB0149", "AB0153"}, {"ab0149", "Ab0153"},  {"K-0005", "K-0010"},
+        {"有线0010", "有线0013"}, {"ＡＢ0149", "ａｂ0152"}, {"8", "12"},        {"08", "12"},
+        {"0008", "0012"},     {"A12.5", "A15.5"},   {"A99998", "A100001"}, {"A0100", "A0100"},
+        {"A1", "A0100"},      {"A 0099", "A 0101"},
+    };
+    for (const auto& [from, to] : ranges) {
+        SCOPED_TRACE(std::string(from) + ".." + to);
+        const QStringList expected = byReadingAll(QString::fromUtf8(from), QString::fromUtf8(to));
+        EXPECT_EQ(vacant(QString::fromUtf8(from), QString::fromUtf8(to)), expected);
+    }
+    // A few answers spelled out.
+    EXPECT_EQ(vacant(QStringLiteral("A0098"), QStringLiteral("A0102")), (QStringList{"A0098", "A0101", "A0102"}));
+    EXPECT_EQ(vacant(QStringLiteral("AB0149"), QStringLiteral("AB0153")), (QStringList{"AB0149", "AB0152", "AB0153"}));
+    EXPECT_EQ(vacant(QStringLiteral("8"), QStringLiteral("12")), (QStringList{"9", "10", "12"}));
 }
 
 TV_INSTANTIATE_DB_TEST(VacantTest);

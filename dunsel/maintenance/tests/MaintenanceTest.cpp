@@ -343,6 +343,10 @@ TEST_F(MaintenanceTest, BackupOfAFileBeingWrittenIsConsistent) {
                     db->execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") "
                                                "VALUES ('writer', ?, 1, '2026-01-01 10:00:00')"),
                                 {QStringLiteral("row %1 of pair %2").arg(k).arg(i)});
+                // An account too, so the search index is written along with its table.
+                db->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"用户流水号\", \"有线编号\", \"名称\", \"地址\") "
+                                           "VALUES (?, ?, ?, '新华路')"),
+                            {QStringLiteral("W%1").arg(i), QStringLiteral("W%1").arg(i), QStringLiteral("写入者%1").arg(i)});
             });
             ++i;
             written = i;
@@ -360,6 +364,11 @@ TEST_F(MaintenanceTest, BackupOfAFileBeingWrittenIsConsistent) {
         const int rows = db->scalar(QStringLiteral("SELECT count(*) FROM \"上机日志\" WHERE \"操作员\" = 'writer'")).toInt();
         EXPECT_EQ(rows % 2, 0) << rows;
         EXPECT_GT(rows, 0);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM \"用户资料\" WHERE \"有线编号\" LIKE 'W%'")).toInt(), rows / 2);
+        // The search index came along in step with its table.
+        EXPECT_NO_THROW(db->execute(QStringLiteral("INSERT INTO \"用户资料_trgm\" (\"用户资料_trgm\") VALUES ('integrity-check')")));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM \"用户资料_trgm\" WHERE \"名称\" MATCH '\"写入者\"'")).toInt(),
+                  rows / 2);
         EXPECT_GE(rows, lastRows);
         lastRows = rows;
         QThread::msleep(20);
@@ -368,6 +377,41 @@ TEST_F(MaintenanceTest, BackupOfAFileBeingWrittenIsConsistent) {
     writer.join();
     EXPECT_GT(written.load(), 20);
     EXPECT_FALSE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+}
+
+// The backup copies the file's pages as they are (free pages too); the compaction rebuilds it
+// without them. Both copies pass the check and find what the live file finds.
+TEST_F(MaintenanceTest, BackupCopiesThePagesCompactionRebuilds) {
+    {
+        std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
+        db->writeTransaction([&] {
+            for (int i = 0; i < 400; ++i)
+                db->execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") "
+                                           "VALUES ('x', ?, 1, '2026-01-01 10:00:00')"),
+                            {QString(200, QChar(u'字'))});
+            db->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"用户流水号\", \"有线编号\", \"名称\") VALUES ('1', 'K1', '海淀书店')"));
+        });
+        db->execute(QStringLiteral("DELETE FROM \"上机日志\" WHERE \"操作员\" = 'x'"));
+    }
+    auto freePages = [](const QString& file) {
+        return tv::Db::openLocal(file)->scalar(QStringLiteral("PRAGMA freelist_count")).toInt();
+    };
+    ASSERT_GT(freePages(live_), 0);
+    const QString backup = folder(QStringLiteral("backup/TV.Dat"));
+    const QString compacted = folder(QStringLiteral("backup/TV2.Dat"));
+    DataFileTools::backup(live_, backup);
+    DataFileTools::compact(live_, compacted);
+    EXPECT_EQ(freePages(backup), freePages(live_));
+    EXPECT_EQ(freePages(compacted), 0);
+    for (const QString& copy : {backup, compacted}) {
+        const CheckResult r = DataFileTools::check(copy);
+        EXPECT_TRUE(r.ok) << r.firstLines();
+        EXPECT_EQ(tv::Db::openLocal(copy)
+                      ->scalar(QStringLiteral("SELECT \"有线编号\" FROM \"用户资料\" WHERE rowid IN "
+                                              "(SELECT rowid FROM \"用户资料_trgm\" WHERE \"名称\" MATCH '\"海淀书\"')"))
+                      .toString(),
+                  QStringLiteral("K1"));
+    }
 }
 
 TEST_F(MaintenanceTest, BackupWindowAsksBeforeOverwritingAndRefusesTheDataFolder) {

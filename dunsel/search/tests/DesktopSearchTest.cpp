@@ -5,6 +5,7 @@
 #include "DesktopSearch.h"
 #include "RecordSet.h"
 
+#include <QHash>
 #include <QStringList>
 
 using namespace tv;
@@ -137,6 +138,60 @@ TEST_F(DesktopSearchTest, TypedTextIsBoundNeverSpliced)
     EXPECT_FALSE(s.sql.contains(QStringLiteral("OR '1'")));
     EXPECT_FALSE(s.sql.contains(QStringLiteral("大街")));
     EXPECT_EQ(found(c), QStringList());
+}
+
+// The contains-searches on the data file's trigram index find exactly the rows a scan of the
+// column finds, in every searched column, for terms of one to many characters and with the
+// characters LIKE treats specially; a file made before the index existed is searched by a scan.
+TEST_F(DesktopSearchTest, TrigramIndexFindsWhatAScanFinds)
+{
+    // Units, broadband numbers and odd names written by an update, which the index follows.
+    const QList<QStringList> extra = {
+        {"A001", "海淀区新华书店", "KD-100%", "Abc_Shop"},  {"A002", "新华书店", "kd_100", "ABC%店"},
+        {"A003", "O'Brien \"Hi\"", "KD100", "say \"hi\""}, {"A004", "12_3", "kd'1", "a\\b"},
+        {"A005", "", "", "aBc sHOP"},
+    };
+    for (const QStringList& e : extra)
+        db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"单位\" = ?, \"宽带编号\" = ?, \"名称\" = ? "
+                                    "WHERE \"有线编号\" = ?"),
+                     {e[1], e[2], e[3], e[0]});
+    const QString terms[] = {"A", "A0", "a00", "A003", "%", "_", "'", "\"", "\\", "100%", "KD-", "kd_", "12_3",
+                             "'Br", "\"Hi\"", "abc sh", "ABC%", "新华", "新华书店", "海淀区新华", "大街1号",
+                             "555", "5551234", "没有这个"};
+    using Fill = QString SearchCriteria::*;
+    const QPair<const char*, Fill> columns[] = {{"名称", &SearchCriteria::name},     {"单位", &SearchCriteria::danWei},
+                                                {"有线编号", &SearchCriteria::youXian}, {"地址", &SearchCriteria::diZhi},
+                                                {"电话", &SearchCriteria::dianHua},  {"宽带编号", &SearchCriteria::faPiao}};
+    auto run = [&](Fill field, const QString& term) {
+        SearchCriteria c = defaults(SearchMode::ZiLiao);
+        c.timeStart = QDate(1900, 1, 1);
+        c.*field = term;
+        return found(c);
+    };
+    QHash<QString, QStringList> byIndex;
+    for (const auto& [column, field] : columns)
+        for (const QString& t : terms)
+            byIndex[QString::fromUtf8(column) + t] = run(field, t);
+    {
+        SearchCriteria c = defaults(SearchMode::ZiLiao);
+        c.name = QStringLiteral("abc sh");
+        const SearchStatement s = buildDesktopSearch(c, db());
+        EXPECT_TRUE(s.sql.contains(QStringLiteral("用户资料_trgm"))) << s.sql.toStdString();
+    }
+    // The file as it was made before the index: the same searches scan the columns.
+    for (const char* t : {"用户资料_trgm_ai", "用户资料_trgm_ad", "用户资料_trgm_au"})
+        db().execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(t)));
+    db().execute(QStringLiteral("DROP TABLE \"用户资料_trgm\""));
+    for (const auto& [column, field] : columns)
+        for (const QString& t : terms) {
+            SCOPED_TRACE((QString::fromUtf8(column) + QStringLiteral(" contains ") + t).toStdString());
+            EXPECT_EQ(byIndex[QString::fromUtf8(column) + t], run(field, t));
+        }
+    EXPECT_EQ(byIndex[QStringLiteral("名称abc sh")], QStringList{"A005"}); // "_" is no wildcard
+    EXPECT_EQ(byIndex[QStringLiteral("宽带编号kd_")], QStringList{"A002"});
+    EXPECT_EQ(byIndex[QStringLiteral("单位新华书店")], (QStringList{"A001", "A002"}));
+    EXPECT_EQ(byIndex[QStringLiteral("有线编号a00")].size(), 5); // A006 has no installation date
+    EXPECT_EQ(byIndex[QStringLiteral("名称%")], QStringList{"A002"});
 }
 
 } // namespace

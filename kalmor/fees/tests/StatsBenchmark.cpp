@@ -1,11 +1,13 @@
 // Times the charge statistics over 1,000,000 charges beside one plain GROUP BY doing the same
 // work on the same database, for a whole span of years and for one month. Prints the figures and
-// ratios; fails only when the statistics count other charges than the plain statement.
+// ratios; fails only when the statistics count other charges, or sum other amounts, than the
+// plain statement (which sums exactly: on SQLite in whole ten-thousandths of a yuan).
 // Run with: ctest -L benchmark --verbose
 
 #include "BenchSupport.h"
 #include "ChargeStats.h"
 #include "Db.h"
+#include "MoneySql.h"
 #include "TestDb.h"
 
 #include <QElapsedTimer>
@@ -59,21 +61,43 @@ TEST_P(ChargeStatsBenchmark, MillionCharges) {
     for (int i = 0; i < kCollectors; ++i)
         collectors << QStringLiteral("收费员%1").arg(i);
     ChargeStats stats(db());
-    const QString plain = QStringLiteral("SELECT \"收费员\", COUNT(*), SUM(\"主机费\"), SUM(\"分机费\"), SUM(\"滞纳金\"), SUM(\"合计\") "
-                                         "FROM \"收费资料\" WHERE \"续费日期\" BETWEEN ? AND ? GROUP BY \"收费员\"");
+    // Each sum exact, as the statistics sum: SQLite's files hold amounts as doubles.
+    auto sum = [&](const char* column) {
+        const QString c = qid(QString::fromUtf8(column));
+        return isLocal() ? QStringLiteral("SUM(%1)").arg(sqliteMoneyUnits(c)) : QStringLiteral("SUM(%1)").arg(c);
+    };
+    const QString plain = QStringLiteral("SELECT \"收费员\", COUNT(*), %1, %2, %3, %4 "
+                                         "FROM \"收费资料\" WHERE \"续费日期\" BETWEEN ? AND ? GROUP BY \"收费员\"")
+                              .arg(sum("主机费"), sum("分机费"), sum("滞纳金"), sum("合计"));
+    auto money = [&](const QVariant& v) {
+        return isLocal() ? Money::fromUnits(v.toLongLong()) : Db::readMoney(v);
+    };
 
     auto compare = [&](const char* what, const QDate& from, const QDate& to) {
         const Period p{QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
         QList<StatsRow> rows;
         const double ours = tvtest::medianMs([&] { rows = stats.byCollector(p, collectors); });
         qlonglong plainCount = 0;
+        Money plainMain, plainExt, plainLate, plainTotal;
         const double base = tvtest::medianMs([&] {
             QSqlQuery q = db().exec(plain, {db().bindDate(from), db().bindDate(to)});
             plainCount = 0;
-            while (q.next())
+            plainMain = plainExt = plainLate = plainTotal = Money();
+            while (q.next()) {
                 plainCount += q.value(1).toLongLong();
+                plainMain += money(q.value(2));
+                plainExt += money(q.value(3));
+                plainLate += money(q.value(4));
+                plainTotal += money(q.value(5));
+            }
         });
-        EXPECT_EQ(rows.last().count, plainCount);
+        // The statistics' last row sums every collector's.
+        const StatsRow& all = rows.last();
+        EXPECT_EQ(all.count, plainCount) << what;
+        EXPECT_EQ(all.mainFee, plainMain) << what;
+        EXPECT_EQ(all.extFee, plainExt) << what;
+        EXPECT_EQ(all.lateFee, plainLate) << what;
+        EXPECT_EQ(all.total, plainTotal) << what;
         std::printf("  %-28s statistics %9.1f ms (%d charges, total %s) | one GROUP BY %9.1f ms | ratio %5.2f\n", what,
                     ours, rows.last().count, rows.last().total.toString().toUtf8().constData(), base, ours / base);
         std::fflush(stdout);

@@ -118,9 +118,12 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
     };
     const QString like = isLocal() ? QStringLiteral("LIKE") : QStringLiteral("ILIKE");
 
-    // The plain statement is the search's own with the column scanned by LIKE (ILIKE), no index.
-    std::printf("contains-search through the search code (all columns, every row read) vs a plain %s scan:\n",
-                like.toUtf8().constData());
+    // The plain statement is the search's own written by hand, on the same index: SQLite's trigram
+    // table for three characters or more (a scan below that, which no index serves), PostgreSQL's
+    // ILIKE, which its planner serves from pg_trgm as it sees fit.
+    std::printf("contains-search through the search code (all columns, every row read) vs the same statement by hand "
+                "(machine load %s):\n",
+                qPrintable(tvtest::loadAverage()));
     for (const auto& [column, term] : terms) {
         SearchCriteria c;
         c.mode = SearchMode::ZiLiao;
@@ -131,21 +134,25 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
             const SearchStatement s = buildSearch(c, db());
             return rows(db(), s.sql, s.binds);
         });
-        // PostgreSQL would take the trigram index for the plain statement too: it is told to scan.
-        if (!isLocal())
-            db().execute(QStringLiteral("SET enable_bitmapscan = off"));
+        const bool indexed = isLocal() && term.size() >= 3;
+        const QString cond = indexed ? QStringLiteral("rowid IN (SELECT rowid FROM \"用户资料_trgm\" WHERE \"%1\" MATCH ?) AND "
+                                                      "\"%1\" LIKE ? ESCAPE '\\'")
+                                           .arg(column)
+                                     : QStringLiteral("\"%1\" %2 ? ESCAPE '\\'").arg(column, like);
+        QVariantList binds;
+        if (indexed)
+            binds << QStringLiteral("\"%1\"").arg(term);
+        binds << containsPattern(term) << db().bindDate(c.timeStart) << db().bindDate(c.timeEnd);
         const Timing plain = timeIt([&] {
             return rows(db(),
-                        QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"%1\" %2 ? ESCAPE '\\' AND \"户号\" <> '-0' "
-                                       "AND %3\"报装日期\" BETWEEN ? AND ? ORDER BY CASE WHEN \"地址\" IS NULL THEN 0 ELSE 1 END, \"地址\"")
-                            .arg(column, like, isLocal() ? QStringLiteral("+") : QString()),
-                        {containsPattern(term), db().bindDate(c.timeStart), db().bindDate(c.timeEnd)});
+                        QStringLiteral("SELECT * FROM \"用户资料\" WHERE %1 AND \"户号\" <> '-0' "
+                                       "AND %2\"报装日期\" BETWEEN ? AND ? ORDER BY CASE WHEN \"地址\" IS NULL THEN 0 ELSE 1 END, \"地址\"")
+                            .arg(cond, isLocal() ? QStringLiteral("+") : QString()),
+                        binds);
         });
-        if (!isLocal())
-            db().execute(QStringLiteral("RESET enable_bitmapscan"));
         EXPECT_EQ(ours.rows, plain.rows) << term.toStdString();
         report(QStringLiteral("%1 contains %2 (%3)").arg(column, term).arg(term.size()), ours,
-               QStringLiteral("plain scan"), plain);
+               indexed || !isLocal() ? QStringLiteral("same statement by hand") : QStringLiteral("same scan by hand"), plain);
     }
 
     // The search window's statement: its default installation span with one selective criterion,

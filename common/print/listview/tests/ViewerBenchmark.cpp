@@ -45,7 +45,7 @@ TEST_P(ViewerQueryBenchmark, FirstPageOfAMillionRows)
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
             "INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"合计\", \"收费员\") "
             "SELECT printf('%08d', i), printf('%06d', i % 100000), date('2020-01-01', '+' || (i % 2000) || ' days'), "
-            "(i % 500) * 10000, '管理员' FROM n").arg(rows));
+            "(i % 500), '管理员' FROM n").arg(rows));
     else
         db().execute(QStringLiteral(
             "INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"合计\", \"收费员\") "
@@ -53,10 +53,14 @@ TEST_P(ViewerQueryBenchmark, FirstPageOfAMillionRows)
             "(i % 500), '管理员' FROM generate_series(1, %1) AS i").arg(rows));
     db().execute(isLocal() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE \"收费资料\""));
 
+    // The same rows on both databases: amounts in yuan (SQLite's files hold them as numbers).
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(\"合计\") FROM \"收费资料\"")).toDouble(), 249500000.0);
     const QString sql = QStringLiteral("SELECT * FROM \"收费资料\" ORDER BY \"收费编号\"");
+    // Plain SQL doing what the viewer does: the count of the result and its first page.
     QElapsedTimer t;
     t.start();
     {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) AS r").arg(sql)).toInt(), rows);
         QSqlQuery q = db().exec(sql + QStringLiteral(" LIMIT 100"));
         int n = 0;
         while (q.next())
@@ -77,9 +81,9 @@ TEST_P(ViewerQueryBenchmark, FirstPageOfAMillionRows)
     v.cmdNext->click();
     const double next = msSince(t);
     const long grown = tvtest::rssKb() - before;
-    std::printf("%s: plain first 100 rows %.1f ms; viewer count + first page %.1f ms; next page %.1f ms; "
-                "memory grew %ld kB\n",
-                tvtest::backendName(GetParam()), plain, first, next, grown);
+    std::printf("%s: plain count + first 100 rows %.1f ms; viewer count + first page %.1f ms (ratio %.2f); "
+                "next page %.1f ms; memory grew %ld kB\n",
+                tvtest::backendName(GetParam()), plain, first, first / plain, next, grown);
     RecordProperty("viewer_first_page_ms", std::to_string(first));
     RecordProperty("plain_first_page_ms", std::to_string(plain));
     main.reset();
