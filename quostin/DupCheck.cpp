@@ -146,10 +146,10 @@ QStringList DupCheck::repeats(const QString& table, const QString& field) {
         // first, in record order.
         const QString f = qid(field), t = qid(table);
         const QString sql = QStringLiteral(
-            "WITH g AS (SELECT min(rowid) AS first, json_group_array(rowid) AS ids FROM %2 WHERE %1 IS NOT NULL "
+            "WITH tv_groups AS (SELECT min(rowid) AS first, json_group_array(rowid) AS ids FROM %2 WHERE %1 IS NOT NULL "
             "GROUP BY tv_casefold(%1) HAVING count(*) > 1) "
-            "SELECT t.%1 FROM g JOIN json_each(g.ids) j JOIN %2 t ON t.rowid = j.value "
-            "WHERE j.value <> g.first ORDER BY t.rowid").arg(f, t);
+            "SELECT tv_rows.%1 FROM tv_groups JOIN json_each(tv_groups.ids) AS tv_ids JOIN %2 AS tv_rows "
+            "ON tv_rows.rowid = tv_ids.value WHERE tv_ids.value <> tv_groups.first ORDER BY tv_rows.rowid").arg(f, t);
         std::optional<QSqlQuery> q;
         try {
             q = db_->exec(sql);
