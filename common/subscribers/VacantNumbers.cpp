@@ -1,5 +1,6 @@
 #include "VacantNumbers.h"
 
+#include "AppError.h"
 #include "Db.h"
 #include "TextNum.h"
 
@@ -61,8 +62,6 @@ QStringList prefixVariants(const QString& prefix, int cap) {
 
 // More spellings of a prefix than this are not asked for one by one: the whole column is read.
 constexpr int kMaxPrefixVariants = 16;
-// Digits a stored number may have at most, whatever its column holds.
-constexpr int kMaxNumberLength = 24;
 
 } // namespace
 
@@ -101,6 +100,12 @@ void VacantNumbers::Get00(const QString& startText) {
 void VacantNumbers::readRange(const QString& startText, const QString& endText) {
     prefix_.clear();
     zeros_.clear();
+    // The width the candidates will take (Get00 reads the same start text).
+    {
+        VacantNumbers probe;
+        probe.Get00(startText);
+        rangeWidth_ = probe.digitWidth();
+    }
     start_ = GetNum(startText);
     end_ = GetNum(endText);
     if (start_ > end_)
@@ -136,46 +141,83 @@ void VacantNumbers::DoAddTabledField(Db& db, const QString& table, const QString
         add(q);
         return;
     }
-    // A candidate is the prefix and the number, padded with zeros to some width (the start
-    // text's, known only later). Whatever the width, the candidates of one length form one range
-    // of texts: the stored numbers that can equal one are asked for range by range, on the
-    // column's index, for every spelling of the prefix.
-    const int columnWidth = db.textWidth(table, column);
-    const int longest = std::min(columnWidth > 0 ? columnWidth - int(skip) : kMaxNumberLength, kMaxNumberLength);
+    // A candidate is the prefix and the number padded with zeros to the start text's width: the
+    // candidates of one length form one range of texts, so the stored numbers that can equal one
+    // are asked for range by range, on the column's index, for every spelling of the prefix.
+    const int width = rangeWidth_;
     const qint64 steps = (end_ - start_) / kScale;
     auto number = [&](qint64 k) { return scaledText(start_ + k * kScale); };
+    // The last step whose number has at most `length` characters (-1: none).
+    auto lastWithin = [&](int length) -> qint64 {
+        if (number(0).size() > length)
+            return -1;
+        qint64 lo = 0, hi = steps;
+        while (lo < hi) {
+            const qint64 mid = lo + (hi - lo + 1) / 2;
+            if (number(mid).size() <= length)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    };
     QStringList ranges;
     QVariantList binds;
     const QString c = qid(column);
-    for (int length = int(number(0).size()); length <= longest; ++length) {
-        // The last candidate whose number has at most `length` characters.
-        qint64 lo = 0, hi = steps;
-        if (number(steps).size() > length) {
-            while (lo < hi) {
-                const qint64 mid = lo + (hi - lo + 1) / 2;
-                if (number(mid).size() <= length)
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            hi = lo;
-        }
-        const QString first = number(0).rightJustified(length, QLatin1Char('0'));
-        const QString last = number(hi).rightJustified(length, QLatin1Char('0'));
+    const int shortest = std::max(width, int(number(0).size()));
+    const int longest = std::max(width, int(number(steps).size()));
+    for (int length = shortest; length <= longest; ++length) {
+        const qint64 from = length == shortest ? 0 : lastWithin(length - 1) + 1;
+        const qint64 to = lastWithin(length);
+        if (to < from)
+            continue;
+        const QString first = number(from).rightJustified(width, QLatin1Char('0'));
+        const QString last = number(to).rightJustified(width, QLatin1Char('0'));
         for (const QString& p : variants) {
             ranges << c + QStringLiteral(" BETWEEN ? AND ?");
             binds << p + first << p + last;
         }
     }
+    collectedWidth_ = width;
+    taken_.assign(size_t(steps + 1), false);
     if (ranges.isEmpty())
         return;
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(c, qid(table), ranges.join(QStringLiteral(" OR "))),
                           binds);
-    add(q);
+    // A stored number takes the candidate it equals, letter case aside: its prefix part in any
+    // case, then exactly the candidate's digits.
+    while (q.next()) {
+        const QString plate = q.value(0).toString();
+        if (plate.size() <= skip)
+            continue;
+        const QStringView rest = QStringView(plate).mid(skip);
+        const qint64 n = plateNumberAfter(plate, int(skip));
+        if (n < start_ || n > end_ || (n - start_) % kScale != 0)
+            continue;
+        const qint64 k = (n - start_) / kScale;
+        if (rest != number(k).rightJustified(width, QLatin1Char('0')))
+            continue;
+        if (QStringView(plate).left(skip).compare(prefix_, Qt::CaseInsensitive) != 0)
+            continue;
+        taken_[size_t(k)] = true;
+    }
 }
 
 QStringList VacantNumbers::vacant() {
+    if (collectedWidth_ >= 0 && collectedWidth_ != width_)
+        throw AppError(ErrNo::Generic, QStringLiteral("空缺编号的宽度与读取的编号不符。"));
     QStringList list;
+    if (collectedWidth_ >= 0) {
+        // The numbers in use were marked candidate by candidate: only the vacant ones are written.
+        for (qint64 k = 0; start_ + k * kScale <= end_; ++k) {
+            if (k < qint64(taken_.size()) && taken_[size_t(k)])
+                continue;
+            const QString candidate = prefix_ + scaledText(start_ + k * kScale).rightJustified(width_, QLatin1Char('0'));
+            if (DoAdd(candidate))
+                list << candidate;
+        }
+        return list;
+    }
     for (qint64 n = start_; n <= end_; n += kScale) {
         // Written as wide as the start text's digits (A0099 … A0100), so a plate number stored
         // in that form is found whatever its value.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace tv {
 
@@ -26,9 +27,9 @@ public:
     void Get00(const QString& startText);
     // Loads the numbers of the range from `column` of `table`: the stored texts that can be a
     // candidate (the prefix in any letter case, then a number of the range padded with zeros to
-    // any width) are asked of the database, range by range on the column's index; those whose rest
-    // after the prefix's length falls inside the range are taken. A prefix with very many
-    // spellings reads the whole column instead. Failures are thrown (AppError).
+    // the start text's width) are asked of the database, range by range on the column's index;
+    // those whose rest after the prefix's length falls inside the range are taken. A prefix with
+    // very many spellings reads the whole column instead. Failures are thrown (AppError).
     void DoAddTabledField(Db& db, const QString& table, const QString& column);
     // Adds a key (letter case ignored); true when it was not there yet.
     bool DoAdd(const QString& text);
@@ -36,8 +37,8 @@ public:
     // Clears the prefix and zeros and reads both ends (start first, so the end text's prefix wins).
     // The ends are kept ordered: start not above end.
     void readRange(const QString& startText, const QString& endText);
-    // The vacant candidates in increasing order (after DoAddTabledField and Get00), each added to
-    // the used keys as it is found.
+    // The vacant candidates in increasing order (after DoAddTabledField and Get00 of the start
+    // text the range was read from), each added to the used keys as it is found.
     QStringList vacant();
 
     // The range's width in whole units (end - start).
@@ -49,14 +50,21 @@ public:
     int digitWidth() const { return width_; }
     qint64 start() const { return start_; }
     qint64 end() const { return end_; }
-    void newCollection() { used_.clear(); }
+    void newCollection() {
+        used_.clear();
+        taken_.clear();
+        collectedWidth_ = -1;
+    }
 
 private:
     QString prefix_;
     QString zeros_;
     int width_ = 0;
+    int rangeWidth_ = 0;      // the start text's digit width, read with the range
+    int collectedWidth_ = -1; // the width the numbers in use were asked for (-1: every number read)
     qint64 start_ = 0, end_ = 0;
     QSet<QString> used_;
+    std::vector<bool> taken_; // by candidate, when the numbers in use were asked range by range
 };
 
 // The number part of a text after skipping its first `skip` characters, scaled (for the stored

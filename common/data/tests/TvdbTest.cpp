@@ -322,11 +322,14 @@ QTemporaryDir* DesktopFileTest::dir_ = nullptr;
 QString DesktopFileTest::path_;
 
 TEST_F(DesktopFileTest, TablesAndColumnsInOrder) {
-    QStringList inFile;
-    QSqlQuery q = db().exec(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    // The data's own tables (the search index's virtual and shadow tables are not among them).
+    const QStringList inFile = db().tables();
+    // The contains-searches' trigram index over every column they search.
+    QStringList indexed;
+    QSqlQuery q = db().exec(QStringLiteral("SELECT name FROM pragma_table_info('用户资料_trgm') ORDER BY cid"));
     while (q.next())
-        inFile << q.value(0).toString();
+        indexed << q.value(0).toString();
+    EXPECT_EQ(indexed, (QStringList{"名称", "单位", "有线编号", "地址", "电话", "宽带编号"}));
     QStringList expected;
     for (const auto& [table, cols] : expectedDesktopTables()) {
         expected << table;
