@@ -237,13 +237,9 @@ const QList<QPair<QString, QStringList>>& DataFileTools::requiredColumns() {
             throw AppError(tv::ErrNo::Generic, QStringLiteral("不能建立临时文件夹：%1").arg(dir.errorString()));
         std::unique_ptr<Db> db = Db::createLocal(dir.filePath(QStringLiteral("schema.Dat")));
         setup::applySchema(*db, setup::Target::Desktop);
-        QStringList tables;
-        {
-            QSqlQuery q = db->exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                  "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-            while (q.next())
-                tables << q.value(0).toString();
-        }
+        // The data's own tables: the search index (a virtual table and its shadow tables) is
+        // not required, a file made before it is searched by a scan.
+        const QStringList tables = db->tables();
         for (const QString& table : tables) {
             QStringList names;
             QSqlQuery q = db->exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)));

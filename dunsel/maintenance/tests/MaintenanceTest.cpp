@@ -234,6 +234,17 @@ TEST_F(MaintenanceTest, SystemTablesComeFromTheDesktopSchema) {
             has << c.name;
         EXPECT_EQ(columns, has) << table;
     }
+    // A file made before the search index existed is still a data file a restore takes.
+    EXPECT_FALSE(t.contains(QStringLiteral("用户资料_trgm")));
+    const QString older = copyTo(QStringLiteral("older"));
+    {
+        std::unique_ptr<tv::Db> o = tv::Db::openLocal(older);
+        for (const char* trigger : {"用户资料_trgm_ai", "用户资料_trgm_ad", "用户资料_trgm_au"})
+            o->execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(trigger)));
+        o->execute(QStringLiteral("DROP TABLE \"用户资料_trgm\""));
+    }
+    const CheckResult r = DataFileTools::checkCandidate(older);
+    EXPECT_TRUE(r.ok) << r.firstLines();
 }
 
 TEST_F(MaintenanceTest, CheckGivesTheRealVerdict) {
