@@ -3,6 +3,7 @@
 #include "DesktopProgram.h"
 #include "DesktopShared.h"
 #include "Dialogs.h"
+#include "DisplayGuard.h"
 #include "GridPrinter.h"
 #include "ListMenu.h"
 #include "QtTranslations.h"
@@ -16,9 +17,12 @@
 #include <QFont>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
+    std::optional<tv::DisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
+    noDisplay.reset();
     QApplication::setApplicationName(QStringLiteral("dunsel"));
     tv::dunsel::installDesktopEdition();
     tv::installQtTranslations(app);

@@ -1,6 +1,7 @@
 // The server edition: the splash window starts everything from its timer.
 
 #include "Dialogs.h"
+#include "DisplayGuard.h"
 #include "FeesModule.h"
 #include "GridPrinter.h"
 #include "ListMenu.h"
@@ -21,9 +22,12 @@
 #include <QFontDatabase>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
+    std::optional<tv::DisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
+    noDisplay.reset();
     QApplication::setApplicationName(QStringLiteral("kalmor"));
     tv::installQtTranslations(app);
     // Chinese texts need a CJK face wherever the desktop's default lacks one.

@@ -54,13 +54,14 @@ void showOperatorLog() {
     });
     // Every column visible.
     ignoring([&] { Shared::bFieldHide.assign(size_t((source ? source->fields().size() : 0) + 2), false); });
+    // Named before it is filled: the count line takes the title the viewer has then.
+    ignoring([&] { v->setStitle(QStringLiteral("上机日志")); });
     ignoring([&] {
         if (source)
             v->doFill(source);
         else
             v->doFill(true, ListTable{});
     });
-    ignoring([&] { v->setStitle(QStringLiteral("上机日志")); });
     ignoring([&] { v->setFocus(); });
 }
 

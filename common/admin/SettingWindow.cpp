@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -26,12 +27,16 @@ SettingWindow::SettingWindow(QWidget* parent) : QDialog(parent) {
     tbsOptions->addTab(QStringLiteral("收费"));
     tbsOptions->addTab(QStringLiteral("用户"));
     v->addWidget(tbsOptions);
+    // The pages share one place, as large as the largest: the tab bar and the buttons stay where
+    // they are whichever page is shown.
+    pages_ = new QStackedWidget(this);
     for (int i = 0; i < 3; ++i) {
-        auto* p = new QWidget(this);
+        auto* p = new QWidget(pages_);
         p->setObjectName(QStringLiteral("PicOptions%1").arg(i));
         PicOptions[size_t(i)] = p;
-        v->addWidget(p);
+        pages_->addWidget(p);
     }
+    v->addWidget(pages_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -82,12 +87,7 @@ void SettingWindow::finishSetup() {
     tbsOptions->setCurrentIndex(0);
     selectTab(0);
 
-    // Every page takes the room of the largest; the window keeps one size.
-    QSize largest;
-    for (QWidget* p : PicOptions)
-        largest = largest.expandedTo(p->sizeHint());
-    for (QWidget* p : PicOptions)
-        p->setMinimumSize(largest);
+    // The window keeps one size, that of the largest page.
     adjustSize();
     setFixedSize(sizeHint());
     if (QScreen* s = QGuiApplication::primaryScreen())
@@ -104,11 +104,9 @@ void SettingWindow::cmdHelp_Click() {
 }
 
 void SettingWindow::selectTab(int index) {
-    for (int i = 0; i < 3; ++i) {
-        QWidget* p = PicOptions[size_t(i)];
-        p->setVisible(i == index);
-        p->setEnabled(i == index);
-    }
+    pages_->setCurrentIndex(index);
+    for (int i = 0; i < 3; ++i)
+        PicOptions[size_t(i)]->setEnabled(i == index);
     if (tbsOptions->currentIndex() != index)
         tbsOptions->setCurrentIndex(index);
 }

@@ -9,6 +9,7 @@
 #include <array>
 
 class QPushButton;
+class QStackedWidget;
 class QTabBar;
 
 namespace tv {
@@ -38,12 +39,13 @@ public:
     void selectTab(int index);
 
 protected:
-    // Loads the controls, shows the first tab, gives every page the room of the largest and
-    // centres the window. Called at the end of the edition's constructor (GetSet is its own then).
+    // Loads the controls, shows the first tab, sizes the window for the largest page and centres
+    // it. Called at the end of the edition's constructor (GetSet is its own then).
     void finishSetup();
 
 private:
     void nextTab();
+    QStackedWidget* pages_ = nullptr;
 };
 
 } // namespace tv

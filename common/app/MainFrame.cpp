@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tv {
 
@@ -346,6 +347,20 @@ void MainFrame::showChild(QWidget* window, bool deleteOnClose)
     sub->show();
     window->show();
     mdiArea->setActiveSubWindow(sub);
+    // Whole inside the area, whatever the screen: at least as large as its controls need, moved
+    // back in where the area's placement put it partly outside, smaller only where the area is.
+    if (!sub->isMaximized() && !sub->isMinimized()) {
+        const QRect room = mdiArea->viewport()->rect();
+        QRect g = sub->geometry();
+        g.setSize(g.size().expandedTo(sub->minimumSizeHint()).boundedTo(room.size()));
+        if (g.right() > room.right())
+            g.moveRight(room.right());
+        if (g.bottom() > room.bottom())
+            g.moveBottom(room.bottom());
+        g.moveTopLeft(QPoint(std::max(g.left(), room.left()), std::max(g.top(), room.top())));
+        if (g != sub->geometry())
+            sub->setGeometry(g);
+    }
 }
 
 void MainFrame::closeData() {

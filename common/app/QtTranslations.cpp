@@ -9,7 +9,9 @@ namespace tv {
 
 bool installQtTranslations(QCoreApplication& app)
 {
-    // The interface is Chinese whatever the desktop's language, so Qt's texts are too.
+    // The interface is Chinese whatever the desktop's language, so Qt's texts are too, and so are the
+    // names of months and days in calendars and the dates file dialogs show.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* qt = new QTranslator(&app);
     if (!qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -5,8 +5,9 @@ class QCoreApplication;
 
 namespace tv {
 
-// Loads Qt's Chinese translations from Qt's translations folder into the application. False when
-// they are not installed (Debian's qt6-translations-l10n); Qt's texts then stay English.
+// Makes Chinese (China) the default locale of Qt's widgets (calendars, file dialogs' dates) and
+// loads Qt's Chinese translations from Qt's translations folder into the application. False when
+// the translations are not installed (Debian's qt6-translations-l10n); Qt's texts then stay English.
 bool installQtTranslations(QCoreApplication& app);
 
 } // namespace tv

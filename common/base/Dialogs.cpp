@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -21,6 +23,12 @@ Dialogs*& installed()
 {
     static Dialogs* d = nullptr;
     return d;
+}
+
+QString& lastSaveFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 QPointer<QWidget>& parentWidget()
@@ -193,6 +201,20 @@ std::optional<QString> QtDialogs::inputSecret(const QString& prompt, const QStri
     return askText(prompt, title, QString(), QLineEdit::Password);
 }
 
+QString saveProposal(const QString& proposed)
+{
+    if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute())
+        return proposed;
+    const QString folder = lastSaveFolder().isEmpty() ? QDir::homePath() : lastSaveFolder();
+    return proposed.isEmpty() ? folder : QDir(folder).filePath(proposed);
+}
+
+void rememberSaveFolder(const QString& path)
+{
+    if (!path.isEmpty())
+        lastSaveFolder() = QFileInfo(path).absolutePath();
+}
+
 QString QtDialogs::openFile(const QString& title, const QString& folder, const QString& filter)
 {
     return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
@@ -200,7 +222,9 @@ QString QtDialogs::openFile(const QString& title, const QString& folder, const Q
 
 QString QtDialogs::saveFile(const QString& title, const QString& proposed, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(dialogParent(), title, proposed, filter);
+    const QString path = QFileDialog::getSaveFileName(dialogParent(), title, saveProposal(proposed), filter);
+    rememberSaveFolder(path);
+    return path;
 }
 
 QString QtDialogs::chooseFolder(const QString& title, const QString& folder)

@@ -65,6 +65,13 @@ TVBASE_EXPORT std::optional<QString> inputBox(const QString& prompt, const QStri
 TVBASE_EXPORT std::optional<QString> secretBox(const QString& prompt, const QString& title = QString());
 TVBASE_EXPORT void beep();
 
+// Where a save dialog opens: a bare or relative file name goes into the folder of the last file
+// chosen in a save dialog of this run (the user's home folder before the first), never into the
+// process's current folder; an absolute path stays as it is.
+TVBASE_EXPORT QString saveProposal(const QString& proposed);
+// Remembers the folder of a path chosen in a save dialog; an empty path changes nothing.
+TVBASE_EXPORT void rememberSaveFolder(const QString& path);
+
 // Qt widgets implementation. Dialog parents: the widget set by setParentWidget (the main window).
 class TVBASE_EXPORT QtDialogs : public Dialogs {
 public:

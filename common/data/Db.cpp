@@ -342,6 +342,33 @@ void Db::setUpSession() {
     }
 }
 
+QString Db::connectFailure(const QString& hostPort, const QString& database, const QString& serverText) {
+    // libpq's words for the causes a clerk or the administrator can act on.
+    const QString t = serverText;
+    auto has = [&](const char* mark) { return t.contains(QLatin1String(mark), Qt::CaseInsensitive); };
+    QString cause;
+    if (has("database \"") && has("does not exist"))
+        cause = QStringLiteral("服务器上没有数据库“%1”").arg(database);
+    else if (has("password authentication failed") || has("no password supplied") ||
+             has("authentication failed") || has("pg_hba.conf") || (has("role \"") && has("does not exist")))
+        cause = QStringLiteral("服务器拒绝了登录（用户名或密码不对，或不允许从这台电脑连接）");
+    else if (has("could not translate host name") || has("name or service not known") ||
+             has("temporary failure in name resolution"))
+        cause = QStringLiteral("找不到这个服务器名称");
+    else if (has("connection refused"))
+        cause = QStringLiteral("服务器没有在这个地址和端口上接受连接（数据库服务没有运行，或端口不对）");
+    else if (has("timeout expired") || has("timed out") || has("no route to host") || has("network is unreachable"))
+        cause = QStringLiteral("服务器无法到达（网络不通或超时）");
+    else
+        cause = QStringLiteral("连接失败");
+    QString reason = serverText.trimmed();
+    reason.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+    QString out = QStringLiteral("不能连接服务器“%1”上的数据库“%2”：%3。").arg(hostPort, database, cause);
+    if (!reason.isEmpty())
+        out += QStringLiteral("\n服务器的回答：") + reason;
+    return out;
+}
+
 std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& database) {
     QString host;
     int port = -1;
@@ -362,12 +389,10 @@ std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& datab
         // NUMERIC comes back as exact text, never through a double.
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open()) {
-            QString text = db.lastError().text();
+            const QString text = db.lastError().databaseText();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw AppError(
-                ErrNo::Generic,
-                QStringLiteral("不能连接服务器“%1”上的数据库“%2”：%3").arg(hostPort, database, text));
+            throw AppError(ErrNo::Generic, connectFailure(hostPort, database, text));
         }
     }
     QString where = hostPort + u'/' + database;

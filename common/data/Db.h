@@ -81,6 +81,9 @@ public:
     // (login user, PGUSER, ~/.pgpass, service file); no password is ever passed or stored.
     static std::unique_ptr<Db> openServer(const QString& hostPort,
                                           const QString& database = QStringLiteral("tv"));
+    // The description of a failed connection: what went wrong in Chinese (server unreachable,
+    // login refused, database missing), then the server's own words from `serverText`.
+    static QString connectFailure(const QString& hostPort, const QString& database, const QString& serverText);
 
     ~Db();
     Db(const Db&) = delete;

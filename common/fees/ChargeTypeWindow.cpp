@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -281,6 +282,15 @@ void ChargeTypeWindow::closeEvent(QCloseEvent* e) {
 }
 
 void ChargeTypeWindow::keyPressEvent(QKeyEvent* e) {
+    // Esc closes the window (Ctrl+F4 too, through the main window); closing asks about an
+    // addition in progress.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+        return;
+    }
     // A child window has no dialog default button: Enter presses the focused button, else 增加.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
         if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled())

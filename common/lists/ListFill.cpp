@@ -1,6 +1,7 @@
 #include "ListFill.h"
 
 #include "AppError.h"
+#include "WindowFit.h"
 #include "ListHost.h"
 #include "ListTable.h"
 #include "RecordSet.h"
@@ -91,6 +92,7 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
         step([&] { rs.moveNext(); });
     }
     flush();
+    fitColumns(lvw);
     if (prb)
         prb->setVisible(false);
     setListStatus(QStringLiteral("就绪"));

@@ -103,8 +103,9 @@ bool OpenData() {
 bool IsLetter(const QString& s) {
     if (s.isEmpty())
         return false;
-    const QChar c = s.at(0).toUpper();
-    return c >= u'A' && c <= u'Z';
+    // The character itself, not its upper case: "ı" and "ſ" upper-case to I and S.
+    const char16_t c = s.at(0).unicode();
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 } // namespace tv::dunsel

@@ -20,7 +20,8 @@ bool OpenData();
 // Forgets the data-file password accepted in this run (tests).
 void forgetDataPassword();
 
-// True when the first character, upper-cased, is a letter A to Z (a Chinese character is not).
+// True when the first character is one of the 26 Latin letters in either case (a Chinese character,
+// "ı" or "ſ" is not).
 bool IsLetter(const QString& s);
 
 inline const QString kDataPasswordPrompt = QStringLiteral("请输入数据文件的密码:");

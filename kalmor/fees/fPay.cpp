@@ -1,6 +1,7 @@
 #include "fPay.h"
 
 #include "AppError.h"
+#include "WindowFit.h"
 #include "Clock.h"
 #include "Db.h"
 #include "Dialogs.h"
@@ -753,6 +754,7 @@ void fPay::showHistory(const QList<ChargeRow>& rows)
         it->setText(5, c.total.toGeneralString());
         it->setText(6, c.remark);
     }
+    fitColumns(Lvw);
 }
 
 void fPay::ClearText()

@@ -1,6 +1,7 @@
 #include "fPayFind.h"
 
 #include "AppError.h"
+#include "WindowFit.h"
 #include "BatchCharge.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -179,6 +180,23 @@ QTreeWidgetItem* fPayFind::addRow(const Subscriber& s, int picture)
     return it;
 }
 
+void fPayFind::showEndDates()
+{
+    QHash<QString, const Subscriber*> byHuHao;
+    for (const Subscriber& s : rUser)
+        byHuHao.insert(s.huHao, &s);
+    const QDate today = Clock::today();
+    for (int i = 0; i < lst->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = lst->topLevelItem(i);
+        const Subscriber* s = byHuHao.value(it->data(0, Qt::UserRole).toString());
+        if (!s)
+            continue;
+        it->setText(8, s->endDate.isValid() ? isoDate(s->endDate) : QString());
+        if (!it->icon(0).isNull())
+            it->setIcon(0, stateIcon(statePicture(*s, today)));
+    }
+}
+
 void fPayFind::fill(const QList<Subscriber>& rows, bool pictures, bool capped)
 {
     const QSignalBlocker b(lst);
@@ -187,6 +205,7 @@ void fPayFind::fill(const QList<Subscriber>& rows, bool pictures, bool capped)
     QDate today = Clock::today();
     for (const Subscriber& s : rows)
         addRow(s, pictures ? statePicture(s, today) : 0);
+    fitColumns(lst);
     if (capped)
         msgBox(QStringLiteral("查找到的用户数量太多！已列出一部分！"), Buttons::OK, Icon::Exclamation);
     if (lst->topLevelItemCount() > 0)
@@ -456,7 +475,7 @@ void fPayFind::cmdShouFei_Click()
                 pay_->lblPayNum->setText(receiptNumber(in.today, pay_->lPayNum));
         }
     }
-    // The rows behind the list carry the new end dates; the list's cells stay as they were.
+    // The rows behind the list and the list itself show the new end dates.
     batchNumbers_.clear();
     QHash<QString, int> at;
     for (int i = 0; i < rUser.size(); ++i)
@@ -468,6 +487,7 @@ void fPayFind::cmdShouFei_Click()
             rUser[*it].lateFee = Money();
         }
     }
+    showEndDates();
 
     QString text = QStringLiteral("为") + QString::number(out.charged.size()) + QStringLiteral("位用户收费, 共收款: ")
         + out.total.toGeneralString() + QStringLiteral(" 元！");

@@ -77,6 +77,8 @@ private:
     // the list has had no batch. One print document; no receipt number is used up.
     void printReceipts(bool tickedOnly);
     void markRow(int row);
+    // Writes each row's end date (and state picture) from the rows behind the list.
+    void showEndDates();
     const Subscriber* findRow(const QString& huHao, const QString& plate) const;
     QPointer<fPay> pay_;
     QHash<QString, QString> batchNumbers_; // 户号 -> receipt number of the last batch of this list

@@ -420,9 +420,10 @@ void fFindUser::cmdBeginFind_Click() {
             cmdView->setEnabled(true);
             cmdSouFei->setEnabled(true);
         } else {
+            // Named before it is filled: the count line takes the title the viewer has then.
             fPView& v = fPView::instance();
-            v.doFill(source);
             v.setStitle(QStringLiteral("用户查询"));
+            v.doFill(source);
             v.showViewer();
         }
     } catch (const AppError& e) {
@@ -594,8 +595,8 @@ void fFindUser::cmdView_Click() {
         if (!cnn || sFindSql.sql.isEmpty())
             throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录"));
         fPView& v = fPView::instance();
-        v.doFill(querySource(*cnn, sFindSql.sql, sFindSql.binds));
         v.setStitle(QStringLiteral("用户查询"));
+        v.doFill(querySource(*cnn, sFindSql.sql, sFindSql.binds));
         v.showViewer();
     });
 }

@@ -1,6 +1,7 @@
 #include "fNewUser.h"
 
 #include "AccountPrint.h"
+#include "WindowFit.h"
 #include "AppError.h"
 #include "Db.h"
 #include "Clock.h"
@@ -95,6 +96,7 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     row->addWidget(caption_, 1);
     row->addWidget(btnNext);
     row->addWidget(btnLast);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(btnFirst, &QToolButton::clicked, this, &DataControl::moveFirst);
     connect(btnPrevious, &QToolButton::clicked, this, &DataControl::movePrevious);
     connect(btnNext, &QToolButton::clicked, this, &DataControl::moveNext);
@@ -319,11 +321,17 @@ void fNewUser::buildUi()
     leftCol->addWidget(dtaUser);
     leftCol->addWidget(note2);
     leftCol->addWidget(note3);
+    // A larger window (maximised) keeps the rows, the navigation bar and the notes at their own
+    // height; the room left over stays below them.
+    leftCol->addStretch(1);
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(6, 4, 6, 4);
     top->setSpacing(6);
     top->addLayout(leftCol, 1);
     top->addLayout(buttons);
+
+    // Tab goes through the frame row by row, then down the buttons.
+    setTabOrderByLayout(this);
 
     // Commands.
     connect(cmdNew, &QPushButton::clicked, this, &fNewUser::cmdNew_Click);

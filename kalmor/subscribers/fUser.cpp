@@ -1,6 +1,7 @@
 #include "fUser.h"
 
 #include "AppError.h"
+#include "WindowFit.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "ListFill.h"
@@ -233,7 +234,10 @@ void fUser::DoFillContent() {
 
     const int n = int(std::lround(sngPageSize));
     QList<QTreeWidgetItem*> rows;
-    auto finish = [&] { Lvw->addTopLevelItems(rows); };
+    auto finish = [&] {
+        Lvw->addTopLevelItems(rows);
+        fitColumns(Lvw);
+    };
     for (int i = 1; i <= n; ++i) {
         auto* item = new QTreeWidgetItem;
         fillRow(item);

@@ -1,6 +1,7 @@
 #include "fPgdFind.h"
 
 #include "Dialogs.h"
+#include "WindowFit.h"
 #include "Routines.h"
 #include "WorkOrderContext.h"
 
@@ -40,6 +41,7 @@ void fPgdFind::fill(const QList<WorkOrder>& rows, bool capped)
                 item->setToolTip(c, o.plate);
         item->setData(0, Qt::UserRole, o.huHao); // the row's tag
     }
+    fitColumns(lst);
     if (capped)
         msgBox(QStringLiteral("查找到的用户数量太多！已列出一部分！"), Buttons::OK, Icon::Exclamation);
 }

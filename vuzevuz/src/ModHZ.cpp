@@ -20,8 +20,9 @@ QString ModHZ::sWizCompany;
 bool IsLetter(const QString& s) {
     if (s.isEmpty())
         return false;
-    const QChar c = s.at(0).toUpper();
-    return c.unicode() >= u'A' && c.unicode() <= u'Z';
+    // The character itself, not its upper case: "ı" and "ſ" upper-case to I and S.
+    const char16_t c = s.at(0).unicode();
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 int daoType(FieldKind kind) {

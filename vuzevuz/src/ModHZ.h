@@ -17,7 +17,8 @@ struct ModHZ {
     static QString sWizCompany;  // organisation printed on the summary
 };
 
-// True when the first character of `s`, upper-cased, is one of the 26 Latin letters.
+// True when the first character of `s` is one of the 26 Latin letters in either case ("ı" and "ſ",
+// which upper-case to I and S, are not).
 bool IsLetter(const QString& s);
 
 // Field type numbers of the original data engine, by which the windows decide what a field allows.

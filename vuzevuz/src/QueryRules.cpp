@@ -84,6 +84,8 @@ std::optional<QDateTime> readDateValue(const QString& value, bool* hasTime) {
 }
 
 std::optional<QString> refusalFor(const FieldInfo& field, const QString& value) {
+    if (value.size() > kMaxValueLength)
+        return QStringLiteral("的条件值太长，最多%1个字符。").arg(kMaxValueLength);
     switch (field.type()) {
     case DaoType::Boolean:
         if (value == u"0" || value == u"1")
@@ -191,6 +193,8 @@ QString shownCondition(int t, Cmp cmp, const QString& v) {
 } // namespace
 
 Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value) {
+    if (value.size() > kMaxValueLength)
+        throw AppError(ErrNo::ValueTooLong, field.name + *refusalFor(field, value));
     Condition c;
     c.field = field.name;
     c.lhs = qid(field.name);

@@ -28,6 +28,11 @@ struct Allowed {
 };
 Allowed allowedFor(int daoType);
 
+// The longest condition value the window takes, in characters. SQLite refuses a LIKE pattern of
+// more than 50,000 bytes; a character takes at most three bytes of UTF-8 (an escaped % or _ two, a
+// surrogate pair four for its two), so a value of this length fits with the two % around it.
+inline constexpr int kMaxValueLength = 16000;
+
 // Checks a typed value against the field. nullopt when accepted, else the text that follows the
 // field name in the refusal. Throws AppError (6, "溢出") for a whole number outside the 16-bit range
 // of an Integer field.

@@ -76,6 +76,7 @@ fFind::fFind(QWidget* parent) : QDialog(parent) {
     for (QRadioButton* r : {OptDongYu, OptDaYu, OptXiaoYu, OptLeft, OptCenter, OptRight})
         cmpGroup->addButton(r);
     TxtTiaoJianZhi = named(new QLineEdit, "TxtTiaoJianZhi", QStringLiteral("条件值"));
+    TxtTiaoJianZhi->setMaxLength(kMaxValueLength);
     CmdFindAdd = button("CmdFindAdd", QStringLiteral("增加条件 &A"), QStringLiteral("增加查询条件"));
     LvwFind = named(new QTreeWidget, "LvwFind", QStringLiteral("查询条件列表"));
     LvwFind->setHeaderLabels({QStringLiteral("条 件"), QStringLiteral("条件值")});

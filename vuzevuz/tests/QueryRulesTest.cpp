@@ -145,6 +145,17 @@ TEST(QueryRules, ValuesAreCheckedByFieldType) {
         AppError);
     EXPECT_THROW(renderCondition({QStringLiteral("t"), FieldKind::Text}, Cmp::Less, QStringLiteral("1")),
                  AppError);
+    // A value longer than a LIKE pattern SQLite runs is refused by its length, also on the way in.
+    const FieldInfo name{QStringLiteral("姓名"), FieldKind::Text};
+    EXPECT_EQ(refusalFor(name, QString(kMaxValueLength, u'张')), std::nullopt);
+    EXPECT_EQ(refusalFor(name, QString(32767, u'张')).value_or(QString()),
+              QStringLiteral("的条件值太长，最多16000个字符。"));
+    try {
+        (void)renderCondition(name, Cmp::Center, QString(kMaxValueLength + 1, u'a'));
+        FAIL() << "a too long value rendered";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::ValueTooLong);
+    }
 }
 
 TEST(QueryRules, ComparisonsOfferedByType) {
@@ -203,9 +214,11 @@ TEST(QueryRules, WhereAndOrderBy) {
 }
 
 TEST(QueryRules, IsLetter) {
-    EXPECT_TRUE(IsLetter(QStringLiteral("abc")));
-    EXPECT_TRUE(IsLetter(QStringLiteral("Zone")));
+    for (const QString& s : {QStringLiteral("abc"), QStringLiteral("Zone"), QStringLiteral("ax"), QStringLiteral("Zx")})
+        EXPECT_TRUE(IsLetter(s)) << s.toStdString();
+    // ı and ſ upper-case to I and S but are no Latin letters themselves.
     for (const QString& s : {QStringLiteral("用户资料"), QStringLiteral("1a"), QStringLiteral("_x"),
-                             QString(), QStringLiteral("Ａ"), QStringLiteral("é")})
+                             QString(), QStringLiteral("Ａ"), QStringLiteral("é"), QStringLiteral("ıx"),
+                             QStringLiteral("ſx"), QStringLiteral("[x"), QStringLiteral("`x")})
         EXPECT_FALSE(IsLetter(s)) << s.toStdString();
 }

@@ -223,6 +223,36 @@ TEST_P(QueryWindowTest, RefusedValuesAreNotAdded) {
     EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
 }
 
+TEST_P(QueryWindowTest, AContainsValueRunsOnBothDatabasesOrIsRefused) {
+    ClsHZ hz;
+    std::vector<Event> got;
+    listen(hz, got);
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    ASSERT_TRUE(f);
+    // What the box takes at most runs as a contains-search, also in the widest characters of UTF-8
+    // and with every % escaped.
+    const QString longest = QString(kMaxValueLength - 2, QChar(u'张')) + QStringLiteral("%丰");
+    f->TxtTiaoJianZhi->setText(longest + QStringLiteral("多"));
+    EXPECT_EQ(f->TxtTiaoJianZhi->text(), longest);
+    addCondition(f, QStringLiteral("姓名"), f->OptCenter, longest);
+    f->CmdFind_Click();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(rowsOf(got[0].all, 1), QStringList());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+
+    // A longer value (here as long as an unlimited box takes) is answered with a message naming the
+    // field; nothing reaches the database.
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    f->TxtTiaoJianZhi->setMaxLength(32767);
+    dialogs().answer(Answer::OK);
+    addCondition(f, QStringLiteral("姓名"), f->OptCenter, QString(32767, QChar(u'张')));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("姓名的条件值太长，最多%1个字符。请重新输入条件值!").arg(kMaxValueLength)});
+    EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
+    EXPECT_FALSE(f->CmdFind->isEnabled());
+}
+
 TEST_P(QueryWindowTest, SortKeys) {
     ClsHZ hz;
     hz.ShowGetSql(db(), QStringLiteral("工资甲"));

@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,4 +71,41 @@ TEST(QtMessage, ABoxWithAShortTextIsStillWiderThanItsTitle)
     r.icon = tv::Icon::Information;
     EXPECT_EQ(real.message(r), tv::Answer::OK);
     EXPECT_GT(width, titleWidth + 40);
+}
+
+// "Print to file" and every other save dialog open in the folder of the last file saved, not in the
+// process's current folder, whose name the clerk never chose.
+TEST(QtSaveFile, OpensInTheFolderLastUsed)
+{
+    QTemporaryDir first;
+    QTemporaryDir cwd;
+    ASSERT_TRUE(first.isValid() && cwd.isValid());
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    EXPECT_EQ(tv::saveProposal(QStringLiteral("/x/y.pdf")), QStringLiteral("/x/y.pdf"));
+    tv::QtDialogs real;
+    QString openedIn;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        openedIn = dlg->directory().absolutePath();
+        dlg->selectFile(first.filePath(QStringLiteral("日报.pdf")));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    const QString chosen =
+        real.saveFile(QStringLiteral("打印到文件"), QStringLiteral("资料打印.pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
+    EXPECT_NE(QDir(openedIn), QDir(cwd.path()));
+    EXPECT_EQ(QFileInfo(chosen).absolutePath(), QFileInfo(first.path()).absoluteFilePath());
+
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        openedIn = dlg->directory().absolutePath();
+        static_cast<QDialog*>(dlg)->reject();
+    });
+    EXPECT_EQ(real.saveFile(QStringLiteral("打印到文件"), QStringLiteral("列表打印.pdf"), QString()), QString());
+    EXPECT_EQ(QDir(openedIn), QDir(first.path()));
+    // A cancelled dialog forgets nothing.
+    EXPECT_EQ(tv::saveProposal(QStringLiteral("a.pdf")), QDir(first.path()).filePath(QStringLiteral("a.pdf")));
+    QDir::setCurrent(before);
 }

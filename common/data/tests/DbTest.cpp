@@ -6,6 +6,7 @@
 #include "TestDb.h"
 #include "Transaction.h"
 
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -520,6 +521,69 @@ TEST(DbOpenTest, ServerNameForms) {
                 << c.hostPort << ": " << e.description();
         }
     }
+}
+
+// The reasons a clerk can act on, said in Chinese, with the server's own words after them.
+TEST(DbOpenTest, AFailedConnectionSaysWhyInChineseWithTheServersWords) {
+    struct Case {
+        const char* server;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"connection to server at \"10.0.0.9\", port 5432 failed: Connection refused\n\tIs the server running "
+         "on that host and accepting TCP/IP connections?",
+         "服务器没有在这个地址和端口上接受连接"},
+        {"connection to server at \"10.0.0.9\", port 5432 failed: timeout expired", "服务器无法到达"},
+        {"could not translate host name \"tvserver\" to address: Name or service not known", "找不到这个服务器名称"},
+        {"connection to server at \"10.0.0.9\", port 5432 failed: FATAL:  password authentication failed for "
+         "user \"clerk\"",
+         "服务器拒绝了登录"},
+        {"connection to server on socket \"/run/postgresql/.s.PGSQL.5432\" failed: FATAL:  role \"clerk\" does not "
+         "exist",
+         "服务器拒绝了登录"},
+        {"connection to server at \"10.0.0.9\", port 5432 failed: FATAL:  database \"tv\" does not exist",
+         "服务器上没有数据库“tv”"},
+        {"something else entirely", "连接失败"},
+    };
+    for (const Case& c : cases) {
+        const QString server = QString::fromUtf8(c.server);
+        const QString text = Db::connectFailure(QStringLiteral("10.0.0.9"), QStringLiteral("tv"), server);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("不能连接服务器“10.0.0.9”上的数据库“tv”：") +
+                                    QString::fromUtf8(c.cause)))
+            << text;
+        // The server's words follow on a line of their own, on one line.
+        QString oneLine = server.trimmed();
+        oneLine.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n服务器的回答：") + oneLine)) << text;
+        EXPECT_EQ(text.count(u'\n'), 1) << text;
+    }
+}
+
+// On a real server: a missing database and an unknown login are told apart.
+TEST(DbOpenTest, TheServersReasonReachesTheDescription) {
+    const QString server = tvtest::testServer();
+    if (server.isEmpty())
+        GTEST_SKIP() << "TV_TEST_PG is not set";
+    try {
+        Db::openServer(server, QStringLiteral("tv_no_such_database"));
+        FAIL() << "connected";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("服务器上没有数据库“tv_no_such_database”")))
+            << e.description();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("服务器的回答："))) << e.description();
+    }
+    const QByteArray user = qgetenv("PGUSER");
+    qputenv("PGUSER", "tv_no_such_clerk");
+    try {
+        Db::openServer(server, QStringLiteral("postgres"));
+        ADD_FAILURE() << "connected";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("服务器拒绝了登录"))) << e.description();
+    }
+    if (user.isNull())
+        qunsetenv("PGUSER");
+    else
+        qputenv("PGUSER", user);
 }
 
 TEST(DbQuoteTest, IdentifiersAreDoubleQuoted) {

@@ -1,6 +1,7 @@
 #include "fPView.h"
 
 #include "AppError.h"
+#include "WindowFit.h"
 #include "Dialogs.h"
 #include "ListHost.h"
 #include "ListTotals.h"
@@ -417,6 +418,7 @@ void fPView::renderPage(const ListPager::Page& page)
         }
     }
     flush();
+    fitColumns(Lvw);
     if (prb)
         prb->setVisible(false);
     setListStatus(QStringLiteral("就绪"));

@@ -111,11 +111,13 @@ private:
     void nextPage();
     void syncButtons();
     void setCountText(const QString& text);
+    void showCount();
     void activated();
     QTreeWidgetItem* makeItem(const QList<QVariant>& values, int place) const;
     void fillFrom(ListRows rows);
 
     QString sViewTitle;
+    int filledCount_ = -1; // rows of the last fill; -1 before the first
     ListPager pager_;
     Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
     bool filling_ = false;

@@ -428,4 +428,13 @@ TEST_F(ClockAtStart, ANullMonthEndsTheStartUpSilently) {
     EXPECT_FALSE(mainWindow->ended());
 }
 
+// The desktop's own first-letter test reads the character itself: ı and ſ upper-case to I and S.
+TEST(DesktopIsLetter, OnlyTheLatinLetters) {
+    for (const QString& s : {QStringLiteral("ax"), QStringLiteral("Zx")})
+        EXPECT_TRUE(tv::dunsel::IsLetter(s)) << s.toStdString();
+    for (const QString& s : {QStringLiteral("ıx"), QStringLiteral("ſx"), QStringLiteral("用户资料"), QString(),
+                             QStringLiteral("1a"), QStringLiteral("[x")})
+        EXPECT_FALSE(tv::dunsel::IsLetter(s)) << s.toStdString();
+}
+
 } // namespace

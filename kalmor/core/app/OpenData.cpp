@@ -137,8 +137,13 @@ bool OpenData() {
             throw fileError(localDataPath(), e, false);
         }
         fSplash::closeSplash();
+        // The server's own reason (unreachable, login refused, no database) beside the question,
+        // so the clerk knows whether retrying can help.
+        const auto* failure = dynamic_cast<const AppError*>(&e);
+        const QString reason = failure ? failure->description() : QString::fromUtf8(e.what());
         const Answer a = msgBox(QStringLiteral("打开SqlServer数据库时发生错误，请按配置方法创建数据库，或按忽"
-                                               "略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)"),
+                                               "略连接本地数据库'Tv.mdb(必须将Tv.mdb放在安装目录下)") +
+                                    (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
                                 Buttons::AbortRetryIgnore, Icon::Exclamation);
         if (a == Answer::Retry) {
             setStatus(QStringLiteral("正在连接Sqlserver数据,请稍候...."));

@@ -102,6 +102,9 @@ void fEnter::doLoadDATA() {
         }
         const QString current =
             Settings::get(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"));
+        // The failure's description (in Chinese, with the server's own words) on lines of its own.
+        if (!description.isEmpty() && !description.endsWith(u'\n'))
+            description += u'\n';
         const std::optional<QString> answer = inputBox(
             description +
                 QStringLiteral(

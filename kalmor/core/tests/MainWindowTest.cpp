@@ -6,6 +6,11 @@
 #include "fMain.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +113,33 @@ TEST_F(MainWindow, ToolbarAndStatusToggles) {
     EXPECT_TRUE(m.Pic->isVisible());
     m.mnuToolbar->trigger();
     EXPECT_FALSE(m.tbr->isVisible());
+}
+
+// Every window opens whole inside the main window's area, at 800 by 600 as at 1024 by 768: none
+// is placed partly outside, none smaller than its controls need.
+TEST_F(MainWindow, ChildWindowsOpenWholeInsideTheArea) {
+    for (const QSize screen : {QSize(800, 600), QSize(1024, 768)}) {
+        m.resize(screen);
+        m.show();
+        QCoreApplication::processEvents();
+        const QRect room = m.mdiArea->viewport()->rect();
+        for (int i = 0; i < 6; ++i) {
+            auto* w = new QWidget;
+            auto* grid = new QGridLayout(w);
+            for (int r = 0; r < 12; ++r)
+                for (int c = 0; c < 4; ++c)
+                    grid->addWidget(new QPushButton(QStringLiteral("按钮 %1-%2").arg(r).arg(c)), r, c);
+            w->resize(100, 100);
+            m.showChild(w, true);
+            auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            ASSERT_TRUE(sub);
+            EXPECT_TRUE(room.contains(sub->geometry())) << screen.width() << " window " << i;
+            if (sub->minimumSizeHint().height() <= room.height())
+                EXPECT_GE(sub->height(), sub->minimumSizeHint().height()) << screen.width() << " window " << i;
+        }
+        m.mdiArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MainWindow, ExitQuestion) {

@@ -198,7 +198,13 @@ TEST_F(Startup, UnreachableServerEachAnswer) {
     dialogs().answer(Answer::Ignore).answer(Answer::Yes);
     ASSERT_TRUE(start());
     EXPECT_TRUE(tv::ServerShared::bLocalDb);
-    EXPECT_EQ(dialogs().messages().value(0), kConnectQuestion);
+    // The question carries the server's reason in Chinese, then the server's own words.
+    const QString question = dialogs().messages().value(0);
+    EXPECT_TRUE(question.startsWith(kConnectQuestion + QStringLiteral("\n\n不能连接服务器“127.0.0.1:1”上的数据库“tv”："
+                                                                      "服务器没有在这个地址和端口上接受连接")))
+        << question;
+    EXPECT_TRUE(question.contains(QStringLiteral("\n服务器的回答：")) && question.contains(QStringLiteral("refused")))
+        << question;
     EXPECT_EQ(dialogs().shown()[0].buttons, tv::Buttons::AbortRetryIgnore);
 }
 
@@ -228,8 +234,13 @@ TEST_F(Startup, UnreachableServerRetryFailsOnceMoreAndPromptsWithTheError) {
     ASSERT_FALSE(start());
     ASSERT_EQ(dialogs().shown().size(), 2u); // one question only, then the prompt
     EXPECT_EQ(dialogs().shown()[1].kind, tv::ScriptedDialogs::Kind::Input);
-    EXPECT_TRUE(dialogs().shown()[1].text.endsWith(kServerPrompt));
-    EXPECT_GT(dialogs().shown()[1].text.size(), kServerPrompt.size()); // the error's description first
+    // The error's description first, in Chinese with the server's own words, on lines of its own.
+    EXPECT_TRUE(dialogs().shown()[1].text.endsWith(u'\n' + kServerPrompt));
+    EXPECT_TRUE(dialogs().shown()[1].text.startsWith(
+        QStringLiteral("不能连接服务器“127.0.0.1:1”上的数据库“tv”：服务器没有在这个地址和端口上接受连接")))
+        << dialogs().shown()[1].text;
+    EXPECT_TRUE(dialogs().shown()[1].text.contains(QStringLiteral("服务器的回答：")));
+    EXPECT_TRUE(dialogs().shown()[1].text.contains(QStringLiteral("Connection refused")));
 }
 
 TEST_F(Startup, MissingOrDamagedLocalFileIsNamedWithItsCause) {
@@ -298,7 +309,7 @@ TEST_F(Startup, UnreachableServerIgnoreAndNoLocalFileNamesTheFile) {
     chooseData(true, false);
     ASSERT_FALSE(start());
     ASSERT_EQ(dialogs().shown().size(), 2u);
-    EXPECT_EQ(dialogs().shown()[0].text, kConnectQuestion);
+    EXPECT_TRUE(dialogs().shown()[0].text.startsWith(kConnectQuestion + QStringLiteral("\n\n不能连接服务器")));
     EXPECT_TRUE(dialogs().shown()[1].text.contains(dir.filePath(QStringLiteral("Tv.mdb"))));
 }
 

@@ -173,11 +173,14 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent) {
     left->addWidget(heading);
     left->addWidget(hint(
         this, QStringLiteral("   说明：用户类型级别(可以理解为不同的用户设置不同的月租，或者叫产品类型)")));
-    left->addWidget(frame, 1);
+    left->addWidget(frame);
     left->addWidget(dtaJiBue);
     left->addWidget(hint(
         this, QStringLiteral(
                   "  点击‘新增’按扭可以新增类型，点击状态按扭移动收费类型后可修改或删除当前的收费类型。")));
+    // A larger window (maximised) leaves the rows, the navigation bar and the hints at their own
+    // height: the room left over stays below them.
+    left->addStretch(1);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 1);
     top->addLayout(buttons);

@@ -5,6 +5,7 @@
 
 #include "BatchCharge.h"
 #include "Settings.h"
+#include "TextNum.h"
 #include "SystemPrinter.h"
 #include "Transaction.h"
 #include "basPrintTv.h"
@@ -112,7 +113,10 @@ TEST_P(BatchPanelTest, ChargesTheListAndPrintsTheRowsItStored)
     EXPECT_EQ(m[1], QStringLiteral("为2位用户收费, 共收款: 674.2 元！"));
     EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 31));
     EXPECT_EQ(find.rUser[0].endDate, QDate(2004, 12, 31));
-    EXPECT_EQ(find.lst->topLevelItem(0)->text(8), QStringLiteral("2003-12-15")); // the cells stay
+    // The list shows the new end dates.
+    EXPECT_EQ(find.lst->topLevelItem(0)->text(8), QStringLiteral("2004-12-31"));
+    EXPECT_EQ(find.lst->topLevelItem(1)->text(8), isoDate(endOf(db(), "000102")));
+    EXPECT_GT(endOf(db(), "000102"), QDate(2004, 1, 5));
     EXPECT_EQ(payNumStart(), QStringLiteral("3"));
 
     // One document, a page per subscriber, each showing the stored number, period, amounts and total.

@@ -166,6 +166,36 @@ TEST_P(AccountWindowTest, EmptyRegisterOffersOnlyANewAccount)
     EXPECT_FALSE(w->txtName->isEnabled());
 }
 
+// Tab walks the entry row by row, left to right, then down the buttons; it never jumps back up
+// from 地址 to the row above.
+TEST_P(AccountWindowTest, TabFollowsTheLayout)
+{
+    fNewUser* w = open();
+    w->cmdNew->click();
+    const QList<QWidget*> expected{w->txtName, w->cboQiYi, w->txtBanHao, w->txtDH, w->txtAddress,
+                                   w->txtShengFenZheng, w->txtGuangJiHao, w->txtFangDaQiHao, w->cboAZRY, w->dtpAZ,
+                                   w->cekAutoCalc, w->DtpEnd, w->cboLX, w->txtZhuJi, w->txtFenJi, w->txtZhuJiCZF,
+                                   w->txtZhuJiCLF, w->txtZhuJiWHF, w->txtFenJiCZF, w->txtFenJiCLF, w->txtFenJiWHF,
+                                   w->txtBeiZhu, w->cmdNew, w->cmdCancel, w->cmdFeiYong};
+    w->txtName->setFocus();
+    QList<QWidget*> walked;
+    for (int i = 0; i < 80 && walked.size() < expected.size(); ++i) {
+        QWidget* f = QApplication::focusWidget();
+        while (f && !expected.contains(f))
+            f = f->parentWidget();
+        if (f && (walked.isEmpty() || walked.last() != f))
+            walked << f;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    auto names = [](const QList<QWidget*>& ws) {
+        QStringList n;
+        for (QWidget* x : ws)
+            n << x->objectName();
+        return n.join(u' ');
+    };
+    EXPECT_EQ(names(walked), names(expected));
+}
+
 TEST_P(AccountWindowTest, ValidationWalkThenSaveAndHandOffToPayment)
 {
     fNewUser* w = open();

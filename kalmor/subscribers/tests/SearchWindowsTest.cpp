@@ -253,10 +253,13 @@ TEST_P(WindowsTest, SearchUpToTwoThousandFillsTheListMoreGoesToTheViewer) {
 
     addMany(1, 2001);
     w->txtHuHao->clear();
+    // The viewer showed another list before: the count names this one.
+    fPView::instance().setStitle(QStringLiteral("欠费用户"));
     w->cmdBeginFind_Click();
     EXPECT_EQ(w->Lvw->topLevelItemCount(), small) << "the list keeps its rows";
     EXPECT_EQ(fPView::instance().title(), QStringLiteral("用户查询"));
     EXPECT_EQ(fPView::instance().rFill.rowCount(), 2001);
+    EXPECT_EQ(fPView::instance().lblNUM[0]->text(), QStringLiteral("用户查询  总数: 2001"));
     fPView::instance().hide();
 
     w->txtName->setText(QStringLiteral("无此人"));

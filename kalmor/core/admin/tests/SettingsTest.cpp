@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <QToolButton>
 
 using namespace tv;
@@ -138,6 +140,21 @@ TEST_P(SettingsTest, DaySpinnerAndTabs) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(w.PicOptions[size_t(i)]->isVisible(), i == expected);
     }
+
+    // Whichever page is chosen, in any order, the tab bar and the buttons stay inside the window
+    // and the page ends above the buttons.
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        for (int tab : order) {
+            w.selectTab(tab);
+            QCoreApplication::processEvents();
+            for (QWidget* c : std::initializer_list<QWidget*>{w.tbsOptions, w.cmdOk, w.cmdCancel, w.cmdHelp})
+                EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString() << " on tab " << tab;
+            const QWidget* page = w.PicOptions[size_t(tab)];
+            EXPECT_LE(page->mapTo(&w, QPoint(0, page->height())).y(), w.cmdOk->geometry().top()) << tab;
+            EXPECT_GE(page->height(), page->sizeHint().height()) << tab;
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_P(SettingsTest, StoredValuesAreShown) {

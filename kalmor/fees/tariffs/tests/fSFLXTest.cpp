@@ -5,9 +5,15 @@
 #include "ChargeTypes.h"
 #include "TariffFixture.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tv;
 using namespace tv::tariffs;
@@ -319,6 +325,39 @@ TEST_P(ChargeTypeEditor, ClosingWhileAddingAsks) {
     dialogs().answer(Answer::Yes);
     EXPECT_TRUE(w->close());
     w.release(); // deletes itself on close
+}
+
+// Esc and Ctrl+F4 close the window inside the main window's area, asking first while adding.
+TEST_P(ChargeTypeEditor, EscAndCtrlF4CloseTheWindow) {
+    QMdiArea area;
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    QMdiSubWindow* sub = area.addSubWindow(w.release());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<fSFLX> editor = qobject_cast<fSFLX*>(sub->widget());
+    ASSERT_TRUE(editor);
+    sub->show();
+    editor->cmdAdd_Click();
+    dialogs().answer(Answer::No);
+    QTest::keyClick(editor->txtMingCheng, Qt::Key_Escape);
+    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("取消增加吗？"));
+    EXPECT_TRUE(sub->isVisible());
+    dialogs().answer(Answer::Yes);
+    QTest::keyClick(editor->txtMingCheng, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(dialogs().messages().size(), 2);
+    EXPECT_FALSE(sub->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+
+    // Browsing, Esc closes it at once.
+    QMdiSubWindow* again = area.addSubWindow(new fSFLX);
+    again->setAttribute(Qt::WA_DeleteOnClose);
+    again->show();
+    QTest::keyClick(qobject_cast<fSFLX*>(again->widget())->Lst, Qt::Key_Escape);
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(dialogs().messages().size(), 2); // nothing asked
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_P(ChargeTypeEditor, TheRecordsetIsKeptAcrossLoadsAndNotReadAgain) {

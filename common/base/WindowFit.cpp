@@ -1,0 +1,139 @@
+#include "WindowFit.h"
+
+#include <QAbstractScrollArea>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLayout>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace tv {
+
+void fitColumns(QTreeWidget* list, int rowsToRead)
+{
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    const QFontMetrics fm(list->font());
+    const int cap = fm.horizontalAdvance(QString(20, QChar(0x4E2D)));
+    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
+    const int rows = std::min(list->topLevelItemCount(), rowsToRead);
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int want = header->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r) {
+            const QTreeWidgetItem* it = list->topLevelItem(r);
+            int w = fm.horizontalAdvance(it->text(c)) + padding;
+            if (!it->icon(c).isNull())
+                w += list->iconSize().width() > 0 ? list->iconSize().width() + 4 : 20;
+            if (c == 0 && (it->flags() & Qt::ItemIsUserCheckable))
+                w += 20;
+            want = std::max(want, std::min(w, cap));
+        }
+        if (c == 0 && list->rootIsDecorated())
+            want += list->indentation();
+        if (want > list->columnWidth(c))
+            list->setColumnWidth(c, want);
+    }
+}
+
+namespace {
+
+void collect(QLayout* layout, QList<QWidget*>& out);
+
+void collectWidget(QWidget* w, QList<QWidget*>& out)
+{
+    if (!w || w->isWindow())
+        return;
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        out << tabs;
+        for (int i = 0; i < tabs->count(); ++i)
+            collectWidget(tabs->widget(i), out);
+        return;
+    }
+    if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+        for (int i = 0; i < stack->count(); ++i)
+            collectWidget(stack->widget(i), out);
+        return;
+    }
+    if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget()) {
+        collectWidget(scroll->widget(), out);
+        return;
+    }
+    if (w->focusPolicy() & Qt::TabFocus) {
+        out << w;
+        return;
+    }
+    if (w->layout())
+        collect(w->layout(), out);
+}
+
+void collectItem(QLayoutItem* item, QList<QWidget*>& out)
+{
+    if (!item)
+        return;
+    if (QWidget* w = item->widget())
+        collectWidget(w, out);
+    else if (QLayout* l = item->layout())
+        collect(l, out);
+}
+
+void collect(QLayout* layout, QList<QWidget*>& out)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        struct Placed {
+            int row, column, index;
+        };
+        QList<Placed> placed;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            placed.push_back({row, column, i});
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        for (const Placed& p : placed)
+            collectItem(grid->itemAt(p.index), out);
+        return;
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int r = 0; r < form->rowCount(); ++r)
+            for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                collectItem(form->itemAt(r, role), out);
+        return;
+    }
+    QList<QLayoutItem*> items;
+    for (int i = 0; i < layout->count(); ++i)
+        items << layout->itemAt(i);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout);
+        box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop))
+        std::reverse(items.begin(), items.end());
+    for (QLayoutItem* item : items)
+        collectItem(item, out);
+}
+
+} // namespace
+
+QList<QWidget*> layoutOrder(QWidget* root)
+{
+    QList<QWidget*> out;
+    if (root && root->layout())
+        collect(root->layout(), out);
+    return out;
+}
+
+void setTabOrderByLayout(QWidget* root)
+{
+    const QList<QWidget*> order = layoutOrder(root);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace tv

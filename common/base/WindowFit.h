@@ -1,0 +1,27 @@
+#pragma once
+// What keeps a window readable whatever its size: list columns wide enough for what they show,
+// and a tab order that follows the layout.
+
+#include "TvBaseExport.h"
+
+#include <QList>
+
+class QTreeWidget;
+class QWidget;
+
+namespace tv {
+
+// Widens each column of `list` to its heading and to the longest text of its first `rowsToRead`
+// rows, up to a cap of about twenty Chinese characters (a long address is not worth the whole
+// screen). A column already wider keeps its width.
+TVBASE_EXPORT void fitColumns(QTreeWidget* list, int rowsToRead = 500);
+
+// The widgets of `root` that take the focus by Tab, in the order its layouts place them: a box
+// layout in its direction, a grid and a form row by row, each row left to right; what a frame or
+// a tab page holds comes where that frame or page stands.
+TVBASE_EXPORT QList<QWidget*> layoutOrder(QWidget* root);
+
+// Chains the tab order of `root`'s widgets in layout order.
+TVBASE_EXPORT void setTabOrderByLayout(QWidget* root);
+
+} // namespace tv
