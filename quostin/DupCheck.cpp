@@ -7,12 +7,64 @@
 
 #include <QDir>
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
+#include <vector>
 #include <sqlite3.h>
 
 namespace tv {
 
 namespace {
+
+// Whether case folding changes the character `u` of the basic plane (a table made once).
+bool foldChanges(char32_t u)
+{
+    static const std::vector<bool> changes = [] {
+        std::vector<bool> t(0x10000, false);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const QChar ch{char16_t(c)};
+            t[c] = !ch.isSurrogate() && ch.toCaseFolded() != ch;
+        }
+        return t;
+    }();
+    return u >= 0x10000 || changes[u];
+}
+
+// Whether folding leaves a UTF-8 text as it is: no character of it has a case (Chinese text,
+// digits, lower-case letters). Malformed text is left to Qt's reading of it.
+bool foldsToItself(const unsigned char* s, int n)
+{
+    for (int i = 0; i < n;) {
+        const unsigned char c = s[i];
+        char32_t u;
+        int len;
+        if (c < 0x80) {
+            u = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            u = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            u = c & 0x0F;
+            len = 3;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            u = (u << 6) | (s[i + k] & 0x3F);
+        }
+        if ((len == 2 && u < 0x80) || (len == 3 && (u < 0x800 || (u >= 0xD800 && u < 0xE000))))
+            return false; // over-long or a surrogate: Qt replaces it
+        if (foldChanges(u))
+            return false;
+        i += len;
+    }
+    return true;
+}
 
 // tv_casefold(x): the key under which the checker compares a value, made in the database. It is
 // the text the value reads as through Qt's driver (an integer in decimals, a real number in its
@@ -31,28 +83,14 @@ void caseFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     } else if (type == SQLITE_FLOAT) {
         text = QVariant(sqlite3_value_double(v)).toString();
     } else {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const auto* bytes = sqlite3_value_text(v);
         const int n = sqlite3_value_bytes(v);
-        // Plain ASCII, the commonest case, folds byte by byte without a detour through QString.
-        bool ascii = true, upper = false;
-        for (int i = 0; i < n && ascii; ++i) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i]);
-            ascii = c < 0x80;
-            upper = upper || (c >= 'A' && c <= 'Z');
-        }
-        if (ascii && !upper) {
-            sqlite3_result_text(ctx, bytes, n, SQLITE_TRANSIENT);
+        // Most texts have nothing to fold: they are their own key, without a detour through QString.
+        if (foldsToItself(bytes, n)) {
+            sqlite3_result_text(ctx, reinterpret_cast<const char*>(bytes), n, SQLITE_TRANSIENT);
             return;
         }
-        if (ascii) {
-            QByteArray lower(bytes, n);
-            for (char& c : lower)
-                if (c >= 'A' && c <= 'Z')
-                    c = char(c - 'A' + 'a');
-            sqlite3_result_text(ctx, lower.constData(), int(lower.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        text = QString::fromUtf8(bytes, n);
+        text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), n);
     }
     const QByteArray key = text.toCaseFolded().toUtf8();
     sqlite3_result_text(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
@@ -142,24 +180,57 @@ QStringList DupCheck::repeats(const QString& table, const QString& field) {
     if (!fields(table).contains(field))
         throw AppError(ErrNo::Generic, QStringLiteral("表“%1”中没有“%2”这一项。").arg(table, field));
     if (grouped_) {
-        // One grouped query: the values that fold to one key, every record of such a key but its
-        // first, in record order.
+        // One grouped query: the records of every key met more than once; all but the first of
+        // each are repeats. Their texts are read afterwards, in record order.
         const QString f = qid(field), t = qid(table);
-        const QString sql = QStringLiteral(
-            "WITH tv_groups AS (SELECT min(rowid) AS first, json_group_array(rowid) AS ids FROM %2 WHERE %1 IS NOT NULL "
-            "GROUP BY tv_casefold(%1) HAVING count(*) > 1) "
-            "SELECT tv_rows.%1 FROM tv_groups JOIN json_each(tv_groups.ids) AS tv_ids JOIN %2 AS tv_rows "
-            "ON tv_rows.rowid = tv_ids.value WHERE tv_ids.value <> tv_groups.first ORDER BY tv_rows.rowid").arg(f, t);
-        std::optional<QSqlQuery> q;
+        // Both reads see one state of the file, whatever other copies of the program write.
+        struct ReadTogether {
+            Db& db;
+            explicit ReadTogether(Db& d) : db(d) { db.execute(QStringLiteral("BEGIN")); }
+            ~ReadTogether() {
+                try {
+                    db.execute(QStringLiteral("COMMIT"));
+                } catch (...) {
+                }
+            }
+        } together(*db_);
+        std::optional<QSqlQuery> groups;
         try {
-            q = db_->exec(sql);
+            groups = db_->exec(QStringLiteral("SELECT group_concat(rowid) FROM %2 WHERE %1 IS NOT NULL "
+                                              "GROUP BY tv_casefold(%1) HAVING count(*) > 1").arg(f, t));
         } catch (const AppError&) {
             // A table without row ids has no record order to ask for: read as below.
         }
-        if (q) {
-            QStringList found;
-            while (q->next())
-                found << q->value(0).toString();
+        if (groups) {
+            std::vector<qint64> repeated;
+            while (groups->next()) {
+                const QStringList ids = groups->value(0).toString().split(QLatin1Char(','));
+                std::vector<qint64> group;
+                group.reserve(size_t(ids.size()));
+                for (const QString& id : ids)
+                    group.push_back(id.toLongLong());
+                const auto first = std::min_element(group.begin(), group.end());
+                for (auto it = group.begin(); it != group.end(); ++it)
+                    if (it != first)
+                        repeated.push_back(*it);
+            }
+            *groups = QSqlQuery();
+            std::sort(repeated.begin(), repeated.end());
+            QStringList found(qsizetype(repeated.size()));
+            if (!repeated.empty()) {
+                QByteArray json = "[";
+                for (size_t i = 0; i < repeated.size(); ++i) {
+                    if (i > 0)
+                        json += ',';
+                    json += QByteArray::number(repeated[i]);
+                }
+                json += ']';
+                QSqlQuery q = db_->exec(QStringLiteral("SELECT tv_ids.key, tv_rows.%1 FROM json_each(?) AS tv_ids "
+                                                       "JOIN %2 AS tv_rows ON tv_rows.rowid = tv_ids.value").arg(f, t),
+                                        {QString::fromLatin1(json)});
+                while (q.next())
+                    found[q.value(0).toLongLong()] = q.value(1).toString();
+            }
             return found;
         }
     }

@@ -167,11 +167,16 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
                     ours = int(store.containing(QStringLiteral("名称"), term, 500).rows.size());
                 });
                 const QString pattern = QLatin1Char('%') + term + QLatin1Char('%');
+                // Three characters or more: the index; fewer: the scan, which no index serves.
+                const bool indexed = term.size() >= 3;
                 const double plainMs = tvtest::medianMs([&] {
-                    plain = readAll(*db,
-                                    QStringLiteral("SELECT * FROM \"用户资料\" WHERE rowid IN (SELECT rowid FROM \"用户资料_trgm\" "
-                                                   "WHERE \"名称\" MATCH ?) AND \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
-                                    {QLatin1Char('"') + term + QLatin1Char('"'), pattern});
+                    plain = indexed ? readAll(*db,
+                                              QStringLiteral("SELECT * FROM \"用户资料\" WHERE rowid IN (SELECT rowid FROM \"用户资料_trgm\" "
+                                                             "WHERE \"名称\" MATCH ?) AND \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
+                                              {QLatin1Char('"') + term + QLatin1Char('"'), pattern})
+                                    : readAll(*db,
+                                              QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
+                                              {pattern});
                 });
                 const double scanMs = tvtest::medianMs([&] {
                     scan = readAll(*db,
@@ -181,7 +186,7 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
                 EXPECT_EQ(std::min(plain, 500), ours) << term.toStdString();
                 EXPECT_EQ(plain, scan) << term.toStdString();
                 std::printf("  %7d accounts, payment window, name contains %s (%d rows):\n", size, qPrintable(term), ours);
-                line("PaymentStore::containing", oursMs, "same indexed statement", plainMs);
+                line("PaymentStore::containing", oursMs, indexed ? "same indexed statement" : "same scan", plainMs);
                 line("", oursMs, "(a scan, a file made before)", scanMs);
             }
         }
