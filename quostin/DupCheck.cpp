@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 #include <sqlite3.h>
@@ -96,7 +97,109 @@ void caseFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
+// A prepared statement of the SQLite connection, finalised when it goes.
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+// The text a column's value reads as through Qt's SQLite driver: an integer in decimals, a real
+// number in its shortest form, a text as it is, a blob as UTF-8 (what caseFoldFunction folds).
+QString driverText(sqlite3_stmt* s, int column)
+{
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(s, column))).toString();
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, column)).toString();
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column)))
+            .toString();
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return QString(static_cast<const QChar*>(sqlite3_column_text16(s, column)), sqlite3_column_bytes16(s, column) / 2);
+    }
+}
+
 } // namespace
+
+std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const QString& field) {
+    sqlite3* h = sqliteHandle(db_->sqlDatabase());
+    if (!h)
+        return std::nullopt;
+    auto failed = [&] {
+        return AppError(ErrNo::Generic,
+                        QStringLiteral("不能读取表“%1”：%2").arg(table, QString::fromUtf8(sqlite3_errmsg(h))));
+    };
+    const QString f = qid(field), t = qid(table);
+    // Both reads see one state of the file, whatever other copies of the program write.
+    if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw failed();
+    struct End {
+        sqlite3* h;
+        ~End() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
+    } end{h};
+
+    // One grouped query: the records of every key met more than once; all but the first of each
+    // are repeats.
+    std::vector<qint64> repeated;
+    {
+        Statement groups;
+        const QByteArray sql = QStringLiteral("SELECT group_concat(rowid) FROM %2 WHERE %1 IS NOT NULL "
+                                              "GROUP BY tv_casefold(%1) HAVING count(*) > 1")
+                                   .arg(f, t)
+                                   .toUtf8();
+        // A table without row ids has no record order to ask for: it is read value by value.
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &groups.s, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        std::vector<qint64> group;
+        int rc;
+        while ((rc = sqlite3_step(groups.s)) == SQLITE_ROW) {
+            group.clear();
+            for (const char* p = reinterpret_cast<const char*>(sqlite3_column_text(groups.s, 0)); p && *p;) {
+                char* next = nullptr;
+                group.push_back(std::strtoll(p, &next, 10));
+                p = *next == ',' ? next + 1 : next;
+            }
+            const auto first = std::min_element(group.begin(), group.end());
+            for (auto it = group.begin(); it != group.end(); ++it)
+                if (it != first)
+                    repeated.push_back(*it);
+        }
+        if (rc != SQLITE_DONE)
+            throw failed();
+    }
+    // Their texts, by row id, in record order.
+    std::sort(repeated.begin(), repeated.end());
+    QStringList found(qsizetype(repeated.size()));
+    if (repeated.empty())
+        return found;
+    QByteArray ids = "[";
+    for (size_t i = 0; i < repeated.size(); ++i) {
+        if (i > 0)
+            ids += ',';
+        ids += QByteArray::number(repeated[i]);
+    }
+    ids += ']';
+    Statement texts;
+    const QByteArray sql = QStringLiteral("SELECT tv_ids.key, tv_rows.%1 FROM json_each(?1) AS tv_ids "
+                                          "JOIN %2 AS tv_rows ON tv_rows.rowid = tv_ids.value")
+                               .arg(f, t)
+                               .toUtf8();
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &texts.s, nullptr) != SQLITE_OK ||
+        sqlite3_bind_text(texts.s, 1, ids.constData(), int(ids.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        throw failed();
+    int rc;
+    while ((rc = sqlite3_step(texts.s)) == SQLITE_ROW) {
+        const qint64 at = sqlite3_column_int64(texts.s, 0);
+        if (at >= 0 && at < found.size())
+            found[at] = driverText(texts.s, 1);
+    }
+    if (rc != SQLITE_DONE)
+        throw failed();
+    return found;
+}
 
 bool SeenValues::add(const QString& value) {
     const QString key = value.toCaseFolded();
@@ -180,59 +283,8 @@ QStringList DupCheck::repeats(const QString& table, const QString& field) {
     if (!fields(table).contains(field))
         throw AppError(ErrNo::Generic, QStringLiteral("表“%1”中没有“%2”这一项。").arg(table, field));
     if (grouped_) {
-        // One grouped query: the records of every key met more than once; all but the first of
-        // each are repeats. Their texts are read afterwards, in record order.
-        const QString f = qid(field), t = qid(table);
-        // Both reads see one state of the file, whatever other copies of the program write.
-        struct ReadTogether {
-            Db& db;
-            explicit ReadTogether(Db& d) : db(d) { db.execute(QStringLiteral("BEGIN")); }
-            ~ReadTogether() {
-                try {
-                    db.execute(QStringLiteral("COMMIT"));
-                } catch (...) {
-                }
-            }
-        } together(*db_);
-        std::optional<QSqlQuery> groups;
-        try {
-            groups = db_->exec(QStringLiteral("SELECT group_concat(rowid) FROM %2 WHERE %1 IS NOT NULL "
-                                              "GROUP BY tv_casefold(%1) HAVING count(*) > 1").arg(f, t));
-        } catch (const AppError&) {
-            // A table without row ids has no record order to ask for: read as below.
-        }
-        if (groups) {
-            std::vector<qint64> repeated;
-            while (groups->next()) {
-                const QStringList ids = groups->value(0).toString().split(QLatin1Char(','));
-                std::vector<qint64> group;
-                group.reserve(size_t(ids.size()));
-                for (const QString& id : ids)
-                    group.push_back(id.toLongLong());
-                const auto first = std::min_element(group.begin(), group.end());
-                for (auto it = group.begin(); it != group.end(); ++it)
-                    if (it != first)
-                        repeated.push_back(*it);
-            }
-            *groups = QSqlQuery();
-            std::sort(repeated.begin(), repeated.end());
-            QStringList found(qsizetype(repeated.size()));
-            if (!repeated.empty()) {
-                QByteArray json = "[";
-                for (size_t i = 0; i < repeated.size(); ++i) {
-                    if (i > 0)
-                        json += ',';
-                    json += QByteArray::number(repeated[i]);
-                }
-                json += ']';
-                QSqlQuery q = db_->exec(QStringLiteral("SELECT tv_ids.key, tv_rows.%1 FROM json_each(?) AS tv_ids "
-                                                       "JOIN %2 AS tv_rows ON tv_rows.rowid = tv_ids.value").arg(f, t),
-                                        {QString::fromLatin1(json)});
-                while (q.next())
-                    found[q.value(0).toLongLong()] = q.value(1).toString();
-            }
-            return found;
-        }
+        if (std::optional<QStringList> found = repeatsByGroups(table, field))
+            return *found;
     }
     SeenValues seen;
     QStringList found;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tv {
 
@@ -66,6 +67,9 @@ public:
 
 private:
     DupCheck() = default;
+    // repeats() by one grouped query in the database; nullopt where it cannot be asked that way
+    // (no handle on the connection, a table without row ids).
+    std::optional<QStringList> repeatsByGroups(const QString& table, const QString& field);
     void requireUnlocked() const;
     QString path_;
     std::unique_ptr<Db> db_;
