@@ -8,15 +8,19 @@
 #include <cstring>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +29,10 @@ namespace tv {
 
 namespace {
 
-// How many times a busy statement or write unit is tried in all, and the first pause between tries.
-constexpr int kAttempts = 4;
+// How many times a write unit that lost a conflict on the server is run in all, and the first
+// pause between runs. On a local file SQLite itself waits for the lock (the busy timeout); a unit
+// or statement is run again only while that time has not passed.
+constexpr int kAttempts = 5;
 constexpr int kRetryPauseMs = 50;
 // Statements kept prepared per local connection.
 constexpr int kCachedStatements = 64;
@@ -340,6 +346,59 @@ void Db::setUpSession() {
             raise(e, sql);
         }
     }
+    if (backend_ == Backend::SQLite)
+        fairWaiting_ = installFairWaiting();
+}
+
+namespace {
+
+// The part of SQLite's interface the fair waiting needs, taken from the very library the driver
+// loaded (never a second copy): without it the connection keeps SQLite's own busy timeout.
+struct sqlite3;
+using BusyHandlerFn = int (*)(sqlite3*, int (*)(void*, int), void*);
+
+BusyHandlerFn sqliteBusyHandlerFn() {
+    static const BusyHandlerFn fn = []() -> BusyHandlerFn {
+        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<BusyHandlerFn>(dlsym(lib, "sqlite3_busy_handler")) : nullptr;
+    }();
+    return fn;
+}
+
+} // namespace
+
+bool Db::installFairWaiting() {
+    const QVariant handle = sqlDatabase().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    auto* connection = *static_cast<sqlite3* const*>(handle.data());
+    const BusyHandlerFn install = sqliteBusyHandlerFn();
+    if (!connection || !install)
+        return false;
+    return install(connection, &Db::onBusy, this) == 0;
+}
+
+int Db::onBusy(void* self, int count) {
+    // SQLite asks this each time the lock it needs is held by another connection (count: how
+    // often it asked before for this lock). Its own handler waits longer and longer between
+    // looks, so the desks that have waited longest look least often and the file goes to the
+    // newest comers again and again: with eight desks writing, one could wait for half a
+    // minute while the others went on. Here a desk looks more often the longer it has waited, so
+    // the longest waiting gets the file next, and gives up after the busy timeout as before.
+    auto* db = static_cast<Db*>(self);
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (count == 0)
+        db->busySince_ = now;
+    const qint64 waited = now - db->busySince_;
+    if (waited >= db->busyTimeout_) {
+        db->busyGaveUp_ = true;
+        return 0;
+    }
+    const int stepUs = waited < 200 ? 4000 : waited < 1000 ? 2000 : 1000;
+    const int us = stepUs / 2 + int(QRandomGenerator::global()->bounded(stepUs));
+    QThread::usleep(unsigned(std::min<qint64>(us, (db->busyTimeout_ - waited) * 1000)));
+    return 1;
 }
 
 QString Db::connectFailure(const QString& hostPort, const QString& database, const QString& serverText) {
@@ -470,8 +529,12 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
                            QStringLiteral("与数据库服务器“%1”的连接已断开，请稍后再试。").arg(location_));
         throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
     }
+    QElapsedTimer waited;
+    waited.start();
     for (int n = 0;; ++n) {
         QSqlError error;
+        if (txDepth_ == 0 && !retryingUnit_)
+            busyGaveUp_ = false;
         QSqlQuery q = attempt(sql, binds, error, reuse);
         if (!error.isValid())
             return q;
@@ -487,7 +550,7 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
             broken_ = true;
             raise(error, sql);
         }
-        if (isBusy(error) && txDepth_ == 0 && !retryingUnit_ && n + 1 < kAttempts) {
+        if (isBusy(error) && txDepth_ == 0 && !retryingUnit_ && mayRunAgain(n, waited)) {
             q = QSqlQuery(); // holds no lock while waiting
             pause(n);
             continue;
@@ -545,6 +608,16 @@ bool Db::isBusy(const QSqlError& e) const {
            text.contains(QStringLiteral("database table is locked"));
 }
 
+bool Db::mayRunAgain(int attempt, const QElapsedTimer& waited) const {
+    if (backend_ == Backend::PostgreSQL)
+        return attempt + 1 < kAttempts;
+    // SQLite waited for the lock itself, up to the busy timeout; a busy answer within that time
+    // came without waiting (the lock could not be waited for then) and is worth another try.
+    if (fairWaiting_ && busyGaveUp_)
+        return false;
+    return waited.elapsed() + kRetryPauseMs < busyTimeout_;
+}
+
 void Db::pause(int attempt) {
     const int base = kRetryPauseMs;
     const int wait = std::min(base << std::min(attempt, 6), 3000);
@@ -555,7 +628,8 @@ void Db::pause(int attempt) {
 
 void Db::setBusyTimeout(int milliseconds) {
     busyTimeout_ = std::max(0, milliseconds);
-    if (backend_ == Backend::SQLite)
+    // The fair waiting reads the timeout itself; setting SQLite's own would put its handler back.
+    if (backend_ == Backend::SQLite && !fairWaiting_)
         execute(QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_));
 }
 
@@ -577,16 +651,20 @@ void Db::writeTransaction(const std::function<void()>& body) {
         explicit Flag(bool& flag) : f(flag) { f = true; }
         ~Flag() { f = false; }
     } unit(retryingUnit_);
+    QElapsedTimer waited;
+    waited.start();
     for (int n = 0;; ++n) {
+        busyGaveUp_ = false;
         try {
             Transaction tx(*this);
             body();
             tx.commit();
             return;
         } catch (const AppError& e) {
-            if (e.number() != ErrNo::FileBusy || n + 1 >= kAttempts)
+            if (e.number() != ErrNo::FileBusy || !mayRunAgain(n, waited))
                 throw;
         }
+        ++unitsRunAgain_;
         pause(n);
     }
 }

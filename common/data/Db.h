@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -65,8 +66,10 @@ TVDATA_EXPORT QString qid(const QString& identifier);
 class TVDATA_EXPORT Db {
 public:
     // Opens an existing SQLite file. A missing file is an error (SQLite would silently create one).
-    // Rollback-journal mode, busy timeout, write transactions begin IMMEDIATE. A file that is not
-    // a data file (or is damaged) is refused with a description naming the file and the cause.
+    // Rollback-journal mode (the file may lie on a shared folder), write transactions begin
+    // IMMEDIATE, and a statement waits for other connections' locks inside SQLite, longest
+    // waiting first, up to the busy timeout. A file that is not a data file (or is damaged) is
+    // refused with a description naming the file and the cause.
     static std::unique_ptr<Db> openLocal(const QString& path);
     // Opens an existing SQLite file for reading only (SQLite's read-only open): nothing is written
     // to the file or beside it, not even a journal, and a statement that would write fails.
@@ -110,9 +113,10 @@ public:
     // PostgreSQL fetches the whole result at once; on SQLite rows are read as the query advances.
     //
     // Outside a transaction a statement is tried again when that is safe: on SQLite when the file
-    // is busy (with a growing pause, a bounded number of times); on PostgreSQL when the connection
-    // broke (the connection is reopened once first). Inside a transaction nothing is tried again:
-    // the failure goes to the caller (see writeTransaction()).
+    // was busy and the busy timeout has not passed yet (SQLite answered without waiting); on
+    // PostgreSQL when the connection broke (the connection is reopened once first) or the
+    // statement lost a conflict. Inside a transaction nothing is tried again: the failure goes to
+    // the caller (see writeTransaction()).
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
@@ -125,17 +129,22 @@ public:
     int preparedStatements() const { return int(statements_.size()); }
 
     // Runs `body` as one write transaction (Transaction guard, committed when body returns).
-    // When the unit fails because the file is busy (SQLite) or lost a conflict (PostgreSQL), it
-    // is rolled back and run again as a whole, a bounded number of times with a growing pause;
-    // only then does the caller see ErrNo::FileBusy with a Chinese description. `body` must
+    // When the unit loses a conflict with another transaction (a deadlock or serialization
+    // failure on PostgreSQL), it is rolled back and run again as a whole, a bounded number of
+    // times with a growing pause; on SQLite, whose statements wait for the file themselves, only
+    // while the busy timeout has not passed. Only then does the caller see ErrNo::FileBusy with a
+    // Chinese description. `body` must
     // therefore do nothing outside the database that it cannot do twice (collect results in
     // locals it resets itself). Called inside an open transaction it is simply part of that one.
     void writeTransaction(const std::function<void()>& body);
-    // How long a statement waits for another workstation's lock on the file (SQLite), 10 s
-    // unless set otherwise.
+    // How long a statement or write unit waits for other workstations' locks on the file
+    // (SQLite), 10 s unless set otherwise.
     void setBusyTimeout(int milliseconds);
     // How many times the connection has been reopened after it broke (PostgreSQL).
     int reconnects() const { return reconnects_; }
+    // How many times a write unit was run again after it lost a conflict (a deadlock on the
+    // server) or found the file busy.
+    int unitsRunAgain() const { return unitsRunAgain_; }
     // Runs a script of statements separated by ";" at line ends (schema scripts). "--" comments
     // are skipped. Throws on the first failing statement.
     void execScript(const QString& script);
@@ -195,7 +204,17 @@ private:
     // Drops the statements that failed inside a PostgreSQL transaction, once the transaction (or
     // its savepoint) has been rolled back: freeing them while it is aborted fails on the server.
     void freeFailedStatements();
+    // Whether a busy statement or unit that has been tried `attempt` + 1 times, starting
+    // `waited` ago, is tried again.
+    bool mayRunAgain(int attempt, const QElapsedTimer& waited) const;
     static void pause(int attempt);
+    // Waiting for another connection's lock on a local file, longest waiting first (see onBusy).
+    // False when SQLite's own busy timeout stays in charge.
+    bool installFairWaiting();
+    static int onBusy(void* self, int count);
+    bool fairWaiting_ = false;
+    qint64 busySince_ = 0;
+    bool busyGaveUp_ = false; // the last statement waited out the busy timeout
     friend class Transaction;
     friend class Savepoint;
     Backend backend_;
@@ -206,6 +225,7 @@ private:
     int savepointSeq_ = 0;
     int busyTimeout_ = 10000;
     int reconnects_ = 0;
+    int unitsRunAgain_ = 0;
     bool broken_ = false;       // the server connection broke inside a transaction
     bool retryingUnit_ = false; // writeTransaction() retries; its statements do not
     QHash<QString, std::vector<ColumnInfo>> columnCache_;

@@ -179,10 +179,14 @@ public:
             list.append(QStringList{k});
         const QString cols = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
                                  .arg(q("户号"), q("名称"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
-        // SQLite's BEGIN IMMEDIATE already holds every other writer off; the server locks the rows.
+        // SQLite's BEGIN IMMEDIATE already holds every other writer off; the server locks the rows,
+        // in the order of their numbers as every other transaction that locks several subscribers
+        // does, whatever the order of the list: a desk renewing two of them waits for the batch (or
+        // the batch for the desk) instead of each holding what the other needs next.
         const QString sql = db_.isLocal()
             ? QStringLiteral("SELECT %1 FROM json_each(?) AS k CROSS JOIN %2 WHERE %2.%3 = k.value ->> 0").arg(cols, q("用户资料"), q("户号"))
-            : QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT e ->> 0 FROM json_array_elements(CAST(? AS json)) AS e) FOR UPDATE")
+            : QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT e ->> 0 FROM json_array_elements(CAST(? AS json)) AS e) "
+                             "ORDER BY %3 FOR UPDATE")
                   .arg(cols, q("用户资料"), q("户号"));
         QSqlQuery r = db_.exec(sql, {jsonRows(list, {})});
         while (r.next()) {
@@ -212,14 +216,19 @@ public:
         return out;
     }
 
-    void number(QList<Planned>& plan)
+    // The first free receipt numbers from the counter on, one for each planned charge. False when
+    // they are the very numbers the plan holds already.
+    bool number(QList<Planned>& plan)
     {
         const QList<qint64> free = freePrefixedNumbers(db_, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
                                                        dayPrefix(in_.today), 5, in_.counter, int(plan.size()));
+        bool changed = false;
         for (int i = 0; i < plan.size(); ++i) {
+            changed = changed || plan[i].counter != free[i];
             plan[i].counter = free[i];
             plan[i].receiptNo = receiptNumber(in_.today, free[i]);
         }
+        return changed;
     }
 
     // The charge rows and the new end dates: two statements for the whole batch.
@@ -266,6 +275,8 @@ public:
     }
 
     // After a failed set-based write: the first subscriber whose own row cannot be stored, and why.
+    // A receipt number another desk has just taken is no fault of the subscriber's, nor is a
+    // conflict with another desk (that one ends the attempt, to be run again as a whole).
     // Everything tried here is undone again.
     int findCulprit(const QList<Planned>& plan, QString* why)
     {
@@ -282,11 +293,20 @@ public:
                 db_.execute(update, {db_.bindDate(p.newEnd), p.sub.huHao});
                 one.release();
             } catch (const AppError& e) {
+                if (e.number() == ErrNo::FileBusy || e.number() == ErrNo::ConnectionLost)
+                    throw;
+                if (e.number() == ErrNo::DuplicateKey && isTaken(p.receiptNo))
+                    continue;
                 *why = e.description();
                 return i;
             }
         }
         return -1;
+    }
+
+    bool isTaken(const QString& receiptNo)
+    {
+        return db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q("收费资料"), q("收费编号")), {receiptNo}).isValid();
     }
 
 private:
@@ -296,21 +316,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// Ends a batch's transaction without storing anything: a refusal or a failure the outcome holds.
+struct Abandoned {};
+
+// A batch's numbers turned out taken this many times running without the numbers looked up
+// changing (taken by a duplicate that is gone when looked for): not a race any more, a fault.
+constexpr int kMaxStalledNumbering = 10;
+
+} // namespace
+
 BatchOutcome BatchCharger::run(const BatchInput& in)
 {
-    BatchOutcome out;
-    out.nextCounter = in.counter;
-
     QHash<QString, const Subscriber*> shown;
     shown.reserve(in.users.size());
     for (const Subscriber& s : in.users)
         shown.insert(s.huHao, &s);
-
-    BatchWriter writer(db_, in);
-    QList<Planned> plan;
-    try {
-        Transaction tx(db_);
-        QStringList keys;
+    QStringList keys;
+    {
         QSet<QString> seen;
         for (const QString& tag : in.tags) {
             if (shown.contains(tag) && !seen.contains(tag)) {
@@ -318,76 +342,95 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                 seen.insert(tag);
             }
         }
-        const QHash<QString, Current> now = writer.readCurrent(keys);
-        const QHash<QString, Rates> rates = writer.readRates();
+    }
 
-        seen.clear();
-        for (int row = 0; row < in.tags.size(); ++row) {
-            const QString& tag = in.tags[row];
-            const Subscriber* list = shown.value(tag);
-            if (!list) {
-                out.skipped.append({row, tag, QString(), QStringLiteral("不在查找到的用户中")});
-                continue;
-            }
-            if (seen.contains(tag)) {
-                out.skipped.append({row, tag, list->name, QStringLiteral("在列表中重复")});
-                continue;
-            }
-            seen.insert(tag);
-            auto cur = now.constFind(tag);
-            if (cur == now.constEnd()) {
-                out.skipped.append({row, tag, list->name, QStringLiteral("用户资料中已没有此用户")});
-                continue;
-            }
-            const Current& c = *cur;
-            if (!c.endDate.isValid()) {
-                out.refusal = BatchRefusal::NoEndDate;
-                out.refusedRow = row;
-                out.refusalText = c.name + QStringLiteral(" 户号: ") + c.huHao
-                    + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
-                return out; // the guard rolls back
-            }
-            if (c.endDate != list->endDate) {
-                out.skipped.append({row, tag, c.name,
-                                    QStringLiteral("有效日期已被其他工作站改为") + isoDate(c.endDate)});
-                continue;
-            }
-            auto r = c.type.isEmpty() ? rates.constEnd() : rates.constFind(c.type);
-            if (r == rates.constEnd()) {
-                out.refusal = BatchRefusal::NoType;
-                out.refusedRow = row;
-                out.refusalText = QStringLiteral("找不到用户类型") + c.type
-                    + QStringLiteral("的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作");
-                return out;
-            }
-            Planned p;
-            p.row = row;
-            p.sub = c;
-            p.newEnd = batchNewEnd(c.endDate, in.months);
-            p.period = batchPeriod(c.endDate, p.newEnd);
-            const Amounts a = computeAmounts(*r, c.mainSets, c.extSets, in.months, Money(), Money(), Money());
-            p.mainFee = a.mainFee;
-            p.extFee = a.extFee;
-            // The late-fee column holds all the late fee taken: his stored one and the extra one.
-            p.lateFee = c.lateFee + in.extraLateFee;
-            p.total = p.mainFee + p.extFee + p.lateFee;
-            plan.append(p);
-        }
+    BatchOutcome out;
+    BatchWriter writer(db_, in);
+    QList<Planned> plan;
+    try {
+        // One unit: when it loses a conflict with another desk on the server it is run again as
+        // a whole, from reading the subscribers on.
+        db_.writeTransaction([&] {
+            out = BatchOutcome();
+            out.nextCounter = in.counter;
+            plan.clear();
+            const QHash<QString, Current> now = writer.readCurrent(keys);
+            const QHash<QString, Rates> rates = writer.readRates();
 
-        if (!plan.isEmpty()) {
-            // Another desk may take a number between the look-up and the insert (PostgreSQL lets
-            // it); the numbers are then looked up again. SQLite's write lock rules that out.
-            for (int attempt = 0;; ++attempt) {
-                writer.number(plan);
+            QSet<QString> seen;
+            for (int row = 0; row < in.tags.size(); ++row) {
+                const QString& tag = in.tags[row];
+                const Subscriber* list = shown.value(tag);
+                if (!list) {
+                    out.skipped.append({row, tag, QString(), QStringLiteral("不在查找到的用户中")});
+                    continue;
+                }
+                if (seen.contains(tag)) {
+                    out.skipped.append({row, tag, list->name, QStringLiteral("在列表中重复")});
+                    continue;
+                }
+                seen.insert(tag);
+                auto cur = now.constFind(tag);
+                if (cur == now.constEnd()) {
+                    out.skipped.append({row, tag, list->name, QStringLiteral("用户资料中已没有此用户")});
+                    continue;
+                }
+                const Current& c = *cur;
+                if (!c.endDate.isValid()) {
+                    out.refusal = BatchRefusal::NoEndDate;
+                    out.refusedRow = row;
+                    out.refusalText = c.name + QStringLiteral(" 户号: ") + c.huHao
+                        + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
+                    throw Abandoned{};
+                }
+                if (c.endDate != list->endDate) {
+                    out.skipped.append({row, tag, c.name,
+                                        QStringLiteral("有效日期已被其他工作站改为") + isoDate(c.endDate)});
+                    continue;
+                }
+                auto r = c.type.isEmpty() ? rates.constEnd() : rates.constFind(c.type);
+                if (r == rates.constEnd()) {
+                    out.refusal = BatchRefusal::NoType;
+                    out.refusedRow = row;
+                    out.refusalText = QStringLiteral("找不到用户类型") + c.type
+                        + QStringLiteral("的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作");
+                    throw Abandoned{};
+                }
+                Planned p;
+                p.row = row;
+                p.sub = c;
+                p.newEnd = batchNewEnd(c.endDate, in.months);
+                p.period = batchPeriod(c.endDate, p.newEnd);
+                const Amounts a = computeAmounts(*r, c.mainSets, c.extSets, in.months, Money(), Money(), Money());
+                p.mainFee = a.mainFee;
+                p.extFee = a.extFee;
+                // The late-fee column holds all the late fee taken: his stored one and the extra one.
+                p.lateFee = c.lateFee + in.extraLateFee;
+                p.total = p.mainFee + p.extFee + p.lateFee;
+                plan.append(p);
+            }
+            if (plan.isEmpty())
+                return;
+
+            // Other desks and batches take numbers between the look-up and the insert (the server
+            // lets them; SQLite's write lock rules it out). The batch then goes on, inside this
+            // transaction, from the first numbers still free, as a single charge does: each
+            // look-up skips the numbers taken meanwhile, so only a number freed again in between
+            // makes a try that changes nothing.
+            for (int stalled = 0;;) {
+                if (!writer.number(plan) && ++stalled >= kMaxStalledNumbering)
+                    throw AppError(ErrNo::Generic, QStringLiteral("不能为批量收费取得收费编号，请稍后再试。"));
                 Savepoint sp(db_);
                 try {
                     writer.writeAll(plan);
                     sp.release();
                     break;
                 } catch (const AppError& e) {
+                    if (e.number() == ErrNo::FileBusy || e.number() == ErrNo::ConnectionLost)
+                        throw;
                     sp.rollback();
                     // The receipt number is the table's only unique key.
-                    if (e.number() == ErrNo::DuplicateKey && attempt < 4)
+                    if (e.number() == ErrNo::DuplicateKey)
                         continue;
                     QString why;
                     const int at = writer.findCulprit(plan, &why);
@@ -400,13 +443,16 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                     } else {
                         out.failure = e.description();
                     }
-                    return out;
+                    throw Abandoned{};
                 }
             }
-        }
-        tx.commit();
+        });
+    } catch (const Abandoned&) {
+        return out;
     } catch (const std::exception& e) {
         const auto* app = dynamic_cast<const AppError*>(&e);
+        out = BatchOutcome();
+        out.nextCounter = in.counter;
         out.failed = true;
         out.failure = app ? app->description() : QString::fromUtf8(e.what());
         return out;

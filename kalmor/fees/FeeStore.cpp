@@ -270,89 +270,96 @@ void lockSubscribers(Db& db, QStringList keys)
 
 ChargeResult FeeStore::charge(const ChargeRequest& req)
 {
-    ChargeResult result;
     const QString huHaoCol = q(QStringLiteral("户号"));
     const QString endCol = q(QStringLiteral("终止日期"));
     const QString lateCol = q(QStringLiteral("滞纳金"));
     const QString numberCol = QStringLiteral("收费编号");
-
-    Transaction tx(db_);
-    lockSubscribers(db_, {req.huHao, req.secondHuHao});
-
-    // What is checked is what the database holds now, inside this transaction, not what the
-    // window loaded earlier: a charge or a batch stored meanwhile is seen here.
-    QSqlQuery cur = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(endCol, q(kUsers), huHaoCol), {req.huHao});
-    if (!cur.next()) {
-        result.status = ChargeStatus::SubscriberGone;
-        return result; // the guard rolls back
-    }
-    result.storedEnd = Db::readDate(cur.value(0));
-    cur.finish();
-    // A change by another desk first: what the clerk was shown is no longer so, whatever the new
-    // end date would be measured against.
-    if (result.storedEnd != req.shownEnd) {
-        result.status = ChargeStatus::EndDateChanged;
-        return result;
-    }
-    if (req.mustExtend && result.storedEnd.isValid() && !(req.newEnd > result.storedEnd)) {
-        const bool firstOpening = req.opening && req.newEnd == result.storedEnd
-                                  && !db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(q(kCharges), huHaoCol),
-                                                 {req.huHao})
-                                          .isValid();
-        if (!firstOpening) {
-            result.status = ChargeStatus::NotLater;
-            return result;
-        }
-    }
-    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(q(kUsers), endCol, lateCol, huHaoCol),
-                {db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.huHao});
-    if (stepHook)
-        stepHook(QStringLiteral("subscriber"));
-
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                .arg(q(kCharges), q(numberCol), huHaoCol, q(QStringLiteral("续费日期")),
                                     q(QStringLiteral("维护费起止日期")), q(QStringLiteral("主机费")), q(QStringLiteral("分机费")),
                                     lateCol, q(QStringLiteral("合计")), q(QStringLiteral("收费员")))
                                .arg(q(QStringLiteral("备注")));
     const QString dayHead = req.day.toString(QStringLiteral("yyyyMMdd"));
-    qint64 counter = std::max<qint64>(req.counter, 0);
-    for (int attempt = 0;; ++attempt) {
-        QString number = receiptNumber(req.day, counter);
-        Savepoint sp(db_);
-        try {
-            db_.exec(insert, {number, req.huHao, db_.bindDate(req.day), req.period, Db::bindMoney(req.mainFee),
-                              Db::bindMoney(req.extFee), Db::bindMoney(req.lateFee), Db::bindMoney(req.total),
-                              req.collector, req.remark});
-            sp.release();
-            result.counter = counter;
-            result.receiptNo = number;
-            break;
-        } catch (const AppError& e) {
-            if (e.number() != ErrNo::DuplicateKey)
-                throw;
-            sp.rollback();
-            // Only a taken receipt number is drawn again; any other duplicate is a real failure.
-            bool taken = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(numberCol)), {number})
-                             .isValid();
-            if (!taken || attempt + 1 >= kMaxReceiptTries)
-                throw;
-            // However far this workstation's counter lags, the next try is a number nobody has.
-            counter = freePrefixedNumbers(db_, kCharges, numberCol, dayHead, 5, counter + 1, 1).constFirst();
+
+    ChargeResult result;
+    // One unit: when it loses a conflict with another desk on the server (a deadlock) it is run
+    // again as a whole; only then is the clerk told that the data are busy.
+    db_.writeTransaction([&] {
+        result = ChargeResult();
+        lockSubscribers(db_, {req.huHao, req.secondHuHao});
+
+        // What is checked is what the database holds now, inside this transaction, not what the
+        // window loaded earlier: a charge or a batch stored meanwhile is seen here. A refusal
+        // has written nothing.
+        QSqlQuery cur = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(endCol, q(kUsers), huHaoCol), {req.huHao});
+        if (!cur.next()) {
+            result.status = ChargeStatus::SubscriberGone;
+            return;
         }
-    }
-    if (stepHook)
-        stepHook(QStringLiteral("row"));
-
-    if (!req.secondHuHao.isEmpty()) {
-        int n = db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(q(kUsers), endCol, lateCol, huHaoCol),
-                            {db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.secondHuHao});
-        result.secondRenewed = n > 0;
+        result.storedEnd = Db::readDate(cur.value(0));
+        cur.finish();
+        // A change by another desk first: what the clerk was shown is no longer so, whatever the
+        // new end date would be measured against.
+        if (result.storedEnd != req.shownEnd) {
+            result.status = ChargeStatus::EndDateChanged;
+            return;
+        }
+        if (req.mustExtend && result.storedEnd.isValid() && !(req.newEnd > result.storedEnd)) {
+            const bool firstOpening = req.opening && req.newEnd == result.storedEnd
+                                      && !db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(q(kCharges), huHaoCol),
+                                                     {req.huHao})
+                                              .isValid();
+            if (!firstOpening) {
+                result.status = ChargeStatus::NotLater;
+                return;
+            }
+        }
+        db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(q(kUsers), endCol, lateCol, huHaoCol),
+                    {db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.huHao});
         if (stepHook)
-            stepHook(QStringLiteral("second"));
-    }
+            stepHook(QStringLiteral("subscriber"));
 
-    tx.commit();
-    result.status = ChargeStatus::Stored;
+        qint64 counter = std::max<qint64>(req.counter, 0);
+        for (int stalled = 0;;) {
+            const QString number = receiptNumber(req.day, counter);
+            Savepoint sp(db_);
+            try {
+                db_.exec(insert, {number, req.huHao, db_.bindDate(req.day), req.period, Db::bindMoney(req.mainFee),
+                                  Db::bindMoney(req.extFee), Db::bindMoney(req.lateFee), Db::bindMoney(req.total),
+                                  req.collector, req.remark});
+                sp.release();
+                result.counter = counter;
+                result.receiptNo = number;
+                break;
+            } catch (const AppError& e) {
+                if (e.number() != ErrNo::DuplicateKey)
+                    throw;
+                sp.rollback();
+            }
+            if (stepHook)
+                stepHook(QStringLiteral("duplicate"));
+            // However far this workstation's counter lags, the next try is the first number nobody
+            // has: this one again when an undo at another desk has given it back meanwhile.
+            const qint64 free = freePrefixedNumbers(db_, kCharges, numberCol, dayHead, 5, counter, 1).constFirst();
+            if (free == counter && ++stalled >= kMaxStalledTries)
+                throw AppError(ErrNo::Generic,
+                               QStringLiteral("不能为收费记录取得收费编号（%1一再被当作重复编号），收费没有保存。").arg(number));
+            if (free != counter)
+                stalled = 0;
+            counter = free;
+        }
+        if (stepHook)
+            stepHook(QStringLiteral("row"));
+
+        if (!req.secondHuHao.isEmpty()) {
+            int n = db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?").arg(q(kUsers), endCol, lateCol, huHaoCol),
+                                {db_.bindDate(req.newEnd), Db::bindMoney(Money()), req.secondHuHao});
+            result.secondRenewed = n > 0;
+            if (stepHook)
+                stepHook(QStringLiteral("second"));
+        }
+        result.status = ChargeStatus::Stored;
+    });
     return result;
 }
 
@@ -360,33 +367,37 @@ UndoStatus FeeStore::undoCharge(const ChargeRow& row, const QDate& restoredEnd)
 {
     const QString huHaoCol = q(QStringLiteral("户号"));
     const QString endCol = q(QStringLiteral("终止日期"));
-    Transaction tx(db_);
-    // The subscriber first, as a charge locks him: an undo and a charge wait for each other.
-    lockSubscribers(db_, {row.huHao});
-    QSqlQuery cur = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(endCol, q(kUsers), huHaoCol), {row.huHao});
-    if (!cur.next())
-        return UndoStatus::Changed;
-    const QDate storedEnd = Db::readDate(cur.value(0));
-    cur.finish();
+    const QString late = q(QStringLiteral("滞纳金"));
     // The end date must still be the one this charge set: in the last month of its period.
     const QString lastMonth = row.period.mid(8, 7);
-    if (!storedEnd.isValid() || monthText(storedEnd) != lastMonth)
-        return UndoStatus::Changed;
-    const QList<ChargeRow> newest = history(row.huHao, 1);
-    if (newest.isEmpty() || newest.first().receiptNo != row.receiptNo)
-        return UndoStatus::Changed;
-    if (stepHook)
-        stepHook(QStringLiteral("undo-checked"));
+    UndoStatus status = UndoStatus::Changed;
+    db_.writeTransaction([&] {
+        status = UndoStatus::Changed;
+        // The subscriber first, as a charge locks him: an undo and a charge wait for each other.
+        lockSubscribers(db_, {row.huHao});
+        QSqlQuery cur = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(endCol, q(kUsers), huHaoCol), {row.huHao});
+        if (!cur.next())
+            return;
+        const QDate storedEnd = Db::readDate(cur.value(0));
+        cur.finish();
+        if (!storedEnd.isValid() || monthText(storedEnd) != lastMonth)
+            return;
+        const QList<ChargeRow> newest = history(row.huHao, 1);
+        if (newest.isEmpty() || newest.first().receiptNo != row.receiptNo)
+            return;
+        if (stepHook)
+            stepHook(QStringLiteral("undo-checked"));
 
-    int deleted = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kCharges), q(QStringLiteral("收费编号")), huHaoCol),
-                              {row.receiptNo, row.huHao});
-    if (deleted != 1)
-        return UndoStatus::Changed;
-    const QString late = q(QStringLiteral("滞纳金"));
-    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + ? WHERE %4 = ?").arg(q(kUsers), endCol, late, huHaoCol),
-                {db_.bindDate(restoredEnd), Db::bindMoney(row.lateFee), row.huHao});
-    tx.commit();
-    return UndoStatus::Undone;
+        // Nothing has been written when the row is gone already.
+        int deleted = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(q(kCharges), q(QStringLiteral("收费编号")), huHaoCol),
+                                  {row.receiptNo, row.huHao});
+        if (deleted != 1)
+            return;
+        db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + ? WHERE %4 = ?").arg(q(kUsers), endCol, late, huHaoCol),
+                    {db_.bindDate(restoredEnd), Db::bindMoney(row.lateFee), row.huHao});
+        status = UndoStatus::Undone;
+    });
+    return status;
 }
 
 qint64 deskReceiptCounter(qint64 own, const QString& app)

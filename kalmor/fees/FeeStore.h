@@ -122,17 +122,19 @@ public:
     // any, is renewed too. The subscribers' rows are locked in the order of their numbers, so two
     // workstations renewing the same pair in opposite roles wait for each other instead of
     // deadlocking.
+    // A receipt number taken by another workstation in that very moment is tried again with the
+    // first number not yet taken, however often that happens: each such try is further on.
     ChargeResult charge(const ChargeRequest& request);
-    // Guards only against a runaway loop: each retry starts at the first number not yet taken, so
-    // only numbers taken by other workstations in that very moment make it retry again.
-    static constexpr int kMaxReceiptTries = 1000;
+    // Guards only against a loop that gets nowhere: a number refused as taken that is free
+    // whenever it is looked for, this many times running.
+    static constexpr int kMaxStalledTries = 10;
 
     // Undoes a charge in one transaction: deletes the row, sets the end date back and gives back
     // the late fee the charge had cleared, but only while the charge is still the subscriber's
     // newest and his end date still lies in the last month of its period.
     UndoStatus undoCharge(const ChargeRow& row, const QDate& restoredEnd);
 
-    // Tests only: called after each step of a charge ("subscriber", "row", "second").
+    // Tests only: called after each step of a charge ("subscriber", "duplicate", "row", "second").
     std::function<void(const QString& step)> stepHook;
 
 private:

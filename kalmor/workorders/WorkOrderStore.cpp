@@ -332,36 +332,42 @@ SaveResult WorkOrderStore::saveNew(WorkOrder order, qint64 counter, const QStrin
                                    const PreparedEffect& prepared)
 {
     SaveResult result;
-    Transaction tx(db_);
-    QString width = widthOf;
-    for (int tries = 1;; ++tries) {
-        order.number = formatOrderNumber(counter, width);
-        Savepoint sp(db_);
-        try {
-            insertOrder(order);
-            sp.release();
-            break;
-        } catch (const AppError& e) {
-            if (e.number() != ErrNo::DuplicateKey)
-                throw;
-            sp.rollback();
-            // Only a taken order number is drawn again; any other duplicate is a real failure.
-            const bool taken = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kOrders), q("工单编号")),
-                                          {order.number})
-                                   .isValid();
-            if (!taken || tries >= kMaxNumberTries)
-                throw;
+    // One unit: when it loses a conflict with another desk on the server it is run again as a
+    // whole, numbering included.
+    db_.writeTransaction([&] {
+        result = SaveResult();
+        QString width = widthOf;
+        qint64 next = counter;
+        for (int stalled = 0;;) {
+            order.number = formatOrderNumber(next, width);
+            Savepoint sp(db_);
+            try {
+                insertOrder(order);
+                sp.release();
+                break;
+            } catch (const AppError& e) {
+                if (e.number() != ErrNo::DuplicateKey)
+                    throw;
+                sp.rollback();
+            }
+            // Another desk has this number: go on at the first number nobody has, however far this
+            // desk's counter lags behind; the look-up skips every number taken so far, so only
+            // numbers taken in that very moment make it try again, and each such try is further
+            // on. A number that is free when looked for was given back meanwhile (its order
+            // deleted) and is tried again; only a try that keeps getting nowhere ends the loop.
+            width = order.number;
+            const qint64 free = nextFreeNumber(db_, kOrders, QStringLiteral("工单编号"), int(width.size()), next);
+            if (free == next && ++stalled >= kMaxStalledTries)
+                throw AppError(ErrNo::Generic,
+                               QStringLiteral("不能为工程申请单取得工单编号（%1一再被当作重复编号），单据没有保存。").arg(order.number));
+            if (free != next)
+                stalled = 0;
+            next = free;
         }
-        // Another workstation has this number: go on at the first number nobody has, however far
-        // this workstation's counter lags behind. Each retry looks the taken numbers up, so only a
-        // number taken elsewhere in that very moment makes it retry again.
-        width = order.number;
-        counter = nextFreeNumber(db_, kOrders, QStringLiteral("工单编号"), int(width.size()), counter + 1);
-    }
-    result.number = order.number;
-    result.counter = counter;
-    applyEffect(effect, prepared, result);
-    tx.commit();
+        result.number = order.number;
+        result.counter = next;
+        applyEffect(effect, prepared, result);
+    });
     return result;
 }
 

@@ -123,11 +123,13 @@ public:
     static constexpr int kOrderCap = 10000;
 
     // Stores a new order and its effect on the register in one transaction. The order goes in
-    // under the first free number from `counter` on (at most kMaxNumberTries numbers). The
-    // effect must have been prepared (prepareEffect). On failure nothing is stored.
+    // under the first free number from `counter` on, however many numbers other desks take
+    // meanwhile. The effect must have been prepared (prepareEffect). On failure nothing is stored.
     SaveResult saveNew(WorkOrder order, qint64 counter, const QString& widthOf, const OrderEffect& effect,
                        const PreparedEffect& prepared);
-    static constexpr int kMaxNumberTries = 100;
+    // Guards only against a loop that gets nowhere: a number refused as taken that is free
+    // whenever it is looked for, this many times running.
+    static constexpr int kMaxStalledTries = 10;
 
     // An edited order: its row, and with `sets` the 主机数 of the subscriber `setsHuHao`, together.
     void updateOrder(const WorkOrder& order, const QString& setsHuHao = QString(), const QString& setsText = QString());

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QUuid>
 #include <atomic>
@@ -122,6 +123,63 @@ DeskRun runDesks(const TempDb& temp, int desks, int each,
                 } catch (const tv::AppError& e) {
                     run.errors[size_t(d)] << e.description();
                 }
+            }
+            mine->close();
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return run;
+}
+
+qint64 TimedDeskRun::worst() const {
+    qint64 w = 0;
+    for (qint64 ms : worstMs)
+        w = std::max(w, ms);
+    return w;
+}
+
+int TimedDeskRun::fewest() const {
+    int f = stored.empty() ? 0 : stored.front();
+    for (int n : stored)
+        f = std::min(f, n);
+    return f;
+}
+
+TimedDeskRun runDesksFor(const std::function<std::unique_ptr<tv::Db>()>& open, int desks, int ms,
+                         const std::function<void(int desk, int press, tv::Db& db, const QString& app)>& press) {
+    TimedDeskRun run;
+    run.stored.assign(size_t(desks), 0);
+    run.errors.resize(size_t(desks));
+    run.worstMs.assign(size_t(desks), 0);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int d = 0; d < desks; ++d) {
+        threads.emplace_back([&, d] {
+            std::unique_ptr<tv::Db> mine;
+            try {
+                mine = open();
+            } catch (const tv::AppError& e) {
+                run.errors[size_t(d)] << e.description();
+            }
+            const QString app = QStringLiteral("desk%1").arg(d);
+            ++ready;
+            while (ready < desks)
+                QThread::yieldCurrentThread();
+            if (!mine)
+                return;
+            QElapsedTimer all;
+            all.start();
+            for (int i = 0; all.elapsed() < ms; ++i) {
+                QElapsedTimer one;
+                one.start();
+                try {
+                    press(d, i, *mine, app);
+                    ++run.stored[size_t(d)];
+                } catch (const tv::AppError& e) {
+                    run.errors[size_t(d)] << e.description();
+                }
+                run.worstMs[size_t(d)] = std::max(run.worstMs[size_t(d)], one.elapsed());
             }
             mine->close();
         });

@@ -83,6 +83,20 @@ struct DeskRun {
 DeskRun runDesks(const TempDb& temp, int desks, int each,
                  const std::function<QString(int desk, tv::Db& db, const QString& app)>& press);
 
+// Desks writing at the same time for a while: `desks` threads, each with its own connection from
+// `open` and its own settings application "desk<N>", start together and press again and again
+// until `ms` milliseconds have passed. Every press is timed from its start to its return; a
+// desk's count tells whether it got its turn while the others kept writing.
+struct TimedDeskRun {
+    std::vector<int> stored;          // presses that returned, per desk
+    std::vector<QStringList> errors;  // failures, per desk
+    std::vector<qint64> worstMs;      // the longest press, per desk
+    qint64 worst() const;             // the longest press of all
+    int fewest() const;               // the fewest presses of one desk
+};
+TimedDeskRun runDesksFor(const std::function<std::unique_ptr<tv::Db>()>& open, int desks, int ms,
+                         const std::function<void(int desk, int press, tv::Db& db, const QString& app)>& press);
+
 // Fixture parametrized by backend: db() is a fresh, seeded database for each test.
 class DbTest : public DialogTest, public ::testing::WithParamInterface<tv::Backend> {
 protected:

@@ -6,6 +6,7 @@
 #include "TestDb.h"
 #include "Transaction.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
@@ -382,12 +383,13 @@ TEST_P(DbBackendTest, BrokenServerConnectionIsOpenedAgain) {
     EXPECT_EQ(warnings.messages(), QStringList());
 }
 
-TEST_P(DbBackendTest, BusyFileIsWaitedForAndRetried) {
+TEST_P(DbBackendTest, BusyFileIsWaitedForUpToTheBusyTimeout) {
     if (!isLocal())
         GTEST_SKIP() << "the server queues writers itself";
-    db().setBusyTimeout(50);
+    db().setBusyTimeout(1500);
     const QString path = temp().name();
-    // Another desk holds the file for longer than one wait, then lets go.
+    // Another desk holds the file for a while, then lets go: a statement and a write unit wait
+    // for it inside SQLite and go on.
     auto holdFor = [&](int ms, std::atomic<bool>& locked) {
         return std::thread([&locked, path, ms] {
             auto db2 = Db::openLocal(path);
@@ -420,22 +422,81 @@ TEST_P(DbBackendTest, BusyFileIsWaitedForAndRetried) {
                   }),
                   0);
         desk.join();
-        EXPECT_GE(runs, 1);
+        EXPECT_EQ(runs, 1);
     }
     EXPECT_EQ(count(QStringLiteral("收费资料")), 3);
 
-    // A desk that never lets go: after the bounded retries the clerk reads why, in Chinese.
+    // A desk that never lets go: after the busy timeout, once, not once per try, the clerk
+    // reads why, in Chinese.
     auto holder = temp().openAnother();
     tv::Transaction hold(*holder);
-    try {
-        db().writeTransaction([&] { insertCharge(QStringLiteral("never")); });
-        FAIL() << "wrote through another desk's lock";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), ErrNo::FileBusy);
-        EXPECT_EQ(e.description(), QStringLiteral("数据文件正被其他工作站使用，请稍后再试。"));
+    for (const bool unit : {false, true}) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            if (unit)
+                db().writeTransaction([&] { insertCharge(QStringLiteral("never")); });
+            else
+                insertCharge(QStringLiteral("never"));
+            FAIL() << "wrote through another desk's lock";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrNo::FileBusy);
+            EXPECT_EQ(e.description(), QStringLiteral("数据文件正被其他工作站使用，请稍后再试。"));
+        }
+        EXPECT_GE(waited.elapsed(), 1400) << (unit ? "unit" : "statement");
+        EXPECT_LT(waited.elapsed(), 2900) << (unit ? "unit" : "statement");
+        EXPECT_FALSE(db().inTransaction());
     }
-    EXPECT_FALSE(db().inTransaction());
     hold.rollback();
+}
+
+TEST_P(DbBackendTest, AUnitThatLosesADeadlockIsRunAgainAsAWhole) {
+    if (isLocal())
+        GTEST_SKIP() << "one writer at a time on a local file: no deadlock";
+    // Two desks change the same two rows in opposite order; each waits, on its first run, until
+    // the other has changed its first row. The server picks one as the deadlock victim: that
+    // desk's unit is rolled back and run again as a whole, and both end stored.
+    insertCharge(QStringLiteral("a"));
+    insertCharge(QStringLiteral("b"));
+    std::atomic<int> firstHalves{0};
+    struct Desk {
+        int runs = 0, again = 0, error = 0;
+    } one, two;
+    auto desk = [&](const QString& first, const QString& second, const char* total, Desk* out) {
+        auto mine = temp().openAnother();
+        try {
+            mine->writeTransaction([&] {
+                const bool firstRun = ++out->runs == 1;
+                const QString update = QStringLiteral("UPDATE \"收费资料\" SET \"合计\" = ? WHERE \"收费编号\" = ?");
+                mine->execute(update, {QString::fromLatin1(total), first});
+                if (firstRun) {
+                    ++firstHalves;
+                    while (firstHalves < 2)
+                        QThread::msleep(1);
+                }
+                mine->execute(update, {QString::fromLatin1(total), second});
+            });
+        } catch (const AppError& e) {
+            out->error = e.number();
+        }
+        out->again = mine->unitsRunAgain();
+        mine->close();
+    };
+    std::thread t1(desk, QStringLiteral("a"), QStringLiteral("b"), "1", &one);
+    std::thread t2(desk, QStringLiteral("b"), QStringLiteral("a"), "2", &two);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(one.error, 0);
+    EXPECT_EQ(two.error, 0);
+    EXPECT_EQ(one.runs + two.runs, 3);
+    EXPECT_EQ(one.again + two.again, 1);
+    // The desk that ran again wrote last: both rows hold its total.
+    const QString last = one.again == 1 ? QStringLiteral("1") : QStringLiteral("2");
+    for (const char* no : {"a", "b"})
+        EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT \"合计\" FROM \"收费资料\" WHERE \"收费编号\" = ?"),
+                                            {QString::fromLatin1(no)})),
+                  *Money::parse(last))
+            << no;
 }
 
 TEST_P(DbBackendTest, StatementsRunAgainArePreparedOnce) {

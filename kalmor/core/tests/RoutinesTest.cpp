@@ -200,8 +200,7 @@ TEST_F(DataRoutines, WriteLogAfterAFailedWriteLeavesOneRow) {
 TEST_F(DataRoutines, WriteLogWaitsOutAnotherDesksWrite) {
     openData();
     tv::Shared::sCZYName = tv::kAdminName;
-    // A short wait per try, so the other desk's write outlasts one try but not all of them.
-    tv::Shared::cnn->execute(QStringLiteral("PRAGMA busy_timeout=50"));
+    // The other desk's write is waited for inside SQLite, well within the busy timeout.
     const QString path = dir.filePath(QStringLiteral("Tv.mdb"));
     std::atomic<bool> locked{false};
     std::thread desk([&] {

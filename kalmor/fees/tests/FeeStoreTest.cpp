@@ -377,6 +377,62 @@ TEST_P(FeeStoreTest, EightDesksFromTheSameCounterStoreEveryCharge)
               kDesks * kEach);
 }
 
+TEST_P(FeeStoreTest, ANumberGivenBackByAnUndoMeanwhileIsTakenAsFree)
+{
+    if (isLocal())
+        GTEST_SKIP() << "on a local file the charge holds the file: no undo comes in between";
+    // 000102 was charged under number 17. Another desk charges 000101 from the counter 17 and is
+    // refused; before it looks the taken numbers up, 000102's charge is undone at a third desk.
+    FeeStore s(db());
+    ASSERT_EQ(s.charge(request("000102", {2003, 3, 31}, {2004, 12, 31}, 17)).receiptNo, QStringLiteral("2004010500017"));
+    std::unique_ptr<Db> desk = temp().openAnother();
+    FeeStore other(*desk);
+    int refusals = 0;
+    other.stepHook = [&](const QString& step) {
+        if (step != QStringLiteral("duplicate") || refusals++ > 0)
+            return;
+        std::unique_ptr<Db> third = temp().openAnother();
+        FeeStore undoing(*third);
+        const ChargeRow newest = undoing.history("000102", 1).first();
+        ASSERT_EQ(undoing.undoCharge(newest, endBeforePeriod(newest.period)), UndoStatus::Undone);
+        third->close();
+    };
+    const ChargeResult r = other.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 17));
+    EXPECT_EQ(refusals, 1);
+    ASSERT_EQ(r.status, ChargeStatus::Stored);
+    EXPECT_EQ(r.receiptNo, QStringLiteral("2004010500017"));
+    EXPECT_EQ(r.counter, 17);
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    EXPECT_EQ(chargeCount(db(), "000102"), 0);
+    desk->close();
+}
+
+TEST_P(FeeStoreTest, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOurOwn)
+{
+    // The database refuses every charge row as a duplicate, yet no row holds the number: the
+    // charge gives up after a few tries that get nowhere, says so in its own words, and stores
+    // nothing (the end date stays).
+    if (isLocal()) {
+        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"收费资料\" "
+                                    "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: 收费资料.收费编号'); END"));
+    } else {
+        db().execute(QStringLiteral("CREATE FUNCTION refuse_all() RETURNS trigger AS $$ BEGIN "
+                                    "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint'; "
+                                    "END $$ LANGUAGE plpgsql"));
+        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"收费资料\" FOR EACH ROW EXECUTE FUNCTION refuse_all()"));
+    }
+    try {
+        FeeStore(db()).charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 17));
+        FAIL() << "a charge was stored through the refusal";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::Generic);
+        EXPECT_EQ(e.description(), QStringLiteral("不能为收费记录取得收费编号（2004010500017一再被当作重复编号），收费没有保存。"));
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 15));
+}
+
 TEST_P(FeeStoreTest, TwoDesksRenewingThePairInOppositeRolesNeverDeadlock)
 {
     // Desk 1 charges 000101 renewing 000102 with it, desk 2 charges 000102 renewing 000101. Each
