@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "TextNum.h"
+#include "SqliteNative.h"
 #include "Transaction.h"
 
 #include <cerrno>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -20,8 +20,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -350,32 +350,10 @@ void Db::setUpSession() {
         fairWaiting_ = installFairWaiting();
 }
 
-namespace {
-
-// The part of SQLite's interface the fair waiting needs, taken from the very library the driver
-// loaded (never a second copy): without it the connection keeps SQLite's own busy timeout.
-struct sqlite3;
-using BusyHandlerFn = int (*)(sqlite3*, int (*)(void*, int), void*);
-
-BusyHandlerFn sqliteBusyHandlerFn() {
-    static const BusyHandlerFn fn = []() -> BusyHandlerFn {
-        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-        return lib ? reinterpret_cast<BusyHandlerFn>(dlsym(lib, "sqlite3_busy_handler")) : nullptr;
-    }();
-    return fn;
-}
-
-} // namespace
-
 bool Db::installFairWaiting() {
-    const QVariant handle = sqlDatabase().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    auto* connection = *static_cast<sqlite3* const*>(handle.data());
-    const BusyHandlerFn install = sqliteBusyHandlerFn();
-    if (!connection || !install)
-        return false;
-    return install(connection, &Db::onBusy, this) == 0;
+    // Only on the very SQLite the driver runs on; otherwise SQLite's own busy timeout stays.
+    sqlite3* connection = sqliteHandle(sqlDatabase());
+    return connection && sqlite3_busy_handler(connection, &Db::onBusy, this) == SQLITE_OK;
 }
 
 int Db::onBusy(void* self, int count) {
