@@ -1,0 +1,96 @@
+// Eight desks taking payments on one desktop data file at once: each keeps getting its turn while
+// the others keep writing, and no payment waits long for the file.
+
+#include "PaymentStore.h"
+
+#include "AppError.h"
+#include "Clock.h"
+#include "Db.h"
+#include "TestDb.h"
+#include "TestSupport.h"
+#include "Transaction.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+using tv::Money;
+using namespace tv::dunsel;
+
+const QDate kToday(2004, 3, 20);
+constexpr int kDesks = 8, kAccounts = 10;
+
+QString account(int desk, int i) {
+    return QStringLiteral("A%1%2").arg(desk).arg(i, 2, 10, QChar(u'0'));
+}
+
+class ManyDesksPaymentTest : public tvtest::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        tv::Clock::setNow(QDateTime(kToday, QTime(10, 0)));
+        tv::Db& db = file.db();
+        db.execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"月租合计\") VALUES ('居民', 20, 20)"));
+        tv::Transaction tx(db);
+        for (int d = 0; d < kDesks; ++d) {
+            for (int i = 0; i < kAccounts; ++i) {
+                db.execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"收费级别\", "
+                                          "\"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\") VALUES (?, ?, ?, '居民', 0, 0, ?, 1)"),
+                           {account(d, i), QStringLiteral("Y") + account(d, i), QStringLiteral("用户"), db.bindDate(QDate(2004, 2, 29))});
+            }
+        }
+        tx.commit();
+    }
+    tvtest::DesktopDb file;
+};
+
+TEST_F(ManyDesksPaymentTest, EightDesksPayingOnOneFileEachGetTheirTurnSoon) {
+    constexpr int kMs = 6000;
+    std::vector<qint64> counters(kDesks, 1);
+    const tvtest::TimedDeskRun run = tvtest::runDesksFor(
+        [this] { return file.openAnother(); }, kDesks, kMs, [&](int d, int press, tv::Db& mine, const QString&) {
+            PaymentStore store(mine);
+            // As the window does: the subscriber is loaded, then a month is paid.
+            const QString no = account(d, press % kAccounts);
+            const std::optional<Payer> loaded = store.byCableNo(no);
+            if (!loaded)
+                throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("no account ") + no);
+            PaymentRequest r;
+            r.cableNo = no;
+            r.serial = loaded->serial;
+            r.endShown = loaded->endDate;
+            r.lateFeeShown = loaded->lateFee;
+            r.balanceShown = loaded->balance;
+            r.monthly = true;
+            r.months = 1;
+            r.rent = Money::yuan(20);
+            r.day = kToday;
+            r.collected = Money::yuan(20);
+            r.way = QStringLiteral("现金");
+            r.operatorName = QStringLiteral("管理员");
+            r.counter = counters[size_t(d)];
+            r.width = 7;
+            const PaymentResult result = store.record(r);
+            if (result.status != PaymentStatus::Stored)
+                throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("status %1").arg(int(result.status)));
+            counters[size_t(d)] = result.counter + 1;
+        });
+    int total = 0;
+    QStringList perDesk;
+    for (int d = 0; d < kDesks; ++d) {
+        EXPECT_TRUE(run.errors[size_t(d)].isEmpty()) << "desk " << d << ": " << run.errors[size_t(d)].join(QStringLiteral("; "));
+        total += run.stored[size_t(d)];
+        perDesk << QStringLiteral("%1 (worst %2 ms)").arg(run.stored[size_t(d)]).arg(run.worstMs[size_t(d)]);
+    }
+    std::cout << "[ measured ] desktop data file, eight desks paying for " << kMs << " ms: worst wait of one payment "
+              << run.worst() << " ms; payments per desk: " << perDesk.join(QStringLiteral(", ")).toStdString() << std::endl;
+    RecordProperty("worst_payment_ms", int(run.worst()));
+    EXPECT_EQ(file.db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), total);
+    // None starved: every desk got at least a quarter of an even share.
+    EXPECT_GE(run.fewest() * kDesks * 4, total) << perDesk.join(QStringLiteral(", "));
+    // A few seconds at the very worst, on a busy machine too.
+    EXPECT_LE(run.worst(), 5000);
+}
+
+} // namespace
