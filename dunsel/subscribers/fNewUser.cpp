@@ -3,6 +3,7 @@
 #include "AccountPrinting.h"
 #include "AppError.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "DesktopShared.h"
 #include "Dialogs.h"
@@ -166,7 +167,7 @@ void fNewUser::buildUi()
         }
     };
     auto date = [&](QDateEdit*& d, const char* name, const QString& tip) {
-        d = new QDateEdit(this);
+        d = new DateBox(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -186,15 +187,10 @@ void fNewUser::buildUi()
     line(txtCZF, "txtCZF", QStringLiteral("此用户的初装费"));
     date(dtpAZ, "dtpAZ", QStringLiteral("未报停用户启用计费的日期."));
     date(dtpEnd, "dtpEnd", QStringLiteral("月租(服务)到期的日期."));
-    cekAutoCalc = new QCheckBox(QStringLiteral("计费中"), this);
+    cekAutoCalc = new QCheckBox(QStringLiteral("启用计费(未启用为报停用户)。"), this);
     cekAutoCalc->setObjectName("cekAutoCalc");
-    cekAutoCalc->setToolTip(QStringLiteral("未选中为报停用户"));
     combo(cboAZRY, "cboAZRY", QStringLiteral("安装人员,可在基本资料中设定"), true);
     line(txtBeiZhu, "txtBeiZhu", QStringLiteral("备注内容"));
-    lblYuE = new QLabel(this);
-    lblYuE->setObjectName("lblYuE");
-    lblYuE->setFrameShape(QFrame::Panel);
-    lblYuE->setFrameShadow(QFrame::Sunken);
 
     auto button = [&](QPushButton*& b, const QString& caption, const char* name, const QString& tip) {
         b = new QPushButton(caption, this);
@@ -205,11 +201,12 @@ void fNewUser::buildUi()
     button(cmdEdit, kEditCaption, "cmdEdit", QStringLiteral("修改当前用户的资料"));
     button(cmdCancel, QStringLiteral("取消新增 &C"), "cmdCancel", QStringLiteral("取消新增用户"));
     button(cmdDelet, QStringLiteral("删除用户 &D"), "cmdDelet", QStringLiteral("删除当前的用户"));
-    button(cmdFind, QStringLiteral("查有线编号 &F"), "cmdFind", QStringLiteral("按有线编号查找"));
-    button(cmdFind2, QStringLiteral("查用户号 &I"), "cmdFind2", QStringLiteral("按用户号查找"));
-    button(cmdPrintDJ, QStringLiteral("打印单据 &U"), "cmdPrintDJ", QStringLiteral("打印用户登记表单据"));
-    button(cmdSetup, QStringLiteral("设置单据 &S"), "cmdSetup", QStringLiteral("设定打印用户登记表参数"));
-    button(cmdPrint, QStringLiteral("打印全部 &P"), "cmdPrint", QStringLiteral("打印当前用户的所有资料"));
+    button(cmdFind, QStringLiteral("查编号 &F"), "cmdFind", QStringLiteral("按有线编号查找"));
+    button(cmdFind2, QStringLiteral("查流水号 &I"), "cmdFind2", QStringLiteral("按用户编号查找"));
+    // The print buttons' letters stay clear of the main menu's (系统 S, 用户 U, 收费 P).
+    button(cmdPrintDJ, QStringLiteral("打印单据 &B"), "cmdPrintDJ", QStringLiteral("打印用户登记表单据"));
+    button(cmdSetup, QStringLiteral("设置单据 &G"), "cmdSetup", QStringLiteral("设定打印用户登记表参数"));
+    button(cmdPrint, QStringLiteral("打印全部 &A"), "cmdPrint", QStringLiteral("打印当前用户的所有资料"));
     button(cmdYJ, QStringLiteral("迁户打印 &M"), "cmdYJ", QStringLiteral("打印用户的迁户记录。按打印位置可选三项"));
     dtaUser = new DataControl(this);
     dtaUser->setObjectName("dtaUser");
@@ -220,48 +217,44 @@ void fNewUser::buildUi()
     g->setVerticalSpacing(4);
     auto label = [&](const QString& t) { return new QLabel(t, frame); };
     int r = 0;
-    g->addWidget(label(QStringLiteral("用户号")), r, 0);
+    g->addWidget(label(QStringLiteral("用户号:")), r, 0);
     g->addWidget(txtYongHuBanhao, r, 1);
-    g->addWidget(label(QStringLiteral("有线编号 *")), r, 2);
+    g->addWidget(label(QStringLiteral("有线编号 *:")), r, 2);
     g->addWidget(cboBanHao, r, 3);
     ++r;
-    g->addWidget(label(QStringLiteral("名    称 *")), r, 0);
+    g->addWidget(label(QStringLiteral("名 称 *:")), r, 0);
     g->addWidget(txtName, r, 1);
-    g->addWidget(label(QStringLiteral("电    话")), r, 2);
+    g->addWidget(label(QStringLiteral("电 话:")), r, 2);
     g->addWidget(txtDH, r, 3);
     ++r;
-    g->addWidget(label(QStringLiteral("单    位")), r, 0);
+    g->addWidget(label(QStringLiteral("单 位:")), r, 0);
     g->addWidget(txtDW, r, 1);
-    g->addWidget(label(QStringLiteral("区    域 *")), r, 2);
+    g->addWidget(label(QStringLiteral("区 域 *:")), r, 2);
     g->addWidget(cboQiYi, r, 3);
     ++r;
-    g->addWidget(label(QStringLiteral("地    址 *")), r, 0);
+    g->addWidget(label(QStringLiteral("地 址 *:")), r, 0);
     g->addWidget(txtAddress, r, 1, 1, 3);
     ++r;
-    g->addWidget(label(QStringLiteral("宽带编号")), r, 0);
+    g->addWidget(label(QStringLiteral("宽带编号:")), r, 0);
     g->addWidget(txtKuanDaiBanHao, r, 1);
-    g->addWidget(label(QStringLiteral("宽带IP")), r, 2);
+    g->addWidget(label(QStringLiteral("宽带IP:")), r, 2);
     g->addWidget(txtKuanDaiIP, r, 3);
     ++r;
-    g->addWidget(label(QStringLiteral("收费级别 *")), r, 0);
+    g->addWidget(label(QStringLiteral("月租级别 *:")), r, 0);
     g->addWidget(cboLX, r, 1);
-    g->addWidget(label(QStringLiteral("初 装 费")), r, 2);
+    g->addWidget(label(QStringLiteral("初装费 *:")), r, 2);
     g->addWidget(txtCZF, r, 3);
     ++r;
-    g->addWidget(label(QStringLiteral("安装日期")), r, 0);
+    g->addWidget(label(QStringLiteral("安装日期 *:")), r, 0);
     g->addWidget(dtpAZ, r, 1);
-    g->addWidget(label(QStringLiteral("月 租 至")), r, 2);
-    auto* endRow = new QHBoxLayout;
-    endRow->addWidget(dtpEnd, 1);
-    endRow->addWidget(cekAutoCalc);
-    g->addLayout(endRow, r, 3);
+    g->addWidget(label(QStringLiteral("安装人员 *:")), r, 2);
+    g->addWidget(cboAZRY, r, 3);
     ++r;
-    g->addWidget(label(QStringLiteral("安装人员 *")), r, 0);
-    g->addWidget(cboAZRY, r, 1);
-    g->addWidget(label(QStringLiteral("当前余额")), r, 2);
-    g->addWidget(lblYuE, r, 3);
+    g->addWidget(label(QStringLiteral("月租至 *:")), r, 0);
+    g->addWidget(dtpEnd, r, 1);
+    g->addWidget(cekAutoCalc, r, 2, 1, 2);
     ++r;
-    g->addWidget(label(QStringLiteral("备    注")), r, 0);
+    g->addWidget(label(QStringLiteral("备  注:")), r, 0);
     g->addWidget(txtBeiZhu, r, 1, 1, 3);
 
     auto* buttons = new QVBoxLayout;
@@ -273,17 +266,23 @@ void fNewUser::buildUi()
         buttons->addWidget(b);
     buttons->addStretch();
 
-    auto* note = new QLabel(QStringLiteral("  带*号为必填项目。点击‘新增用户’按扭后录入各项资料，录完后再按\"确定新增\"完成开户。"), this);
+    auto* note = new QLabel(
+        QStringLiteral("    说明:带*号为必填项目；用鼠标指针指向该项内容或按扭并停留可以查看提示。"
+                       "有线编号(也指终端编号,由于过户,迁移等原因是可重用的.所有删除的编号均可以有线编号下拉列表中找到。"),
+        this);
+    note->setObjectName("lblNote");
     note->setWordWrap(true);
     auto* leftCol = new QVBoxLayout;
     leftCol->addWidget(frame);
     leftCol->addWidget(dtaUser);
-    leftCol->addWidget(note);
     leftCol->addStretch(1);
-    auto* top = new QHBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    body->addLayout(leftCol, 1);
+    body->addLayout(buttons);
+    auto* top = new QVBoxLayout(this);
     top->setContentsMargins(6, 4, 6, 4);
-    top->addLayout(leftCol, 1);
-    top->addLayout(buttons);
+    top->addWidget(note);
+    top->addLayout(body, 1);
 
     connect(CmdNew, &QPushButton::clicked, this, &fNewUser::CmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &fNewUser::cmdEdit_Click);
@@ -361,7 +360,6 @@ void fNewUser::showRow()
     cekAutoCalc->setChecked(has && rs_->flag(QStringLiteral("计费状态")));
     setCombo(cboAZRY, text(QStringLiteral("安装人员")));
     txtBeiZhu->setText(text(QStringLiteral("备注")));
-    lblYuE->setText(has ? rs_->money(QStringLiteral("当前余额")).toString() : QString());
 }
 
 Account fNewUser::entered() const
@@ -555,7 +553,6 @@ void fNewUser::startNew()
         e->clear();
     for (QComboBox* c : {cboQiYi, cboBanHao, cboLX, cboAZRY})
         setCombo(c, QString());
-    lblYuE->clear();
     monthlyRent_ = Money();
     ClearFieldTags();
     setDefaultButton(CmdNew);

@@ -73,7 +73,6 @@ public:
     QCheckBox* cekAutoCalc = nullptr;
     QComboBox* cboAZRY = nullptr;
     QLineEdit* txtBeiZhu = nullptr;
-    QLabel* lblYuE = nullptr; // the balance, shown only
     DataControl* dtaUser = nullptr;
 
     QPushButton* CmdNew = nullptr;

@@ -121,6 +121,42 @@ TEST_F(AccountWindowTest, EmptyWindowInitialEntryCaptionAndBox)
         EXPECT_FALSE(b->isEnabled()) << b->objectName();
 }
 
+TEST_F(AccountWindowTest, TheWindowsTextsAndNoBalance)
+{
+    Shared::cnn->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"当前余额\") "
+                                        "VALUES ('A1', 'Y1', '张三', ?)"),
+                         {Db::bindMoney(Money::fen(-12345))});
+    open(true);
+    QStringList labels;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* t : {"名 称 *:", "单 位:", "电 话:", "区 域 *:", "地 址 *:", "有线编号 *:", "用户号:", "宽带编号:",
+                          "宽带IP:", "月租级别 *:", "初装费 *:", "安装日期 *:", "安装人员 *:", "月租至 *:", "备  注:"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(t))) << t;
+    EXPECT_TRUE(labels.contains(
+        QStringLiteral("    说明:带*号为必填项目；用鼠标指针指向该项内容或按扭并停留可以查看提示。有线编号(也指终端编号,"
+                       "由于过户,迁移等原因是可重用的.所有删除的编号均可以有线编号下拉列表中找到。")));
+    EXPECT_EQ(w->cekAutoCalc->text(), QStringLiteral("启用计费(未启用为报停用户)。"));
+    EXPECT_EQ(w->cmdFind->text(), QStringLiteral("查编号 &F"));
+    EXPECT_EQ(w->cmdFind->toolTip(), QStringLiteral("按有线编号查找"));
+    EXPECT_EQ(w->cmdFind2->text(), QStringLiteral("查流水号 &I"));
+    EXPECT_EQ(w->cmdFind2->toolTip(), QStringLiteral("按用户编号查找"));
+    EXPECT_EQ(w->dtpAZ->toolTip(), QStringLiteral("未报停用户启用计费的日期."));
+    EXPECT_EQ(w->dtpEnd->toolTip(), QStringLiteral("月租(服务)到期的日期."));
+    // The balance is the window's to write at opening, never to show.
+    for (QLabel* l : w->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(QStringLiteral("余额"))) << l->text().toStdString();
+    ASSERT_EQ(w->txtName->text(), QStringLiteral("张三"));
+    for (QWidget* x : w->findChildren<QWidget*>()) {
+        QString shown;
+        if (auto* l = qobject_cast<QLabel*>(x))
+            shown = l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(x))
+            shown = e->text();
+        EXPECT_FALSE(shown.contains(QStringLiteral("123.45"))) << x->objectName().toStdString();
+    }
+}
+
 TEST_F(AccountWindowTest, InitialEntryWalkQuestionAndOpeningBalance)
 {
     open(false);
