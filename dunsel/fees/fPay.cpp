@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "DesktopLists.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
@@ -138,7 +139,7 @@ void fPay::buildUi() {
     auto* user = new QGroupBox(
         QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"));
     auto* ug = new QGridLayout(user);
-    auto* lblInput = new QLabel(QStringLiteral("输 入: &Z:"));
+    auto* lblInput = new QLabel(QStringLiteral("输 入: &I:"));
     lblInput->setBuddy(txtYouXian);
     ug->addWidget(lblInput, 0, 0);
     ug->addWidget(txtYouXian, 0, 1);
@@ -164,7 +165,7 @@ void fPay::buildUi() {
     lblCiShu = new QLabel(QStringLiteral("缴费月数:"));
     lblCiShu->setObjectName(QStringLiteral("lblCiShu"));
     txtMonth = edit(QStringLiteral("txtMonth"));
-    DtpEnd = new QDateEdit;
+    DtpEnd = new DateBox;
     DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
     DtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DtpEnd->setCalendarPopup(true);
@@ -228,10 +229,10 @@ void fPay::buildUi() {
     pg->addWidget(txtAddFei, 4, 3);
 
     cmdPay = button(QStringLiteral("cmdPay"), QStringLiteral("收 费 &O"));
-    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("打 印 &P"));
-    cmdPrintSetup = button(QStringLiteral("cmdPrintSetup"), QStringLiteral("设 置 &S"));
+    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("打 印 &R"));
+    cmdPrintSetup = button(QStringLiteral("cmdPrintSetup"), QStringLiteral("设 置 &E"));
     cmdPaiGong = button(QStringLiteral("cmdPaiGong"), QStringLiteral("派 工 &G"));
-    cmdDangAn = button(QStringLiteral("cmdDangAn"), QStringLiteral("档 案 &D"));
+    cmdDangAn = button(QStringLiteral("cmdDangAn"), QStringLiteral("档 案 &A"));
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {cmdPay, cmdPrint, cmdPrintSetup, cmdPaiGong, cmdDangAn})
         buttons->addWidget(b);
@@ -275,6 +276,7 @@ void fPay::buildUi() {
     connect(txtMonth, &QLineEdit::textChanged, this, [this] { txtMonth_Change(); });
     connect(txtMonth, &QLineEdit::textEdited, this, [this] { userChanged(); });
     connect(txtJiaoLai, &QLineEdit::textChanged, this, [this] { txtJiaoLai_Change(); });
+    connect(txtJiaoLai, &QLineEdit::textEdited, this, [this] { cashTyped_ = true; });
     connect(txtYouXian, &QLineEdit::textEdited, this, [this] { rearmNeeded_ = false; });
     // The late fee and the discount, where the settings let the clerk type them.
     connect(txtXNJ, &QLineEdit::textEdited, this, [this] {
@@ -604,6 +606,7 @@ void fPay::SetText(const Payer& p) {
     loading_ = true;
     loaded_ = p;
     typedDiscount_.reset();
+    cashTyped_ = false;
     if (p.cableNo != paidCable_)
         rearmNeeded_ = false;
     bIsFind = true;
@@ -748,6 +751,7 @@ bool fPay::JiaoFeiStatus() {
     amountsValid_ = months && extra && loaded_;
     if (!amountsValid_) {
         amounts_ = Amounts{};
+        cashTyped_ = false;
         txtYingJiao->clear();
         txtYouHui->clear();
         lblShiJiao->clear();
@@ -783,12 +787,19 @@ bool fPay::JiaoFeiStatus() {
         if (!in.typedDiscount)
             txtYouHui->setText(amounts_.discount.toGeneralString());
         lblShiJiao->setText(amounts_.collect.toGeneralString());
-        txtJiaoLai->setText(amounts_.collect.toString());
     } else {
         cmdPay->setEnabled(false);
         txtYouHui->clear();
         lblShiJiao->clear();
-        txtJiaoLai->setText(Money().toString());
+    }
+    // The cash box is preset with the amount to collect; what the clerk typed there stays as long
+    // as that amount stays the same (the presses of 收费 work the amounts out again).
+    if (!cashTyped_ || amounts_.collect != presetFor_) {
+        cashTyped_ = false;
+        presetFor_ = amounts_.collect;
+        txtJiaoLai->setText(amounts_.collect.toString());
+    } else {
+        txtJiaoLai_Change();
     }
     colour();
     return true;
@@ -848,6 +859,7 @@ void fPay::ClearText() {
     bIsFind = false;
     loaded_.reset();
     typedDiscount_.reset();
+    cashTyped_ = false;
     const bool was = loading_;
     loading_ = true;
     for (QLabel* l : {lblName, lblDate, lblLeiXing, lblPayNum, lblYongHu, lblYouHui, lblShiJiao, lblYuE,
@@ -1006,7 +1018,16 @@ void fPay::cmdPay_Click() {
         txtAddFei->clear();
         loading_ = was;
     }
+    // The cash handed over and the change stay on screen while the clerk counts the money out.
+    const QString cash = txtJiaoLai->text();
+    const QString change = lblZhaoShu->text();
     SetEdit(false);
+    {
+        const QSignalBlocker b(txtJiaoLai);
+        txtJiaoLai->setText(cash);
+    }
+    lblZhaoShu->setText(change);
+    cashTyped_ = false;
     setTag(txtMonth, QString());
     setTag(cboLei, QString());
     txtYingJiao->clear();

@@ -132,6 +132,9 @@ private:
     // After a recorded payment 收费 stays unarmed until the clerk searches anew or changes an
     // amount: repeated Enter presses cannot record the same payment twice.
     bool rearmNeeded_ = false;
+    // The clerk typed the cash handed over, for the amount to collect presetFor_.
+    bool cashTyped_ = false;
+    Money presetFor_;
     QString paidCable_;
     // A discount the clerk typed (where the settings let him) and the amount due it was typed
     // for: it stands until that amount changes, when the formula works the discount out again.

@@ -165,6 +165,7 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
     EXPECT_EQ(stored(QStringLiteral("A0001"), "滞纳金"), Money());
     EXPECT_EQ(storedEnd(QStringLiteral("A0001")), QDate(2004, 8, 31));
     EXPECT_EQ(w->lblYuE->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(w->lblYuE->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(payNumStart(), QStringLiteral("0000002"));
     EXPECT_FALSE(w->bIsFind);
     EXPECT_FALSE(w->cmdPay->isEnabled());
@@ -187,6 +188,67 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
     enter(w->txtMonth);
     EXPECT_TRUE(w->cmdPay->isEnabled());
     EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000003"));
+}
+
+TEST_F(PayWindow, TheCashHandedOverAndTheChangeStayThroughTheConfirmationAndTheSave) {
+    search(QStringLiteral("A0002"));
+    ASSERT_TRUE(w->bIsFind);
+    EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("115")); // 6 x 20 less the discount of 5
+    enter(w->txtMonth);
+    enter(); // to the cash box
+    ASSERT_TRUE(w->txtJiaoLai->hasFocus());
+    QTest::keyClicks(w->txtJiaoLai, QStringLiteral("200"));
+    EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("85.00"));
+    dialogs().answer(Answer::Yes).answer(Answer::No);
+    enter(w->txtJiaoLai);
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages()[0],
+              QStringLiteral("请确认您输入的收费金额:\n120.00 实收金额：115 交费后余额：120"));
+    EXPECT_EQ(charges(), 1);
+    EXPECT_EQ(w->txtJiaoLai->text(), QStringLiteral("200"));
+    EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("85.00"));
+    EXPECT_EQ(w->lblYuE->text(), QStringLiteral("120.00"));
+
+    // Another subscriber is offered his own amount again.
+    search(QStringLiteral("A0003"));
+    EXPECT_EQ(w->txtJiaoLai->text(), QStringLiteral("115.00"));
+    EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("0.00"));
+    // Cash typed for one amount does not stand for another: changing the months presets it anew.
+    w->txtJiaoLai->selectAll();
+    QTest::keyClicks(w->txtJiaoLai, QStringLiteral("150"));
+    EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("35.00"));
+    w->txtMonth->selectAll();
+    QTest::keyClicks(w->txtMonth, QStringLiteral("3"));
+    EXPECT_EQ(w->txtJiaoLai->text(), QStringLiteral("60.00"));
+    EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(PayWindow, TheBalanceShownAfterAPaymentIsRedOnlyWhileItIsBelowZero) {
+    subscriber("A0004", "赵六", "人民路4号", "-150", "0", QDate(2004, 2, 29), "");
+    tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("ReReadMony"), false);
+    delete w;
+    w = new fPay;
+    w->show();
+    search(QStringLiteral("A0004"));
+    EXPECT_EQ(w->lblYuE->palette().color(QPalette::WindowText), QColor(Qt::red));
+    w->txtMonth->selectAll();
+    QTest::keyClicks(w->txtMonth, QStringLiteral("1"));
+    enter(w->txtMonth);
+    enter();
+    dialogs().answer(Answer::No);
+    enter(w->txtJiaoLai);
+    EXPECT_EQ(w->lblYuE->text(), QStringLiteral("-130.00"));
+    EXPECT_EQ(w->lblYuE->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    search(QStringLiteral("A0004"));
+    w->txtMonth->selectAll();
+    QTest::keyClicks(w->txtMonth, QStringLiteral("7"));
+    enter(w->txtMonth);
+    enter();
+    dialogs().answer(Answer::No);
+    enter(w->txtJiaoLai);
+    EXPECT_EQ(w->lblYuE->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(w->lblYuE->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
 TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
