@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Dialogs.h"
 #include "ListFill.h"
@@ -39,7 +40,7 @@ fFindUser* g_instance = nullptr;
 
 QDateEdit* datePicker(QWidget* parent, const char* name)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateBox(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
@@ -204,7 +205,7 @@ fFindUser::fFindUser(QWidget* parent) : QWidget(parent)
     };
     makeButton(cmdBeginFind, "cmdBeginFind", QStringLiteral("开始查找(&F)"));
     makeButton(cmdKong, "cmdKong", QStringLiteral("全部清空(&L)"));
-    makeButton(cmdView, "cmdView", QStringLiteral("查 看(&V)"));
+    makeButton(cmdView, "cmdView", QStringLiteral("查 看(&K)"));
     makeButton(cmdClose, "cmdClose", QStringLiteral("关  闭(&C)"));
     cmdBeginFind->setDefault(true);
     cmdView->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "AmountRules.h"
 #include "AppError.h"
+#include "DateBox.h"
 #include "DesktopShared.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
@@ -95,7 +96,7 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent) {
     txtQT = box(frame, "txtQT");
     txtMod1 = box(frame, "txtMod1");
     txtMod2 = box(frame, "txtMod2");
-    dtpStart = new QDateEdit(frame);
+    dtpStart = new DateBox(frame);
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
     dtpStart->setCalendarPopup(true);
     dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -164,7 +165,7 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent) {
     cmdCancel = button(this, QStringLiteral("取消 &C"), "cmdCancel");
     cmdEdit = button(this, kEditIdle, "cmdEdit");
     cmdDelet = button(this, QStringLiteral("删除 &D"), "cmdDelet");
-    cmdClose = button(this, QStringLiteral("关闭 &C"), "cmdClose");
+    cmdClose = button(this, QStringLiteral("关闭 &L"), "cmdClose");
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {cmdNew, cmdCancel, cmdEdit, cmdDelet, cmdClose})
         buttons->addWidget(b);

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
@@ -63,7 +64,7 @@ QLineEdit* edit(const char* name)
 
 QDateEdit* picker(const char* name)
 {
-    auto* d = new QDateEdit;
+    auto* d = new DateBox;
     d->setObjectName(QString::fromUtf8(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -247,9 +248,9 @@ void fPaiGongDan::buildUi()
     cmdEdit = button("cmdEdit", kEdit);
     cmdDelete = button("cmdDelete", QStringLiteral("删除 &D"));
     cmdDeleteAll = button("cmdDeleteAll", QStringLiteral("删除全部"));
-    cmdPrint = button("cmdPrint", QStringLiteral("打印 &P"));
-    cmdSetup = button("cmdSetup", QStringLiteral("设置 &S"));
-    cmdNewUser = button("cmdNewUser", QStringLiteral("开户 &Y"));
+    cmdPrint = button("cmdPrint", QStringLiteral("打印 &R"));
+    cmdSetup = button("cmdSetup", QStringLiteral("设置 &G"));
+    cmdNewUser = button("cmdNewUser", QStringLiteral("开户 &K"));
     cmdShouFei = button("cmdShouFei", QStringLiteral("收费 &F"));
     root->addLayout(buttons);
     root->addStretch(1);

@@ -3,6 +3,7 @@
 #include "BatchCharge.h"
 #include "BlankReceipt.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
 #include "NumberCounter.h"
@@ -51,7 +52,8 @@ QPushButton* button(const char* name, const QString& text)
 
 QDateEdit* picker(const char* name)
 {
-    auto* d = new QDateEdit(Clock::today());
+    auto* d = new DateBox;
+    d->setDate(Clock::today());
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM"));

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "WindowFit.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
@@ -240,9 +241,9 @@ void fPay::buildUi()
     auto* payBox = new QGroupBox(QStringLiteral("交费资料"));
     auto* pg = gridOf(payBox);
 
-    dtpStart = new QDateEdit;
+    dtpStart = new DateBox;
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
-    DtpEnd = new QDateEdit;
+    DtpEnd = new DateBox;
     DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
     for (QDateEdit* d : {dtpStart, DtpEnd}) {
         d->setCalendarPopup(true);

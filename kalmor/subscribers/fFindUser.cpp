@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
 #include "FeeStore.h"
@@ -65,7 +66,7 @@ QTreeWidget* reportList(QWidget* parent, const char* name) {
 }
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateBox(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);

@@ -3,6 +3,7 @@
 #include "AccountPrint.h"
 #include "WindowFit.h"
 #include "AppError.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -153,7 +154,7 @@ void fNewUser::buildUi()
         c->lineEdit()->installEventFilter(this);
     };
     auto date = [&](QDateEdit*& d, const char* name, const QString& tip) {
-        d = new QDateEdit(this);
+        d = new DateBox(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Dialogs.h"
 #include "NumberCounter.h"
@@ -57,7 +58,7 @@ QLineEdit* edit(const char* name)
 
 QDateEdit* picker(const char* name)
 {
-    auto* d = new QDateEdit;
+    auto* d = new DateBox;
     d->setObjectName(QString::fromUtf8(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Clock.h"
+#include "DateBox.h"
 #include "Db.h"
 #include "Dialogs.h"
 #include "RecordSet.h"
@@ -90,7 +91,7 @@ fJiBue::fJiBue(QWidget* parent) : QWidget(parent) {
     txtFenJiCLF = box(frame, "txtFenJiCLF");
     txtMod1 = box(frame, "txtMod1");
     txtMod2 = box(frame, "txtMod2");
-    dtpStart = new QDateEdit(frame);
+    dtpStart = new DateBox(frame);
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
     dtpStart->setCalendarPopup(true);
     dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
