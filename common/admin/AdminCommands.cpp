@@ -78,14 +78,35 @@ void deleteOperatorLog() {
     }
 }
 
+NewPassword newPassword(const std::optional<QString>& first, const std::optional<QString>& again) {
+    if (!first || first->isEmpty())
+        return NewPassword::Empty;
+    // Compared as typed: blanks and letter case are part of a password.
+    if (!again || *again != *first)
+        return NewPassword::Mismatch;
+    return NewPassword::Accepted;
+}
+
 void changePassword() {
     for (;;) {
         const std::optional<QString> typed = passwordBox(QStringLiteral("请输入新口令:"));
-        if (!typed || typed->isEmpty()) {
+        std::optional<QString> again;
+        if (typed && !typed->isEmpty())
+            again = passwordBox(QStringLiteral("请再输入一次新口令:"));
+        switch (newPassword(typed, again)) {
+        case NewPassword::Empty:
             if (msgBox(QStringLiteral("口令为空,没有改变口令，重输吗?"), Buttons::YesNo, Icon::Question) ==
                 Answer::Yes)
                 continue;
             return;
+        case NewPassword::Mismatch:
+            // One slip of the finger must not leave the operator with a password he does not know.
+            if (msgBox(QStringLiteral("两次输入的口令不一致,没有改变口令，重输吗?"), Buttons::YesNo,
+                       Icon::Exclamation) == Answer::Yes)
+                continue;
+            return;
+        case NewPassword::Accepted:
+            break;
         }
         try {
             // Written through the shared operator recordset, so the copy the login and the change

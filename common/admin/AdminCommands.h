@@ -4,6 +4,7 @@
 // operator's own password. The help commands are in HelpFile.h.
 
 #include <QString>
+#include <optional>
 
 namespace tv::admin {
 
@@ -14,7 +15,12 @@ QString operatorLogSql();
 void showOperatorLog();
 // Deletes every row of the operator log and logs "删除上机日志" (the administrator only).
 void deleteOperatorLog();
-// Asks the new password (masked) and stores it for the logged-in operator by the password rule.
+// A new password as the operator typed it twice: none (empty or cancelled), two entries that
+// differ (or the second cancelled), or accepted.
+enum class NewPassword { Empty, Mismatch, Accepted };
+NewPassword newPassword(const std::optional<QString>& first, const std::optional<QString>& again);
+// Asks the new password twice (masked) and stores it for the logged-in operator by the password
+// rule; two entries that differ change nothing.
 void changePassword();
 
 } // namespace tv::admin

@@ -191,7 +191,12 @@ TEST_P(CommandsTest, PasswordChange) {
 
     // Cancelled, asked again, then a password with blanks: stored as typed, hashed.
     dialogs().clearShown();
-    dialogs().cancelInput().answer(Answer::Yes).type(QStringLiteral(" New pw ")).answer(Answer::OK);
+    dialogs()
+        .cancelInput()
+        .answer(Answer::Yes)
+        .type(QStringLiteral(" New pw "))
+        .type(QStringLiteral(" New pw "))
+        .answer(Answer::OK);
     changePassword();
     EXPECT_EQ(dialogs().messages().back(), QStringLiteral("成功改变口令!"));
     EXPECT_TRUE(password::isHash(storedId(kAdminName)));
