@@ -223,9 +223,12 @@ void fMain::tbrButtonClick(int index) {
         "mnuUserT", "mnuUserW", "mnuUserY",     "mnuQueryUser", "mnuSFLR",      "mnuViewSF"};
     if (index < 1 || index > 12)
         return;
-    // The operators window is the administrator's alone, from the button as from the menu.
-    if (index == 1 && !CurrentOperator::isAdmin())
+    // The operators window is the administrator's alone, from the button as from the menu; the
+    // button says so rather than doing nothing.
+    if (index == 1 && !CurrentOperator::isAdmin()) {
+        msgBox(QStringLiteral("只有管理员才能为操作员授权!"), Buttons::OK, Icon::Exclamation);
         return;
+    }
     runCommand(QString::fromLatin1(commands[index]));
 }
 

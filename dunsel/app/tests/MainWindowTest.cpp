@@ -130,15 +130,19 @@ TEST_F(DesktopMain, PutIntoUseNeedsTheSettingsRight) {
     EXPECT_TRUE(mainWindow->mnuStar->isVisible());
 }
 
-TEST_F(DesktopMain, ButtonsRunTheirHandlersButOperatorsOnlyForTheAdministrator) {
+TEST_F(DesktopMain, ButtonsRunTheirHandlersButOperatorsOnlyForTheAdministratorWhoIsNamed) {
     addOperator(QStringLiteral("小王"), QStringLiteral("wang"), true);
     startAs(QStringLiteral("小王"), QStringLiteral("wang"));
     int* operators = fake(QStringLiteral("mnuCZY"));
     int* payment = fake(QStringLiteral("mnuSFLR"));
     int* settings = fake(QStringLiteral("mnuSysOption"));
     EXPECT_FALSE(mainWindow->mnuCZY->isEnabled());
+    dialogs().answer(Answer::OK);
     mainWindow->tbrButtonClick(1);
     EXPECT_EQ(*operators, 0);
+    // The clerk is told why nothing opens.
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("只有管理员才能为操作员授权!")});
+    dialogs().clearShown();
     // The fee menu is hidden in the initial-entry phase; its button still works.
     ASSERT_FALSE(visible(mainWindow->mnuSF));
     mainWindow->tbr->actions()[10]->trigger();
