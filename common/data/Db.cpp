@@ -44,33 +44,6 @@ int sqliteCode(const QSqlError& e) {
     return ok ? (code & 0xff) : -1;
 }
 
-// Why a local data file cannot be used, in the clerk's words.
-QString sqliteCause(const QSqlError& e) {
-    switch (sqliteCode(e)) {
-    case 26: // SQLITE_NOTADB
-        return QStringLiteral("它不是本系统的数据文件，或者文件已损坏");
-    case 11: // SQLITE_CORRUPT
-        return QStringLiteral("文件已损坏");
-    case 14: // SQLITE_CANTOPEN
-        return QStringLiteral("不能打开文件（没有读写权限，或所在文件夹不存在）");
-    case 8: // SQLITE_READONLY
-        return QStringLiteral("文件是只读的，不能写入");
-    case 3:  // SQLITE_PERM
-    case 23: // SQLITE_AUTH
-        return QStringLiteral("没有访问文件的权限");
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
-        return QStringLiteral("文件正被其他工作站锁定");
-    case 10: // SQLITE_IOERR
-        return QStringLiteral("读写文件时出错");
-    default:
-        break;
-    }
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    return text;
-}
 
 // A new file that only its owner and group may read and write, whatever the umask says.
 void createPrivateFile(const QString& path) {
@@ -78,14 +51,14 @@ void createPrivateFile(const QString& path) {
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
     if (fd < 0)
         throw AppError(ErrNo::Generic, QStringLiteral("不能建立文件“%1”：%2")
-                                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                                           .arg(path, fileSystemCause(errno)));
     const int rc = ::fchmod(fd, 0660);
     const int saved = errno;
     ::close(fd);
     if (rc != 0) {
         QFile::remove(path);
         throw AppError(ErrNo::Generic, QStringLiteral("不能设置文件“%1”的权限：%2")
-                                           .arg(path, QString::fromLocal8Bit(std::strerror(saved))));
+                                           .arg(path, fileSystemCause(saved)));
     }
 }
 
@@ -175,6 +148,67 @@ FieldKind pgKind(const QString& dataType, const QString& domain) {
 }
 
 } // namespace
+
+// Why a local data file cannot be used, in the clerk's words.
+QString sqliteCause(const QSqlError& e) {
+    switch (sqliteCode(e)) {
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("它不是本系统的数据文件，或者文件已损坏");
+    case 11: // SQLITE_CORRUPT
+        return QStringLiteral("文件已损坏");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("不能打开文件（没有读写权限，或所在文件夹不存在）");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("文件是只读的，不能写入");
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("没有访问文件的权限");
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("文件正被其他工作站锁定");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写文件时出错");
+    default:
+        break;
+    }
+    // Whatever else the library says is in English: the clerk gets its number to pass on.
+    const int code = sqliteCode(e);
+    return code > 0 ? QStringLiteral("数据文件出错（错误代码 %1）").arg(code) : QStringLiteral("数据文件出错");
+}
+
+// The system's reason for a failed file operation, in the clerk's words (the C library's own
+// texts are English).
+QString fileSystemCause(int code) {
+    switch (code) {
+    case ENOENT:
+        return QStringLiteral("文件或文件夹不存在");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有访问权限");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EIO:
+        return QStringLiteral("读写磁盘出错");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("文件正在使用中");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹，不是文件");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一段不是文件夹");
+    case ENAMETOOLONG:
+        return QStringLiteral("路径太长");
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return QStringLiteral("系统资源不足");
+    default:
+        return QStringLiteral("系统错误代码 %1").arg(code);
+    }
+}
 
 QString fieldKindName(FieldKind kind) {
     switch (kind) {

@@ -56,6 +56,12 @@ struct ColumnInfo {
     bool nullable = true;
 };
 
+// Why a local (SQLite) data file cannot be used or read, in the clerk's words, without the
+// library's English text.
+TVDATA_EXPORT QString sqliteCause(const QSqlError& e);
+// The system's reason for a failed file operation (an errno value), in the clerk's words.
+TVDATA_EXPORT QString fileSystemCause(int code);
+
 TVDATA_EXPORT QString fieldKindName(FieldKind kind); // "BOOLEAN", "TEXT", ...
 TVDATA_EXPORT bool isNumericKind(FieldKind kind);    // TinyInt .. Double
 

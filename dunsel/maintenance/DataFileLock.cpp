@@ -1,6 +1,7 @@
 #include "DataFileLock.h"
 
 #include "DataFileTools.h"
+#include "Db.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -30,7 +31,7 @@ bool DataFileLock::openFile() {
     if (fd_ < 0 && (errno == EACCES || errno == EROFS))
         fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC); // a read-only folder: flock works on it too
     if (fd_ < 0) {
-        error_ = QStringLiteral("不能打开锁定文件“%1”：%2").arg(lockFile_, QString::fromLocal8Bit(std::strerror(errno)));
+        error_ = QStringLiteral("不能打开锁定文件“%1”：%2").arg(lockFile_, fileSystemCause(errno));
         return false;
     }
     return true;
@@ -53,8 +54,7 @@ bool DataFileLock::lockShared(int waitMs) {
     QDeadlineTimer deadline(waitMs);
     while (!tryLock(LOCK_SH)) {
         if (errno != EWOULDBLOCK || deadline.hasExpired()) {
-            error_ = errno == EWOULDBLOCK ? kBeingMaintained
-                                          : QString::fromLocal8Bit(std::strerror(errno));
+            error_ = errno == EWOULDBLOCK ? kBeingMaintained : fileSystemCause(errno);
             if (mode_ == Mode::None)
                 unlock();
             return false;
@@ -74,7 +74,7 @@ bool DataFileLock::lockExclusive() {
     if (!tryLock(LOCK_EX)) {
         heldByOther_ = errno == EWOULDBLOCK;
         error_ = errno == EWOULDBLOCK ? QStringLiteral("数据已被写保护!确认没有其它用户打开原有数据!")
-                                      : QString::fromLocal8Bit(std::strerror(errno));
+                                      : fileSystemCause(errno);
         if (mode_ == Mode::None)
             unlock();
         return false;

@@ -28,23 +28,29 @@ namespace tv::dunsel {
 
 namespace {
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errnoText(int code = errno) {
+    return fileSystemCause(code);
+}
 
-// The driver's text, with what the commonest ones mean for the clerk put before it.
+// Why a file could not be opened, read or written, from what QFile reports.
+QString fileErrorText(const QFileDevice& f, int savedErrno) {
+    switch (f.error()) {
+    case QFileDevice::ReadError:
+        return QStringLiteral("读取文件出错");
+    case QFileDevice::WriteError:
+        return savedErrno ? errnoText(savedErrno) : QStringLiteral("写入文件出错");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("磁盘空间或系统资源不足");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("没有访问权限");
+    default:
+        return savedErrno ? errnoText(savedErrno) : QStringLiteral("不能打开文件");
+    }
+}
+
+// The driver's failure as the clerk reads it.
 QString sqlText(const QSqlError& e) {
-    const QString db = e.databaseText().trimmed();
-    const QString text = db.isEmpty() ? e.text().trimmed() : db;
-    static const QPair<const char*, const char*> known[] = {
-        {"file is not a database", "不是数据文件"},
-        {"database disk image is malformed", "数据文件已损坏"},
-        {"unable to open database file", "不能打开文件"},
-        {"database is locked", "数据正被其它用户使用"},
-        {"disk I/O error", "读写磁盘出错"},
-    };
-    for (const auto& [english, chinese] : known)
-        if (text.contains(QLatin1String(english), Qt::CaseInsensitive))
-            return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(chinese), text);
-    return text;
+    return sqliteCause(e);
 }
 
 // A connection of its own to one file, removed again when it goes out of scope.
@@ -123,10 +129,16 @@ CheckResult runCheck(const QString& file, bool readOnly, const DataFileTools::Pr
             failed = true;
         } else {
             // One row may hold several findings, one a line; the heading naming the schema says nothing.
+            QStringList damage;
             while (q.next())
                 for (const QString& line : q.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                     if (!line.startsWith(QStringLiteral("*** in database")))
-                        found << line.trimmed();
+                        damage << line.trimmed();
+            // The findings are the library's, in English: the clerk is told what they mean.
+            if (damage == QStringList{QStringLiteral("ok")})
+                found = damage;
+            else if (!damage.isEmpty())
+                found << QStringLiteral("数据文件已损坏：检查发现 %1 处结构错误").arg(damage.size());
             if (q.lastError().isValid()) {
                 found << QStringLiteral("检查失败：%1").arg(sqlText(q.lastError()));
                 failed = true;
@@ -177,7 +189,7 @@ QString tempBeside(const QString& target) {
     tmp.setAutoRemove(false);
     if (!tmp.open())
         throw AppError(tv::ErrNo::Generic,
-                       QStringLiteral("不能在文件夹“%1”中写入：%2").arg(fi.absolutePath(), tmp.errorString()));
+                       QStringLiteral("不能在文件夹“%1”中写入：%2").arg(fi.absolutePath(), fileErrorText(tmp, errno)));
     const QString path = tmp.fileName();
     tmp.close();
     return path;
@@ -193,9 +205,11 @@ struct TempGuard {
 };
 
 void renameOver(const QString& from, const QString& to) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw AppError(errno == EACCES || errno == EPERM ? ErrNo::FileLocked : tv::ErrNo::Generic,
-                       QStringLiteral("不能替换“%1”：%2").arg(to, errnoText()));
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int code = errno;
+        throw AppError(code == EACCES || code == EPERM ? ErrNo::FileLocked : tv::ErrNo::Generic,
+                       QStringLiteral("不能替换“%1”：%2").arg(to, errnoText(code)));
+    }
     syncPath(QFileInfo(to).absolutePath()); // the rename itself reaches the disk
 }
 
@@ -403,20 +417,20 @@ void DataFileTools::replaceLive(const QString& live, const QString& source) {
     const QString to = canonicalPath(live);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw AppError(tv::ErrNo::Generic, QStringLiteral("不能读取“%1”：%2").arg(source, in.errorString()));
+        throw AppError(tv::ErrNo::Generic, QStringLiteral("不能读取“%1”：%2").arg(source, fileErrorText(in, errno)));
     TempGuard tmp{tempBeside(to)};
     {
         QFile out(tmp.path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, out.errorString()));
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, fileErrorText(out, errno)));
         QByteArray chunk;
         while (!(chunk = in.read(1 << 20)).isEmpty())
             if (out.write(chunk) != chunk.size())
-                throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, out.errorString()));
+                throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, fileErrorText(out, errno)));
         if (in.error() != QFileDevice::NoError)
-            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能读取“%1”：%2").arg(source, in.errorString()));
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能读取“%1”：%2").arg(source, fileErrorText(in, errno)));
         if (!out.flush())
-            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, out.errorString()));
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能写入“%1”：%2").arg(tmp.path, fileErrorText(out, errno)));
         syncFd(out.handle(), tmp.path);
     }
     QFile::setPermissions(tmp.path, permissionsFor(to));

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
+#include <cerrno>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -564,6 +565,27 @@ TEST(DbOpenTest, MissingOrForeignLocalFileIsRefused) {
             EXPECT_TRUE(e.description().contains(c.cause)) << e.description().toStdString();
         }
     }
+}
+
+TEST(DbOpenTest, CausesAreGivenInTheClerksWordsNotTheLibrarys) {
+    struct Case {
+        const char* code;
+        const char* library;
+        QString cause;
+    };
+    for (const Case& c : {Case{"26", "file is not a database", QStringLiteral("它不是本系统的数据文件，或者文件已损坏")},
+                          Case{"11", "database disk image is malformed", QStringLiteral("文件已损坏")},
+                          Case{"14", "unable to open database file", QStringLiteral("不能打开文件（没有读写权限，或所在文件夹不存在）")},
+                          Case{"1", "SQL logic error", QStringLiteral("数据文件出错（错误代码 1）")},
+                          Case{"", "Driver not loaded", QStringLiteral("数据文件出错")}}) {
+        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromLatin1(c.library),
+                          QSqlError::StatementError, QString::fromLatin1(c.code));
+        EXPECT_EQ(tv::sqliteCause(e), c.cause) << c.library;
+    }
+    EXPECT_EQ(tv::fileSystemCause(ENOENT), QStringLiteral("文件或文件夹不存在"));
+    EXPECT_EQ(tv::fileSystemCause(EACCES), QStringLiteral("没有访问权限"));
+    EXPECT_EQ(tv::fileSystemCause(ENOSPC), QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(tv::fileSystemCause(12345), QStringLiteral("系统错误代码 12345"));
 }
 
 TEST(DbOpenTest, ServerNameForms) {

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -542,7 +543,7 @@ TEST_F(MaintenanceTest, RestoreRefusesAFileThatCannotServe) {
         QString says; // the reason named in the refusal
     } cases[] = {
         {"not a database", [](const QString& p) { writeFile(p, QByteArray("这不是数据文件\n").repeated(500)); },
-         QStringLiteral("不是数据文件")},
+         QStringLiteral("不是本系统的数据文件")},
         {"damaged", [](const QString& p) { damage(p); }, QString()},
         {"without the system's tables",
          [](const QString& p) {
@@ -586,6 +587,13 @@ TEST_F(MaintenanceTest, RestoreRefusesAFileThatCannotServe) {
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_TRUE(dialogs().messages().at(0).contains(QStringLiteral("不是可用的数据文件"))) << dialogs().messages().at(0);
         EXPECT_TRUE(dialogs().messages().at(0).contains(c.says)) << dialogs().messages().at(0);
+        // The cause is the clerk's to read: none of the library's English is left in it.
+        QString cause = dialogs().messages().at(0);
+        cause.remove(QDir::toNativeSeparators(candidate));
+        for (const QString& table : tv::dunsel::DataFileTools::requiredTables())
+            cause.remove(table);
+        EXPECT_FALSE(cause.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))))
+            << dialogs().messages().at(0);
         EXPECT_EQ(dialogs().shown().back().icon, tv::Icon::Critical);
         EXPECT_FALSE(w.restored());
         EXPECT_EQ(hashOf(live_), liveHash);
