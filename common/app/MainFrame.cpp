@@ -140,7 +140,7 @@ void MainFrame::buildPopupMenu() {
     mnuPopMenu->addSeparator();
     addItem(mnuPopMenu, QStringLiteral("mnuPrint"), QStringLiteral("打印 (&P)"));
     addItem(mnuPopMenu, QStringLiteral("mnuPreview"), QStringLiteral("预览 (&V)"));
-    addItem(mnuPopMenu, QStringLiteral("mnuOut"), QStringLiteral("输出 (&O)"));
+    addItem(mnuPopMenu, QStringLiteral("mnuOut"), QStringLiteral("输出 (&X)"));
 
 }
 

@@ -42,11 +42,11 @@ DayChargesView::DayChargesView(QWidget* parent)
     trvMoeny->setObjectName(QStringLiteral("trvMoeny"));
     trvMoeny->setHeaderHidden(true);
     cmdOk = button("cmdOk", QStringLiteral("确定 &O"));
-    cmdView = button("cmdView", QStringLiteral("查看 &V"));
+    cmdView = button("cmdView", QStringLiteral("查看 &K"));
     cmdE = button("cmdE", QStringLiteral("展开 &E"));
     cmdDel = button("cmdDel", QStringLiteral("删除 &D"));
     cmdClose = button("cmdClose", QStringLiteral("关闭 &C"));
-    cmdHelp = button("cmdHelp", QStringLiteral("帮助 &H"));
+    cmdHelp = button("cmdHelp", QStringLiteral("帮助 &B"));
     cmdDelAll = button("cmdDelAll", QStringLiteral("删除所有 &A"));
     cmdView->setEnabled(false);
     cmdDel->setEnabled(false);

@@ -49,9 +49,9 @@ ffanwei::ffanwei(UsedNumbersCollector collect, QWidget* owner) : QDialog(owner),
     // Three columns in view; more scroll sideways.
     List1->setFixedSize(3 * 140 + 2 * List1->frameWidth(), 260);
     g->addWidget(List1, 3, 0, 1, 5);
-    cmdPrint = new QPushButton(QStringLiteral("打印 &P"), this);
+    cmdPrint = new QPushButton(QStringLiteral("打印 &I"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdExit = new QPushButton(QStringLiteral("关闭 &C"), this);
+    cmdExit = new QPushButton(QStringLiteral("关闭 &L"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setAutoDefault(false);
     cmdPrint->setAutoDefault(false);

@@ -77,12 +77,12 @@ fQuery::fQuery(Db& db, HZFactory factory, QWidget* parent)
         b->setAutoDefault(false);
         v->addWidget(b);
     };
-    button(cmdRun, "cmdRun", QStringLiteral("查看 &V"));
+    button(cmdRun, "cmdRun", QStringLiteral("查看 &K"));
     button(cmdNew, "cmdNew", QStringLiteral("创建 &N"));
-    button(cmdNewTable, "cmdNewTable", QStringLiteral("新建 &T"));
+    button(cmdNewTable, "cmdNewTable", QStringLiteral("新建 &J"));
     button(cmdDel, "cmdDel", QStringLiteral("删除 &D"));
-    button(cmdPrint, "cmdPrint", QStringLiteral("打印 &P"));
-    button(cmdPV, "cmdPV", QStringLiteral("预览 &V"));
+    button(cmdPrint, "cmdPrint", QStringLiteral("打印 &I"));
+    button(cmdPV, "cmdPV", QStringLiteral("预览 &E"));
     button(cmdClose, "cmdClose", QStringLiteral("关闭 &C"));
     v->addStretch(1);
     h->addWidget(frame);

@@ -102,7 +102,8 @@ fFind::fFind(QWidget* parent) : QDialog(parent) {
     CmdChongZhi = button("CmdChongZhi", QStringLiteral("重置 &R"), QStringLiteral("重新设定查询条件"));
     CmdCanCel = button("CmdCanCel", QStringLiteral("取消 &C"), QStringLiteral("取消查询"));
     CmdHelp = button("CmdHelp", QStringLiteral("帮助 &H"), QStringLiteral("查询帮助"));
-    CmdSql = button("CmdSql", QStringLiteral("&SQL"), QStringLiteral("直接SQL结构化查询语言"));
+    // Q, not S: Alt+S belongs to the frame "排序(&S)".
+    CmdSql = button("CmdSql", QStringLiteral("S&QL"), QStringLiteral("直接SQL结构化查询语言"));
 
     // ---- layout ----
     auto* grid = new QGridLayout(this);

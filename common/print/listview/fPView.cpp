@@ -198,12 +198,12 @@ fPView::fPView(QWidget* parent) : QWidget(parent)
             b->setToolTip(tip);
         buttons->addWidget(b);
     };
-    button(cmdPrV, "cmdPrV", QStringLiteral("预览 &V"), {});
-    button(cmdPrint, "cmdPrint", QStringLiteral("打印 &P"), {});
-    button(cmdSet, "cmdSet", QStringLiteral("所选 &S"), QStringLiteral("预览所选项"));
+    button(cmdPrV, "cmdPrV", QStringLiteral("预览 &E"), {});
+    button(cmdPrint, "cmdPrint", QStringLiteral("打印 &I"), {});
+    button(cmdSet, "cmdSet", QStringLiteral("所选 &C"), QStringLiteral("预览所选项"));
     button(CmdToOut, "CmdToOut", QStringLiteral("输出 &O"), QStringLiteral("导出到文件"));
     button(cmdNext, "cmdNext", QStringLiteral("下一页 &N"), {});
-    button(cmdPre, "cmdPre", QStringLiteral("上一页 &O"), {});
+    button(cmdPre, "cmdPre", QStringLiteral("上一页 &B"), {});
     button(cmdAll, "cmdAll", QStringLiteral("全部 &A"), {});
     button(cmdListCount, "cmdListCount", QStringLiteral("行数 &R"), {});
     button(cmdListCol, "cmdListCol", QStringLiteral("列表项 &L"), {});
