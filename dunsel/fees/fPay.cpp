@@ -975,6 +975,8 @@ void fPay::cmdPay_Click() {
         lPayNum = r.counter + 1;
         lblYuE->setText(r.payer.balance.toString());
         txtXNJ->setText(r.payer.lateFee.toString());
+        // Drawn at once in the colour of the new balance: the print question comes up over it.
+        colour();
         dtOldEnd = r.payer.endDate.isValid() ? r.payer.endDate : Clock::today();
     } else {
         lPayNum = r.counter;

@@ -223,7 +223,30 @@ TEST_F(PayWindow, TheCashHandedOverAndTheChangeStayThroughTheConfirmationAndTheS
     EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("0.00"));
 }
 
+// Answers like the scripted dialogs and notes the colour of the balance while the print
+// question is up, as the clerk sees the window behind it.
+class WatchingDialogs : public tv::ScriptedDialogs {
+public:
+    explicit WatchingDialogs(fPay*& w) : w_(w) {}
+    tv::Answer message(const tv::MessageRequest& r) override {
+        if (r.text == QStringLiteral("收费记录已被系统保存!打印收费记录吗?") && w_)
+            behindQuestion << w_->lblYuE->text() + QLatin1Char(' ') +
+                                  w_->lblYuE->palette().color(QPalette::WindowText).name();
+        return ScriptedDialogs::message(r);
+    }
+    QStringList behindQuestion;
+
+private:
+    fPay*& w_;
+};
+
 TEST_F(PayWindow, TheBalanceShownAfterAPaymentIsRedOnlyWhileItIsBelowZero) {
+    WatchingDialogs watch(w);
+    watch.onUnexpected = [](const QString& why) { ADD_FAILURE() << why.toStdString(); };
+    tv::Dialogs::install(&watch);
+    struct Restore {
+        ~Restore() { tv::Dialogs::install(&dialogs()); }
+    } restore;
     subscriber("A0004", "赵六", "人民路4号", "-150", "0", QDate(2004, 2, 29), "");
     tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("ReReadMony"), false);
     delete w;
@@ -235,7 +258,7 @@ TEST_F(PayWindow, TheBalanceShownAfterAPaymentIsRedOnlyWhileItIsBelowZero) {
     QTest::keyClicks(w->txtMonth, QStringLiteral("1"));
     enter(w->txtMonth);
     enter();
-    dialogs().answer(Answer::No);
+    watch.answer(Answer::No);
     enter(w->txtJiaoLai);
     EXPECT_EQ(w->lblYuE->text(), QStringLiteral("-130.00"));
     EXPECT_EQ(w->lblYuE->palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -245,10 +268,12 @@ TEST_F(PayWindow, TheBalanceShownAfterAPaymentIsRedOnlyWhileItIsBelowZero) {
     QTest::keyClicks(w->txtMonth, QStringLiteral("7"));
     enter(w->txtMonth);
     enter();
-    dialogs().answer(Answer::No);
+    watch.answer(Answer::No);
     enter(w->txtJiaoLai);
     EXPECT_EQ(w->lblYuE->text(), QStringLiteral("10.00"));
     EXPECT_EQ(w->lblYuE->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(watch.behindQuestion, (QStringList{QStringLiteral("-130.00 #ff0000"), QStringLiteral("10.00 #000000")}));
+    EXPECT_FALSE(watch.pending());
 }
 
 TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
