@@ -248,7 +248,7 @@ const QList<QPair<QString, QStringList>>& DataFileTools::requiredColumns() {
         QList<QPair<QString, QStringList>> out;
         QTemporaryDir dir;
         if (!dir.isValid())
-            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能建立临时文件夹：%1").arg(dir.errorString()));
+            throw AppError(tv::ErrNo::Generic, QStringLiteral("不能建立临时文件夹：%1").arg(fileSystemCause(errno)));
         std::unique_ptr<Db> db = Db::createLocal(dir.filePath(QStringLiteral("schema.Dat")));
         setup::applySchema(*db, setup::Target::Desktop);
         // The data's own tables: the search index (a virtual table and its shadow tables) is
