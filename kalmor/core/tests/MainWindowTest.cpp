@@ -1,5 +1,10 @@
 #include "TestSupport.h"
 
+#include "AccessKeys.h"
+#include "DayChargesView.h"
+#include "fPView.h"
+#include "ffanwei.h"
+
 #include "AppError.h"
 #include "Routines.h"
 #include "Shared.h"
@@ -31,6 +36,32 @@ QStringList captions(QMenu* menu) {
     for (QAction* a : menu->actions())
         out << (a->isSeparator() ? QStringLiteral("—") : a->text());
     return out;
+}
+
+// The shared day view's buttons, with nothing behind them.
+struct DayView : tv::fees::DayChargesView {
+    void listCharges(const tv::fees::DayNode&) override {}
+    int deleteCharges(const tv::fees::DayNode&) override { return 0; }
+    int deleteAllCharges() override { return 0; }
+    QString operatorName() const override { return QString(); }
+    void reportError(const std::exception&) override {}
+};
+
+// The list windows both editions share keep their access keys clear of this edition's menu too.
+TEST_F(MainWindow, TheSharedWindowsLeaveTheMenusLettersFree) {
+    QString menu;
+    for (QAction* a : m.menuBar()->actions())
+        menu += tv::accessKey(a->text());
+    EXPECT_EQ(menu, QStringLiteral("SZUPTWH"));
+    DayView day;
+    tv::ffanwei vacant({});
+    for (QWidget* w : std::initializer_list<QWidget*>{&tv::fPView::instance(), &day, &vacant})
+        for (const QString& clash : tv::accessKeyClashes(*w, menu))
+            ADD_FAILURE() << w->objectName().toStdString() << ": " << clash.toStdString();
+    for (const QString& clash : tv::menuAccessKeyClashes(*m.menuBar()))
+        ADD_FAILURE() << clash.toStdString();
+    for (const QString& clash : tv::menuAccessKeyClashes(*m.mnuPopMenu))
+        ADD_FAILURE() << "popup: " << clash.toStdString();
 }
 
 TEST_F(MainWindow, MenuBarLayout) {
