@@ -53,6 +53,11 @@ QString sqlText(const QSqlError& e) {
     return sqliteCause(e);
 }
 
+// A result code of SQLite's own interface, in the same words (its texts are English).
+QString sqliteCodeText(int code) {
+    return sqliteCause(QSqlError(QString(), QString(), QSqlError::UnknownError, QString::number(code)));
+}
+
 // A connection of its own to one file, removed again when it goes out of scope.
 class Connection {
 public:
@@ -364,19 +369,19 @@ void onlineBackup(const QSqlDatabase& from, sqlite3* source, const QString& to) 
         ~Close() { sqlite3_close(db); }
     } closeTarget{target};
     if (opened != SQLITE_OK)
-        cannotCopy(QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(opened)));
+        cannotCopy(sqliteCodeText(opened));
     // The temporary file needs no journal of its own: it is renamed over the target only once
     // written whole and flushed, and removed otherwise.
     sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
     if (!backup)
-        cannotCopy(QString::fromUtf8(sqlite3_errmsg(target)));
+        cannotCopy(sqliteCodeText(sqlite3_errcode(target)));
     const int stepped = sqlite3_backup_step(backup, -1); // every page in one step
     const int finished = sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE)
-        cannotCopy(QString::fromUtf8(sqlite3_errstr(stepped)));
+        cannotCopy(sqliteCodeText(stepped));
     if (finished != SQLITE_OK)
-        cannotCopy(QString::fromUtf8(sqlite3_errmsg(target)));
+        cannotCopy(sqliteCodeText(sqlite3_errcode(target)));
 }
 
 // A consistent copy of `source` written as `target` (replaced atomically): the file's pages as
