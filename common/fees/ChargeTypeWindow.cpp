@@ -1,6 +1,6 @@
 #include "ChargeTypeWindow.h"
 
-#include "AmountRules.h"
+#include "AmountBox.h"
 #include "AppError.h"
 #include "ChargeTypes.h"
 #include "Dialogs.h"
@@ -23,6 +23,12 @@ constexpr double kTwipsPerPixel = 15.0;
 const QString kAddIdle = QStringLiteral("增加 &A");
 const QString kEditIdle = QStringLiteral("修改 &E");
 const QString kConfirm = QStringLiteral("确定 &O");
+
+// The box's label, or the field's name where an edition lays the box out without one.
+QString labelOrName(const QLineEdit* box, const QString& field) {
+    const QString l = labelOf(box);
+    return l.isEmpty() ? field : l;
+}
 
 QLineEdit* entryBox(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
@@ -151,13 +157,8 @@ bool ChargeTypeWindow::boxesFilled() {
         txtMoney->setFocus();
         return false;
     }
-    if (!isExactToFen(txtMoney->text())) {
-        msgBox(QStringLiteral("收费金额") + kFinerThanFen, Buttons::OK, Icon::Exclamation);
-        txtMoney->setFocus();
-        txtMoney->selectAll();
-        return false;
-    }
-    return true;
+    // An amount in whole fen ("12.5元" is 12.5); "abc" or "2o" is no amount and is said so.
+    return takeAmount(txtMoney, labelOrName(txtMoney, ctcol::JinE), EmptyAmount::Refused).has_value();
 }
 
 void ChargeTypeWindow::setEditing(bool on) { Lst->setEnabled(!on); }

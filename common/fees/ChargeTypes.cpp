@@ -1,8 +1,9 @@
 #include "ChargeTypes.h"
 
+#include "AppError.h"
 #include "Db.h"
-#include "Money.h"
 #include "RecordSet.h"
+#include "TypedAmount.h"
 
 #include <memory>
 
@@ -46,13 +47,16 @@ bool findChargeType(RecordSet& rs, const QString& name) {
 }
 
 void saveChargeType(RecordSet& rs, const ChargeTypeInput& input, bool adding) {
+    const TypedAmount amount = readAmount(input.amountText);
+    if (!amount.ok())
+        throw AppError(ErrNo::Generic, amountRefusal(ctcol::JinE, amount.fault));
     try {
         if (adding)
             rs.addNew();
         else
             rs.edit();
         rs.setValue(ctcol::MingCheng, input.name);
-        rs.setValue(ctcol::JinE, QVariant::fromValue(Money::fromText(input.amountText)));
+        rs.setValue(ctcol::JinE, QVariant::fromValue(amount.value));
         rs.setValue(ctcol::ShuoMing, input.description);
         rs.setValue(ctcol::BeiZhu, input.remark);
         rs.update();

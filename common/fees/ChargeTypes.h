@@ -35,13 +35,14 @@ bool findChargeType(RecordSet& rs, const QString& name);
 
 struct ChargeTypeInput {
     QString name;
-    QString amountText;  // read by its leading number: "12.5元" is 12.5, "abc" is 0
+    QString amountText;  // an amount to the fen, "12.5元" is 12.5; "abc" or "2o" is refused
     QString description; // stored as typed
     QString remark;      // stored as typed
 };
 
-// Writes the four fields into a new row (adding) or the current row, and stores it. On failure the
-// pending row or change is dropped and the error goes to the caller.
+// Writes the four fields into a new row (adding) or the current row, and stores it. An amount text
+// that is no amount is refused before anything is written (AppError naming 收费金额). On failure
+// the pending row or change is dropped and the error goes to the caller.
 void saveChargeType(RecordSet& rs, const ChargeTypeInput& input, bool adding);
 
 } // namespace tv::tariffs

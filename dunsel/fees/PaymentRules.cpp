@@ -15,6 +15,9 @@ Amounts computeAmounts(const AmountInputs& in) {
     // payment, which collects and clears it.
     if (in.monthly)
         a.due += in.lateFee;
+    // What is due is whole fen, so 实收 is too and the stored row is what the receipt prints; only
+    // a rent kept finer than the fen (from an older data file) needs the rounding.
+    a.due = a.due.roundedToFen();
     if (in.typedDiscount) {
         a.discount = *in.typedDiscount;
     } else if (a.due > Money() && !in.discountFormula.trimmed().isEmpty()) {
@@ -33,17 +36,6 @@ std::optional<int> parseMonths(const QString& text) {
     if (n < 1)
         return std::nullopt;
     return n;
-}
-
-std::optional<Money> parseExtra(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(u'。', u'.');
-    if (t.isEmpty())
-        return Money();
-    const std::optional<Money> m = Money::parse(t);
-    if (!m || *m < Money())
-        return std::nullopt;
-    return m;
 }
 
 QDate newPaidUpDate(const QDate& oldEnd, int months) {

@@ -43,18 +43,15 @@ struct Amounts {
     Money collect;  // 实收 = 应交 - 优惠
 };
 
-// The amounts of these inputs. The formula's discount is rounded to the fen; a formula that is
-// empty, or a due amount of 0 or less, gives no discount.
+// The amounts of these inputs. The amount due and the formula's discount are rounded to the fen;
+// a formula that is empty, or a due amount of 0 or less, gives no discount.
 Amounts computeAmounts(const AmountInputs& in);
 
 // The months typed: a whole number of at least 1 ("6", " 12 "); anything else (empty, "0",
 // "2.5", "-1", "abc") gives nullopt.
 std::optional<int> parseMonths(const QString& text);
-// The extra charge typed: empty is 0; a number of 0 or more; anything else nullopt.
-std::optional<Money> parseExtra(const QString& text);
 
 inline const QString kMonthsRefused = QStringLiteral("交费月数必须是大于或等于1的整数，请重新输入!");
-inline const QString kExtraRefused = QStringLiteral("增加收费必须是不小于0的金额，请重新输入!");
 
 // The last day of the month that lies `months` months after the month of `oldEnd`
 // (2004-03-31 and 6 months: 2004-09-30; 2004-11-15 and 3: 2005-02-28).

@@ -54,6 +54,18 @@ std::optional<Payer> onePayer(Db& db, const QString& column, const QString& valu
     return readPayer(r);
 }
 
+// Nothing negative and nothing finer than the fen is stored as a payment: the row holds exactly
+// what the receipt prints in figures and in words.
+void refuseUnpayable(const PaymentRequest& req) {
+    auto refuse = [](const QString& why) { throw AppError(ErrNo::Generic, why); };
+    if (req.collected < Money())
+        refuse(QStringLiteral("实收金额小于0，不能收费!"));
+    if (req.discount < Money())
+        refuse(QStringLiteral("优惠金额小于0，不能收费!"));
+    if (req.collected != req.collected.roundedToFen() || req.discount != req.discount.roundedToFen())
+        refuse(QStringLiteral("收费金额只能精确到分(小数点后最多两位)，不能收费!"));
+}
+
 } // namespace
 
 PaymentStore::PaymentStore(Db& db) : db_(db) {}
@@ -126,6 +138,7 @@ std::optional<Money> PaymentStore::chargeTypeAmount(const QString& name) const {
 }
 
 PaymentResult PaymentStore::record(const PaymentRequest& req) {
+    refuseUnpayable(req);
     PaymentResult result;
     // A write transaction: the file stays locked from this read to the commit, so what is checked
     // here is what the payment is stored over.

@@ -1,5 +1,6 @@
 #include "fPay.h"
 
+#include "AmountBox.h"
 #include "AppError.h"
 #include "Clock.h"
 #include "DateBox.h"
@@ -11,6 +12,7 @@
 #include "Settings.h"
 #include "Shared.h"
 #include "TblPrint.h"
+#include "TypedAmount.h"
 #include "fPayFind.h"
 
 #include <QCloseEvent>
@@ -36,6 +38,17 @@ namespace {
 const QString kMonthly = QStringLiteral("月租费");
 const QString kSystem = QStringLiteral("System");
 constexpr int kSearchCap = 100;
+// The money boxes' labels, which their refusals name.
+const QString kLateFeeLabel = QStringLiteral("滞 纳 金：");
+const QString kDiscountLabel = QStringLiteral("优惠金额:");
+const QString kExtraLabel = QStringLiteral("增加收费:");
+const QString kCashLabel = QStringLiteral("交来:");
+
+// A box's amount for the colours and the running sums: what it holds when that is an amount
+// (a refused negative keeps its sign, for the red), else 0.
+Money shownAmount(const QLineEdit* box) {
+    return readAmount(box->text()).value;
+}
 
 QPointer<fPay>& theInstance() {
     static QPointer<fPay> p;
@@ -279,17 +292,25 @@ void fPay::buildUi() {
     connect(txtJiaoLai, &QLineEdit::textEdited, this, [this] { cashTyped_ = true; });
     connect(txtYouXian, &QLineEdit::textEdited, this, [this] { rearmNeeded_ = false; });
     // The late fee and the discount, where the settings let the clerk type them.
-    connect(txtXNJ, &QLineEdit::textEdited, this, [this] {
+    // A value of 0 or an empty box leaves the amounts as they are; a text that is no amount
+    // takes them away until it is mended.
+    auto worksOut = [](const QLineEdit* box) {
+        const TypedAmount a = readAmount(box->text());
+        return a.fault != AmountFault::Empty && (!a.ok() || a.value > Money());
+    };
+    connect(txtXNJ, &QLineEdit::textEdited, this, [this, worksOut] {
         userChanged();
-        if (Money::fromText(txtXNJ->text()) > Money())
+        if (worksOut(txtXNJ))
             JiaoFeiStatus();
     });
-    connect(txtYouHui, &QLineEdit::textEdited, this, [this] {
+    connect(txtYouHui, &QLineEdit::textEdited, this, [this, worksOut] {
         userChanged();
-        // Kept through the press and stored, until the amount it was typed for changes.
-        typedDiscount_ = Money::fromText(txtYouHui->text());
-        typedForDue_ = amounts_.due;
-        if (Money::fromText(txtYouHui->text()) > Money())
+        // Kept through the press and stored, until the amount it was typed for changes; the text
+        // itself is read again each time the amounts are worked out.
+        typedDiscount_ = readAmount(txtYouHui->text()).value;
+        if (amountsValid_)
+            typedForDue_ = amounts_.due;
+        if (worksOut(txtYouHui))
             JiaoFeiStatus();
     });
 
@@ -482,11 +503,7 @@ void fPay::enterKey(QObject* watched) {
         return;
     }
     if (!JiaoFeiStatus()) {
-        const bool monthsWrong = !parseMonths(txtMonth->text());
-        msgBox(monthsWrong ? kMonthsRefused : kExtraRefused, Buttons::OK, Icon::Exclamation);
-        QLineEdit* wrong = monthsWrong ? txtMonth : txtAddFei;
-        wrong->selectAll();
-        wrong->setFocus();
+        tellWhyNoAmounts();
         return;
     }
     if (rearmNeeded_) {
@@ -494,7 +511,7 @@ void fPay::enterKey(QObject* watched) {
         setStatus(QStringLiteral("此笔收费已保存。要再收费，请重新检索用户或修改收费内容。"));
         return;
     }
-    if (amounts_.due.isZero())
+    if (amounts_.due.isZero() || refuseNegative())
         return;
     cmdPay->setEnabled(true);
     cmdPay->setFocus();
@@ -747,13 +764,40 @@ void fPay::txtMonth_Change() {
 bool fPay::JiaoFeiStatus() {
     const bool monthly = cboLei->currentIndex() <= 0;
     const std::optional<int> months = monthly ? parseMonths(txtMonth->text()) : std::optional<int>(1);
-    const std::optional<Money> extra = parseExtra(txtAddFei->text());
-    amountsValid_ = months && extra && loaded_;
+    // Each money box holds an amount to the fen, or the amounts wait until it does; the first box
+    // that refuses its text is the one a press names.
+    boxFault_.reset();
+    auto amountOf = [this](QLineEdit* box, const QString& label) {
+        const TypedAmount a = readAmount(box->text());
+        if (a.ok() || a.fault == AmountFault::Empty)
+            return a.value;
+        if (!boxFault_)
+            boxFault_ = BoxFault{box, label, a.fault};
+        return Money();
+    };
+    AmountInputs in;
+    in.monthly = monthly;
+    in.rate = rate_;
+    in.months = months.value_or(0);
+    // A one-off charge leaves the late fee for the next monthly payment.
+    in.lateFee = monthly ? amountOf(txtXNJ, kLateFeeLabel) : Money();
+    in.extra = amountOf(txtAddFei, kExtraLabel);
+    in.discountFormula = level_.discountFormula;
+    // A discount the clerk typed stands while the amount due is the one he typed it for; when
+    // that amount changes the formula works the discount out again.
+    if (typedDiscount_ && months) {
+        if (!bMoneyEdit && computeAmounts(in).due == typedForDue_)
+            in.typedDiscount = amountOf(txtYouHui, kDiscountLabel);
+        else
+            typedDiscount_.reset();
+    }
+    amountsValid_ = months && !boxFault_ && loaded_;
     if (!amountsValid_) {
         amounts_ = Amounts{};
         cashTyped_ = false;
         txtYingJiao->clear();
-        txtYouHui->clear();
+        if (!boxFault_ || boxFault_->box != txtYouHui) // a discount being typed stays to be mended
+            txtYouHui->clear();
         lblShiJiao->clear();
         cmdPay->setEnabled(false);
         cmdPrint->setEnabled(false);
@@ -761,21 +805,6 @@ bool fPay::JiaoFeiStatus() {
         txtJiaoLai->clear();
         colour();
         return false;
-    }
-    AmountInputs in;
-    in.monthly = monthly;
-    in.rate = rate_;
-    in.months = *months;
-    in.lateFee = Money::fromText(txtXNJ->text());
-    in.extra = *extra;
-    in.discountFormula = level_.discountFormula;
-    // A discount the clerk typed stands while the amount due is the one he typed it for; when
-    // that amount changes the formula works the discount out again.
-    if (typedDiscount_) {
-        if (!bMoneyEdit && computeAmounts(in).due == typedForDue_)
-            in.typedDiscount = typedDiscount_;
-        else
-            typedDiscount_.reset();
     }
     amounts_ = computeAmounts(in);
 
@@ -810,14 +839,52 @@ void fPay::txtJiaoLai_Change() {
         lblZhaoShu->clear();
         return;
     }
-    lblZhaoShu->setText((Money::fromText(txtJiaoLai->text()) - amounts_.collect).toString());
+    // No change is counted out from a text that is no amount.
+    const TypedAmount cash = readAmount(txtJiaoLai->text());
+    if (!cash.ok() && cash.fault != AmountFault::Empty) {
+        lblZhaoShu->clear();
+        return;
+    }
+    lblZhaoShu->setText((cash.value - amounts_.collect).toString());
+}
+
+void fPay::tellWhyNoAmounts() {
+    QLineEdit* wrong = nullptr;
+    if (loaded_ && cboLei->currentIndex() <= 0 && !parseMonths(txtMonth->text())) {
+        msgBox(kMonthsRefused, Buttons::OK, Icon::Exclamation);
+        wrong = txtMonth;
+    } else if (boxFault_) {
+        msgBox(amountRefusal(boxFault_->label, boxFault_->fault), Buttons::OK, Icon::Exclamation);
+        wrong = boxFault_->box;
+    }
+    if (wrong && wrong->isEnabled()) {
+        wrong->selectAll();
+        wrong->setFocus();
+    }
+}
+
+bool fPay::refuseNegative() {
+    // Nobody pays less than nothing: a negative amount due (a one-off type or a late fee stored
+    // below 0) or a discount larger than the amount due is refused before anything is stored.
+    QString why;
+    if (amounts_.due < Money())
+        why = QStringLiteral("应交金额小于0，不能收费!");
+    else if (amounts_.collect < Money())
+        why = QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!");
+    else if (amounts_.discount < Money())
+        why = QStringLiteral("优惠金额小于0，不能收费!");
+    if (why.isEmpty())
+        return false;
+    cmdPay->setEnabled(false);
+    msgBox(why, Buttons::OK, Icon::Exclamation);
+    return true;
 }
 
 void fPay::colour() {
     setTextColour(lblShiJiao, Money::fromText(lblShiJiao->text()) < Money(), Qt::blue);
     setTextColour(lblYuE, Money::fromText(lblYuE->text()) < Money());
-    setTextColour(txtXNJ, Money::fromText(txtXNJ->text()) < Money());
-    setTextColour(txtYouHui, Money::fromText(txtYouHui->text()) < Money());
+    setTextColour(txtXNJ, shownAmount(txtXNJ) < Money());
+    setTextColour(txtYouHui, shownAmount(txtYouHui) < Money());
     setTextColour(txtYingJiao, amounts_.due < Money());
     setTextColour(lblZT, !lblZT->text().isEmpty() && lblZT->text() != QStringLiteral("计费中"));
 }
@@ -893,14 +960,15 @@ void fPay::cmdPay_Click() {
         return;
     if (!JiaoFeiStatus()) {
         cmdPay->setEnabled(false);
-        const bool monthsWrong = !parseMonths(txtMonth->text());
-        msgBox(monthsWrong ? kMonthsRefused : kExtraRefused, Buttons::OK, Icon::Exclamation);
+        tellWhyNoAmounts();
         return;
     }
     if (rearmNeeded_ || amounts_.due.isZero()) {
         cmdPay->setEnabled(false);
         return;
     }
+    if (refuseNegative())
+        return;
     if (tagOf(txtJiaoLai).isEmpty()) {
         // The first press: the cash handed over is typed next, and Enter records.
         JiaoFeiStatus();
@@ -909,6 +977,9 @@ void fPay::cmdPay_Click() {
         setTag(txtJiaoLai, QStringLiteral("T"));
         return;
     }
+    // The cash handed over is not stored, but a text that is no amount gives no change to count.
+    if (!takeAmount(txtJiaoLai, kCashLabel))
+        return;
     const bool monthly = cboLei->currentIndex() <= 0;
     const int months = monthly ? *parseMonths(txtMonth->text()) : 1;
     const Payer payer = *loaded_;
@@ -1100,9 +1171,9 @@ ReceiptInputs fPay::receiptInputs() const {
     in.level = level_;
     in.oldEnd = dtOldEnd;
     in.months = in.monthly ? parseMonths(txtMonth->text()).value_or(0) : 1;
-    in.lateFee = in.monthly ? Money::fromText(txtXNJ->text()) : Money();
+    in.lateFee = in.monthly ? readAmount(txtXNJ->text()).value : Money();
     in.extraName = cboAddFei->currentText();
-    in.extra = parseExtra(txtAddFei->text()).value_or(Money());
+    in.extra = readAmount(txtAddFei->text()).value;
     in.amounts = amounts_;
     return in;
 }

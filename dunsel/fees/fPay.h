@@ -7,6 +7,7 @@
 #include "DesktopSeams.h"
 #include "PaymentRules.h"
 #include "PaymentStore.h"
+#include "TypedAmount.h"
 
 #include <QDate>
 #include <QPointer>
@@ -114,6 +115,11 @@ private:
     std::unique_ptr<PaymentStore> store() const;
     bool showPickList(const PayerSearch& found);
     QDate computedEnd() const;
+    // Says why the amounts cannot be worked out (the months, or the first money box whose text
+    // is no amount) and puts the focus there.
+    void tellWhyNoAmounts();
+    // True (and said) when the amount due, the amount collected or the discount is below 0.
+    bool refuseNegative();
 
     std::optional<Payer> loaded_;
     std::optional<Payer> picked_; // the pick list's current subscriber
@@ -121,6 +127,12 @@ private:
     Money rate_;
     Amounts amounts_;
     bool amountsValid_ = false;
+    struct BoxFault {
+        QLineEdit* box;
+        QString label;
+        AmountFault fault;
+    };
+    std::optional<BoxFault> boxFault_; // the first money box that refused its text
     QDate dtOldEnd;
     QString sBeiZhu;
     bool bReReadMony = true;

@@ -1,6 +1,7 @@
 #include "fNewUser.h"
 
 #include "AccountPrinting.h"
+#include "AmountBox.h"
 #include "AppError.h"
 #include "Clock.h"
 #include "DateBox.h"
@@ -376,7 +377,7 @@ Account fNewUser::entered() const
     a.bbIp = txtKuanDaiIP->text();
     a.level = cboLX->currentText();
     if (!txtCZF->text().trimmed().isEmpty())
-        a.installFee = Money::fromText(txtCZF->text());
+        a.installFee = readAmount(txtCZF->text()).value;
     a.installed = dtpAZ->date();
     a.end = dtpEnd->date();
     a.billing = cekAutoCalc->isChecked();
@@ -580,7 +581,8 @@ bool fNewUser::checkLists()
         msgBox(QStringLiteral("没有登记该类型!"), tv::Buttons::OK, Icon::Critical);
         return stopAt(cboLX);
     }
-    return true;
+    // The installation fee is an amount to the fen ("12.5元" is 12.5), or left empty.
+    return takeAmount(txtCZF, QStringLiteral("初 装 费")).has_value();
 }
 
 bool fNewUser::CheckEnbaled()

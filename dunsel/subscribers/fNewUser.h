@@ -132,7 +132,7 @@ private:
     void confirmNew();
     void confirmEdit();
     bool checkEditFields();
-    bool checkLists();
+    bool checkLists(); // the picked lists, and the installation fee an amount
     void SetNewDefaults();
     void ClearFieldTags();
     void levelPick();

@@ -1,6 +1,6 @@
 #include "fJiBue.h"
 
-#include "AmountRules.h"
+#include "AmountBox.h"
 #include "AppError.h"
 #include "DateBox.h"
 #include "DesktopShared.h"
@@ -58,9 +58,11 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
 } // namespace
 
 Money monthlyRent(const QStringList& items) {
+    // A box that holds no amount (yet) counts as 0; saving refuses it.
     Money sum;
     for (const QString& t : items)
-        sum += Money::fromText(t);
+        if (const TypedAmount a = readAmount(t); a.ok())
+            sum += a.value;
     return sum;
 }
 
@@ -336,15 +338,11 @@ bool fJiBue::ValidateInput() {
         dtpStart->setFocus();
         return false;
     }
-    // Every amount is charged in whole fen: a rent like 1.005 would make amounts no receipt shows.
-    for (const Bound& b : bound_) {
-        if (b.amount && b.box != txtStand && !tariffs::isExactToFen(b.box->text())) {
-            msgBox(b.field + tariffs::kFinerThanFen, Buttons::OK, Icon::Exclamation);
-            b.box->setFocus();
-            b.box->selectAll();
+    // Every amount is charged in whole fen: a rent like 1.005 would make amounts no receipt shows,
+    // and "2o" is no rent at all.
+    for (const Bound& b : bound_)
+        if (b.amount && b.box != txtStand && !takeAmount(b.box))
             return false;
-        }
-    }
     return true;
 }
 
@@ -357,10 +355,10 @@ void fJiBue::writeRow(bool adding) {
         const QString text = b.box->text();
         if (!adding && text == shown_[i])
             continue;
-        if (b.amount && text.isEmpty())
+        if (b.amount && text.trimmed().isEmpty())
             r.setValue(b.field, QVariant());
         else if (b.amount)
-            r.setValue(b.field, Money::fromText(text).toSql());
+            r.setValue(b.field, readAmount(text).value.toSql());
         else
             r.setValue(b.field, text);
     }

@@ -40,7 +40,7 @@ inline const QString Start = QStringLiteral("执行日期");
 // The effective date of a level whose date has not been chosen yet.
 inline const QDate kUnchosenLevelDate{2000, 1, 1};
 
-// The monthly rent of the five monthly boxes' texts, each read by its leading number.
+// The monthly rent of the five monthly boxes' texts; a box that holds no amount counts as 0.
 Money monthlyRent(const QStringList& items);
 
 class fJiBue : public QWidget {

@@ -6,6 +6,7 @@
 #include "NumberCounter.h"
 #include "TextNum.h"
 #include "Transaction.h"
+#include "TypedAmount.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -329,6 +330,17 @@ constexpr int kMaxStalledNumbering = 10;
 
 BatchOutcome BatchCharger::run(const BatchInput& in)
 {
+    // The extra late fee is taken from every subscriber: below 0 it would pay them, finer than
+    // the fen no receipt could show it. Refused before anything is read or stored.
+    if (in.extraLateFee < Money() || in.extraLateFee != in.extraLateFee.roundedToFen()) {
+        BatchOutcome out;
+        out.nextCounter = in.counter;
+        out.refusal = BatchRefusal::BadLateFee;
+        out.refusalText = amountRefusal(QStringLiteral("滞纳金"), in.extraLateFee < Money()
+                                                                     ? AmountFault::Negative
+                                                                     : AmountFault::FinerThanFen);
+        return out;
+    }
     QHash<QString, const Subscriber*> shown;
     shown.reserve(in.users.size());
     for (const Subscriber& s : in.users)
@@ -405,7 +417,8 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                 p.mainFee = a.mainFee;
                 p.extFee = a.extFee;
                 // The late-fee column holds all the late fee taken: his stored one and the extra one.
-                p.lateFee = c.lateFee + in.extraLateFee;
+                // (A stored fee finer than the fen, from an older record, is taken to the fen.)
+                p.lateFee = c.lateFee.roundedToFen() + in.extraLateFee;
                 p.total = p.mainFee + p.extFee + p.lateFee;
                 plan.append(p);
             }

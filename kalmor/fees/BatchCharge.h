@@ -44,7 +44,7 @@ struct BatchInput {
 };
 
 // Why the batch was refused before anything was stored.
-enum class BatchRefusal { None, NoEndDate, NoType };
+enum class BatchRefusal { None, NoEndDate, NoType, BadLateFee };
 
 // A listed subscriber the batch passed over, and why.
 struct BatchSkip {

@@ -270,6 +270,14 @@ void lockSubscribers(Db& db, QStringList keys)
 
 ChargeResult FeeStore::charge(const ChargeRequest& req)
 {
+    // Nothing below 0 and nothing finer than the fen is stored as a charge: the row holds what
+    // the receipt prints.
+    for (const Money m : {req.mainFee, req.extFee, req.lateFee, req.total}) {
+        if (m < Money())
+            throw AppError(ErrNo::Generic, QStringLiteral("收费金额小于0，不能收费!"));
+        if (m != m.roundedToFen())
+            throw AppError(ErrNo::Generic, QStringLiteral("收费金额只能精确到分(小数点后最多两位)，不能收费!"));
+    }
     const QString huHaoCol = q(QStringLiteral("户号"));
     const QString endCol = q(QStringLiteral("终止日期"));
     const QString lateCol = q(QStringLiteral("滞纳金"));

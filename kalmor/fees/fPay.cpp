@@ -1,5 +1,6 @@
 #include "fPay.h"
 
+#include "AmountBox.h"
 #include "AppError.h"
 #include "WindowFit.h"
 #include "Clock.h"
@@ -199,7 +200,9 @@ void fPay::buildUi()
     auto* userBox = new QGroupBox(QStringLiteral("用户资料"));
     // A caption and its box side by side in one of the two grids.
     auto pairIn = [](QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        g->addWidget(new QLabel(caption), row, col);
+        auto* l = new QLabel(caption);
+        l->setBuddy(w); // a refused amount names its box by this label
+        g->addWidget(l, row, col);
         g->addWidget(w, row, col + 1, 1, span);
     };
     auto* ug = gridOf(userBox);
@@ -347,7 +350,7 @@ void fPay::buildUi()
     connect(cboLei, &QComboBox::currentTextChanged, this, [this] { cboLei_Change(); });
     for (QLineEdit* e : {txtXNJ, txtYouHui}) {
         connect(e, &QLineEdit::textChanged, this, [this, e] {
-            setFore(e, Money::fromText(e->text()) < Money() ? QColor(Qt::red) : QColor(Qt::black));
+            setFore(e, readAmount(e->text()).value < Money() ? QColor(Qt::red) : QColor(Qt::black));
             if (!clearing_ && bIsFind)
                 CalcFeiYong();
         });
@@ -691,7 +694,8 @@ bool fPay::SetText(const QString& huHao)
     lblAzRiQi->setText(sub->installed.isValid() ? isoDate(sub->installed) : QString());
     txtYouXian->setText(sub->plate);
     lblLeiXing->setText(sub->type);
-    txtXNJ->setText(sub->lateFee.toGeneralString());
+    // Charged in whole fen, as the box can hold it (an older record may keep a finer fee).
+    txtXNJ->setText(sub->lateFee.roundedToFen().toGeneralString());
     lblZT->setText(sub->isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停"));
     setFore(lblZT, lblZT->text() == QStringLiteral("接通中") ? QColor(Qt::black) : QColor(Qt::red));
     txtDiZhi->setText(sub->address);
@@ -862,9 +866,14 @@ void fPay::CalcFeiYong()
 
 Amounts fPay::currentAmounts() const
 {
+    // A box whose text is no amount (or one below 0) counts as 0 until 收费 refuses it
+    // (typedAmountsRefused).
+    auto amountOf = [](const QLineEdit* box) {
+        const TypedAmount a = readAmount(box->text());
+        return a.ok() ? a.value : Money();
+    };
     return computeAmounts(rates_, valInt(lblZhuJi->text()), valInt(lblFenJi->text()), valInt(txtMonth->text()),
-                          Money::fromText(txtYouHui->text()), Money::fromText(txtXNJ->text()),
-                          Money::fromText(lblYeWufei->text()));
+                          amountOf(txtYouHui), amountOf(txtXNJ), Money::fromText(lblYeWufei->text()));
 }
 
 void fPay::cboLei_Change()
@@ -910,8 +919,13 @@ void fPay::txtJiaoLai_Change()
 {
     if (clearing_)
         return;
-    Money change = Money::fromText(txtJiaoLai->text()) - Money::fromText(lblYingJiao->text());
-    lblZhaoShu->setText(change.toString());
+    // No change is counted out from a text that is no amount.
+    const TypedAmount cash = readAmount(txtJiaoLai->text());
+    if (!cash.ok() && cash.fault != AmountFault::Empty) {
+        lblZhaoShu->clear();
+        return;
+    }
+    lblZhaoShu->setText((cash.value - Money::fromText(lblYingJiao->text())).toString());
 }
 
 // ---- the charge ----
@@ -933,6 +947,8 @@ void fPay::cmdPay_Click()
     if (setDefaultText(txtMonth, QStringLiteral("12")))
         return;
     if (setDefaultText(txtJiaoLai, lblYingJiao->text()))
+        return;
+    if (typedAmountsRefused())
         return;
     if (!checkRight(QStringLiteral("收费管理")))
         return;
@@ -1032,6 +1048,26 @@ void fPay::cmdPay_Click()
     SetEdit(false);
     setTag(txtMonth, QString());
     setTag(cboLei, QString());
+}
+
+bool fPay::typedAmountsRefused()
+{
+    // Each money box holds an amount to the fen, none below 0; the first that does not is named.
+    for (QLineEdit* box : {txtXNJ, txtYouHui, txtJiaoLai})
+        if (!takeAmount(box))
+            return true;
+    // Nobody pays less than nothing: a business charge kept below 0, or a discount beyond what
+    // is due, is refused before anything is stored.
+    const Amounts a = currentAmounts();
+    QString why;
+    if (a.businessFee < Money())
+        why = QStringLiteral("业务费小于0，不能收费!");
+    else if (a.due < Money())
+        why = QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!");
+    if (why.isEmpty())
+        return false;
+    msgBox(why, Buttons::OK, Icon::Exclamation);
+    return true;
 }
 
 void fPay::cmdDelete_Click()
@@ -1140,6 +1176,10 @@ void fPay::PrintPay(bool bShowSetup)
 {
     if (!checkRight(QStringLiteral("打印权限")))
         return;
+    // A receipt never shows a late fee or a discount that is no amount.
+    for (QLineEdit* box : {txtXNJ, txtYouHui})
+        if (!takeAmount(box))
+            return;
     try {
         if (bIsFind)
             dtpStart_Click(); // the receipt shows what is due now, never a stale figure

@@ -106,6 +106,9 @@ private:
     void recomputeFromPickers();
     // The amounts of the boxes as they are stored and printed (each to the fen).
     Amounts currentAmounts() const;
+    // True (and said, naming the box) when a money box holds no amount to the fen or one below 0,
+    // or the amounts would take less than nothing.
+    bool typedAmountsRefused();
     // Text boxes take no more than their columns hold.
     void fitToColumns();
     // Follows PayNumStart when another window of this desk (a batch) has moved it on.

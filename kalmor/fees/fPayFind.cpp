@@ -1,5 +1,6 @@
 #include "fPayFind.h"
 
+#include "AmountBox.h"
 #include "AppError.h"
 #include "WindowFit.h"
 #include "BatchCharge.h"
@@ -416,6 +417,10 @@ void fPayFind::cmdShouFei_Click()
         txtMonth->setFocus();
         return;
     }
+    // The late fee taken from each: an amount to the fen, not below 0 ("-50" would pay them).
+    const std::optional<Money> extraLateFee = takeAmount(txtXNJ, lbl->text());
+    if (!extraLateFee)
+        return;
     const int n = lst->topLevelItemCount();
     if (msgBox(QStringLiteral("确实要为") + QString::number(n) + QStringLiteral("位用户收费吗?"), Buttons::YesNo, Icon::Question)
         != Answer::Yes)
@@ -433,7 +438,7 @@ void fPayFind::cmdShouFei_Click()
         in.tags << lst->topLevelItem(i)->data(0, Qt::UserRole).toString();
     in.users = rUser;
     in.months = *months;
-    in.extraLateFee = Money::fromText(txtXNJ->text());
+    in.extraLateFee = *extraLateFee;
     in.collector = operatorName();
     in.today = Clock::today();
     try {

@@ -1,6 +1,7 @@
 #include "InstallFees.h"
 
 #include "TextNum.h"
+#include "TypedAmount.h"
 
 namespace tv {
 
@@ -36,8 +37,9 @@ FeeResult calcFees(const std::optional<Tariff>& tariff, const QString& mainSets,
     if (!tariff)
         return r;
     auto put = [&](FeeBox box, const std::optional<Money>& rate, Money qty) {
+        // A fee put into a box is whole fen, as the box takes it back (sets may be typed "2.5").
         if (rate)
-            r.boxes[box] = times(*rate, qty);
+            r.boxes[box] = times(*rate, qty).roundedToFen();
     };
     put(ZhuJiCZF, tariff->zhuJiCZF, z);
     put(FenJiCZF, tariff->fenJiCZF, f);
@@ -51,8 +53,10 @@ FeeResult calcFees(const std::optional<Tariff>& tariff, const QString& mainSets,
 Money sumFeeTexts(const std::array<QString, FeeBoxCount>& texts)
 {
     Money sum;
+    // A box that holds no amount counts as 0; saving refuses it.
     for (const QString& t : texts)
-        sum += Money::fromText(t);
+        if (const TypedAmount a = readAmount(t); a.ok())
+            sum += a.value;
     return sum;
 }
 

@@ -38,11 +38,11 @@ struct FeeResult {
 };
 
 // The whole computation. No tariff: only the month count is made. Counts are the boxes' texts
-// read by their leading number ("2台" is 2, "" is 0).
+// read by their leading number ("2台" is 2, "" is 0); each fee is rounded to the fen.
 FeeResult calcFees(const std::optional<Tariff>& tariff, const QString& mainSets, const QString& extSets,
                    const QDate& installed, const QDate& end, int calcDate);
 
-// Sum of the six boxes' texts, each read by its leading number.
+// Sum of the six boxes' texts; a box that holds no amount counts as 0.
 Money sumFeeTexts(const std::array<QString, FeeBoxCount>& texts);
 
 // First day of the period the opening charge pays for: the installation day, or the first of the

@@ -1,6 +1,7 @@
 #include "fNewUser.h"
 
 #include "AccountPrint.h"
+#include "AmountBox.h"
 #include "WindowFit.h"
 #include "AppError.h"
 #include "DateBox.h"
@@ -524,8 +525,9 @@ void fNewUser::writeRow()
     auto setNumber = [&](const QString& f, const QString& v) {
         rs->setValue(f, v.trimmed().isEmpty() ? QVariant() : QVariant(qlonglong(valInt(v))));
     };
+    // The fee boxes hold amounts (feesAreAmounts took them); an emptied one clears its fee.
     auto setMoney = [&](const QString& f, const QString& v) {
-        rs->setValue(f, v.trimmed().isEmpty() ? QVariant() : Db::bindMoney(Money::fromText(v)));
+        rs->setValue(f, v.trimmed().isEmpty() ? QVariant() : Db::bindMoney(readAmount(v).value));
     };
     auto setDateField = [&](const QString& f, QDateEdit* d) {
         const QDate v = dateOf(d);
@@ -810,6 +812,8 @@ bool fNewUser::CheckEnbaled()
     for (QLineEdit* e : {txtZhuJiCZF, txtZhuJiCLF, txtZhuJiWHF, txtFenJiCZF, txtFenJiCLF, txtFenJiWHF})
         if (SetDefaultText(e, QStringLiteral("0")))
             return false;
+    if (!feesAreAmounts())
+        return false;
     if (SetDefaultText(txtBeiZhu, QString()))
         return false;
     if (!SelectComboText(cboAZRY)) {
@@ -824,6 +828,19 @@ bool fNewUser::CheckEnbaled()
         msgBox(QStringLiteral("没有登记该类型!"), Buttons::OK, Icon::Critical);
         return stopAt(cboLX);
     }
+    return true;
+}
+
+bool fNewUser::feesAreAmounts()
+{
+    // Each fee is an amount to the fen ("12.5元" is 12.5); "2o" is refused, naming its box.
+    const std::pair<QLineEdit*, QString> fees[] = {
+        {txtZhuJiCZF, QStringLiteral("主机初装费 *:")}, {txtZhuJiCLF, QStringLiteral("主机材料费")},
+        {txtZhuJiWHF, QStringLiteral("主机维护费")},    {txtFenJiCZF, QStringLiteral("分机初装费 ：")},
+        {txtFenJiCLF, QStringLiteral("分机材料费")},    {txtFenJiWHF, QStringLiteral("分机维护费")}};
+    for (const auto& [box, label] : fees)
+        if (!takeAmount(box, label))
+            return false;
     return true;
 }
 
@@ -933,6 +950,8 @@ void fNewUser::keepEntryAfterFailedSave()
 
 void fNewUser::cmdFeiYong_Click()
 {
+    if (!feesAreAmounts())
+        return;
     reportFailures([this] {
         PaymentHandoff* p = paymentHandoff();
         if (!p) {
@@ -1039,6 +1058,8 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
                 txtZhuJi->setText(QStringLiteral("0"));
             if (txtFenJi->text().isEmpty())
                 txtFenJi->setText(QStringLiteral("0"));
+            if (!feesAreAmounts())
+                return;
             if (!rs)
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
             if (rs->editMode() != EditMode::Editing) {

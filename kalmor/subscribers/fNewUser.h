@@ -110,6 +110,8 @@ public:
     void Buttons(int iMode);
     void ControlEnabeld(bool bEnabled);
     bool CheckEnbaled();
+    // True when the six fee boxes hold amounts; otherwise the first that does not is named.
+    bool feesAreAmounts();
     void CalcFeiYong();
     void CalcSUM();
     void YJprint(int iNum);

@@ -102,29 +102,32 @@ TEST(PaymentRules, PaidUpDateIsTheLastDayOfTheMonthPaidTo) {
     EXPECT_EQ(periodText(QDate(2004, 3, 15), 6), QStringLiteral("(2004.04.01-2004.09.30)"));
 }
 
-TEST(PaymentRules, MonthsAreWholeAndAtLeastOneTheExtraChargeNotNegative) {
+TEST(PaymentRules, MonthsAreWholeAndAtLeastOne) {
     EXPECT_EQ(parseMonths(QStringLiteral("6")), 6);
     EXPECT_EQ(parseMonths(QStringLiteral(" 12 ")), 12);
     for (const char* bad : {"", "0", "2.5", "-1", "abc", "6个月", "1e2"})
         EXPECT_FALSE(parseMonths(QString::fromUtf8(bad))) << bad;
-    EXPECT_EQ(parseExtra(QString()), Money());
-    EXPECT_EQ(parseExtra(QStringLiteral("10。5")), m("10.5"));
-    EXPECT_EQ(parseExtra(QStringLiteral("0")), Money());
-    for (const char* bad : {"-1", "abc", "1.2.3", "--"})
-        EXPECT_FALSE(parseExtra(QString::fromUtf8(bad))) << bad;
 }
 
 TEST(PaymentRules, AmountsAreExactAndTheDiscountIsWorkedOutAnewEachTime) {
     AmountInputs in;
     in.rate = m("20.5");
     in.months = 3;
-    in.lateFee = m("1.234");
+    in.lateFee = m("1.23");
     in.discountFormula = QStringLiteral("J*0.1");
     Amounts a = computeAmounts(in);
-    EXPECT_EQ(a.due, m("62.734"));
-    EXPECT_EQ(a.due.toString(), QStringLiteral("62.73"));
-    EXPECT_EQ(a.discount, m("6.27"));
-    EXPECT_EQ(a.collect, m("56.464"));
+    EXPECT_EQ(a.due, m("62.73"));
+    EXPECT_EQ(a.discount, m("6.27")); // 6.273, to the fen
+    EXPECT_EQ(a.collect, m("56.46"));
+
+    // A rent kept finer than the fen by an older data file still gives whole fen to collect.
+    in.rate = m("20.505");
+    in.lateFee = Money();
+    a = computeAmounts(in);
+    EXPECT_EQ(a.due, m("61.52")); // 61.515
+    EXPECT_EQ(a.discount, m("6.15"));
+    EXPECT_EQ(a.collect, m("55.37"));
+    in.rate = m("20.5");
 
     // A formula that gives nothing for the new amount leaves no earlier discount behind.
     in.discountFormula = QStringLiteral("(J>100)*5");
@@ -322,6 +325,24 @@ TEST_F(PaymentStoreTest, AFailureAfterTheChargeRowLeavesNeitherTheRowNorTheBalan
     EXPECT_EQ(p.balance, m("-20"));
     EXPECT_EQ(p.lateFee, m("3.5"));
     EXPECT_EQ(p.endDate, QDate(2004, 2, 29));
+}
+
+// Whatever reaches the store, a payment below 0 or finer than the fen is not stored.
+TEST_F(PaymentStoreTest, ANegativeOrSubFenPaymentStoresNothing) {
+    const struct {
+        const char* collected;
+        const char* discount;
+    } cases[] = {{"-5", "0"}, {"128.5", "-5"}, {"0.005", "0"}, {"128.5", "4.999"}};
+    for (const auto& c : cases) {
+        PaymentRequest r = monthly(6);
+        r.collected = m(c.collected);
+        r.discount = m(c.discount);
+        EXPECT_THROW(PaymentStore(db()).record(r), tv::AppError) << c.collected << " " << c.discount;
+    }
+    EXPECT_EQ(charges(), 0);
+    const Payer p = payer(QStringLiteral("A0001"));
+    EXPECT_EQ(p.balance, m("-20"));
+    EXPECT_EQ(p.lateFee, m("3.5"));
 }
 
 TEST_F(PaymentStoreTest, ALaggingCounterContinuesFromTheFirstNumberNotTaken) {

@@ -315,31 +315,132 @@ TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
     EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), m("120"));
 }
 
-TEST_F(PayWindow, MonthsAndTheExtraChargeAreCheckedBeforeAnythingIsArmed) {
+TEST_F(PayWindow, MonthsAreCheckedBeforeAnythingIsArmed) {
     search(QStringLiteral("A0002"));
-    const struct {
-        const char* months;
-        const char* extra;
-        QString message;
-    } cases[] = {
-        {"2.5", "", tv::dunsel::kMonthsRefused},
-        {"-1", "", tv::dunsel::kMonthsRefused},
-        {"3", "-5", tv::dunsel::kExtraRefused},
-    };
-    for (const auto& c : cases) {
-        w->txtMonth->setText(QString::fromUtf8(c.months));
-        w->txtAddFei->setText(QString::fromUtf8(c.extra));
-        EXPECT_TRUE(w->txtYingJiao->text().isEmpty()) << c.months;
+    for (const char* months : {"2.5", "-1"}) {
+        w->txtMonth->setText(QString::fromUtf8(months));
+        EXPECT_TRUE(w->txtYingJiao->text().isEmpty()) << months;
         dialogs().answer(Answer::OK);
         enter(w->txtMonth);
-        EXPECT_EQ(dialogs().messages().value(0), c.message) << c.months << " " << c.extra;
+        EXPECT_EQ(dialogs().messages().value(0), tv::dunsel::kMonthsRefused) << months;
         EXPECT_FALSE(w->cmdPay->isEnabled());
         dialogs().clearShown();
     }
-    w->txtAddFei->clear();
     w->txtMonth->setText(QStringLiteral("3"));
     EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("60.00"));
     EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 6, 30));
+    EXPECT_EQ(charges(), 0);
+}
+
+// Every money box of the window reads its text the one way: an amount to the fen (a "元" may
+// follow), or a refusal naming the box, and nothing is armed or stored.
+TEST_F(PayWindow, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox) {
+    // The late fee and the discount are typed by hand here.
+    delete w;
+    tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("MoneyEdit"), false);
+    w = new fPay;
+    w->show();
+    QApplication::processEvents();
+
+    const struct {
+        QLineEdit* fPay::*box;
+        const char* name;
+    } boxes[] = {{&fPay::txtXNJ, "滞纳金"}, {&fPay::txtYouHui, "优惠金额"}, {&fPay::txtAddFei, "增加收费"}};
+    const struct {
+        const char* text;
+        const char* refusal; // after the box's name; nullptr: accepted
+        const char* due;     // 应交 when accepted (rent 60 for 3 months)
+    } texts[] = {
+        {"2x0a", "不是有效的金额，请重新输入!", nullptr},
+        {"2o", "不是有效的金额，请重新输入!", nullptr},
+        {"xy5", "不是有效的金额，请重新输入!", nullptr},
+        {"1.005", "只能精确到分(小数点后最多两位)!", nullptr},
+        {"0.005", "只能精确到分(小数点后最多两位)!", nullptr},
+        {"-3", "不能是负数，请重新输入!", nullptr},
+        {"12.50", nullptr, "72.50"},
+        {"12.5元", nullptr, "72.50"},
+    };
+    for (const auto& b : boxes) {
+        for (const auto& t : texts) {
+            const QString what = QString::fromUtf8(b.name) + u' ' + QString::fromUtf8(t.text);
+            search(QStringLiteral("A0002"));
+            ASSERT_TRUE(w->bIsFind) << what.toStdString();
+            w->txtMonth->setText(QStringLiteral("3"));
+            QLineEdit* box = w->*b.box;
+            box->setFocus();
+            box->setText(QString::fromUtf8(t.text));
+            dialogs().answer(Answer::OK);
+            enter(box);
+            if (t.refusal) {
+                EXPECT_EQ(dialogs().messages().value(0), QString::fromUtf8(b.name) + QString::fromUtf8(t.refusal))
+                    << what.toStdString();
+                EXPECT_FALSE(w->cmdPay->isEnabled()) << what.toStdString();
+                EXPECT_TRUE(box->hasFocus()) << what.toStdString();
+                EXPECT_TRUE(w->txtYingJiao->text().isEmpty()) << what.toStdString();
+            } else if (box == w->txtYouHui) {
+                // A typed discount comes off the amount due.
+                EXPECT_TRUE(dialogs().messages().isEmpty()) << what.toStdString();
+                EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("60.00")) << what.toStdString();
+                EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("47.5")) << what.toStdString();
+                EXPECT_TRUE(w->cmdPay->isEnabled()) << what.toStdString();
+            } else {
+                EXPECT_TRUE(dialogs().messages().isEmpty()) << what.toStdString();
+                EXPECT_EQ(w->txtYingJiao->text(), QString::fromUtf8(t.due)) << what.toStdString();
+                EXPECT_TRUE(w->cmdPay->isEnabled()) << what.toStdString();
+            }
+            dialogs().clearShown();
+            QTest::keyClick(w, Qt::Key_F5);
+        }
+    }
+
+    // The cash handed over: refused at the press that would record, so nothing is stored.
+    for (const auto& t : texts) {
+        search(QStringLiteral("A0002"));
+        w->txtMonth->setText(QStringLiteral("3"));
+        enter(w->txtMonth); // arms 收费
+        enter();            // the first press: the cash box is typed next
+        ASSERT_TRUE(w->txtJiaoLai->hasFocus()) << t.text;
+        w->txtJiaoLai->setText(QString::fromUtf8(t.text));
+        if (t.refusal) {
+            dialogs().answer(Answer::OK);
+            enter();
+            EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("交来") + QString::fromUtf8(t.refusal)) << t.text;
+            EXPECT_TRUE(w->lblZhaoShu->text().isEmpty()) << t.text;
+            EXPECT_TRUE(w->txtJiaoLai->hasFocus()) << t.text;
+        } else {
+            EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("-47.50")) << t.text;
+            dialogs().answer(Answer::No); // the confirmation
+            enter();
+            ASSERT_EQ(dialogs().messages().size(), 1) << t.text;
+            EXPECT_TRUE(dialogs().messages().value(0).startsWith(QStringLiteral("请确认"))) << t.text;
+        }
+        dialogs().clearShown();
+        QTest::keyClick(w, Qt::Key_F5);
+    }
+    EXPECT_EQ(charges(), 0);
+    EXPECT_EQ(stored(QStringLiteral("A0002"), "当前余额"), Money());
+}
+
+// Nobody pays less than nothing: a one-off type kept below 0 in an older data file gives a
+// negative amount due, which is refused before anything is stored.
+TEST_F(PayWindow, ANegativeAmountDueIsRefused) {
+    db().execute(QStringLiteral(
+        "INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('退费', -30)"));
+    delete w;
+    w = new fPay;
+    w->show();
+    QApplication::processEvents();
+    search(QStringLiteral("A0002"));
+    w->cboLei->setCurrentIndex(w->cboLei->findText(QStringLiteral("退费")));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("-30.00"));
+    dialogs().answer(Answer::OK);
+    enter(w->txtBeiZhu);
+    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("应交金额小于0，不能收费!"));
+    EXPECT_FALSE(w->cmdPay->isEnabled());
+    w->cmdPay->setEnabled(true); // even when pressed, it stores nothing
+    dialogs().answer(Answer::OK);
+    w->cmdPay->click();
+    EXPECT_FALSE(w->cmdPay->isEnabled());
     EXPECT_EQ(charges(), 0);
 }
 

@@ -263,9 +263,14 @@ TEST_F(DesktopTariffs, TheChargeTypeWindowIsTheDesktopsOwn) {
     EXPECT_EQ(w->size(), QSize(4965 / 15, 4425 / 15));
     ASSERT_EQ(w->Lst->count(), delivered);
 
-    // Adding works as in the shared window, on the data file.
+    // Adding works as in the shared window, on the data file: "2o" is no amount, "12.5元" is 12.5.
     w->cmdAdd->click();
     w->txtMingCheng->setText(QStringLiteral("过户费"));
+    w->txtMoney->setText(QStringLiteral("2o"));
+    dialogs().answer(Answer::OK);
+    w->cmdAdd->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("收费金额不是有效的金额，请重新输入!")});
+    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT 1 FROM \"收费类型\" WHERE \"类型名称\" = '过户费'")).isValid());
     w->txtMoney->setText(QStringLiteral("12.5元"));
     w->cmdAdd->click();
     EXPECT_EQ(Money::fromSql(db().scalar(QStringLiteral("SELECT \"收费金额\" FROM \"收费类型\" WHERE \"类型名称\" = '过户费'"))),
@@ -279,6 +284,60 @@ TEST_F(DesktopTariffs, TheChargeTypeWindowIsTheDesktopsOwn) {
     EXPECT_EQ(tv::Shared::iOpenForms, open - 1);
     openData()->execute(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('另一台的费', 5)"));
     EXPECT_EQ(tv::dunsel::fSFLX::instance()->Lst->count(), delivered + 2);
+}
+
+// Every amount box of a level takes an amount to the fen ("元" may follow) or refuses the text,
+// naming the box; nothing is stored meanwhile.
+TEST_F(DesktopTariffs, EveryAmountBoxOfALevelTakesAnAmountToTheFenOrRefusesIt) {
+    level(QStringLiteral("普通"), 18);
+    fJiBue* w = open();
+    const struct {
+        QLineEdit* box;
+        const char* name;
+        const char* column;
+    } boxes[] = {{w->txtCZF, "初装费", "初装费"},           {w->txtSSF, "基本收视费", "有线收视费"},
+                 {w->txtJMT, "宽带月租(个人)", "宽带月租(个人)"}, {w->txtTWT, "宽带月租(集体)", "宽带月租(集体)"},
+                 {w->txtGWF, "图文台月租", "图文台月租"},     {w->txtQT, "信息台月租", "信息台月租"}};
+    const struct {
+        const char* text;
+        const char* refusal; // after the box's name; nullptr: stored
+    } texts[] = {
+        {"2x0a", "不是有效的金额，请重新输入!"}, {"2o", "不是有效的金额，请重新输入!"},
+        {"xy5", "不是有效的金额，请重新输入!"},  {"1.005", "只能精确到分(小数点后最多两位)!"},
+        {"-3", "不能是负数，请重新输入!"},       {"12.50", nullptr},
+        {"12.5元", nullptr},
+    };
+    auto column = [&](const char* c) {
+        return Money::fromSql(db().scalar(QStringLiteral("SELECT \"%1\" FROM \"收费级别\"").arg(QString::fromUtf8(c))));
+    };
+    for (const auto& b : boxes) {
+        for (const auto& t : texts) {
+            const std::string what = std::string(b.name) + " " + t.text;
+            const Money before = column(b.column);
+            w->cmdEdit->click();
+            for (QLineEdit* e : {w->txtCZF, w->txtSSF, w->txtJMT, w->txtTWT, w->txtGWF, w->txtQT})
+                e->setText(QStringLiteral("1"));
+            b.box->setText(QString::fromUtf8(t.text));
+            dialogs().clearShown();
+            if (t.refusal)
+                dialogs().answer(Answer::OK);
+            w->cmdEdit->click();
+            if (t.refusal) {
+                EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QString::fromUtf8(t.refusal)})
+                    << what;
+                EXPECT_TRUE(w->editing()) << what;
+                EXPECT_EQ(column(b.column), before) << what;
+                b.box->setText(QStringLiteral("1"));
+                w->cmdEdit->click();
+            } else {
+                EXPECT_TRUE(dialogs().messages().isEmpty()) << what;
+                EXPECT_EQ(column(b.column), *Money::parse("12.5")) << what;
+            }
+            EXPECT_FALSE(w->editing()) << what;
+        }
+    }
+    // The rent is the sum of the five monthly items as stored.
+    EXPECT_EQ(column("月租合计"), *Money::parse("16.5")); // 1 + 1 + 1 + 1 + 12.5
 }
 
 TEST_F(DesktopTariffs, TheMenuItemsNeedTheDataEntryRight) {

@@ -2,8 +2,6 @@
 // Rules the tariff editors share: amounts are exact to the fen, a subscriber type in use stays,
 // and a text box holds no more than its column.
 
-#include "AmountRules.h"
-
 #include <QString>
 
 namespace tv {

@@ -1,5 +1,6 @@
 #include "fJiBue.h"
 
+#include "AmountBox.h"
 #include "AppError.h"
 #include "Clock.h"
 #include "DateBox.h"
@@ -324,15 +325,11 @@ bool fJiBue::ValidateInput() {
     for (QLineEdit* b : {txtZhuJiCZF, txtFenJiCZF, txtZhuJiWHF, txtFenJiWHF, txtZhuJiCLF, txtFenJiCLF})
         if (SetDefaultText(b, QStringLiteral("0")))
             return false;
-    // Every fee is charged in whole fen: a rate like 1.005 would make amounts no receipt can show.
-    for (const Bound& b : bound_) {
-        if (b.amount && !isExactToFen(b.box->text())) {
-            msgBox(b.field + kFinerThanFen, Buttons::OK, Icon::Exclamation);
-            b.box->setFocus();
-            b.box->selectAll();
+    // Every fee is an amount in whole fen: a rate like 1.005 would make amounts no receipt can
+    // show, and "2o" is no rate at all. An emptied box clears the fee.
+    for (const Bound& b : bound_)
+        if (b.amount && !takeAmount(b.box))
             return false;
-        }
-    }
     return true;
 }
 
@@ -343,10 +340,11 @@ void fJiBue::writeRow(bool adding) {
         const QString text = b.box->text();
         if (!adding && text == shown_[i])
             continue;
-        // An emptied amount box clears the amount; a text that is not an amount is refused by the
-        // database as a conversion error.
-        if (b.amount && text.isEmpty())
+        // An emptied amount box clears the amount; the others hold amounts ValidateInput took.
+        if (b.amount && text.trimmed().isEmpty())
             r.setValue(b.field, QVariant());
+        else if (b.amount)
+            r.setValue(b.field, readAmount(text).value.toSql());
         else
             r.setValue(b.field, text);
     }

@@ -169,6 +169,51 @@ TEST_P(BatchPanelTest, MonthsThatAreNotAWholeNumberFromOneAreRefused)
     EXPECT_EQ(payNumStart(), QStringLiteral("12a"));
 }
 
+// The late fee taken from everyone is an amount to the fen, never below 0: "-50" would pay
+// each listed subscriber 50 and report a negative total.
+TEST_P(BatchPanelTest, TheLateFeeIsAnAmountToTheFenOrTheBatchStoresNothing)
+{
+    list({"000101", "000102"});
+    find.txtMonth->setText("12");
+    const struct {
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"-50", "滞纳金不能是负数，请重新输入!"},        {"-3", "滞纳金不能是负数，请重新输入!"},
+        {"2x0a", "滞纳金不是有效的金额，请重新输入!"},   {"2o", "滞纳金不是有效的金额，请重新输入!"},
+        {"xy5", "滞纳金不是有效的金额，请重新输入!"},    {"1.005", "滞纳金只能精确到分(小数点后最多两位)!"},
+    };
+    for (const auto& c : cases) {
+        find.txtXNJ->setText(QString::fromUtf8(c.text));
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        find.cmdShouFei_Click();
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QString::fromUtf8(c.refusal)}) << c.text;
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(), 0);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 15));
+
+    // The same guard holds for a batch started without the panel.
+    BatchInput in;
+    in.tags = QStringList{"000101"};
+    in.users = find.rUser;
+    in.months = 12;
+    in.extraLateFee = Money::yuan(-50);
+    in.today = Clock::today();
+    const BatchOutcome out = BatchCharger(db()).run(in);
+    EXPECT_EQ(out.refusal, BatchRefusal::BadLateFee);
+    EXPECT_EQ(out.refusalText, QStringLiteral("滞纳金不能是负数，请重新输入!"));
+    EXPECT_TRUE(out.charged.isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(), 0);
+
+    // "12.5元" is 12.5 from each.
+    find.txtXNJ->setText(QStringLiteral("12.5元"));
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::No);
+    find.cmdShouFei_Click();
+    EXPECT_EQ(tvtest::dialogs().messages().value(1), QStringLiteral("为2位用户收费, 共收款: 697.2 元！"));
+}
+
 TEST_P(BatchPanelTest, AFailedBatchNamesTheSubscriberAndStoresNothing)
 {
     if (isLocal()) {

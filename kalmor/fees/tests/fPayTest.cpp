@@ -350,14 +350,13 @@ TEST_P(fPayTest, TheSameMonthsCannotBeStoredTwice)
 
 TEST_P(fPayTest, StoredAmountsAreThePrintedOnesToTheFen)
 {
-    // Rates finer than the fen and a typed late fee finer than the fen.
+    // Rates finer than the fen (a typed late fee finer than the fen is refused: see below).
     addType(db(), QStringLiteral("细"), "12.345", "0.3333");
     addSubscriber(db(), {"000300", "钱八", "A300", "城东", "东街8号", "5553000", "细", QDate(2003, 12, 31), 1, 2, "0"});
     Settings::saveBool(kAppName, "System", "ReReadMony", false);
     pay = std::make_unique<fPay>();
     readyToCharge("000300");
-    pay->txtXNJ->setText("2.345");
-    pay->txtYouHui->setText("0.004");
+    pay->txtXNJ->setText("2.35");
     tvtest::dialogs().answer(Answer::Yes); // print the receipt
     pay->cmdPay->click();
     const QList<ChargeRow> h = FeeStore(db()).history("000300");
@@ -375,6 +374,94 @@ TEST_P(fPayTest, StoredAmountsAreThePrintedOnesToTheFen)
         pairs << printed[i].toString();
     EXPECT_EQ(pairs, (QStringList{"有线电视维护费(2004.01 - 2004.12)", row.mainFee.toString(), "分机维护费",
                                   row.extFee.toString(), "滞纳金", row.lateFee.toString()}));
+}
+
+// The late fee, the discount and the cash handed over each take an amount to the fen ("元" may
+// follow) or refuse the text, naming the box, and nothing is stored.
+TEST_P(fPayTest, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    pay->show();
+    const struct {
+        QLineEdit* fPay::*box;
+        const char* name;
+    } boxes[] = {{&fPay::txtXNJ, "滞纳金"}, {&fPay::txtYouHui, "优惠金额"}, {&fPay::txtJiaoLai, "交来"}};
+    const struct {
+        const char* text;
+        const char* refusal; // after the box's name; nullptr: stored
+    } texts[] = {
+        {"2x0a", "不是有效的金额，请重新输入!"}, {"2o", "不是有效的金额，请重新输入!"},
+        {"xy5", "不是有效的金额，请重新输入!"},  {"1.005", "只能精确到分(小数点后最多两位)!"},
+        {"-3", "不能是负数，请重新输入!"},       {"12.50", nullptr},
+        {"12.5元", nullptr},
+    };
+    int stored = 0;
+    for (const auto& b : boxes) {
+        for (const auto& t : texts) {
+            const std::string what = std::string(b.name) + " " + t.text;
+            readyToCharge("000101");
+            QLineEdit* box = (*pay).*b.box;
+            box->setText(QString::fromUtf8(t.text));
+            tvtest::dialogs().clearShown();
+            if (t.refusal) {
+                tvtest::dialogs().answer(Answer::OK);
+                pay->cmdPay->click();
+                EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QString::fromUtf8(t.refusal)})
+                    << what;
+                EXPECT_TRUE(pay->bIsFind) << what; // still loaded, to be mended
+                EXPECT_EQ(box->text(), QString::fromUtf8(t.text)) << what;
+                EXPECT_EQ(chargeCount(db(), "000101"), stored) << what;
+                continue;
+            }
+            tvtest::dialogs().answer(Answer::No); // no receipt
+            pay->cmdPay->click();
+            ASSERT_EQ(chargeCount(db(), "000101"), ++stored) << what;
+            const ChargeRow row = FeeStore(db()).history("000101").first();
+            if (box == pay->txtXNJ)
+                EXPECT_EQ(row.lateFee, *Money::parse("12.5")) << what;
+            else if (box == pay->txtYouHui)
+                EXPECT_EQ(row.total, row.mainFee + row.extFee - *Money::parse("12.5")) << what;
+        }
+    }
+}
+
+// A negative late fee, and a discount beyond what is due, are refused before anything is stored.
+TEST_P(fPayTest, NobodyIsChargedLessThanNothing)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    pay->show();
+    readyToCharge("000101");
+    pay->txtXNJ->setText("-50");
+    EXPECT_EQ(pay->lblYingJiao->text(), QStringLiteral("481.2")); // counted as nothing meanwhile
+    tvtest::dialogs().answer(Answer::OK);
+    pay->cmdPay->click();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("滞纳金不能是负数，请重新输入!")});
+
+    pay->txtXNJ->setText("0");
+    pay->txtYouHui->setText("500");
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::OK);
+    pay->cmdPay->click();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!")});
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 15));
+
+    // The store refuses such a charge whatever window sends it.
+    ChargeRequest r;
+    r.huHao = "000101";
+    r.shownEnd = QDate(2003, 12, 15);
+    r.newEnd = QDate(2004, 12, 31);
+    r.day = Clock::today();
+    r.period = QStringLiteral("2004.01-2004.12");
+    r.lateFee = Money::yuan(-50);
+    r.total = Money::yuan(-50);
+    EXPECT_THROW(FeeStore(db()).charge(r), AppError);
+    r.lateFee = *Money::parse("0.005");
+    r.total = r.lateFee;
+    EXPECT_THROW(FeeStore(db()).charge(r), AppError);
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
 }
 
 TEST_P(fPayTest, TheReceiptCounterFollowsItsSetting)

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "FeeFormula.h"
 #include "TariffFixture.h"
+#include "TypedAmount.h"
 #include "fMoneyMode.h"
 
 #include <QApplication>
@@ -341,7 +342,8 @@ TEST_P(UserTypeEditor, ATypeSubscribersHaveIsNotDeleted) {
     EXPECT_EQ(log, QStringList{QStringLiteral("删除类型:1")});
 }
 
-TEST_P(UserTypeEditor, ARateFinerThanAFenIsRefused) {
+// Each fee box takes an amount to the fen ("元" may follow) or refuses the text, naming the box.
+TEST_P(UserTypeEditor, ARateIsAnAmountToTheFenOrRefused) {
     seedTwo();
     open();
     const struct {
@@ -351,11 +353,19 @@ TEST_P(UserTypeEditor, ARateFinerThanAFenIsRefused) {
     } cases[] = {
         {w->txtZhuJiWHF, "1.005", "主机维护费只能精确到分(小数点后最多两位)!"},
         {w->txtFenJiCLF, "0.001", "分机材料费只能精确到分(小数点后最多两位)!"},
+        {w->txtZhuJiWHF, "2x0a", "主机维护费不是有效的金额，请重新输入!"},
+        {w->txtFenJiCLF, "2o", "分机材料费不是有效的金额，请重新输入!"},
+        {w->txtZhuJiWHF, "xy5", "主机维护费不是有效的金额，请重新输入!"},
+        {w->txtFenJiCLF, "-3", "分机材料费不能是负数，请重新输入!"},
         {w->txtZhuJiWHF, "1.500", nullptr},
         {w->txtZhuJiWHF, "1.01", nullptr},
+        {w->txtZhuJiWHF, "12.50", nullptr},
+        {w->txtFenJiCLF, "12.5元", nullptr},
     };
     for (const auto& c : cases) {
         dialogs().clearShown();
+        const QString field = c.box == w->txtZhuJiWHF ? QStringLiteral("主机维护费") : QStringLiteral("分机材料费");
+        const Money before = Db::readMoney(this->field(QStringLiteral("用户类型"), field, QStringLiteral("居民")));
         w->cmdEdit_Click();
         for (QLineEdit* box :
              {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF})
@@ -364,17 +374,16 @@ TEST_P(UserTypeEditor, ARateFinerThanAFenIsRefused) {
         if (c.message)
             dialogs().answer(Answer::OK);
         w->cmdEdit_Click();
-        const QString field = c.box == w->txtZhuJiWHF ? QStringLiteral("主机维护费") : QStringLiteral("分机材料费");
         const Money stored = Db::readMoney(this->field(QStringLiteral("用户类型"), field, QStringLiteral("居民")));
         if (!c.message) {
             EXPECT_FALSE(w->editing()) << c.typed;
-            EXPECT_EQ(stored, *Money::parse(c.typed)) << c.typed;
+            EXPECT_EQ(stored, tv::readAmount(QString::fromUtf8(c.typed)).value) << c.typed;
             EXPECT_TRUE(dialogs().messages().isEmpty()) << c.typed;
             continue;
         }
         EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(w->editing()) << c.typed; // corrected, the same step saves
-        EXPECT_NE(stored, *Money::parse(c.typed)) << c.typed;
+        EXPECT_EQ(stored, before) << c.typed; // nothing stored
         c.box->setText(QStringLiteral("2"));
         w->cmdEdit_Click();
         EXPECT_FALSE(w->editing()) << c.typed;

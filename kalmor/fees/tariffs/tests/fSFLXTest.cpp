@@ -85,8 +85,8 @@ TEST_P(ChargeTypeEditor, SelectingShowsTheRow) {
     EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
 
-TEST_P(ChargeTypeEditor, AddingStoresTheLeadingNumberAndTheTextsAsTyped) {
-    const std::pair<const char*, const char*> amounts[] = {{"12.5元", "12.5"}, {"abc", "0"}, {"8", "8"}};
+TEST_P(ChargeTypeEditor, AddingStoresTheAmountAndTheTextsAsTyped) {
+    const std::pair<const char*, const char*> amounts[] = {{"12.5元", "12.5"}, {"7.5", "7.5"}, {"8", "8"}};
     int n = 0;
     for (const auto& [typed, stored] : amounts) {
         const QString name = QStringLiteral("业务%1").arg(++n);
@@ -123,32 +123,54 @@ TEST_P(ChargeTypeEditor, AnEmptyNameOrAmountIsNotSaved) {
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_P(ChargeTypeEditor, AnAmountFinerThanAFenIsRefused) {
+// The amount box takes an amount to the fen ("元" may follow) or refuses the text, naming the box;
+// "2o" is never stored as 2 nor "xy5" as 0.
+TEST_P(ChargeTypeEditor, TheAmountIsAnAmountToTheFenOrRefused) {
     const struct {
         const char* typed;
-        bool saved;
-    } cases[] = {{"12.345", false}, {"0.001元", false}, {"12.340", true}, {"12.3", true}};
+        const char* refusal; // after "收费金额"; nullptr: saved as `stored`
+        const char* stored;
+    } cases[] = {
+        {"2x0a", "不是有效的金额，请重新输入!", nullptr}, {"2o", "不是有效的金额，请重新输入!", nullptr},
+        {"xy5", "不是有效的金额，请重新输入!", nullptr},  {"1.005", "只能精确到分(小数点后最多两位)!", nullptr},
+        {"12.345", "只能精确到分(小数点后最多两位)!", nullptr},
+        {"0.001元", "只能精确到分(小数点后最多两位)!", nullptr},
+        {"-3", "不能是负数，请重新输入!", nullptr},       {"12.50", nullptr, "12.5"},
+        {"12.5元", nullptr, "12.5"},                    {"12.340", nullptr, "12.34"},
+    };
     int n = 0;
     for (const auto& c : cases) {
         const QString name = QStringLiteral("业务%1").arg(++n);
         dialogs().clearShown();
         w->cmdAdd_Click();
         typeIn(name, QString::fromUtf8(c.typed));
-        if (!c.saved)
+        if (c.refusal)
             dialogs().answer(Answer::OK);
         w->cmdAdd_Click();
-        EXPECT_EQ(field(kChargeTypeTable, QStringLiteral("类型名称"), name).isValid(), c.saved) << c.typed;
-        if (c.saved) {
+        const QVariant stored = field(kChargeTypeTable, QStringLiteral("收费金额"), name);
+        if (!c.refusal) {
             EXPECT_TRUE(dialogs().messages().isEmpty()) << c.typed;
+            EXPECT_EQ(Db::readMoney(stored), *Money::parse(c.stored)) << c.typed;
             continue;
         }
-        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("收费金额只能精确到分(小数点后最多两位)!")});
+        EXPECT_FALSE(stored.isValid()) << c.typed;
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("收费金额") + QString::fromUtf8(c.refusal)});
         EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("确定 &O")); // still adding, the typed values kept
         EXPECT_EQ(w->txtMoney->text(), QString::fromUtf8(c.typed));
         w->txtMoney->setText(QStringLiteral("12"));
         w->cmdAdd_Click();
     }
-    EXPECT_EQ(rowCount(kChargeTypeTable), 8);
+    EXPECT_EQ(rowCount(kChargeTypeTable), 4 + n);
+
+    // An edit is read the same way.
+    w->Lst->setCurrentRow(0);
+    w->cmdEdit_Click();
+    w->txtMoney->setText(QStringLiteral("2o"));
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    w->cmdEdit_Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("收费金额不是有效的金额，请重新输入!")});
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
 }
 
 TEST_P(ChargeTypeEditor, ADuplicateNameIsReportedAndTheTypedValuesStay) {
