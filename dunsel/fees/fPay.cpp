@@ -958,6 +958,10 @@ void fPay::cmdSorted_Click() {
 void fPay::cmdPay_Click() {
     if (recording_ || !loaded_ || !bIsFind)
         return;
+    // The press that records comes after the cash handed over was typed: it is not stored, but a
+    // text that is no amount gives no change to count out.
+    if (!tagOf(txtJiaoLai).isEmpty() && !takeAmount(txtJiaoLai, kCashLabel))
+        return;
     if (!JiaoFeiStatus()) {
         cmdPay->setEnabled(false);
         tellWhyNoAmounts();
@@ -977,9 +981,6 @@ void fPay::cmdPay_Click() {
         setTag(txtJiaoLai, QStringLiteral("T"));
         return;
     }
-    // The cash handed over is not stored, but a text that is no amount gives no change to count.
-    if (!takeAmount(txtJiaoLai, kCashLabel))
-        return;
     const bool monthly = cboLei->currentIndex() <= 0;
     const int months = monthly ? *parseMonths(txtMonth->text()) : 1;
     const Payer payer = *loaded_;

@@ -369,7 +369,8 @@ TEST_F(PayWindow, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox) {
             QLineEdit* box = w->*b.box;
             box->setFocus();
             box->setText(QString::fromUtf8(t.text));
-            dialogs().answer(Answer::OK);
+            if (t.refusal)
+                dialogs().answer(Answer::OK);
             enter(box);
             if (t.refusal) {
                 EXPECT_EQ(dialogs().messages().value(0), QString::fromUtf8(b.name) + QString::fromUtf8(t.refusal))

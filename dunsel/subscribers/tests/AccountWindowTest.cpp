@@ -455,6 +455,54 @@ TEST_F(AccountWindowTest, EditRunsTheRequiredChecksAndTheNumberRules)
     EXPECT_EQ(value("SELECT \"有线编号\" FROM \"用户资料\"").toString(), QStringLiteral("A0009"));
 }
 
+// The installation fee takes an amount to the fen ("元" may follow) or refuses the text, naming the
+// box; the edit stores nothing until it is mended.
+TEST_F(AccountWindowTest, TheInstallationFeeIsAnAmountToTheFenOrRefused)
+{
+    AccountStore s(*Shared::cnn);
+    Account a;
+    a.cableNo = QStringLiteral("A0001");
+    a.name = QStringLiteral("张三");
+    a.address = QStringLiteral("路");
+    a.region = QStringLiteral("城东");
+    a.level = QStringLiteral("普通");
+    a.installer = QStringLiteral("王师傅");
+    a.installFee = Money::yuan(300);
+    s.open(a, false, false, QString());
+    open(false);
+    const struct {
+        const char* text;
+        const char* refusal; // after "初装费"; nullptr: stored as 12.5
+    } texts[] = {
+        {"2x0a", "不是有效的金额，请重新输入!"}, {"2o", "不是有效的金额，请重新输入!"},
+        {"xy5", "不是有效的金额，请重新输入!"},  {"1.005", "只能精确到分(小数点后最多两位)!"},
+        {"-3", "不能是负数，请重新输入!"},       {"12.50", nullptr},
+        {"12.5元", nullptr},
+    };
+    auto stored = [] { return Money::fromSql(Shared::cnn->scalar(QStringLiteral("SELECT \"初装费\" FROM \"用户资料\""))); };
+    for (const auto& t : texts) {
+        const Money before = stored();
+        w->cmdEdit->click();
+        ASSERT_EQ(w->mode(), 2) << t.text;
+        w->txtCZF->setText(QString::fromUtf8(t.text));
+        dialogs().clearShown();
+        if (t.refusal)
+            dialogs().answer(Answer::OK);
+        w->cmdEdit->click();
+        if (t.refusal) {
+            EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("初装费") + QString::fromUtf8(t.refusal)}) << t.text;
+            EXPECT_EQ(w->mode(), 2) << t.text;
+            EXPECT_EQ(stored(), before) << t.text;
+            w->txtCZF->setText(QStringLiteral("300"));
+            w->cmdEdit->click();
+        } else {
+            EXPECT_TRUE(dialogs().messages().isEmpty()) << t.text;
+            EXPECT_EQ(stored(), *Money::parse("12.5")) << t.text;
+        }
+        EXPECT_EQ(w->mode(), 0) << t.text;
+    }
+}
+
 TEST_F(AccountWindowTest, RegistrationFormValuesInOrder)
 {
     open(true);

@@ -1,5 +1,6 @@
 #include "FeeFixture.h"
 
+#include "AppError.h"
 #include "Settings.h"
 #include "fPay.h"
 #include "fPayFind.h"

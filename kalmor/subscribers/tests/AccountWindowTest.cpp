@@ -494,6 +494,58 @@ TEST_P(AccountWindowTest, EditNeedsTheRightAndStoresClearedCountsAsZero)
     EXPECT_TRUE(saved.isNull(col::PaiHao));
 }
 
+// The six fee boxes each take an amount to the fen ("元" may follow) or refuse the text, naming the
+// box, and the edit stores nothing until it is mended.
+TEST_P(AccountWindowTest, EveryFeeBoxTakesAnAmountToTheFenOrRefusesIt)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    const struct {
+        QLineEdit* box;
+        const char* name;
+        QString column;
+    } boxes[] = {{w->txtZhuJiCZF, "主机初装费", col::ZhuJiCZF}, {w->txtZhuJiCLF, "主机材料费", col::ZhuJiCLF},
+                 {w->txtZhuJiWHF, "主机维护费", col::ZhuJiWHF}, {w->txtFenJiCZF, "分机初装费", col::FenJiCZF},
+                 {w->txtFenJiCLF, "分机材料费", col::FenJiCLF}, {w->txtFenJiWHF, "分机维护费", col::FenJiWHF}};
+    const struct {
+        const char* text;
+        const char* refusal; // after the box's name; nullptr: stored as 12.5
+    } texts[] = {
+        {"2x0a", "不是有效的金额，请重新输入!"}, {"2o", "不是有效的金额，请重新输入!"},
+        {"xy5", "不是有效的金额，请重新输入!"},  {"1.005", "只能精确到分(小数点后最多两位)!"},
+        {"-3", "不能是负数，请重新输入!"},       {"12.50", nullptr},
+        {"12.5元", nullptr},
+    };
+    auto stored = [&](const QString& column) {
+        return Db::readMoney(db().scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\"").arg(column)));
+    };
+    for (const auto& b : boxes) {
+        for (const auto& t : texts) {
+            const std::string what = std::string(b.name) + " " + t.text;
+            const Money before = stored(b.column);
+            w->cmdEdit->click();
+            ASSERT_TRUE(w->editing()) << what;
+            b.box->setText(QString::fromUtf8(t.text));
+            dialogs().clearShown();
+            if (t.refusal)
+                dialogs().answer(Answer::OK);
+            w->cmdEdit->click();
+            if (t.refusal) {
+                EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QString::fromUtf8(t.refusal)})
+                    << what;
+                EXPECT_TRUE(w->editing()) << what;
+                EXPECT_EQ(stored(b.column), before) << what;
+                b.box->setText(QStringLiteral("1"));
+                w->cmdEdit->click();
+            } else {
+                EXPECT_TRUE(dialogs().messages().isEmpty()) << what;
+                EXPECT_EQ(stored(b.column), *Money::parse("12.5")) << what;
+            }
+            EXPECT_FALSE(w->editing()) << what;
+        }
+    }
+}
+
 TEST_P(AccountWindowTest, ClosingWhileEditingIsRefusedUntilCancelled)
 {
     addSubscriber("000001", "A1", QDate(2026, 12, 31));

@@ -129,10 +129,11 @@ TEST(InstallFees, MissingTariffOrRateLeavesBoxes)
     EXPECT_EQ(r.boxes[tv::ZhuJiWHF], Money::yuan(150));
 }
 
-TEST(InstallFees, SumReadsLeadingNumbers)
+TEST(InstallFees, SumCountsTheAmountsAndNothingElse)
 {
     EXPECT_EQ(tv::sumFeeTexts({"300", "100", "50", "20", "150", "50"}), Money::yuan(670));
-    EXPECT_EQ(tv::sumFeeTexts({"80元", "", "abc", "0.1", "0.2", "-1"}), Money::parse("79.3"));
+    // "2o" is not 2 and "-1" no fee: until saving refuses them they count as 0.
+    EXPECT_EQ(tv::sumFeeTexts({"80元", "", "abc", "0.1", "2o", "-1"}), Money::parse("80.1"));
 }
 
 TEST(InstallFees, OpeningPeriodStartMatchesMonthCount)

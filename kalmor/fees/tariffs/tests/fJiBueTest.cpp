@@ -165,7 +165,6 @@ TEST_P(UserTypeEditor, AFailedAdditionIsDiscardedAndReported) {
         const char* message;
     } cases[] = {
         {"居民", "20", "重复的记录,请检查原因!"},
-        {"新类型", "1.2.3", "由于数据类型不同或转换错误，导致更新数据失败!"},
     };
     for (const Case& c : cases) {
         w->cmdNew_Click();
@@ -188,6 +187,25 @@ TEST_P(UserTypeEditor, AFailedAdditionIsDiscardedAndReported) {
                   field(QStringLiteral("用户类型"), QStringLiteral("主机维护费"), QStringLiteral("居民"))),
               *Money::parse("15.5"));
     EXPECT_TRUE(log.isEmpty());
+
+    // A fee that is no amount never reaches the database: it is named, and the new type stays
+    // being typed so it can be mended.
+    w->cmdNew_Click();
+    w->txtName->setText(QStringLiteral("新类型"));
+    w->dtpStart->setDate(QDate(2026, 3, 1));
+    for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF})
+        box->setText(QStringLiteral("1"));
+    w->txtZhuJiWHF->setText(QStringLiteral("1.2.3"));
+    dialogs().answer(Answer::OK);
+    w->cmdNew_Click();
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("主机维护费不是有效的金额，请重新输入!"));
+    EXPECT_EQ(w->cmdNew->text(), QStringLiteral("确定 &O"));
+    EXPECT_TRUE(w->editing());
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 2);
+    w->txtZhuJiWHF->setText(QStringLiteral("1.23"));
+    w->cmdNew_Click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 3);
 }
 
 TEST_P(UserTypeEditor, EditingChangesTheRatesButNotTheName) {
@@ -217,7 +235,7 @@ TEST_P(UserTypeEditor, EditingChangesTheRatesButNotTheName) {
     EXPECT_EQ(caption(), QStringLiteral("共2 个级别"));
 }
 
-TEST_P(UserTypeEditor, AFailedEditKeepsTheStoredValues) {
+TEST_P(UserTypeEditor, AFeeThatIsNoAmountKeepsTheStoredValues) {
     seedTwo();
     open();
     for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiCLF, w->txtFenJiCLF})
@@ -226,9 +244,9 @@ TEST_P(UserTypeEditor, AFailedEditKeepsTheStoredValues) {
     w->txtFenJiWHF->setText(QStringLiteral("1..5"));
     dialogs().answer(Answer::OK);
     w->cmdEdit_Click();
-    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("由于数据类型不同或转换错误，导致更新数据失败!"));
-    EXPECT_FALSE(w->editing());
-    EXPECT_EQ(w->txtFenJiWHF->text(), QStringLiteral("12.3"));
+    EXPECT_EQ(dialogs().messages().last(), QStringLiteral("分机维护费不是有效的金额，请重新输入!"));
+    EXPECT_TRUE(w->editing()); // the typed text stays to be mended
+    EXPECT_EQ(w->txtFenJiWHF->text(), QStringLiteral("1..5"));
     EXPECT_EQ(Db::readMoney(
                   field(QStringLiteral("用户类型"), QStringLiteral("分机维护费"), QStringLiteral("居民"))),
               *Money::parse("12.3"));
