@@ -368,7 +368,12 @@ TEST_F(PayWindow, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox) {
             w->txtMonth->setText(QStringLiteral("3"));
             QLineEdit* box = w->*b.box;
             box->setFocus();
-            box->setText(QString::fromUtf8(t.text));
+            if (box == w->txtAddFei) {
+                box->setText(QString::fromUtf8(t.text)); // pasted: its key filter drops letters
+            } else {
+                box->selectAll();
+                type(box, QString::fromUtf8(t.text));
+            }
             if (t.refusal)
                 dialogs().answer(Answer::OK);
             enter(box);
