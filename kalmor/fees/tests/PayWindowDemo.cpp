@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         tv::setup::createLocal(dir, QStringLiteral("demo-password"));
         auto db = tv::Db::openLocal(dir + QStringLiteral("/Tv.mdb"));
         db->exec(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机维护费\", \"分机维护费\") VALUES ('居民', '15.5', '12.3')"));
-        db->exec(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', '30')"));
+        db->exec(QStringLiteral("INSERT OR REPLACE INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', '30')"));
         db->exec(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES ('城东'), ('城西')"));
         const int y = QDate::currentDate().year();
         db->exec(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"有线牌号\", \"区域\", \"地址\", \"电话\", \"用户类型\", "
