@@ -1,37 +1,19 @@
 #pragma once
-// The about box: product name and version, the maker's notice line and the web address.
+// The server edition's about box: a click on the title shows the start-up picture, modally over
+// the main window, without starting anything.
 
-#include <QDialog>
-
-class QLabel;
+#include "AboutBox.h"
 
 namespace tv {
 
-// The version shown in the title.
-inline const QString kProgramVersion = QStringLiteral("1.0");
-
-class fAbout : public QDialog {
+class fAbout : public AboutBox {
     Q_OBJECT
 public:
     explicit fAbout(QWidget* parent = nullptr);
 
-    // The configured web address: program setting "About"/"WebAddress" (empty when not set).
-    static QString webAddress();
-
-    // The start sound: a Linux desktop has no counterpart of it, so the box opens silently.
-    void PlaySound();
-
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* lblLink = nullptr;
-
-    void Label1_Click();
-    void lblLink_Click();
+    void Label1_Click() override;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 

@@ -1,0 +1,71 @@
+#pragma once
+// The start-up window both editions show first: its timer starts the rest of the start-up once.
+// What each edition draws on it and how its load handler reacts to an odd screen are handed in.
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace tv {
+
+struct SplashEdition {
+    // The screen warning, leading blank included.
+    QString screenText;
+    // True: on a screen other than 800 by 600 the load handler stops after the warning, so the
+    // window keeps its design size and is not put on top. False: it goes on sizing the window.
+    bool warningEndsLoad = false;
+    // The top of `lbl`, in twips, at 15 and at 12 twips per pixel; 0 where a layout places it.
+    int lblTopAt15 = 0;
+    int lblTopAt12 = 0;
+    // The hourglass while the start-up runs.
+    bool waitCursor = false;
+    // A failure in the load handler closes the window (besides being shown).
+    bool closeOnError = false;
+    // A click or a key on the window closes it.
+    bool clickCloses = false;
+    // Put on top from the start rather than only by the load handler.
+    bool onTopFromStart = false;
+};
+
+class SplashWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~SplashWindow() override;
+
+    // The load handler: screen check, size by twips per pixel, on top.
+    void Form_Load();
+
+    // Closes the splash window if it is still open (later calls do nothing).
+    static void closeSplash();
+    static SplashWindow* currentWindow();
+
+    // The window size for the screen's twips per pixel (15 normal, 12 large fonts); empty for others.
+    static QSize sizeForTwipsPerPixel(int twipsPerPixel);
+    // The edition's warning, or empty when the screen is 800 by 600.
+    static QString screenWarning(const SplashEdition& edition, const QSize& pixels);
+
+    QTimer* Timer1 = nullptr;
+    QLabel* lbl = nullptr;
+
+signals:
+    // Fired once, 500 ms after the window shows: the program runs the rest of the start-up.
+    void startUp();
+
+protected:
+    SplashWindow(SplashEdition edition, QWidget* parent);
+
+    // Twips of the design at normal font size, in pixels.
+    static int px(int twips) { return (twips + 7) / 15; }
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    SplashEdition edition_;
+};
+
+} // namespace tv
