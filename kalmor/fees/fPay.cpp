@@ -956,14 +956,15 @@ void fPay::cmdPay_Click()
     // What is stored is computed afresh from the pickers and the boxes, never left over.
     dtpStart_Click();
     int months = monthsOf(dtpStart->date(), DtpEnd->date());
-    if (months <= 0) {
+    // A new account's opening fees pay up to the end date it was opened with: its first charge
+    // may end there. Any other charge moves the end date on. Installed after the cut-off day of
+    // his end date's month, he owes no month yet: the charge is the opening fees alone.
+    const bool openingCharge = bIsKaiHu && history_.isEmpty();
+    const bool atOwnEnd = openingCharge && DtpEnd->date() == loaded_->endDate;
+    if (months < 0 || (months == 0 && !atOwnEnd)) {
         msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
         return;
     }
-    // A new account's opening fees pay up to the end date it was opened with: its first charge
-    // may end there. Any other charge moves the end date on.
-    const bool openingCharge = bIsKaiHu && history_.isEmpty();
-    const bool atOwnEnd = openingCharge && DtpEnd->date() == loaded_->endDate;
     if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate && !atOwnEnd) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
                    + QStringLiteral(")，不能收费!"),

@@ -251,4 +251,56 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedAfterTheWorkOrder)
     EXPECT_EQ(pay->dtpStart->date(), QDate(2027, 1, 1));
 }
 
+TEST_P(OpeningChargeTest, InstalledAfterTheCutOffOfItsLastMonthItPaysTheOpeningFeesAlone)
+{
+    // 28 December, after the 25th: no month of this year is owed, the end stays 31 December.
+    Clock::setNow(QDateTime(QDate(2026, 12, 28), QTime(9, 0)));
+    users->requery();
+    fNewUser* w = fNewUser::instance();
+    w->show();
+    w->cmdNew->click();
+    w->txtName->setText(QStringLiteral("李四"));
+    w->cboQiYi->setCurrentIndex(w->cboQiYi->findText(QStringLiteral("城区")));
+    w->txtAddress->setText(QStringLiteral("新街2号"));
+    w->cboAZRY->setCurrentIndex(w->cboAZRY->findText(QStringLiteral("王师傅")));
+    const int i = w->cboLX->findText(QStringLiteral("普通"));
+    w->cboLX->setCurrentIndex(i);
+    emit w->cboLX->activated(i);
+    w->txtZhuJi->setText(QStringLiteral("1"));
+    w->txtFenJi->setText(QStringLiteral("1"));
+    w->CalcFeiYong();
+    tvtest::dialogs().answer(Answer::No);
+    for (int n = 0; n < 20 && w->editing(); ++n)
+        w->cmdNew->click();
+    ASSERT_FALSE(w->editing());
+    EXPECT_EQ(w->lblSUM->text(), QStringLiteral("470"));
+
+    fees::fPay* pay = fees::fPay::instance();
+    ASSERT_TRUE(pay->bIsKaiHu);
+    EXPECT_EQ(pay->txtMonth->text(), QStringLiteral("0"));
+    EXPECT_EQ(pay->lblYingJiao->text(), QStringLiteral("470"));
+    tvtest::dialogs().clearShown();
+    charge(pay);
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("收费记录已被系统保存!打印收费记录吗?")});
+    const QList<fees::ChargeRow> h = fees::FeeStore(db()).history(QStringLiteral("000041"));
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0].total.toExactString(), QStringLiteral("470.0000"));
+    EXPECT_TRUE(h[0].mainFee.isZero());
+    ASSERT_EQ(printed.size(), 16);
+    EXPECT_EQ(printed[9].toString(), QStringLiteral("470.00"));
+    EXPECT_EQ(printed[12].toString(), QStringLiteral("主分机初装费"));
+    EXPECT_EQ(printed[14].toString(), QStringLiteral("主分机材料费"));
+
+    // No month at all is refused for any other charge.
+    w->cmdFeiYong->click();
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::OK);
+    pay->cboLei->setProperty("Tag", "T");
+    pay->txtJiaoLai->setText(QStringLiteral("470"));
+    pay->txtJiaoLai->setProperty("Tag", "T");
+    pay->cmdPay->click();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!")});
+    EXPECT_EQ(fees::FeeStore(db()).history(QStringLiteral("000041")).size(), 1);
+}
+
 TV_INSTANTIATE_DB_TEST(OpeningChargeTest);
