@@ -20,6 +20,7 @@
 #include <optional>
 
 int main(int argc, char** argv) {
+    tv::useChineseDates();
     std::optional<tv::DisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
     noDisplay.reset();

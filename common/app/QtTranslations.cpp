@@ -22,4 +22,14 @@ bool installQtTranslations(QCoreApplication& app)
     return true;
 }
 
+void useChineseDates()
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "zh_CN.UTF-8");
+}
+
 } // namespace tv

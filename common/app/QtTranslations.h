@@ -10,4 +10,9 @@ namespace tv {
 // the translations are not installed (Debian's qt6-translations-l10n); Qt's texts then stay English.
 bool installQtTranslations(QCoreApplication& app);
 
+// Called before the application object exists: Qt's reading of the system locale gives Chinese
+// dates too (file dialogs show file dates in it), whatever the desktop's language. Only the
+// dates' category changes; an LC_ALL that would override it is handed on to LANG.
+void useChineseDates();
+
 } // namespace tv

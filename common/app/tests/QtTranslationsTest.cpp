@@ -37,4 +37,24 @@ TEST(QtTranslations, CalendarsNameMonthsAndDaysInChinese)
     QLocale::setDefault(before);
 }
 
+// The dates' category of the environment is Chinese; an LC_ALL that would hide it goes to LANG.
+TEST(QtTranslations, TheSystemLocalesDatesAreChinese)
+{
+    const QByteArray all = qgetenv("LC_ALL"), lang = qgetenv("LANG"), time = qgetenv("LC_TIME");
+    qputenv("LC_ALL", "en_US.UTF-8");
+    tv::useChineseDates();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("LC_ALL"));
+    EXPECT_EQ(qgetenv("LANG"), QByteArray("en_US.UTF-8"));
+    EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("zh_CN.UTF-8"));
+    auto restore = [](const char* name, const QByteArray& v) {
+        if (v.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, v);
+    };
+    restore("LC_ALL", all);
+    restore("LANG", lang);
+    restore("LC_TIME", time);
+}
+
 } // namespace
