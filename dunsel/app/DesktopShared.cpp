@@ -34,7 +34,7 @@ void installDesktopEdition() {
     basPrintTv::LayoutTable layouts;
     layouts.byMode[1] = &PrintUserCard;
     layouts.byMode[2] = &basPrintTv::PrintMoveRecord;
-    layouts.other = &basPrintTv::PrintDesktopWorkOrder;
+    layouts.other = &PrintWorkOrder;
     layouts.byMode[3] = &PrintPayReceipt;
     basPrintTv::setLayouts(layouts);
 }
