@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,6 +70,9 @@ fPayFind::fPayFind(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fPayFind"));
     setWindowTitle(QStringLiteral("查找到的用户"));
     resize(900, 520);
+    // On a screen of 800 by 600 the design width would put the right-hand buttons off screen.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
     auto* root = new QVBoxLayout(this);
 
     lst = new QTreeWidget;

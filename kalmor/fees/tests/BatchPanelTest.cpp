@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -340,5 +341,24 @@ TEST_P(BatchPanelTest, ReceiptsOfABatchGoToOnePdfFileAPageEach)
 }
 
 TV_INSTANTIATE_DB_TEST(BatchPanelTest);
+
+// On a screen of 800 by 600 every button of the found-subscribers window is on screen.
+TEST(BatchPanelFit, EveryButtonIsOnAnEightHundredBySixHundredScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect room = screen->availableGeometry();
+    if (room.width() > 800)
+        GTEST_SKIP() << "the test screen is larger than 800 by 600";
+    fPayFind w;
+    w.move(room.topLeft());
+    w.show();
+    QCoreApplication::processEvents();
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        if (!b->isVisible())
+            continue;
+        const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(room.contains(onScreen)) << b->text().toStdString();
+    }
+}
 
 } // namespace
