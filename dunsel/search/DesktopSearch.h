@@ -3,6 +3,8 @@
 // turned into one statement over the data file with every typed value bound. Typed texts are
 // matched literally ("%", "_" and quotes are characters); dates are compared as dates.
 
+#include "SearchStatement.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -40,11 +42,6 @@ struct SearchCriteria {
     // The arrears and paid modes: both days included.
     QDate end1, end2;
     QDate yiShou1, yiShou2;
-};
-
-struct SearchStatement {
-    QString sql;
-    QVariantList binds;
 };
 
 // The statement of a search on the data file.

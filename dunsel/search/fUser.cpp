@@ -3,54 +3,28 @@
 #include "AppError.h"
 #include "Db.h"
 #include "DesktopLists.h"
-#include "Dialogs.h"
-#include "ListFill.h"
 #include "ListHost.h"
-#include "ListTable.h"
 #include "MainFrame.h"
 #include "Money.h"
 #include "RecordSet.h"
-#include "Routines.h"
 #include "Shared.h"
-#include "TextNum.h"
-#include "fFindUser.h"
-#include "fToList.h"
-#include "modPrintOut.h"
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-#include <cmath>
 
 namespace tv::dunsel {
 
 namespace {
 
-const QString kTable = QStringLiteral("用户资料");
 fUser* g_instance = nullptr;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
 
 bool isEmptyValue(const QVariant& v)
 {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+void runCommand(const char* name)
+{
+    // The account and search windows are the main window's to open.
+    if (MainFrame* main = MainFrame::instance())
+        main->runCommand(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -69,20 +43,6 @@ UserRowStatus userRowStatus(const QVariant& billing, const QVariant& balance)
     return {2, 2, QStringLiteral("欠费用户"), QStringLiteral("欠")};
 }
 
-QIcon fUser::picture(int number)
-{
-    // 1 suspended (grey), 2 in arrears (red), 3 paid ahead (green), 4 owes nothing (amber).
-    static const QColor colours[] = {Qt::gray, QColor(200, 0, 0), QColor(0, 140, 0), QColor(230, 160, 0)};
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colours[qBound(1, number, 4) - 1]);
-    p.setPen(Qt::black);
-    p.drawEllipse(2, 2, 12, 12);
-    return QIcon(pm);
-}
-
 fUser* fUser::instance(bool create)
 {
     if (!g_instance && create) {
@@ -92,346 +52,56 @@ fUser* fUser::instance(bool create)
     return g_instance;
 }
 
-fUser::fUser(QWidget* parent) : QWidget(parent)
+fUser::fUser(QWidget* parent)
+    : SubscriberListWindow(
+          Edition{
+              // Read afresh from the data file at every fill; the count made exact at once.
+              .subscribers =
+                  [this] {
+                      if (!Shared::cnn)
+                          throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+                      auto rows = std::make_unique<RecordSet>(
+                          RecordSet::openPaged(*Shared::cnn, QStringLiteral("用户资料")));
+                      if (rows->recordCount() > 0) {
+                          rows->moveLast();
+                          rows->moveFirst();
+                      }
+                      rows_ = std::move(rows);
+                      return rows_.get();
+                  },
+              .reread = {},
+              .rowStatus =
+                  [](RecordSet& rs) {
+                      return userRowStatus(rs.value(QStringLiteral("计费状态")), rs.value(QStringLiteral("当前余额")));
+                  },
+              // Only the billing state has words of its own here; other yes/no fields read 是/否.
+              .cellWords = [] { return desktopListWords().viewer; },
+              .setStatus = setListStatus,
+              .openForms = [](int delta) { Shared::iOpenForms += delta; },
+              .showChild =
+                  [](QWidget* w) {
+                      if (MainFrame* main = MainFrame::instance())
+                          main->showChild(w, false);
+                      else
+                          w->show();
+                  },
+              .openFind = [] { runCommand("mnuQueryUser"); },
+              .openNew = [] { runCommand("mnuNewUser"); },
+              // The desktop sets no status texts while the window loads.
+              .loadingText = {},
+              .firstSort = Qt::AscendingOrder,
+              .printCaption = QStringLiteral("打印 &I"),
+              .previewCaption = QStringLiteral("预览 &E"),
+              .previousCaption = QStringLiteral("上一页 &B"),
+          },
+          parent)
 {
-    setObjectName(QStringLiteral("fUser"));
-    setWindowTitle(QStringLiteral("用户管理"));
-    resize(760, 480);
-
-    Lvw = new QTreeWidget(this);
-    Lvw->setObjectName(QStringLiteral("Lvw"));
-    Lvw->setRootIsDecorated(false);
-    Lvw->setUniformRowHeights(true);
-    Lvw->setAllColumnsShowFocus(true);
-    Lvw->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Lvw->header()->setSectionsClickable(true);
-    Lvw->viewport()->installEventFilter(this);
-
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* col = new QVBoxLayout(Frame1);
-    cmdNew = button(Frame1, "cmdNew", QStringLiteral("新增 &N"), QStringLiteral("新增有线用户"));
-    cmdAll = button(Frame1, "cmdAll", QStringLiteral("全部 &A"), QStringLiteral("列出所有已登记的有线用户"));
-    cmdToLst = button(Frame1, "cmdToLst", QStringLiteral("列表项 &L"), QStringLiteral("选择查看的每列资料"));
-    cmdFind = button(Frame1, "cmdFind", QStringLiteral("查询 &F"), QStringLiteral("自定义有线用户查询"));
-    cmdPrint = button(Frame1, "cmdPrint", QStringLiteral("打印 &I"), QStringLiteral("打印有线用户资料"));
-    cmdPrintView = button(Frame1, "cmdPrintView", QStringLiteral("预览 &E"), QStringLiteral("打印预览有线用户资料"));
-    cmdRelsh = button(Frame1, "cmdRelsh", QStringLiteral("刷新 &R"), QString());
-    cmdToOut = button(Frame1, "cmdToOut", QStringLiteral("输出 &O"),
-                      QStringLiteral("将列表内容输出到其它文件格式供其它程序编辑."));
-    cmdNext = button(Frame1, "cmdNext", QStringLiteral("下一页 N&"), QString());
-    cmdPrvou = button(Frame1, "cmdPrvou", QStringLiteral("上一页 &B"), QString());
-    cmdListCount = button(Frame1, "cmdListCount", QStringLiteral("列表数 &C"), QString());
-    for (QPushButton* b : {cmdNew, cmdAll, cmdToLst, cmdFind, cmdPrint, cmdPrintView, cmdRelsh, cmdToOut, cmdNext,
-                           cmdPrvou, cmdListCount})
-        col->addWidget(b);
-    col->addStretch();
-    cmdNext->setEnabled(false);
-    cmdPrvou->setEnabled(false);
-
-    auto* row = new QHBoxLayout(this);
-    row->addWidget(Lvw, 1);
-    row->addWidget(Frame1);
-
-    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
-    connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
-    connect(cmdToLst, &QPushButton::clicked, this, [this] { cmdToLst_Click(); });
-    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
-    connect(cmdPrintView, &QPushButton::clicked, this, [this] { cmdPrintView_Click(); });
-    connect(cmdRelsh, &QPushButton::clicked, this, [this] { cmdRelsh_Click(); });
-    connect(cmdToOut, &QPushButton::clicked, this, [this] { cmdToOut_Click(); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
-    connect(cmdPrvou, &QPushButton::clicked, this, [this] { cmdPrvou_Click(); });
-    connect(cmdListCount, &QPushButton::clicked, this, [this] { cmdListCount_Click(); });
-    connect(Lvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { Lvw_ItemClick(it); });
-    connect(Lvw->header(), &QHeaderView::sectionClicked, this, [this](int c) { Lvw_ColumnClick(c); });
 }
 
 fUser::~fUser()
 {
-    if (g_instance == this) {
+    if (g_instance == this)
         g_instance = nullptr;
-        Shared::iOpenForms -= 1;
-    }
-}
-
-void fUser::load()
-{
-    skipOnFailure([] { Shared::iOpenForms += 1; });
-    sngPageSize = 100;
-    skipOnFailure([this] { doFill(); });
-    skipOnFailure([this] { itmCurrent = Lvw->topLevelItem(0); });
-}
-
-void fUser::doFill()
-{
-    if (!Shared::cnn)
-        throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-    rUser = std::make_unique<RecordSet>(RecordSet::openPaged(*Shared::cnn, kTable));
-    if (rUser->recordCount() == 0)
-        return;
-    rUser->moveLast();
-    rUser->moveFirst();
-    setWindowTitle(kTable + QStringLiteral("  总数: ") + QString::number(rUser->recordCount()));
-    if (MainFrame* main = MainFrame::instance())
-        main->showChild(this, false);
-    else
-        show();
-    resetFieldHide(rUser->fieldCount());
-    doListFill();
-    setFocus();
-}
-
-void fUser::doListFill()
-{
-    if (!rUser)
-        return;
-    trapped([this] { buildColumns(); });
-    trapped([this] { rUser->moveFirst(); });
-    trapped([this] { cmdNext_Click(); });
-}
-
-void fUser::buildColumns()
-{
-    Lvw->clear();
-    itmCurrent = nullptr;
-    QStringList headers{rUser->fieldName(0)};
-    for (int i = 1; i < rUser->fieldCount(); ++i) {
-        if (!fieldHidden(i))
-            headers << rUser->fieldName(i);
-    }
-    Lvw->setColumnCount(int(headers.size()));
-    Lvw->setHeaderLabels(headers);
-}
-
-void fUser::fillRow(QTreeWidgetItem* item)
-{
-    skipOnFailure([&] { item->setText(0, defaultText(rUser->value(0), rUser->fieldKind(rUser->fieldName(0)))); });
-    skipOnFailure([&] {
-        const UserRowStatus s =
-            userRowStatus(rUser->value(QStringLiteral("计费状态")), rUser->value(QStringLiteral("当前余额")));
-        item->setIcon(0, picture(s.small));
-        item->setData(0, kLargePictureRole, s.large);
-        item->setData(0, kSmallPictureRole, s.small);
-        item->setToolTip(0, s.tip);
-        item->setData(0, kItemTagRole, s.tag);
-    });
-    // Only the billing state has words of its own here; other yes/no fields read 是/否.
-    static const CellWords words = desktopListWords().viewer;
-    int c = 1;
-    for (int i = 1; i < rUser->fieldCount(); ++i) {
-        if (fieldHidden(i))
-            continue;
-        skipOnFailure([&] {
-            const QString name = rUser->fieldName(i);
-            item->setText(c, cellText(rUser->value(i), ListField{name, rUser->fieldKind(name)}, words));
-        });
-        ++c;
-    }
-}
-
-void fUser::DoFillContent()
-{
-    QProgressBar* prb = listProgressBar();
-    skipOnFailure([&] {
-        Lvw->clear();
-        itmCurrent = nullptr;
-    });
-    sngRowsRead = 0;
-    if (prb)
-        skipOnFailure([&] { prb->setVisible(true); });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const double step = prb ? prb->maximum() / sngPageSize : 0.0;
-    Shared::sngPrbStep = step;
-
-    const int n = int(std::lround(sngPageSize));
-    QList<QTreeWidgetItem*> rows;
-    for (int i = 1; i <= n; ++i) {
-        auto* item = new QTreeWidgetItem;
-        fillRow(item);
-        rows << item;
-        if (prb)
-            skipOnFailure([&] { prb->setValue(int(i * step)); });
-        skipOnFailure([&] { rUser->moveNext(); });
-        sngRowsRead += 1;
-        bool atEnd = true;
-        skipOnFailure([&] { atEnd = rUser->eof(); });
-        if (atEnd) {
-            Lvw->addTopLevelItems(rows);
-            skipOnFailure([&] { rUser->moveLast(); });
-            sngRowsRead -= 1;
-            cmdNext->setEnabled(false);
-            if (prb)
-                skipOnFailure([&] { prb->setVisible(false); });
-            QApplication::restoreOverrideCursor();
-            return;
-        }
-    }
-    Lvw->addTopLevelItems(rows);
-    if (prb)
-        skipOnFailure([&] { prb->setVisible(false); });
-    QApplication::restoreOverrideCursor();
-    setListStatus(QStringLiteral("就绪"));
-    cmdNext->setEnabled(true);
-}
-
-void fUser::cmdNext_Click()
-{
-    trapped([this] {
-        if (!rUser)
-            return;
-        Lvw->clear();
-        itmCurrent = nullptr;
-        DoFillContent();
-        if (rUser->absolutePosition() + 1 > sngPageSize)
-            cmdPrvou->setEnabled(true);
-    });
-}
-
-void fUser::cmdPrvou_Click()
-{
-    trapped([this] {
-        if (!rUser)
-            return;
-        const double p = (rUser->absolutePosition() + 1) - sngRowsRead - sngPageSize;
-        if (p >= 1) {
-            Lvw->clear();
-            itmCurrent = nullptr;
-            rUser->setAbsolutePosition(int(std::lround(p)) - 1);
-            DoFillContent();
-        } else {
-            cmdPrvou->setEnabled(false);
-        }
-    });
-}
-
-void fUser::cmdAll_Click()
-{
-    if (!rUser)
-        return;
-    int count = 0;
-    trapped([&] { count = rUser->recordCount(); });
-    if (count > 5000) {
-        msgBox(QStringLiteral("列表内容太多"), Buttons::OK, Icon::Exclamation);
-        return;
-    }
-    if (count == 0)
-        return;
-    sngPageSize = count;
-    trapped([this] { rUser->moveFirst(); });
-    trapped([this] { cmdNext_Click(); });
-}
-
-void fUser::cmdListCount_Click()
-{
-    trapped([this] {
-        const std::optional<QString> answer =
-            inputBox(QStringLiteral("请输入列表数目:"), QString(), formatGeneral(sngPageSize));
-        const double v = answer ? val(*answer) : 0.0;
-        if (v > 5000) {
-            msgBox(QStringLiteral("数值太大"), Buttons::OK, Icon::Exclamation);
-            return;
-        }
-        if (v <= 1)
-            return;
-        sngPageSize = double(std::lround(v));
-        if (!rUser)
-            return;
-        rUser->moveFirst();
-        doListFill();
-    });
-}
-
-void fUser::cmdRelsh_Click()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    trapped([this] { doFill(); });
-    QApplication::restoreOverrideCursor();
-}
-
-void fUser::cmdToLst_Click()
-{
-    trapped([this] {
-        sToListFrom() = QStringLiteral("User");
-        fToList::setUserList([this] { return rUser ? rUser->fieldNames() : QStringList(); },
-                             [this] { doListFill(); });
-        fToList::open(true);
-    });
-}
-
-void fUser::cmdToOut_Click() { trapped([this] { ExportListView(Lvw, kTable); }); }
-void fUser::cmdPrint_Click() { trapped([this] { PrintListView(false, Lvw, kTable); }); }
-void fUser::cmdPrintView_Click() { trapped([this] { PrintListView(true, Lvw, kTable); }); }
-
-void fUser::cmdFind_Click()
-{
-    trapped([] {
-        if (MainFrame* main = MainFrame::instance())
-            main->runCommand(QStringLiteral("mnuQueryUser"));
-    });
-}
-
-void fUser::cmdNew_Click()
-{
-    // The account window is the main window's to open.
-    trapped([] {
-        if (MainFrame* main = MainFrame::instance())
-            main->runCommand(QStringLiteral("mnuNewUser"));
-    });
-}
-
-void fUser::Lvw_ItemClick(QTreeWidgetItem* item)
-{
-    if (!item)
-        return;
-    if (itmCurrent && Lvw->indexOfTopLevelItem(itmCurrent) >= 0) {
-        QFont f = itmCurrent->font(0);
-        f.setBold(false);
-        itmCurrent->setFont(0, f);
-    }
-    itmCurrent = item;
-    QFont f = item->font(0);
-    f.setBold(true);
-    item->setFont(0, f);
-}
-
-void fUser::Lvw_ColumnClick(int column)
-{
-    trapped([&] {
-        sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        Lvw->header()->setSortIndicatorShown(true);
-        Lvw->header()->setSortIndicator(column, sortOrder_);
-        // Sorting stays on: the pages filled later come sorted the same way.
-        Lvw->setSortingEnabled(true);
-        Lvw->sortItems(column, sortOrder_);
-    });
-}
-
-void fUser::activated()
-{
-    setActiveList(Lvw);
-    setListTag(Lvw, kTable);
-}
-
-void fUser::closeEvent(QCloseEvent* e)
-{
-    // The clerk's close only hides the window; it keeps its page for the next time.
-    e->ignore();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->hide();
-    else
-        hide();
-}
-
-bool fUser::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == Lvw->viewport() && e->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-        skipOnFailure([] { SyncListMenus(); });
-        skipOnFailure([this] { popUpListMenu(Lvw); });
-    }
-    return QWidget::eventFilter(o, e);
 }
 
 } // namespace tv::dunsel

@@ -5,6 +5,7 @@
 // column has one.
 
 #include "Db.h"
+#include "SearchStatement.h"
 
 #include <QDate>
 #include <QString>
@@ -42,11 +43,6 @@ struct SearchCriteria {
     QDate end1, end2;
     // 收费日期 mode.
     QDate yiShou1, yiShou2;
-};
-
-struct SearchStatement {
-    QString sql;
-    QVariantList binds;
 };
 
 // The LIKE pattern of a contains-criterion: "%" + text + "%" with "\", "%" and "_" escaped by

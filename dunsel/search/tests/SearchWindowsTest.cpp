@@ -72,9 +72,16 @@ TEST_F(SearchWindowsTest, AThousandHitsAreListedMoreGoToTheViewer)
     ASSERT_TRUE(fPView::exists());
     EXPECT_EQ(fPView::instance().title(), QStringLiteral("用户查询"));
     EXPECT_EQ(fPView::instance().pager().count(), 1001);
-    // The window's own list stays as it was.
+    // The window's own list stays as it was; the result is the viewer's, read by pages, and not
+    // held whole by the window too.
     EXPECT_EQ(w->Lvw->topLevelItemCount(), 1000);
-    EXPECT_EQ(w->rFind->recordCount(), 1001);
+    EXPECT_FALSE(w->rFind);
+    EXPECT_TRUE(w->cmdBeginFind->isEnabled());
+    // 查看 shows the last search again.
+    fPView::instance().hide();
+    w->cmdView->click();
+    EXPECT_TRUE(fPView::instance().isVisible());
+    EXPECT_EQ(fPView::instance().pager().count(), 1001);
 }
 
 TEST_F(SearchWindowsTest, NothingFoundEmptiesTheList)

@@ -18,6 +18,8 @@
 #include "ffanwei.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -530,6 +532,39 @@ TEST_P(WindowsTest, SearchCriteriaStartEmptyAndUntypedBoxesDoNotFilter) {
     EXPECT_EQ(firstColumn(w->Lvw), QStringList{QStringLiteral("2")});
     delete fFindUser::instance(false);
     ServerShared::rsUserType.reset();
+}
+
+TEST_P(WindowsTest, SearchSortStaysOnAndTheViewerCarriesTheSearchTitle) {
+    addMany(30);
+    fFindUser* w = fFindUser::instance();
+    w->cmdBeginFind_Click();
+    ASSERT_EQ(w->Lvw->topLevelItemCount(), 30);
+    w->Lvw->header()->sectionClicked(0); // the first click sorts descending
+    EXPECT_EQ(w->Lvw->topLevelItem(0)->text(0), QStringLiteral("9"));
+    // The next search comes sorted the same way.
+    w->txtHuHao->setText(QStringLiteral("2"));
+    w->cmdBeginFind_Click();
+    EXPECT_EQ(firstColumn(w->Lvw), (QStringList{"29", "28", "27", "26", "25", "24", "23", "22", "21", "20", "2", "12"}));
+    EXPECT_TRUE(w->cmdBeginFind->isEnabled());
+
+    // A result for the viewer: its count line names this search, not what the viewer showed before.
+    fPView::instance().setStitle(QStringLiteral("别的列表"));
+    addMany(2000, 31);
+    w->txtHuHao->clear();
+    w->cmdBeginFind_Click();
+    EXPECT_TRUE(fPView::instance().lblNUM[0]->text().startsWith(QStringLiteral("用户查询  总数: 2030")))
+        << fPView::instance().lblNUM[0]->text();
+    EXPECT_FALSE(w->rFind) << "a result for the viewer is not held by the window";
+    fPView::instance().hide();
+
+    // Enter searches only while the search button is on (off while a search runs).
+    w->txtHuHao->setText(QStringLiteral("2030"));
+    w->cmdBeginFind->setEnabled(false);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), 12);
+    w->cmdBeginFind->setEnabled(true);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(firstColumn(w->Lvw), QStringList{QStringLiteral("2030")});
 }
 
 TEST_P(WindowsTest, VacantCheckStopsWhenTheUsedNumbersCannotBeRead) {

@@ -1,0 +1,424 @@
+#include "SubscriberListWindow.h"
+
+#include "ListFill.h"
+#include "ListHost.h"
+#include "RecordSet.h"
+#include "Routines.h"
+#include "Shared.h"
+#include "TextNum.h"
+#include "WindowFit.h"
+#include "Dialogs.h"
+#include "fToList.h"
+#include "modPrintOut.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tv {
+
+namespace {
+
+// The table the window lists: the caption after 刷新 and the title of its printouts.
+const QString kTable = QStringLiteral("用户资料");
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
+
+QIcon SubscriberListWindow::picture(int number)
+{
+    static const QColor colours[] = {Qt::gray, QColor(200, 0, 0), QColor(0, 140, 0), QColor(230, 160, 0)};
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colours[qBound(1, number, 4) - 1]);
+    p.setPen(Qt::black);
+    p.drawEllipse(2, 2, 12, 12);
+    return QIcon(pm);
+}
+
+SubscriberListWindow::SubscriberListWindow(Edition edition, QWidget* parent)
+    : QWidget(parent), edition_(std::move(edition))
+{
+    // The first click toggles away from the order before it.
+    sortOrder_ = edition_.firstSort == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    setObjectName(QStringLiteral("fUser"));
+    setWindowTitle(QStringLiteral("用户管理"));
+    resize(760, 480);
+
+    Lvw = new QTreeWidget(this);
+    Lvw->setObjectName(QStringLiteral("Lvw"));
+    Lvw->setRootIsDecorated(false);
+    Lvw->setUniformRowHeights(true);
+    Lvw->setAllColumnsShowFocus(true);
+    Lvw->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Lvw->header()->setSectionsClickable(true);
+    Lvw->viewport()->installEventFilter(this);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* col = new QVBoxLayout(Frame1);
+    cmdNew = button(Frame1, "cmdNew", QStringLiteral("新增 &N"), QStringLiteral("新增有线用户"));
+    cmdAll = button(Frame1, "cmdAll", QStringLiteral("全部 &A"), QStringLiteral("列出所有已登记的有线用户"));
+    cmdToLst = button(Frame1, "cmdToLst", QStringLiteral("列表项 &L"), QStringLiteral("选择查看的每列资料"));
+    cmdFind = button(Frame1, "cmdFind", QStringLiteral("查询 &F"), QStringLiteral("自定义有线用户查询"));
+    cmdPrint = button(Frame1, "cmdPrint", edition_.printCaption, QStringLiteral("打印有线用户资料"));
+    cmdPrintView = button(Frame1, "cmdPrintView", edition_.previewCaption, QStringLiteral("打印预览有线用户资料"));
+    cmdRelsh = button(Frame1, "cmdRelsh", QStringLiteral("刷新 &R"), QString());
+    cmdToOut = button(Frame1, "cmdToOut", QStringLiteral("输出 &O"),
+                      QStringLiteral("将列表内容输出到其它文件格式供其它程序编辑."));
+    cmdNext = button(Frame1, "cmdNext", QStringLiteral("下一页 N&"), QString());
+    cmdPrvou = button(Frame1, "cmdPrvou", edition_.previousCaption, QString());
+    cmdListCount = button(Frame1, "cmdListCount", QStringLiteral("列表数 &C"), QString());
+    for (QPushButton* b : {cmdNew, cmdAll, cmdToLst, cmdFind, cmdPrint, cmdPrintView, cmdRelsh, cmdToOut,
+                           cmdNext, cmdPrvou, cmdListCount})
+        col->addWidget(b);
+    col->addStretch();
+    cmdNext->setEnabled(false);
+    cmdPrvou->setEnabled(false);
+
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(Lvw, 1);
+    row->addWidget(Frame1);
+
+    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
+    connect(cmdToLst, &QPushButton::clicked, this, [this] { cmdToLst_Click(); });
+    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdPrintView, &QPushButton::clicked, this, [this] { cmdPrintView_Click(); });
+    connect(cmdRelsh, &QPushButton::clicked, this, [this] { cmdRelsh_Click(); });
+    connect(cmdToOut, &QPushButton::clicked, this, [this] { cmdToOut_Click(); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    connect(cmdPrvou, &QPushButton::clicked, this, [this] { cmdPrvou_Click(); });
+    connect(cmdListCount, &QPushButton::clicked, this, [this] { cmdListCount_Click(); });
+    connect(Lvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { Lvw_ItemClick(it); });
+    connect(Lvw->header(), &QHeaderView::sectionClicked, this, [this](int c) { Lvw_ColumnClick(c); });
+}
+
+SubscriberListWindow::~SubscriberListWindow()
+{
+    if (counted_ && edition_.openForms)
+        edition_.openForms(-1);
+}
+
+void SubscriberListWindow::load()
+{
+    const bool says = !edition_.loadingText.isEmpty();
+    if (says)
+        skipOnFailure([this] { edition_.setStatus(edition_.loadingText); });
+    skipOnFailure([this] {
+        edition_.openForms(1);
+        counted_ = true;
+    });
+    sngPageSize = 100;
+    skipOnFailure([this] { doFill(); });
+    skipOnFailure([this] { itmCurrent = Lvw->topLevelItem(0); });
+    if (says)
+        skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); });
+}
+
+void SubscriberListWindow::doFill()
+{
+    rUser = edition_.subscribers();
+    if (!rUser || rUser->recordCount() == 0)
+        return;
+    // A whole table is named as the clerk knows it, not as the statement quotes it.
+    if (source_.isEmpty())
+        source_ = rUser->table().isEmpty() ? rUser->sql() : rUser->table();
+    setWindowTitle(source_ + QStringLiteral("  总数: ") + QString::number(rUser->recordCount()));
+    edition_.showChild(this);
+    resetFieldHide(rUser->fieldCount());
+    doListFill();
+    setFocus();
+}
+
+void SubscriberListWindow::doListFill()
+{
+    // The column chooser may ask before there is anything to list.
+    if (!rUser)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    trapped([this] { buildColumns(); });
+    trapped([this] { rUser->moveFirst(); });
+    trapped([this] { cmdNext_Click(); });
+    QApplication::restoreOverrideCursor();
+}
+
+void SubscriberListWindow::buildColumns()
+{
+    Lvw->clear();
+    itmCurrent = nullptr;
+    QStringList headers{rUser->fieldName(0)};
+    for (int i = 1; i < rUser->fieldCount(); ++i) {
+        if (!fieldHidden(i))
+            headers << rUser->fieldName(i);
+    }
+    Lvw->setColumnCount(int(headers.size()));
+    Lvw->setHeaderLabels(headers);
+}
+
+void SubscriberListWindow::fillRow(QTreeWidgetItem* item, const CellWords& words)
+{
+    skipOnFailure([&] { item->setText(0, defaultText(rUser->value(0), rUser->fieldKind(rUser->fieldName(0)))); });
+    skipOnFailure([&] {
+        const UserRowStatus s = edition_.rowStatus(*rUser);
+        item->setIcon(0, picture(s.small));
+        item->setData(0, kLargePictureRole, s.large);
+        item->setData(0, kSmallPictureRole, s.small);
+        item->setToolTip(0, s.tip);
+        item->setData(0, kItemTagRole, s.tag);
+    });
+    int c = 1;
+    for (int i = 1; i < rUser->fieldCount(); ++i) {
+        if (fieldHidden(i))
+            continue;
+        // A field beyond the flags (another list re-created them for fewer fields) is shown.
+        skipOnFailure([&] {
+            const QString name = rUser->fieldName(i);
+            item->setText(c, cellText(rUser->value(i), ListField{name, rUser->fieldKind(name)}, words));
+        });
+        ++c;
+    }
+}
+
+void SubscriberListWindow::DoFillContent()
+{
+    QProgressBar* prb = listProgressBar();
+    skipOnFailure([&] {
+        Lvw->clear();
+        itmCurrent = nullptr;
+    });
+    sngPageRows = 0;
+    if (prb)
+        skipOnFailure([&] { prb->setVisible(true); });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const double stepSize = prb ? prb->maximum() / sngPageSize : 0.0;
+    Shared::sngPrbStep = stepSize;
+    CellWords words;
+    skipOnFailure([&] { words = edition_.cellWords(); });
+
+    const int n = int(std::lround(sngPageSize));
+    QList<QTreeWidgetItem*> rows;
+    auto finish = [&] {
+        Lvw->addTopLevelItems(rows);
+        fitColumns(Lvw);
+    };
+    for (int i = 1; i <= n; ++i) {
+        auto* item = new QTreeWidgetItem;
+        fillRow(item, words);
+        rows << item;
+        if (prb)
+            skipOnFailure([&] { prb->setValue(int(i * stepSize)); });
+        skipOnFailure([&] { rUser->moveNext(); });
+        sngPageRows += 1;
+        bool atEnd = true;
+        skipOnFailure([&] { atEnd = rUser->eof(); });
+        if (atEnd) {
+            finish();
+            skipOnFailure([&] { rUser->moveLast(); });
+            sngPageRows -= 1;
+            cmdNext->setEnabled(false);
+            if (prb)
+                skipOnFailure([&] { prb->setVisible(false); });
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+    }
+    finish();
+    if (prb)
+        skipOnFailure([&] { prb->setVisible(false); });
+    QApplication::restoreOverrideCursor();
+    skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); });
+    cmdNext->setEnabled(true);
+}
+
+void SubscriberListWindow::cmdNext_Click()
+{
+    trapped([this] {
+        if (!rUser)
+            return;
+        Lvw->clear();
+        itmCurrent = nullptr;
+        DoFillContent();
+        if (rUser->absolutePosition() + 1 > sngPageSize)
+            cmdPrvou->setEnabled(true);
+    });
+}
+
+void SubscriberListWindow::cmdPrvou_Click()
+{
+    trapped([this] {
+        if (!rUser)
+            return;
+        const double p = (rUser->absolutePosition() + 1) - sngPageRows - sngPageSize;
+        if (p >= 1) {
+            Lvw->clear();
+            itmCurrent = nullptr;
+            rUser->setAbsolutePosition(int(std::lround(p)) - 1);
+            DoFillContent();
+        } else {
+            cmdPrvou->setEnabled(false);
+        }
+    });
+}
+
+void SubscriberListWindow::cmdAll_Click()
+{
+    if (!rUser)
+        return;
+    int count = 0;
+    trapped([&] { count = rUser->recordCount(); });
+    if (count > 5000) {
+        msgBox(QStringLiteral("列表内容太多"), Buttons::OK, Icon::Exclamation);
+        return;
+    }
+    if (count == 0)
+        return;
+    sngPageSize = count;
+    trapped([this] { rUser->moveFirst(); });
+    trapped([this] { cmdNext_Click(); });
+}
+
+void SubscriberListWindow::cmdListCount_Click()
+{
+    trapped([this] {
+        const std::optional<QString> answer =
+            inputBox(QStringLiteral("请输入列表数目:"), QString(), formatGeneral(sngPageSize));
+        const double v = answer ? val(*answer) : 0.0;
+        if (v > 5000) {
+            msgBox(QStringLiteral("数值太大"), Buttons::OK, Icon::Exclamation);
+            return;
+        }
+        if (v <= 1)
+            return;
+        sngPageSize = double(std::lround(v));
+        if (!rUser)
+            return;
+        rUser->moveFirst();
+        doListFill();
+    });
+}
+
+void SubscriberListWindow::cmdRelsh_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    trapped([this] {
+        if (edition_.reread)
+            edition_.reread();
+        source_ = kTable;
+        doFill();
+    });
+    QApplication::restoreOverrideCursor();
+}
+
+void SubscriberListWindow::cmdToLst_Click()
+{
+    trapped([this] {
+        sToListFrom() = QStringLiteral("User");
+        fToList::setUserList([this] { return rUser ? rUser->fieldNames() : QStringList(); },
+                             [this] { doListFill(); });
+        fToList::open(true);
+    });
+}
+
+void SubscriberListWindow::cmdToOut_Click()
+{
+    trapped([this] { ExportListView(Lvw, kTable); });
+}
+
+void SubscriberListWindow::cmdPrint_Click()
+{
+    trapped([this] { PrintListView(false, Lvw, kTable); });
+}
+
+void SubscriberListWindow::cmdPrintView_Click()
+{
+    trapped([this] { PrintListView(true, Lvw, kTable); });
+}
+
+void SubscriberListWindow::cmdFind_Click()
+{
+    trapped([this] { edition_.openFind(); });
+}
+
+void SubscriberListWindow::cmdNew_Click()
+{
+    trapped([this] { edition_.openNew(); });
+}
+
+void SubscriberListWindow::Lvw_ItemClick(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (itmCurrent && Lvw->indexOfTopLevelItem(itmCurrent) >= 0) {
+        QFont f = itmCurrent->font(0);
+        f.setBold(false);
+        itmCurrent->setFont(0, f);
+    }
+    itmCurrent = item;
+    QFont f = item->font(0);
+    f.setBold(true);
+    item->setFont(0, f);
+}
+
+void SubscriberListWindow::Lvw_ColumnClick(int column)
+{
+    trapped([&] {
+        Lvw->setSortingEnabled(false);
+        sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        Lvw->header()->setSortIndicatorShown(true);
+        Lvw->header()->setSortIndicator(column, sortOrder_);
+        // Sorting stays on: the pages filled later come sorted the same way.
+        Lvw->setSortingEnabled(true);
+        Lvw->sortItems(column, sortOrder_);
+    });
+}
+
+void SubscriberListWindow::activated()
+{
+    setActiveList(Lvw);
+    setListTag(Lvw, kTable);
+}
+
+void SubscriberListWindow::closeEvent(QCloseEvent* e)
+{
+    // The clerk's close only hides the window; it keeps its page for the next time.
+    e->ignore();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    else
+        hide();
+}
+
+bool SubscriberListWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Lvw->viewport() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        skipOnFailure([] { SyncListMenus(); });
+        skipOnFailure([this] { popUpListMenu(Lvw); });
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace tv
