@@ -152,7 +152,7 @@ SubscriberFindWindow::SubscriberFindWindow(const Texts& texts, QWidget* parent)
 
 SubscriberFindWindow::~SubscriberFindWindow() = default;
 
-void SubscriberFindWindow::layPanels(const QList<Row>& identity, const QList<Row>& dataMode)
+void SubscriberFindWindow::layPanels(const QList<Row>& identity, const QList<Row>& dataMode, int feeColumns)
 {
     auto addRows = [this](QGridLayout* g, QWidget* panel, const QList<Row>& rows) {
         for (const Row& cells : rows) {
@@ -190,7 +190,7 @@ void SubscriberFindWindow::layPanels(const QList<Row>& identity, const QList<Row
         {{QString(), OptQianFei}, {QStringLiteral("终止日期:"), dtpEnd1}, {QStringLiteral("至"), dtpEnd2}},
         {{QString(), OptYiShouFei}, {QStringLiteral("收费日期："), dtpYiShou1}, {QStringLiteral("至"), dtpYiShou2}},
     };
-    g->addWidget(OptZiLiao, 0, 0, 1, std::max(width(dataMode), width(dateRows)));
+    g->addWidget(OptZiLiao, 0, 0, 1, feeColumns);
     panelChain_ << OptZiLiao << OptQianFei << OptYiShouFei;
     addRows(g, PicOptions[1], dataMode);
     addRows(g, PicOptions[1], dateRows);

@@ -91,9 +91,10 @@ protected:
         QWidget* control = nullptr;
     };
     using Row = QList<Cell>;
-    // Lays the three panels out: the identity rows with the hint under them; the data-mode row
-    // option, the data-mode rows and the two date-range rows of the other modes; the type panel.
-    void layPanels(const QList<Row>& identity, const QList<Row>& dataMode);
+    // Lays the three panels out: the identity rows with the hint under them; the data-mode
+    // option across `feeColumns` columns, the data-mode rows and the two date-range rows of the
+    // other modes; the type panel.
+    void layPanels(const QList<Row>& identity, const QList<Row>& dataMode, int feeColumns);
     // The Tab key's order: the panels' controls as layPanels laid them out (the three mode
     // options before the boxes of their panel), then `rest`.
     void chainFocus(const QList<QWidget*>& rest);

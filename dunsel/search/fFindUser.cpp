@@ -60,7 +60,8 @@ fFindUser::fFindUser(QWidget* parent)
                {{QStringLiteral("单位包含："), txtDanWei}, {QStringLiteral("地址包含："), txtDiZhi},
                 {QStringLiteral("电话包含："), txtDianHua}}},
               {{{QStringLiteral("宽带编号"), txtFaPiao}, {QStringLiteral("计费状态:"), cboCalc}},
-               {{QStringLiteral("当前余额在"), txtYeE1}, {QStringLiteral("与"), txtYuE2}, {QStringLiteral("之间；")}}});
+               {{QStringLiteral("当前余额在"), txtYeE1}, {QStringLiteral("与"), txtYuE2}, {QStringLiteral("之间；")}}},
+              6);
 
     cmdClose = new QPushButton(QStringLiteral("关  闭(&C)"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));

@@ -142,7 +142,8 @@ fFindUser::fFindUser(QWidget* parent)
                {{QStringLiteral("有线牌号:"), txtYouXianBianHao}, {QStringLiteral("地址包含："), txtDiZhi},
                 {QStringLiteral("电话包含："), txtDianHua}}},
               {{{QStringLiteral("接通状态:"), cboCalc}, {QStringLiteral("光机号"), txtGuangJiHao},
-                {QStringLiteral("主机数"), txtZhuJiShu}, {QStringLiteral("分机数"), txtFenJiShu}}});
+                {QStringLiteral("主机数"), txtZhuJiShu}, {QStringLiteral("分机数"), txtFenJiShu}}},
+              8);
 
     greenOnWhite(Lvw);
     lblTip = new QLabel(QStringLiteral("在列表选中用户查看该用户资料。"), this);
