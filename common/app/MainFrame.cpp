@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -39,6 +40,13 @@ int px(int twips) {
 
 } // namespace
 
+QList<QKeySequence> MainFrame::childCloseKeysToAdd(const QList<QKeySequence>& platformCloseKeys) {
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    if (platformCloseKeys.contains(ctrlF4))
+        return {};
+    return {ctrlF4};
+}
+
 MainFrame* MainFrame::instance() {
     return theInstance();
 }
@@ -58,6 +66,13 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     v->addWidget(mdiArea, 1);
     setCentralWidget(central);
+    // Ctrl+F4 closes the child window in front. Qt gives child windows that key only where the
+    // desktop's key scheme has it (elsewhere its close key is Ctrl+W alone); a second shortcut
+    // on the same key would make both ambiguous, so it is added only where it is missing.
+    for (const QKeySequence& key : childCloseKeysToAdd(QKeySequence::keyBindings(QKeySequence::Close))) {
+        auto* closeChild = new QShortcut(key, this);
+        connect(closeChild, &QShortcut::activated, mdiArea, &QMdiArea::closeActiveSubWindow);
+    }
 
     buildPopupMenu();
     buildBottomStrip();

@@ -5,6 +5,8 @@
 // to agree). Each edition's main window adds its own menu bar, toolbar and start-up.
 
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -29,6 +31,8 @@ public:
 
     // The one main window of the process (null before it is made and after it is gone).
     static MainFrame* instance();
+    // The keys that close the child window in front which Qt's own close keys (given) lack.
+    static QList<QKeySequence> childCloseKeysToAdd(const QList<QKeySequence>& platformCloseKeys);
 
     // Menu commands whose windows other parts of the program provide are registered here by
     // menu item name; an unregistered command does nothing.

@@ -15,7 +15,9 @@
 #include <QGridLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -171,6 +173,30 @@ TEST_F(MainWindow, ChildWindowsOpenWholeInsideTheArea) {
         m.mdiArea->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Ctrl+F4 closes the child window in front whichever key scheme the desktop follows: the frame
+// adds it where Qt's own close keys lack it (Ctrl+W alone), and never a second time, since two
+// shortcuts on one key cancel each other.
+TEST_F(MainWindow, CtrlF4ClosesTheChildWindowInFrontOnEveryKeyScheme) {
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(tv::MainFrame::childCloseKeysToAdd({ctrlW}), QList<QKeySequence>{ctrlF4});
+    EXPECT_TRUE(tv::MainFrame::childCloseKeysToAdd({ctrlW, ctrlF4}).isEmpty());
+
+    m.resize(1024, 768);
+    m.show();
+    QApplication::setActiveWindow(&m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    auto* child = new QPushButton(QStringLiteral("子窗口"));
+    m.showChild(child, true);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    ASSERT_TRUE(sub);
+    m.mdiArea->setActiveSubWindow(sub);
+    child->setFocus();
+    QTest::keyClick(child, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull() || !sub->isVisible());
 }
 
 TEST_F(MainWindow, ExitQuestion) {
