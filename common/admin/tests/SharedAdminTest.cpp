@@ -148,7 +148,7 @@ TEST_P(SharedAdminTest, ChangeOfOperatorAsksTheEditionAndTheSharedFrameFollows) 
 
 class TestSettings : public SettingWindow {
 public:
-    explicit TestSettings(bool saves) : saves_(saves) {
+    explicit TestSettings(bool saves) : SettingWindow(SettingEdition{}), saves_(saves) {
         box = new QLineEdit(PicOptions[1]);
         finishSetup();
     }

@@ -1,13 +1,10 @@
 #pragma once
-// The system settings window (modal): the per-user settings of section "System" and the
-// subscriber-number counter liushuihao of the System row.
+// The server edition's system settings window (modal): beside the per-user settings of section
+// "System" both editions have, the subscriber-number counter liushuihao of the System row, typed
+// here and stored with them; the free-month day runs from 0 to 31. OK tells the clerk the changes
+// take effect at the next start and puts the new title on the main window at once.
 
 #include "SettingWindow.h"
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace tv {
 
@@ -17,29 +14,16 @@ public:
     explicit fSetting(QWidget* parent = nullptr);
     ~fSetting() override;
 
-    void GetSet() override;
-    // Checks, then writes the settings and the counter; false (shown through the error box, and
-    // nothing written) when the counter text is refused or the System row could not be stored.
-    bool SaveSet() override;
-
-    QLineEdit* txtTitle = nullptr;
-    QLineEdit* txtPath = nullptr;
-    QPushButton* cmdPath = nullptr;
-    QLineEdit* txtBeiZhu = nullptr;
-    QLineEdit* txtPayNumStart = nullptr;
-    QLineEdit* txtDate = nullptr;
-    QToolButton* UpDown1Up = nullptr;
-    QToolButton* UpDown1Down = nullptr;
-    QCheckBox* cekReMony = nullptr;
-    QCheckBox* cekMoneyEdit = nullptr;
-    QCheckBox* cekXueNaJing = nullptr;
-    QLineEdit* txtAutoNum = nullptr;
-    QCheckBox* CekCancelDate = nullptr;
-    QLineEdit* txtPaigondDanBanHao = nullptr;
-
     void cmdOk_Click() override;
-    // One click of the day spinner (+1 or -1), kept within 0..31.
-    void UpDown1_Change(int step);
+
+protected:
+    // The counter text: digits only, within what the column holds (an empty box is 0).
+    bool checkOwn() override;
+    // The counter is the write that can fail (the table); the settings follow only when it held.
+    bool storeOwn() override;
+
+private:
+    qlonglong serial_ = 0;
 };
 
 } // namespace tv

@@ -7,6 +7,7 @@
 #include "fSetting.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -175,6 +176,69 @@ TEST_P(SettingsTest, StoredValuesAreShown) {
     EXPECT_EQ(w.txtPaigondDanBanHao->text(), QStringLiteral("0000099"));
     EXPECT_TRUE(w.cekXueNaJing->isChecked());
     EXPECT_EQ(w.txtDate->text(), QStringLiteral("10"));
+}
+
+TEST_P(SettingsTest, TypedCountersAreCheckedBeforeAnythingIsStored) {
+    struct Case {
+        bool workOrders; // the work-order counter, else the receipt counter
+        const char* typed;
+        const char* storedAs; // nullptr: refused
+    };
+    const Case cases[] = {
+        {false, "00001", "00001"}, {false, " 0042 ", "0042"}, {false, "12a", nullptr},
+        {false, "", nullptr},      {false, "1234567890123456789", nullptr},
+        {true, "0000099", "0000099"}, {true, "A001", nullptr},
+    };
+    setCounter(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.workOrders ? "work orders" : "receipts") + " typed '" + c.typed + "'");
+        QFile::remove(Settings::fileOf(kAppName));
+        db().execute(QStringLiteral("DELETE FROM \"上机日志\""));
+        fSetting w;
+        w.show();
+        QLineEdit* box = c.workOrders ? w.txtPaigondDanBanHao : w.txtPayNumStart;
+        const char* key = c.workOrders ? "PaiGongDanNum" : "PayNumStart";
+        w.txtTitle->setText(QStringLiteral("改了"));
+        w.txtAutoNum->setText(QStringLiteral("8"));
+        box->setText(QString::fromUtf8(c.typed));
+        w.selectTab(0);
+        dialogs().answer(Answer::OK);
+        w.cmdOk->click();
+        if (c.storedAs) {
+            EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("你的改动必须在下次系统启动后才有效！")});
+            EXPECT_EQ(stored(key), QString::fromUtf8(c.storedAs));
+            EXPECT_EQ(counter(), 8);
+            EXPECT_EQ(logRows().size(), 1u);
+            setCounter(7);
+        } else {
+            ASSERT_EQ(dialogs().shown().size(), 1u);
+            EXPECT_EQ(dialogs().shown()[0].icon, Icon::Exclamation);
+            EXPECT_TRUE(dialogs().shown()[0].text.contains(c.workOrders ? QStringLiteral("工程申请表编号始于")
+                                                                        : QStringLiteral("收费编号始于")))
+                << dialogs().shown()[0].text;
+            EXPECT_EQ(w.tbsOptions->currentIndex(), c.workOrders ? 2 : 1);
+            EXPECT_EQ(w.focusWidget(), box);
+            EXPECT_EQ(w.result(), int(QDialog::Rejected));
+            for (const char* k : {"Title", "PayNumStart", "PaiGongDanNum"})
+                EXPECT_EQ(stored(k), QStringLiteral("<none>")) << k;
+            EXPECT_EQ(counter(), 7);
+            EXPECT_TRUE(logRows().empty());
+        }
+        dialogs().clearShown();
+    }
+}
+
+TEST_P(SettingsTest, MissingSystemRowIsNamedAtOpenAndNothingIsStored) {
+    db().execute(QStringLiteral("DELETE FROM \"System\""));
+    dialogs().answer(Answer::OK);
+    fSetting w;
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("没有当前记录!")});
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    w.cmdOk->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("没有当前记录!")});
+    EXPECT_EQ(stored("Title"), QStringLiteral("<none>"));
+    EXPECT_TRUE(logRows().empty());
 }
 
 TV_INSTANTIATE_DB_TEST(SettingsTest);
