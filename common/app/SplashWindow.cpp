@@ -26,7 +26,12 @@ SplashWindow::SplashWindow(SplashEdition edition, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
 
-    lbl = new QLabel(this);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, edition_.background);
+    p.setColor(QPalette::WindowText, edition_.text);
+    setPalette(p);
+
+    lbl = new QLabel(QStringLiteral("本软件受著作权法保护，未经许可不得复制。"), this);
     lbl->setObjectName(QStringLiteral("lbl"));
 
     Timer1 = new QTimer(this);
@@ -39,6 +44,11 @@ SplashWindow::SplashWindow(SplashEdition edition, QWidget* parent)
 SplashWindow::~SplashWindow() {
     if (theSplash() == this)
         theSplash() = nullptr;
+}
+
+void SplashWindow::centreOnScreen() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
 }
 
 SplashWindow* SplashWindow::currentWindow() {

@@ -2,6 +2,7 @@
 // The start-up window both editions show first: its timer starts the rest of the start-up once.
 // What each edition draws on it and how its load handler reacts to an odd screen are handed in.
 
+#include <QColor>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -29,6 +30,9 @@ struct SplashEdition {
     bool clickCloses = false;
     // Put on top from the start rather than only by the load handler.
     bool onTopFromStart = false;
+    // The window's colour and that of its texts.
+    QColor background;
+    QColor text;
 };
 
 class SplashWindow : public QWidget {
@@ -60,12 +64,27 @@ protected:
 
     // Twips of the design at normal font size, in pixels.
     static int px(int twips) { return (twips + 7) / 15; }
+    // Centres the window on the screen (once the edition has sized it).
+    void centreOnScreen();
 
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SplashEdition edition_;
+};
+
+// The base of an edition's start-up window `Window`, whose static edition() hands in its values:
+// the open window of that edition, and its screen warning.
+template <class Window>
+class SplashOf : public SplashWindow {
+public:
+    static Window* current() { return qobject_cast<Window*>(currentWindow()); }
+    // The screen warning, or empty when the screen is 800 by 600.
+    static QString screenWarning(const QSize& pixels) { return SplashWindow::screenWarning(Window::edition(), pixels); }
+
+protected:
+    explicit SplashOf(QWidget* parent) : SplashWindow(Window::edition(), parent) {}
 };
 
 } // namespace tv

@@ -1,24 +1,26 @@
 #include "fSplash.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 namespace tv::dunsel {
 
 const SplashEdition& fSplash::edition() {
     static const SplashEdition e{
-        QStringLiteral(" 将屏幕分辩率设为800*600,将字体设为标准字体或125%大字体会获得最佳效果。"),
-        /*warningEndsLoad*/ true, /*lblTopAt15*/ 4020, /*lblTopAt12*/ 2460, /*waitCursor*/ false,
-        /*closeOnError*/ false, /*clickCloses*/ true, /*onTopFromStart*/ false};
+        .screenText = QStringLiteral(" 将屏幕分辩率设为800*600,将字体设为标准字体或125%大字体会获得最佳效果。"),
+        .warningEndsLoad = true,
+        .lblTopAt15 = 4020,
+        .lblTopAt12 = 2460,
+        .waitCursor = false,
+        .closeOnError = false,
+        .clickCloses = true,
+        .onTopFromStart = false,
+        .background = QColor(0xf4, 0xf0, 0xe6),
+        .text = Qt::black,
+    };
     return e;
 }
 
-fSplash::fSplash(QWidget* parent) : SplashWindow(edition(), parent) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xf4, 0xf0, 0xe6));
-    p.setColor(QPalette::WindowText, Qt::black);
-    setPalette(p);
+fSplash::fSplash(QWidget* parent) : SplashOf(parent) {
     setFixedSize(px(6010), px(4500));
 
     // The title line: a black text with a pink copy just to its right, as a shadow.
@@ -50,21 +52,11 @@ fSplash::fSplash(QWidget* parent) : SplashWindow(edition(), parent) {
     wait.setBold(true);
     Label4->setFont(wait);
     Label4->move(px(600), px(3000));
-    lbl->setText(QStringLiteral("本软件受著作权法保护，未经许可不得复制。"));
     lbl->setGeometry(px(240), px(4020), px(5500), px(300));
     for (QLabel* l : {edition, Label1, Label4})
         l->adjustSize();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-}
-
-fSplash* fSplash::current() {
-    return qobject_cast<fSplash*>(currentWindow());
-}
-
-QString fSplash::screenWarning(const QSize& pixels) {
-    return SplashWindow::screenWarning(edition(), pixels);
+    centreOnScreen();
 }
 
 } // namespace tv::dunsel

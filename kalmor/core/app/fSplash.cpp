@@ -1,26 +1,25 @@
 #include "fSplash.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tv {
 
 const SplashEdition& fSplash::edition() {
     static const SplashEdition e{
-        QStringLiteral(" 请将屏幕分辩率设为800*600,将字体设为标准字体或125%大字体以获得最佳效果。"),
-        /*warningEndsLoad*/ false, /*lblTopAt15*/ 0, /*lblTopAt12*/ 0, /*waitCursor*/ true,
-        /*closeOnError*/ true, /*clickCloses*/ false, /*onTopFromStart*/ true};
+        .screenText = QStringLiteral(" 请将屏幕分辩率设为800*600,将字体设为标准字体或125%大字体以获得最佳效果。"),
+        .warningEndsLoad = false,
+        .waitCursor = true,
+        .closeOnError = true,
+        .clickCloses = false,
+        .onTopFromStart = true,
+        .background = QColor(0x1f, 0x3f, 0x6f),
+        .text = Qt::white,
+    };
     return e;
 }
 
-fSplash::fSplash(QWidget* parent) : SplashWindow(edition(), parent) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0x1f, 0x3f, 0x6f));
-    p.setColor(QPalette::WindowText, Qt::white);
-    setPalette(p);
-
+fSplash::fSplash(QWidget* parent) : SplashOf(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 12);
     auto* product = new QLabel(QStringLiteral("有线电视收费管理系统"), this);
@@ -31,7 +30,6 @@ fSplash::fSplash(QWidget* parent) : SplashWindow(edition(), parent) {
     auto* edition = new QLabel(QStringLiteral("网络版"), this);
     auto* version = new QLabel(QStringLiteral("版本 1.0"), this);
     auto* wait = new QLabel(QStringLiteral("正在启动系统 ,请等待 ..."), this);
-    lbl->setText(QStringLiteral("本软件受著作权法保护，未经许可不得复制。"));
     lbl->setWordWrap(true);
     v->addWidget(product);
     v->addWidget(edition);
@@ -42,16 +40,7 @@ fSplash::fSplash(QWidget* parent) : SplashWindow(edition(), parent) {
     v->addWidget(lbl);
 
     resize(400, 300);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-}
-
-fSplash* fSplash::current() {
-    return qobject_cast<fSplash*>(currentWindow());
-}
-
-QString fSplash::screenWarning(const QSize& pixels) {
-    return SplashWindow::screenWarning(edition(), pixels);
+    centreOnScreen();
 }
 
 } // namespace tv

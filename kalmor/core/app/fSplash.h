@@ -5,15 +5,10 @@
 
 namespace tv {
 
-class fSplash : public SplashWindow {
+class fSplash : public SplashOf<fSplash> {
     Q_OBJECT
 public:
     explicit fSplash(QWidget* parent = nullptr);
-
-    static fSplash* current();
-
-    // The screen warning, or empty when the screen is 800 by 600.
-    static QString screenWarning(const QSize& pixels);
 
     static const SplashEdition& edition();
 };
