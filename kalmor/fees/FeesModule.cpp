@@ -41,8 +41,12 @@ void runFeeEntry(fMain& main)
 void runBlankReceipts(fMain& main)
 {
     static QPointer<fDanJu> window;
-    if (!window)
+    if (!window) {
         window = new fDanJu(&main);
+        // Centred on the screen: left to the window manager, it may open partly below the screen.
+        window->adjustSize();
+        window->move(main.screen()->availableGeometry().center() - window->rect().center());
+    }
     window->show();
     window->raise();
     window->activateWindow();
