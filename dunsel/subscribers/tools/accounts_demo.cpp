@@ -1,7 +1,8 @@
 // accounts_demo SHOTDIR: works the desktop's account window inside a main window as a clerk
 // would, on a fresh data file: an account opened in the initial-entry phase (with its opening
-// balance), one opened in use (with the hand-off to the work-order window), an edit, and the
-// registration form printed to SHOTDIR/registration.pdf. Saves a picture of each step.
+// balance), one opened in use (with the hand-off to the work-order window), an edit, the
+// registration form printed to SHOTDIR/registration.pdf, and a cable number already taken.
+// Saves a picture of each step.
 #include "Clock.h"
 #include "Db.h"
 #include "DbSetup.h"
@@ -200,6 +201,12 @@ int main(int argc, char** argv)
     w->txtDH->setText(QStringLiteral("5551234"));
     w->cmdEdit->click();
     shot(QStringLiteral("08_inuse_edited.png"));
+    // A cable number another account already has: refused, the entry stays for the clerk.
+    enter(w, QStringLiteral("孙七"), QStringLiteral("城东路 22 号"));
+    w->cboBanHao->setEditText(QStringLiteral("A0107"));
+    confirm(w, QString());
+    shot(QStringLiteral("09_duplicate_refused.png"));
+    w->cmdCancel->click();
     w->closeWindow();
     settle();
     Shared::rsLog.reset();
