@@ -1,10 +1,8 @@
 #include "fNewUser.h"
 
-#include "AccountPrinting.h"
 #include "AmountBox.h"
 #include "AppError.h"
 #include "Clock.h"
-#include "DateBox.h"
 #include "Db.h"
 #include "DesktopShared.h"
 #include "Dialogs.h"
@@ -16,56 +14,44 @@
 #include "Shared.h"
 #include "modPrintOut.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QComboBox>
 #include <QCursor>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
 #include <QSqlQuery>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tv::dunsel {
 
 namespace {
 
-const QString kNewCaption = QStringLiteral("新增用户 &N");
-const QString kConfirmNewCaption = QStringLiteral("确定新增 &O");
 const QString kEditCaption = QStringLiteral("修改资料 &E");
-const QString kConfirmEditCaption = QStringLiteral("确定修改 &O");
-const QString kLeaveRefused = QStringLiteral(
-    "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
 const QString kUsers = QStringLiteral("用户资料");
 const QString kCable = QStringLiteral("有线编号");
+
+AccountWindow::Edition desktopEdition()
+{
+    AccountWindow::Edition::Tips tips{QStringLiteral("用户的姓名或单位名称"), QStringLiteral("联系电话"),
+                                      QStringLiteral("用户地址"), QStringLiteral("收费级别,设定每月应扣的月租"),
+                                      QStringLiteral("安装人员,可在基本资料中设定")};
+    // The print buttons' letters stay clear of the main menu's (系统 S, 用户 U, 收费 P).
+    AccountWindow::Edition::Captions captions{
+        QStringLiteral("CmdNew"),      QStringLiteral("新增用户资料，输入内容后再确认"), kEditCaption,
+        QStringLiteral("取消新增 &C"), QStringLiteral("取消新增用户"),                   QStringLiteral("查流水号 &I"),
+        QStringLiteral("打印单据 &B"), QStringLiteral("设置单据 &G"),                   QStringLiteral("打印全部 &A")};
+    return {.tips = tips,
+            .billing = {QStringLiteral("启用计费(未启用为报停用户)。"), QString()},
+            .captions = captions,
+            .escCancels = true,
+            .openForms = [](int delta) { Shared::iOpenForms += delta; }};
+}
 
 QPointer<fNewUser>& theInstance()
 {
     static QPointer<fNewUser> p;
     return p;
-}
-
-template <typename F> bool reportFailures(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-    return false;
 }
 
 void fillCombo(QComboBox* combo, const QStringList& items)
@@ -90,39 +76,6 @@ QStringList columnOf(Db& db, const QString& sql)
 
 } // namespace
 
-// ---------------------------------------------------------------- navigation bar
-
-DataControl::DataControl(QWidget* parent) : QWidget(parent)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto make = [&](const QString& text, const char* name, int how) {
-        auto* b = new QToolButton(this);
-        b->setText(text);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QToolButton::clicked, this, [this, how] { emit move(how); });
-        return b;
-    };
-    btnFirst = make(QStringLiteral("|◀"), "btnFirst", 0);
-    btnPrevious = make(QStringLiteral("◀"), "btnPrevious", 1);
-    caption_ = new QLabel(this);
-    caption_->setAlignment(Qt::AlignCenter);
-    caption_->setFrameShape(QFrame::StyledPanel);
-    caption_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    btnNext = make(QStringLiteral("▶"), "btnNext", 2);
-    btnLast = make(QStringLiteral("▶|"), "btnLast", 3);
-    row->addWidget(btnFirst);
-    row->addWidget(btnPrevious);
-    row->addWidget(caption_, 1);
-    row->addWidget(btnNext);
-    row->addWidget(btnLast);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void DataControl::setCaption(const QString& text) { caption_->setText(text); }
-QString DataControl::caption() const { return caption_->text(); }
-
 // ---------------------------------------------------------------- window
 
 fNewUser* fNewUser::instance(bool create)
@@ -132,140 +85,43 @@ fNewUser* fNewUser::instance(bool create)
     return theInstance();
 }
 
-fNewUser::fNewUser(Db& db, QWidget* parent) : QWidget(parent), db_(db), store_(db)
+fNewUser::fNewUser(Db& db, QWidget* parent) : AccountWindow(desktopEdition(), parent), db_(db), store_(db)
 {
-    setObjectName("fNewUser");
-    setAttribute(Qt::WA_DeleteOnClose);
     if (!theInstance())
         theInstance() = this;
     buildUi();
     Form_Load();
 }
 
-fNewUser::~fNewUser()
-{
-    if (counted_)
-        --Shared::iOpenForms;
-}
+bool fNewUser::checkRight(const QString& right) { return CheckRight(right); }
 
 void fNewUser::buildUi()
 {
-    auto line = [&](QLineEdit*& e, const char* name, const QString& tip = {}) {
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setToolTip(tip);
-    };
-    auto combo = [&](QComboBox*& c, const char* name, const QString& tip, bool listOnly) {
-        c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true); // shows a stored text even when it is no longer an entry
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setToolTip(tip);
-        if (listOnly) {
-            // A value comes only from the list: every key that would type is dropped.
-            c->installEventFilter(this);
-            c->lineEdit()->installEventFilter(this);
-        }
-    };
-    auto date = [&](QDateEdit*& d, const char* name, const QString& tip) {
-        d = new DateBox(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setToolTip(tip);
-    };
-    line(txtYongHuBanhao, "txtYongHuBanhao", QStringLiteral("用户号由系统自动产生"));
+    txtYongHuBanhao = makeLine("txtYongHuBanhao", QStringLiteral("用户号由系统自动产生"));
     txtYongHuBanhao->setReadOnly(true);
-    line(txtName, "txtName", QStringLiteral("用户的姓名或单位名称"));
-    line(txtDW, "txtDW", QStringLiteral("用户的工作单位或单位全称"));
-    line(txtDH, "txtDH", QStringLiteral("联系电话"));
-    line(txtAddress, "txtAddress", QStringLiteral("用户地址"));
-    combo(cboQiYi, "cboQiYi", QStringLiteral("用户所在区域,可在基本资料中预定区域"), true);
-    combo(cboBanHao, "cboBanHao", QStringLiteral("有线编号(终端编号),列表中为已删除用户空出的编号"), false);
-    line(txtKuanDaiBanHao, "txtKuanDaiBanHao", QStringLiteral("宽带帐号"));
-    line(txtKuanDaiIP, "txtKuanDaiIP", QStringLiteral("宽带IP地址"));
-    combo(cboLX, "cboLX", QStringLiteral("收费级别,设定每月应扣的月租"), true);
-    line(txtCZF, "txtCZF", QStringLiteral("此用户的初装费"));
-    date(dtpAZ, "dtpAZ", QStringLiteral("未报停用户启用计费的日期."));
-    date(dtpEnd, "dtpEnd", QStringLiteral("月租(服务)到期的日期."));
-    cekAutoCalc = new QCheckBox(QStringLiteral("启用计费(未启用为报停用户)。"), this);
-    cekAutoCalc->setObjectName("cekAutoCalc");
-    combo(cboAZRY, "cboAZRY", QStringLiteral("安装人员,可在基本资料中设定"), true);
-    line(txtBeiZhu, "txtBeiZhu", QStringLiteral("备注内容"));
-
-    auto button = [&](QPushButton*& b, const QString& caption, const char* name, const QString& tip) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(tip);
-    };
-    button(CmdNew, kNewCaption, "CmdNew", QStringLiteral("新增用户资料，输入内容后再确认"));
-    button(cmdEdit, kEditCaption, "cmdEdit", QStringLiteral("修改当前用户的资料"));
-    button(cmdCancel, QStringLiteral("取消新增 &C"), "cmdCancel", QStringLiteral("取消新增用户"));
-    button(cmdDelet, QStringLiteral("删除用户 &D"), "cmdDelet", QStringLiteral("删除当前的用户"));
-    button(cmdFind, QStringLiteral("查编号 &F"), "cmdFind", QStringLiteral("按有线编号查找"));
-    button(cmdFind2, QStringLiteral("查流水号 &I"), "cmdFind2", QStringLiteral("按用户编号查找"));
-    // The print buttons' letters stay clear of the main menu's (系统 S, 用户 U, 收费 P).
-    button(cmdPrintDJ, QStringLiteral("打印单据 &B"), "cmdPrintDJ", QStringLiteral("打印用户登记表单据"));
-    button(cmdSetup, QStringLiteral("设置单据 &G"), "cmdSetup", QStringLiteral("设定打印用户登记表参数"));
-    button(cmdPrint, QStringLiteral("打印全部 &A"), "cmdPrint", QStringLiteral("打印当前用户的所有资料"));
-    button(cmdYJ, QStringLiteral("迁户打印 &M"), "cmdYJ", QStringLiteral("打印用户的迁户记录。按打印位置可选三项"));
-    dtaUser = new DataControl(this);
-    dtaUser->setObjectName("dtaUser");
+    txtDW = makeLine("txtDW", QStringLiteral("用户的工作单位或单位全称"));
+    cboBanHao = makeList("cboBanHao", QStringLiteral("有线编号(终端编号),列表中为已删除用户空出的编号"), false);
+    txtKuanDaiBanHao = makeLine("txtKuanDaiBanHao", QStringLiteral("宽带帐号"));
+    txtKuanDaiIP = makeLine("txtKuanDaiIP", QStringLiteral("宽带IP地址"));
+    txtCZF = makeLine("txtCZF", QStringLiteral("此用户的初装费"));
+    dtpEnd = makeDate("dtpEnd", QStringLiteral("月租(服务)到期的日期."));
+    CmdNew = newButton();
+    cmdFind = makeButton(QStringLiteral("查编号 &F"), "cmdFind", QStringLiteral("按有线编号查找"));
 
     auto* frame = new QGroupBox(QStringLiteral("用户资料"), this);
     auto* g = new QGridLayout(frame);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(4);
-    auto label = [&](const QString& t) { return new QLabel(t, frame); };
-    int r = 0;
-    g->addWidget(label(QStringLiteral("用户号:")), r, 0);
-    g->addWidget(txtYongHuBanhao, r, 1);
-    g->addWidget(label(QStringLiteral("有线编号 *:")), r, 2);
-    g->addWidget(cboBanHao, r, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("名 称 *:")), r, 0);
-    g->addWidget(txtName, r, 1);
-    g->addWidget(label(QStringLiteral("电 话:")), r, 2);
-    g->addWidget(txtDH, r, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("单 位:")), r, 0);
-    g->addWidget(txtDW, r, 1);
-    g->addWidget(label(QStringLiteral("区 域 *:")), r, 2);
-    g->addWidget(cboQiYi, r, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("地 址 *:")), r, 0);
-    g->addWidget(txtAddress, r, 1, 1, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("宽带编号:")), r, 0);
-    g->addWidget(txtKuanDaiBanHao, r, 1);
-    g->addWidget(label(QStringLiteral("宽带IP:")), r, 2);
-    g->addWidget(txtKuanDaiIP, r, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("月租级别 *:")), r, 0);
-    g->addWidget(cboLX, r, 1);
-    g->addWidget(label(QStringLiteral("初装费 *:")), r, 2);
-    g->addWidget(txtCZF, r, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("安装日期 *:")), r, 0);
-    g->addWidget(dtpAZ, r, 1);
-    g->addWidget(label(QStringLiteral("安装人员 *:")), r, 2);
-    g->addWidget(cboAZRY, r, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("月租至 *:")), r, 0);
-    g->addWidget(dtpEnd, r, 1);
-    g->addWidget(cekAutoCalc, r, 2, 1, 2);
-    ++r;
-    g->addWidget(label(QStringLiteral("备  注:")), r, 0);
-    g->addWidget(txtBeiZhu, r, 1, 1, 3);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(3);
-    for (QPushButton* b : {CmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind, cmdFind2})
-        buttons->addWidget(b);
-    buttons->addSpacing(8);
-    for (QPushButton* b : {cmdPrintDJ, cmdSetup, cmdPrint, cmdYJ})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    addRow(g, 0, {{QStringLiteral("用户号:"), txtYongHuBanhao}, {QStringLiteral("有线编号 *:"), cboBanHao}});
+    addRow(g, 1, {{QStringLiteral("名 称 *:"), txtName}, {QStringLiteral("电 话:"), txtDH}});
+    addRow(g, 2, {{QStringLiteral("单 位:"), txtDW}, {QStringLiteral("区 域 *:"), cboQiYi}});
+    addRow(g, 3, {{QStringLiteral("地 址 *:"), txtAddress, 3}});
+    addRow(g, 4, {{QStringLiteral("宽带编号:"), txtKuanDaiBanHao}, {QStringLiteral("宽带IP:"), txtKuanDaiIP}});
+    addRow(g, 5, {{QStringLiteral("月租级别 *:"), cboLX}, {QStringLiteral("初装费 *:"), txtCZF}});
+    addRow(g, 6, {{QStringLiteral("安装日期 *:"), dtpAZ}, {QStringLiteral("安装人员 *:"), cboAZRY}});
+    addRow(g, 7, {{QStringLiteral("月租至 *:"), dtpEnd}});
+    g->addWidget(cekAutoCalc, 7, 2, 1, 2);
+    addRow(g, 8, {{QStringLiteral("备  注:"), txtBeiZhu, 3}});
 
     auto* note = new QLabel(
         QStringLiteral("    说明:带*号为必填项目；用鼠标指针指向该项内容或按扭并停留可以查看提示。"
@@ -279,30 +135,30 @@ void fNewUser::buildUi()
     leftCol->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(leftCol, 1);
-    body->addLayout(buttons);
+    body->addLayout(buttonColumn({CmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind, cmdFind2}));
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(6, 4, 6, 4);
     top->addWidget(note);
     top->addLayout(body, 1);
 
-    connect(CmdNew, &QPushButton::clicked, this, &fNewUser::CmdNew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &fNewUser::cmdEdit_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &fNewUser::cmdCancel_Click);
-    connect(cmdDelet, &QPushButton::clicked, this, &fNewUser::cmdDelet_Click);
+    // The controls whose offers are made once per entry.
+    setOffered({txtDH, txtDW, txtAddress, txtKuanDaiBanHao, txtKuanDaiIP, txtCZF, txtBeiZhu, dtpEnd});
+    setInputs({txtDH, txtDW, txtKuanDaiIP, txtName, dtpAZ, dtpEnd, cboAZRY, cboBanHao, cboLX, cboQiYi, txtAddress,
+               txtKuanDaiBanHao, txtCZF, txtBeiZhu, cekAutoCalc});
+    StateButtons states;
+    states.whenRows = {cmdDelet, cmdEdit, cmdFind, cmdFind2, cmdPrint, cmdPrintDJ, cmdSetup, cmdYJ};
+    states.offAdding = {cmdEdit, cmdDelet, cmdFind, cmdFind2};
+    states.offEditing = {CmdNew, cmdDelet, cmdFind, cmdFind2, cmdCancel};
+    setStateButtons(std::move(states));
+
+    connectShared();
     connect(cmdFind, &QPushButton::clicked, this, &fNewUser::cmdFind_Click);
-    connect(cmdFind2, &QPushButton::clicked, this, &fNewUser::cmdFind2_Click);
-    connect(cmdPrintDJ, &QPushButton::clicked, this, &fNewUser::cmdPrintDJ_Click);
-    connect(cmdSetup, &QPushButton::clicked, this, &fNewUser::cmdSetup_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &fNewUser::cmdPrint_Click);
-    connect(cmdYJ, &QPushButton::clicked, this, &fNewUser::cmdYJ_Click);
-    connect(dtaUser, &DataControl::move, this, &fNewUser::navigate);
     connect(cboLX, qOverload<int>(&QComboBox::activated), this, [this] { levelPick(); });
 }
 
 void fNewUser::Form_Load()
 {
-    ++Shared::iOpenForms;
-    counted_ = true;
+    countOpen();
     setStatus(QStringLiteral("正在加载数据...."));
     reportFailures([&] { FindNextBanHao(db_, DesktopShared::sngNextBanHao); });
     resize(694, 444); // 10410 by 6660 twips
@@ -331,12 +187,6 @@ void fNewUser::Form_Load()
 }
 
 // ---------------------------------------------------------------- binding
-
-void fNewUser::setCombo(QComboBox* combo, const QString& text)
-{
-    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    combo->setEditText(text);
-}
 
 void fNewUser::showRow()
 {
@@ -413,92 +263,6 @@ Account fNewUser::rowAccount() const
 
 // ---------------------------------------------------------------- modes
 
-void fNewUser::ControlEnabeld(bool bEnabled)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{txtDH, txtDW, txtKuanDaiIP, txtName, dtpAZ, dtpEnd, cboAZRY,
-                                                      cboBanHao, cboLX, cboQiYi, txtAddress, txtKuanDaiBanHao, txtCZF,
-                                                      txtBeiZhu, cekAutoCalc})
-        w->setEnabled(bEnabled);
-    dtaUser->setEnabled(!bEnabled);
-    bEditing = bEnabled;
-}
-
-void fNewUser::refreshCaption()
-{
-    const int count = rs_ ? rs_->recordCount() : 0;
-    const int pos = rs_ && rs_->hasCurrent() ? rs_->absolutePosition() + 1 : 0;
-    dtaUser->setCaption(QStringLiteral("登记用户共:") + QString::number(count) + QStringLiteral("  第:") +
-                        QString::number(pos));
-}
-
-void fNewUser::Buttons(int iMode)
-{
-    mode_ = iMode;
-    const bool rows = rs_ && rs_->recordCount() >= 1;
-    if (iMode == 0) {
-        refreshCaption();
-        for (QPushButton* b : {cmdDelet, cmdEdit, cmdFind, cmdFind2, cmdPrint, cmdPrintDJ, cmdSetup, cmdYJ})
-            b->setEnabled(rows);
-        CmdNew->setText(kNewCaption);
-        CmdNew->setEnabled(true);
-        cmdEdit->setText(kEditCaption);
-        cmdCancel->setEnabled(false);
-        ControlEnabeld(false);
-    } else if (iMode == 1) {
-        CmdNew->setText(kConfirmNewCaption);
-        for (QPushButton* b : {cmdEdit, cmdDelet, cmdFind, cmdFind2})
-            b->setEnabled(false);
-        cmdCancel->setEnabled(true);
-        ControlEnabeld(true);
-        dtaUser->setCaption(QStringLiteral("正在增加用户..."));
-    } else {
-        cmdEdit->setText(kConfirmEditCaption);
-        cmdEdit->setEnabled(true);
-        for (QPushButton* b : {CmdNew, cmdDelet, cmdFind, cmdFind2, cmdCancel})
-            b->setEnabled(false);
-        ControlEnabeld(true);
-        dtaUser->setCaption(QStringLiteral("正在修改用户..."));
-    }
-}
-
-void fNewUser::setDefaultButton(QPushButton* b)
-{
-    defaultButton_ = b;
-    for (QPushButton* x : findChildren<QPushButton*>())
-        x->setDefault(x == b);
-}
-
-void fNewUser::navigate(int how)
-{
-    try {
-        if (!rs_ || rs_->recordCount() == 0)
-            return;
-        switch (how) {
-        case 0:
-            rs_->moveFirst();
-            break;
-        case 1:
-            if (!rs_->bof())
-                rs_->movePrevious();
-            if (rs_->bof())
-                rs_->moveFirst();
-            break;
-        case 2:
-            if (!rs_->eof())
-                rs_->moveNext();
-            if (rs_->eof())
-                rs_->moveLast();
-            break;
-        default:
-            rs_->moveLast();
-            break;
-        }
-        showRow();
-        refreshCaption();
-    } catch (...) {
-    }
-}
-
 void fNewUser::reloadAt(const QString& key)
 {
     rs_->requery();
@@ -530,14 +294,6 @@ void fNewUser::levelPick()
 
 // ---------------------------------------------------------------- opening an account
 
-void fNewUser::CmdNew_Click()
-{
-    if (CmdNew->text() == kNewCaption)
-        startNew();
-    else
-        confirmNew();
-}
-
 void fNewUser::SetNewDefaults()
 {
     dtpAZ->setDate(placeholderDate());
@@ -565,32 +321,12 @@ void fNewUser::startNew()
 
 bool fNewUser::checkLists()
 {
-    auto stopAt = [](QWidget* w) {
-        w->setFocus();
-        return false;
-    };
-    if (!SelectComboText(cboAZRY)) {
-        msgBox(QStringLiteral("安装人员不在资料库中"), tv::Buttons::OK, Icon::Exclamation);
-        return stopAt(cboAZRY);
-    }
-    if (!SelectComboText(cboQiYi)) {
-        msgBox(QStringLiteral("区域不在资料库中"), tv::Buttons::OK, Icon::Critical);
-        return stopAt(cboQiYi);
-    }
-    if (!SelectComboText(cboLX)) {
-        msgBox(QStringLiteral("没有登记该类型!"), tv::Buttons::OK, Icon::Critical);
-        return stopAt(cboLX);
-    }
     // The installation fee is an amount to the fen ("12.5元" is 12.5), or left empty.
-    return takeAmount(txtCZF, QStringLiteral("初 装 费")).has_value();
+    return listsAreEntries() && takeAmount(txtCZF, QStringLiteral("初 装 费")).has_value();
 }
 
 bool fNewUser::CheckEnbaled()
 {
-    auto stopAt = [](QWidget* w) {
-        w->setFocus();
-        return false;
-    };
     const QDate today = Clock::today();
     if (txtName->text().isEmpty())
         return stopAt(txtName);
@@ -636,10 +372,6 @@ bool fNewUser::CheckEnbaled()
 bool fNewUser::checkEditFields()
 {
     // What an account must hold, without the offers and defaults of a new one.
-    auto stopAt = [](QWidget* w) {
-        w->setFocus();
-        return false;
-    };
     if (txtName->text().isEmpty())
         return stopAt(txtName);
     if (cboQiYi->currentText().isEmpty())
@@ -653,13 +385,6 @@ bool fNewUser::checkEditFields()
     if (cboAZRY->currentText().isEmpty())
         return stopAt(cboAZRY);
     return checkLists();
-}
-
-void fNewUser::ClearFieldTags()
-{
-    for (QObject* o : std::initializer_list<QObject*>{txtDH, txtDW, txtAddress, txtKuanDaiBanHao, txtKuanDaiIP, txtCZF,
-                                                      txtBeiZhu, dtpEnd})
-        setTag(o, QString());
 }
 
 void fNewUser::confirmNew()
@@ -920,37 +645,28 @@ void fNewUser::confirmEdit()
     setDefaultButton(CmdNew);
 }
 
-bool fNewUser::DelRecordset()
+QString fNewUser::deletingNumber()
 {
-    if (!CheckRight(QStringLiteral("修改数据")))
-        return false;
-    try {
-        if (!rs_ || !rs_->hasCurrent())
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
-        const QString number = rs_->text(kCable);
-        const int pos = rs_->absolutePosition();
-        if (DesktopShared::bStar && !rs_->money(QStringLiteral("当前余额")).isZero()) {
-            if (msgBox(QStringLiteral("用户:'") + number + QStringLiteral("',账户余额不为0!(服务未到期或欠费),真的要删除吗？"),
-                       tv::Buttons::YesNo, Icon::Critical) != Answer::Yes)
-                return false;
-        }
-        if (msgBox(QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '") + number + QStringLiteral("'"),
-                   tv::Buttons::YesNo, Icon::Question, QString(), 2) != Answer::Yes)
-            return false;
-        store_.remove(number);
-        cboBanHao->addItem(number);
-        rs_->requery();
-        if (rs_->recordCount() > 0)
-            rs_->setAbsolutePosition(pos < rs_->recordCount() ? pos : 0);
-        showRow();
-        Buttons(0);
-        return true;
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-    return false;
+    if (!rs_ || !rs_->hasCurrent())
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+    return rs_->text(kCable);
+}
+
+bool fNewUser::deleteAgreed(const QString& number)
+{
+    return !DesktopShared::bStar || rs_->money(QStringLiteral("当前余额")).isZero() ||
+           msgBox(QStringLiteral("用户:'") + number + QStringLiteral("',账户余额不为0!(服务未到期或欠费),真的要删除吗？"),
+                  tv::Buttons::YesNo, Icon::Critical) == Answer::Yes;
+}
+
+void fNewUser::removeShown(const QString& number)
+{
+    const int pos = rs_->absolutePosition();
+    store_.remove(number);
+    cboBanHao->addItem(number);
+    rs_->requery();
+    if (rs_->recordCount() > 0)
+        rs_->setAbsolutePosition(pos < rs_->recordCount() ? pos : 0);
 }
 
 // ---------------------------------------------------------------- printing
@@ -962,25 +678,12 @@ void fNewUser::cmdPrint_Click()
     reportFailures([&] { PrintRecord(true, *rs_, QStringLiteral("用 户 登 记 表")); });
 }
 
-void fNewUser::PrintDengJi(bool bSetup)
+QVariantList fNewUser::registrationValues()
 {
-    try {
-        const QVariantList values{txtName->text(),      cboBanHao->currentText(), txtKuanDaiBanHao->text(),
-                                  txtKuanDaiIP->text(), cboLX->currentText(),     dtpAZ->date(),
-                                  txtAddress->text(),   txtCZF->text(),           txtDH->text(),
-                                  Clock::today()};
-        printAccountJob(1, values, bSetup);
-    } catch (const AppError& e) {
-        msgBox(e.description() + QStringLiteral(" 检查打印机是否安装或文件是否完整！"), tv::Buttons::OK, Icon::Critical);
-    } catch (const std::exception& e) {
-        msgBox(QString::fromUtf8(e.what()) + QStringLiteral(" 检查打印机是否安装或文件是否完整！"), tv::Buttons::OK,
-               Icon::Critical);
-    }
-}
-
-void fNewUser::YJprint(int iNum)
-{
-    printAccountJob(2, moveRecordValues(iNum, Clock::today(), liveText(txtAddress)), true);
+    return {txtName->text(),      cboBanHao->currentText(), txtKuanDaiBanHao->text(),
+            txtKuanDaiIP->text(), cboLX->currentText(),     dtpAZ->date(),
+            txtAddress->text(),   txtCZF->text(),           txtDH->text(),
+            Clock::today()};
 }
 
 void fNewUser::cmdYJ_Click()
@@ -994,128 +697,7 @@ void fNewUser::cmdYJ_Click()
     menu.exec(QCursor::pos());
 }
 
-// ---------------------------------------------------------------- leaving the window
-
-bool fNewUser::closeWindow()
-{
-    QWidget* w = frame_ ? static_cast<QWidget*>(frame_.data()) : static_cast<QWidget*>(this);
-    return w->close();
-}
-
-void fNewUser::closeEvent(QCloseEvent* e)
-{
-    if (bEditing) {
-        e->ignore();
-        takeBackPending_ = false;
-        refusing_ = true;
-        bringToFront();
-        msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
-        bringToFront();
-        refusing_ = false;
-        return;
-    }
-    QWidget::closeEvent(e);
-}
-
-void fNewUser::keyPressEvent(QKeyEvent* e)
-{
-    // A child window has no dialog of its own to press the default button on Enter, or the
-    // cancel button on Esc.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && defaultButton_ && defaultButton_->isEnabled()) {
-        defaultButton_->click();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape && cmdCancel->isEnabled()) {
-        cmdCancel->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void fNewUser::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (frame_)
-        return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame_ = sub;
-        if (QMdiArea* area = sub->mdiArea()) {
-            activeInArea_ = area->activeSubWindow() == sub;
-            connect(area, &QMdiArea::subWindowActivated, this, &fNewUser::onSubWindowActivated);
-        }
-    }
-}
-
-void fNewUser::onSubWindowActivated(QMdiSubWindow* w)
-{
-    // No window at all: a message box or another program took the focus; not the clerk
-    // switching among the program's windows.
-    if (!w || refusing_)
-        return;
-    const bool mine = (w == frame_);
-    if (mine)
-        activeInArea_ = true;
-    else if (activeInArea_) {
-        activeInArea_ = false;
-        Form_Deactivate();
-    }
-}
-
-void fNewUser::Form_Deactivate()
-{
-    if (bEditing)
-        refuseLeaving();
-}
-
-void fNewUser::refuseLeaving()
-{
-    // Once the window that took the activation has settled, the account window takes it back
-    // and says why, once however many activations the switch took.
-    if (takeBackPending_)
-        return;
-    takeBackPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!takeBackPending_)
-            return;
-        takeBackPending_ = false;
-        if (!bEditing)
-            return;
-        refusing_ = true;
-        bringToFront();
-        msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
-        bringToFront();
-        refusing_ = false;
-    });
-}
-
-void fNewUser::bringToFront()
-{
-    if (frame_ && frame_->mdiArea()) {
-        if (frame_->isMinimized())
-            frame_->showNormal();
-        frame_->mdiArea()->setActiveSubWindow(frame_);
-        frame_->raise();
-        activeInArea_ = true;
-    }
-    raise();
-    QWidget* f = focusWidget();
-    if (f && isAncestorOf(f) && f->isEnabled())
-        f->setFocus(Qt::OtherFocusReason);
-    else if (txtName->isEnabled())
-        txtName->setFocus(Qt::OtherFocusReason);
-}
-
-bool fNewUser::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if ((!k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) &&
-            k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Tab &&
-            k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Escape)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
+fNewUser::~fNewUser() = default;
 
 // ---------------------------------------------------------------- registration
 
@@ -1137,7 +719,7 @@ void registerAccountWindow(MainFrame& main)
     main.registerCommand(QStringLiteral("mnuNewUser"), [] {
         if (!CheckRight(QStringLiteral("用户管理")))
             return;
-        reportFailures([] { showAccountWindow(); });
+        AccountWindow::reportFailures([] { showAccountWindow(); });
         WriteLog(QStringLiteral("用户管理"), true);
     });
     accountWindow() = []() -> AccountHandoff* { return showAccountWindow(); };

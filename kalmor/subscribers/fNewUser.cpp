@@ -2,11 +2,9 @@
 
 #include "AccountPrint.h"
 #include "AmountBox.h"
-#include "WindowFit.h"
 #include "AppError.h"
-#include "DateBox.h"
-#include "Db.h"
 #include "Clock.h"
+#include "Db.h"
 #include "Dialogs.h"
 #include "Handoffs.h"
 #include "RecordSet.h"
@@ -16,39 +14,38 @@
 #include "SubscriberNumber.h"
 #include "SubscriberStore.h"
 #include "TextNum.h"
-#include "AccountPrinting.h"
+#include "WindowFit.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QComboBox>
 #include <QCursor>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tv {
 
 namespace {
 
-const QString kNewCaption = QStringLiteral("新增用户 &N");
-const QString kConfirmNewCaption = QStringLiteral("确定新增 &O");
 const QString kEditCaption = QStringLiteral("资料变更 &E");
-const QString kConfirmEditCaption = QStringLiteral("确定修改 &O");
-const QString kLeaveRefused = QStringLiteral(
-    "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
+
+QDate endOfYear(const QDate& d) { return QDate(d.year(), 12, 31); }
+
+AccountWindow::Edition serverEdition()
+{
+    return {.tips = {QStringLiteral("在此输入用户的姓名或单位名称"), QStringLiteral("在此输入电话号码"),
+                     QStringLiteral("在此输入用户地址"), QStringLiteral("设定每月应扣的月租"),
+                     QStringLiteral("新开户的有线安装人员,可在基本资料中设定")},
+            .billing = {QStringLiteral("接通,月租至"), QStringLiteral("未选中为报停用户")},
+            .captions = {QStringLiteral("cmdNew"), QStringLiteral("新增用户资料，输入内容后再确认；"), kEditCaption,
+                         QStringLiteral("取消更新 &C"), QStringLiteral("取消更新用户状态"), QStringLiteral("查 户 号 &I"),
+                         QStringLiteral("打印单据 &U"), QStringLiteral("设置单据 &S"), QStringLiteral("打印全部 &P")},
+            .buttonsAutoDefault = true,
+            .datesMayBeEmpty = true,
+            .openForms = [](int delta) { envOpenForms(delta); }};
+}
 
 QPointer<fNewUser>& theInstance()
 {
@@ -56,57 +53,7 @@ QPointer<fNewUser>& theInstance()
     return p;
 }
 
-template <typename F>
-void reportFailures(F&& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-}
-
-QDate endOfYear(const QDate& d) { return QDate(d.year(), 12, 31); }
-
 } // namespace
-
-// ---------------------------------------------------------------- data control
-
-DataControl::DataControl(QWidget* parent) : QWidget(parent)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto make = [&](const QString& text, const char* name) {
-        auto* b = new QToolButton(this);
-        b->setText(text);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoRaise(false);
-        return b;
-    };
-    btnFirst = make(QStringLiteral("|◀"), "btnFirst");
-    btnPrevious = make(QStringLiteral("◀"), "btnPrevious");
-    caption_ = new QLabel(this);
-    caption_->setAlignment(Qt::AlignCenter);
-    caption_->setFrameShape(QFrame::StyledPanel);
-    btnNext = make(QStringLiteral("▶"), "btnNext");
-    btnLast = make(QStringLiteral("▶|"), "btnLast");
-    row->addWidget(btnFirst);
-    row->addWidget(btnPrevious);
-    row->addWidget(caption_, 1);
-    row->addWidget(btnNext);
-    row->addWidget(btnLast);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(btnFirst, &QToolButton::clicked, this, &DataControl::moveFirst);
-    connect(btnPrevious, &QToolButton::clicked, this, &DataControl::movePrevious);
-    connect(btnNext, &QToolButton::clicked, this, &DataControl::moveNext);
-    connect(btnLast, &QToolButton::clicked, this, &DataControl::moveLast);
-}
-
-void DataControl::setCaption(const QString& text) { caption_->setText(text); }
-QString DataControl::caption() const { return caption_->text(); }
 
 // ---------------------------------------------------------------- window
 
@@ -117,10 +64,8 @@ fNewUser* fNewUser::instance(bool create)
     return theInstance();
 }
 
-fNewUser::fNewUser(QWidget* parent) : QWidget(parent)
+fNewUser::fNewUser(QWidget* parent) : AccountWindow(serverEdition(), parent)
 {
-    setObjectName("fNewUser");
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("新增用户"));
     if (!theInstance())
         theInstance() = this;
@@ -128,68 +73,28 @@ fNewUser::fNewUser(QWidget* parent) : QWidget(parent)
     Form_Load();
 }
 
-fNewUser::~fNewUser()
-{
-    if (counted_)
-        envOpenForms(-1);
-}
+fNewUser::~fNewUser() = default;
 
 RecordSet* fNewUser::recordset() const { return subscriberEnv().rsUsers; }
 
+bool fNewUser::checkRight(const QString& right) { return envCheckRight(right); }
+
 void fNewUser::buildUi()
 {
-    auto line = [&](QLineEdit*& e, const char* name, const QString& tip = {}) {
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (!tip.isEmpty())
-            e->setToolTip(tip);
-    };
-    auto combo = [&](QComboBox*& c, const char* name, const QString& tip) {
-        c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true); // shows a stored text even when it is no longer an entry
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setToolTip(tip);
-        // The lists take no typing: every key that would type is dropped.
-        c->installEventFilter(this);
-        c->lineEdit()->installEventFilter(this);
-    };
-    auto date = [&](QDateEdit*& d, const char* name, const QString& tip) {
-        d = new DateBox(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setMinimumDate(nullDate());
-        d->setSpecialValueText(QStringLiteral(" "));
-        d->setToolTip(tip);
-        d->installEventFilter(this);
-    };
-
-    line(txtHuHao, "txtHuHao", QStringLiteral("用户的电脑流水编号"));
-    line(txtName, "txtName", QStringLiteral("在此输入用户的姓名或单位名称"));
-    line(txtDH, "txtDH", QStringLiteral("在此输入电话号码"));
-    line(txtAddress, "txtAddress", QStringLiteral("在此输入用户地址"));
-    line(txtBanHao, "txtBanHao");
-    combo(cboQiYi, "cboQiYi", QStringLiteral("用户所在区域,可在基本资料中预定区域"));
-    line(txtShengFenZheng, "txtShengFenZheng");
-    line(txtGuangJiHao, "txtGuangJiHao");
-    line(txtFangDaQiHao, "txtFangDaQiHao");
-    combo(cboLX, "cboLX", QStringLiteral("设定每月应扣的月租"));
-    combo(cboAZRY, "cboAZRY", QStringLiteral("新开户的有线安装人员,可在基本资料中设定"));
-    date(dtpAZ, "dtpAZ", QStringLiteral("未报停用户启用计费的日期."));
-    date(DtpEnd, "DtpEnd", QStringLiteral("月租(服务)到期的日期."));
-    cekAutoCalc = new QCheckBox(QStringLiteral("接通,月租至"), this);
-    cekAutoCalc->setObjectName("cekAutoCalc");
-    cekAutoCalc->setToolTip(QStringLiteral("未选中为报停用户"));
-    line(txtZhuJi, "txtZhuJi");
-    line(txtFenJi, "txtFenJi");
-    line(txtZhuJiCZF, "txtZhuJiCZF", QStringLiteral("此用户的初装费"));
-    line(txtFenJiCZF, "txtFenJiCZF", QStringLiteral("此用户的初装费"));
-    line(txtZhuJiCLF, "txtZhuJiCLF");
-    line(txtFenJiCLF, "txtFenJiCLF");
-    line(txtZhuJiWHF, "txtZhuJiWHF");
-    line(txtFenJiWHF, "txtFenJiWHF");
-    line(txtBeiZhu, "txtBeiZhu", QStringLiteral("备注内容"));
+    txtHuHao = makeLine("txtHuHao", QStringLiteral("用户的电脑流水编号"));
+    txtBanHao = makeLine("txtBanHao");
+    txtShengFenZheng = makeLine("txtShengFenZheng");
+    txtGuangJiHao = makeLine("txtGuangJiHao");
+    txtFangDaQiHao = makeLine("txtFangDaQiHao");
+    DtpEnd = makeDate("DtpEnd", QStringLiteral("月租(服务)到期的日期."));
+    txtZhuJi = makeLine("txtZhuJi");
+    txtFenJi = makeLine("txtFenJi");
+    txtZhuJiCZF = makeLine("txtZhuJiCZF", QStringLiteral("此用户的初装费"));
+    txtFenJiCZF = makeLine("txtFenJiCZF", QStringLiteral("此用户的初装费"));
+    txtZhuJiCLF = makeLine("txtZhuJiCLF");
+    txtFenJiCLF = makeLine("txtFenJiCLF");
+    txtZhuJiWHF = makeLine("txtZhuJiWHF");
+    txtFenJiWHF = makeLine("txtFenJiWHF");
     txtHuHao->setEnabled(false);
     lblSUM = new QLabel(this);
     lblSUM->setObjectName("lblSUM");
@@ -197,25 +102,8 @@ void fNewUser::buildUi()
     lblSUM->setFrameShadow(QFrame::Sunken);
     lblSUM->setMinimumWidth(90);
 
-    auto button = [&](QPushButton*& b, const QString& caption, const char* name, const QString& tip) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(tip);
-        b->setAutoDefault(true);
-    };
-    button(cmdNew, kNewCaption, "cmdNew", QStringLiteral("新增用户资料，输入内容后再确认；"));
-    button(cmdEdit, kEditCaption, "cmdEdit", QStringLiteral("修改当前用户的资料"));
-    button(cmdCancel, QStringLiteral("取消更新 &C"), "cmdCancel", QStringLiteral("取消更新用户状态"));
-    button(cmdDelet, QStringLiteral("删除用户 &D"), "cmdDelet", QStringLiteral("删除当前的用户"));
-    button(cmdFind2, QStringLiteral("查 户 号 &I"), "cmdFind2", QStringLiteral("按用户编号查找"));
-    button(cmdFeiYong, QStringLiteral("开户费用 &F"), "cmdFeiYong", QStringLiteral("转到收取开户相关费用界面。"));
-    button(cmdPrintDJ, QStringLiteral("打印单据 &U"), "cmdPrintDJ", QStringLiteral("打印用户登记表单据"));
-    button(cmdSetup, QStringLiteral("设置单据 &S"), "cmdSetup", QStringLiteral("设定打印用户登记表参数"));
-    button(cmdPrint, QStringLiteral("打印全部 &P"), "cmdPrint", QStringLiteral("打印当前用户的所有资料"));
-    button(cmdYJ, QStringLiteral("迁户打印 &M"), "cmdYJ", QStringLiteral("打印用户的迁户记录。按打印位置可选三项"));
-
-    dtaUser = new DataControl(this);
-    dtaUser->setObjectName("dtaUser");
+    cmdNew = newButton();
+    cmdFeiYong = makeButton(QStringLiteral("开户费用 &F"), "cmdFeiYong", QStringLiteral("转到收取开户相关费用界面。"));
 
     // Title and notes.
     auto* title = new QLabel(QStringLiteral(" 开 户 "), this);
@@ -247,71 +135,22 @@ void fNewUser::buildUi()
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(3);
     g->setHorizontalSpacing(6);
-    auto label = [&](const QString& t) { return new QLabel(t, frame); };
-    int r = 0;
-    g->addWidget(label(QStringLiteral("户 号")), r, 0);
-    g->addWidget(txtHuHao, r, 1);
-    g->addWidget(label(QStringLiteral("名 称 *")), r, 2);
-    g->addWidget(txtName, r, 3, 1, 3);
-    ++r;
-    g->addWidget(label(QStringLiteral("区 域 *")), r, 0);
-    g->addWidget(cboQiYi, r, 1);
-    g->addWidget(label(QStringLiteral("有线牌号")), r, 2);
-    g->addWidget(txtBanHao, r, 3);
-    g->addWidget(label(QStringLiteral("电 话")), r, 4);
-    g->addWidget(txtDH, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("地 址 *")), r, 0);
-    g->addWidget(txtAddress, r, 1, 1, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("身份证号")), r, 0);
-    g->addWidget(txtShengFenZheng, r, 1);
-    g->addWidget(label(QStringLiteral("光机号")), r, 2);
-    g->addWidget(txtGuangJiHao, r, 3);
-    g->addWidget(label(QStringLiteral("放大器号")), r, 4);
-    g->addWidget(txtFangDaQiHao, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("安装人员 *")), r, 0);
-    g->addWidget(cboAZRY, r, 1);
-    g->addWidget(label(QStringLiteral("报装日期 *")), r, 2);
-    g->addWidget(dtpAZ, r, 3);
-    g->addWidget(cekAutoCalc, r, 4);
-    g->addWidget(DtpEnd, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("类 型 *")), r, 0);
-    g->addWidget(cboLX, r, 1);
-    g->addWidget(label(QStringLiteral("主 机")), r, 2);
-    g->addWidget(txtZhuJi, r, 3);
-    g->addWidget(label(QStringLiteral("分 机")), r, 4);
-    g->addWidget(txtFenJi, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("主机初装费 *:")), r, 0);
-    g->addWidget(txtZhuJiCZF, r, 1);
-    g->addWidget(label(QStringLiteral("主机材料费")), r, 2);
-    g->addWidget(txtZhuJiCLF, r, 3);
-    g->addWidget(label(QStringLiteral("主机维护费")), r, 4);
-    g->addWidget(txtZhuJiWHF, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("分机初装费 ：")), r, 0);
-    g->addWidget(txtFenJiCZF, r, 1);
-    g->addWidget(label(QStringLiteral("分机材料费")), r, 2);
-    g->addWidget(txtFenJiCLF, r, 3);
-    g->addWidget(label(QStringLiteral("分机维护费")), r, 4);
-    g->addWidget(txtFenJiWHF, r, 5);
-    ++r;
-    g->addWidget(label(QStringLiteral("备  注")), r, 0);
-    g->addWidget(txtBeiZhu, r, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("合计费用")), r, 4);
-    g->addWidget(lblSUM, r, 5);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(3);
-    for (QPushButton* b : {cmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind2, cmdFeiYong})
-        buttons->addWidget(b);
-    buttons->addSpacing(8);
-    for (QPushButton* b : {cmdPrintDJ, cmdSetup, cmdPrint, cmdYJ})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    addRow(g, 0, {{QStringLiteral("户 号"), txtHuHao}, {QStringLiteral("名 称 *"), txtName, 3}});
+    addRow(g, 1, {{QStringLiteral("区 域 *"), cboQiYi}, {QStringLiteral("有线牌号"), txtBanHao},
+                  {QStringLiteral("电 话"), txtDH}});
+    addRow(g, 2, {{QStringLiteral("地 址 *"), txtAddress, 5}});
+    addRow(g, 3, {{QStringLiteral("身份证号"), txtShengFenZheng}, {QStringLiteral("光机号"), txtGuangJiHao},
+                  {QStringLiteral("放大器号"), txtFangDaQiHao}});
+    addRow(g, 4, {{QStringLiteral("安装人员 *"), cboAZRY}, {QStringLiteral("报装日期 *"), dtpAZ}});
+    g->addWidget(cekAutoCalc, 4, 4);
+    g->addWidget(DtpEnd, 4, 5);
+    addRow(g, 5, {{QStringLiteral("类 型 *"), cboLX}, {QStringLiteral("主 机"), txtZhuJi},
+                  {QStringLiteral("分 机"), txtFenJi}});
+    addRow(g, 6, {{QStringLiteral("主机初装费 *:"), txtZhuJiCZF}, {QStringLiteral("主机材料费"), txtZhuJiCLF},
+                  {QStringLiteral("主机维护费"), txtZhuJiWHF}});
+    addRow(g, 7, {{QStringLiteral("分机初装费 ："), txtFenJiCZF}, {QStringLiteral("分机材料费"), txtFenJiCLF},
+                  {QStringLiteral("分机维护费"), txtFenJiWHF}});
+    addRow(g, 8, {{QStringLiteral("备  注"), txtBeiZhu, 3}, {QStringLiteral("合计费用"), lblSUM}});
 
     auto* heading = new QHBoxLayout;
     heading->addWidget(title);
@@ -330,26 +169,29 @@ void fNewUser::buildUi()
     top->setContentsMargins(6, 4, 6, 4);
     top->setSpacing(6);
     top->addLayout(leftCol, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttonColumn({cmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind2, cmdFeiYong}));
 
     // Tab goes through the frame row by row, then down the buttons.
     setTabOrderByLayout(this);
 
+    // The controls whose offers are made once per entry.
+    setOffered({txtDH, txtAddress, txtGuangJiHao, txtFangDaQiHao, txtZhuJiCZF, txtBeiZhu, txtShengFenZheng, txtZhuJi,
+                txtFenJi, txtZhuJiCLF, txtZhuJiWHF, txtFenJiCZF, txtFenJiWHF, txtFenJiCLF, dtpAZ, txtBanHao, cboQiYi,
+                cboLX});
+    setInputs({txtName, cboQiYi, txtDH, txtFangDaQiHao, dtpAZ, DtpEnd, cboAZRY, txtBanHao, cboLX, txtAddress,
+               txtGuangJiHao, txtZhuJiCZF, txtBeiZhu, cekAutoCalc, txtShengFenZheng, txtZhuJi, txtFenJi, txtZhuJiCLF,
+               txtZhuJiWHF, txtFenJiCZF, txtFenJiWHF, txtFenJiCLF});
+    StateButtons states;
+    states.whenRows = {cmdEdit, cmdDelet, cmdFind2, cmdFeiYong, cmdPrint, cmdPrintDJ, cmdSetup, cmdYJ};
+    states.offAdding = {cmdEdit, cmdDelet, cmdFind2};
+    states.onAdding = {cmdFeiYong};
+    states.offEditing = {cmdNew, cmdDelet, cmdFind2};
+    states.onEditing = {cmdCancel, cmdFeiYong};
+    setStateButtons(std::move(states));
+
     // Commands.
-    connect(cmdNew, &QPushButton::clicked, this, &fNewUser::cmdNew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &fNewUser::cmdEdit_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &fNewUser::cmdCancel_Click);
-    connect(cmdDelet, &QPushButton::clicked, this, &fNewUser::cmdDelet_Click);
-    connect(cmdFind2, &QPushButton::clicked, this, &fNewUser::cmdFind2_Click);
+    connectShared();
     connect(cmdFeiYong, &QPushButton::clicked, this, &fNewUser::cmdFeiYong_Click);
-    connect(cmdPrintDJ, &QPushButton::clicked, this, &fNewUser::cmdPrintDJ_Click);
-    connect(cmdSetup, &QPushButton::clicked, this, &fNewUser::cmdSetup_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &fNewUser::cmdPrint_Click);
-    connect(cmdYJ, &QPushButton::clicked, this, &fNewUser::cmdYJ_Click);
-    connect(dtaUser, &DataControl::moveFirst, this, [this] { navigate(0); });
-    connect(dtaUser, &DataControl::movePrevious, this, [this] { navigate(1); });
-    connect(dtaUser, &DataControl::moveNext, this, [this] { navigate(2); });
-    connect(dtaUser, &DataControl::moveLast, this, [this] { navigate(3); });
 
     // What recomputes the fees: counts typed, dates changed by the clerk, a type chosen.
     connect(txtZhuJi, &QLineEdit::textEdited, this, [this] { CalcFeiYong(); });
@@ -368,8 +210,7 @@ void fNewUser::buildUi()
 void fNewUser::Form_Load()
 {
     loading_ = true;
-    envOpenForms(+1);
-    counted_ = true;
+    countOpen();
     envStatus(QStringLiteral("正在加载数据,请稍候...."));
     auto& env = subscriberEnv();
 
@@ -452,23 +293,6 @@ void fNewUser::limitLengths()
                 box->setMaxLength(15); // money up to hundreds of billions, with fen
         }
     }
-}
-
-QDate fNewUser::dateOf(QDateEdit* d) const
-{
-    return d->date() == nullDate() ? QDate() : d->date();
-}
-
-void fNewUser::setDate(QDateEdit* d, const QDate& v)
-{
-    d->setDate(v.isValid() ? v : nullDate());
-}
-
-void fNewUser::setCombo(QComboBox* combo, const QString& text)
-{
-    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    combo->setCurrentIndex(i);
-    combo->setEditText(text);
 }
 
 void fNewUser::showRow()
@@ -558,115 +382,11 @@ void fNewUser::writeRow()
 
 // ---------------------------------------------------------------- states
 
-void fNewUser::ControlEnabeld(bool bEnabled)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             txtName, cboQiYi, txtDH, txtFangDaQiHao, dtpAZ, DtpEnd, cboAZRY, txtBanHao, cboLX, txtAddress,
-             txtGuangJiHao, txtZhuJiCZF, txtBeiZhu, cekAutoCalc, txtShengFenZheng, txtZhuJi, txtFenJi,
-             txtZhuJiCLF, txtZhuJiWHF, txtFenJiCZF, txtFenJiWHF, txtFenJiCLF})
-        w->setEnabled(bEnabled);
-    dtaUser->setEnabled(!bEnabled);
-    bEditing = bEnabled;
-}
-
-void fNewUser::refreshCaption()
-{
-    RecordSet* rs = recordset();
-    const int count = rs ? rs->recordCount() : 0;
-    const int pos = rs && rs->hasCurrent() ? rs->absolutePosition() + 1 : 0;
-    dtaUser->setCaption(QStringLiteral("登记用户共:") + QString::number(count) + QStringLiteral("  第:") +
-                        QString::number(pos));
-}
-
-void fNewUser::Buttons(int iMode)
-{
-    mode_ = iMode;
-    RecordSet* rs = recordset();
-    const bool rows = rs && rs->recordCount() >= 1;
-    if (iMode == 0) {
-        cmdNew->setText(kNewCaption);
-        cmdNew->setEnabled(true);
-        cmdEdit->setText(kEditCaption);
-        cmdEdit->setEnabled(rows);
-        cmdCancel->setEnabled(false);
-        cmdDelet->setEnabled(rows);
-        cmdFind2->setEnabled(rows);
-        cmdFeiYong->setEnabled(rows);
-        for (QPushButton* b : {cmdPrint, cmdPrintDJ, cmdSetup, cmdYJ})
-            b->setEnabled(rows);
-        ControlEnabeld(false);
-        refreshCaption();
-        if (rows)
-            CalcSUM();
-    } else if (iMode == 1) {
-        cmdNew->setText(kConfirmNewCaption);
-        cmdNew->setEnabled(true);
-        cmdEdit->setEnabled(false);
-        cmdCancel->setEnabled(true);
-        cmdDelet->setEnabled(false);
-        cmdFind2->setEnabled(false);
-        cmdFeiYong->setEnabled(true);
-        ControlEnabeld(true);
-        dtaUser->setCaption(QStringLiteral("正在增加用户..."));
-    } else {
-        cmdNew->setEnabled(false);
-        cmdEdit->setText(kConfirmEditCaption);
-        cmdEdit->setEnabled(true);
-        cmdCancel->setEnabled(true);
-        cmdDelet->setEnabled(false);
-        cmdFind2->setEnabled(false);
-        cmdFeiYong->setEnabled(true);
-        ControlEnabeld(true);
-        dtaUser->setCaption(QStringLiteral("正在修改用户..."));
-    }
-}
-
-void fNewUser::setDefaultButton(QPushButton* b)
-{
-    defaultButton_ = b;
-    for (QPushButton* x : findChildren<QPushButton*>())
-        x->setDefault(x == b);
-}
-
 void fNewUser::rememberPlace()
 {
     RecordSet* rs = recordset();
     if (rs && rs->hasCurrent() && rs->editMode() != EditMode::Adding)
         vBookmark = rs->bookmark();
-}
-
-void fNewUser::navigate(int how)
-{
-    reportFailures([&] {
-        RecordSet* rs = recordset();
-        if (!rs || rs->recordCount() == 0)
-            return;
-        switch (how) {
-        case 0:
-            rs->moveFirst();
-            break;
-        case 1:
-            if (!rs->bof())
-                rs->movePrevious();
-            if (rs->bof())
-                rs->moveFirst();
-            break;
-        case 2:
-            if (!rs->eof())
-                rs->moveNext();
-            if (rs->eof())
-                rs->moveLast();
-            break;
-        default:
-            rs->moveLast();
-            break;
-        }
-        rememberPlace();
-        showRow();
-        refreshCaption();
-        if (mode_ == 0)
-            CalcSUM();
-    });
 }
 
 // ---------------------------------------------------------------- fees
@@ -727,14 +447,6 @@ qint64 fNewUser::lastReadCounter()
     return readCounter(*env.cnn);
 }
 
-void fNewUser::cmdNew_Click()
-{
-    if (cmdNew->text() == kNewCaption)
-        startNew();
-    else
-        confirmNew();
-}
-
 void fNewUser::startNew()
 {
     try {
@@ -771,10 +483,6 @@ void fNewUser::startNew()
 
 bool fNewUser::CheckEnbaled()
 {
-    auto stopAt = [](QWidget* w) {
-        w->setFocus();
-        return false;
-    };
     if (txtName->text().isEmpty())
         return stopAt(txtName);
     if (cboQiYi->currentText().isEmpty())
@@ -816,19 +524,7 @@ bool fNewUser::CheckEnbaled()
         return false;
     if (SetDefaultText(txtBeiZhu, QString()))
         return false;
-    if (!SelectComboText(cboAZRY)) {
-        msgBox(QStringLiteral("安装人员不在资料库中"), Buttons::OK, Icon::Exclamation);
-        return stopAt(cboAZRY);
-    }
-    if (!SelectComboText(cboQiYi)) {
-        msgBox(QStringLiteral("区域不在资料库中"), Buttons::OK, Icon::Critical);
-        return stopAt(cboQiYi);
-    }
-    if (!SelectComboText(cboLX)) {
-        msgBox(QStringLiteral("没有登记该类型!"), Buttons::OK, Icon::Critical);
-        return stopAt(cboLX);
-    }
-    return true;
+    return listsAreEntries();
 }
 
 bool fNewUser::feesAreAmounts()
@@ -844,23 +540,15 @@ bool fNewUser::feesAreAmounts()
     return true;
 }
 
-void fNewUser::ClearFieldTags()
-{
-    for (QObject* o : std::initializer_list<QObject*>{txtDH, txtAddress, txtGuangJiHao, txtFangDaQiHao, txtZhuJiCZF,
-                                                      txtBeiZhu, txtShengFenZheng, txtZhuJi, txtFenJi, txtZhuJiCLF,
-                                                      txtZhuJiWHF, txtFenJiCZF, txtFenJiWHF, txtFenJiCLF, dtpAZ,
-                                                      txtBanHao, cboQiYi, cboLX})
-        setTag(o, QString());
-}
-
 void fNewUser::confirmNew()
 {
-    bool ok = false;
-    try {
-        ok = CheckEnbaled();
-    } catch (...) {
-        ok = false;
-    }
+    const bool ok = [this] {
+        try {
+            return CheckEnbaled();
+        } catch (...) {
+            return false; // a step that fails ends the walk with False, and nothing is said
+        }
+    }();
     if (!ok)
         return;
     try {
@@ -1091,72 +779,50 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
     }
 }
 
-bool fNewUser::DelRecordset()
+QString fNewUser::deletingNumber()
 {
-    if (!envCheckRight(QStringLiteral("修改数据")))
-        return false;
     RecordSet* rs = recordset();
-    try {
-        const bool has = rs && rs->hasCurrent();
-        const QString huHao = has ? rs->text(col::HuHao) : QString();
-        if (has) {
-            const QDate end = rs->date(col::ZhongZhiRiQi);
-            if (end.isValid() && end > Clock::today()) {
-                if (msgBox(QStringLiteral("用户:'") + huHao + QStringLiteral("',服务未到期或欠费,真的要删除吗？"),
-                           Buttons::YesNo, Icon::Critical, QString(), 1) != Answer::Yes)
-                    return false;
-            }
-        }
-        if (msgBox(QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '") + huHao + QStringLiteral("'"),
-                   Buttons::YesNo, Icon::Question, QString(), 2) != Answer::Yes)
-            return false;
-        if (!rs)
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
-        deleteCurrentSubscriber(*rs);
-        rememberPlace();
-        showRow();
-        Buttons(0);
-        return true;
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-    return false;
+    return rs && rs->hasCurrent() ? rs->text(col::HuHao) : QString();
+}
+
+bool fNewUser::deleteAgreed(const QString& huHao)
+{
+    RecordSet* rs = recordset();
+    const QDate end = rs && rs->hasCurrent() ? rs->date(col::ZhongZhiRiQi) : QDate();
+    return !end.isValid() || end <= Clock::today() ||
+           msgBox(QStringLiteral("用户:'") + huHao + QStringLiteral("',服务未到期或欠费,真的要删除吗？"), Buttons::YesNo,
+                  Icon::Critical, QString(), 1) == Answer::Yes;
+}
+
+void fNewUser::removeShown(const QString&)
+{
+    RecordSet* rs = recordset();
+    if (!rs)
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
+    deleteCurrentSubscriber(*rs);
+    rememberPlace();
 }
 
 // ---------------------------------------------------------------- printing
 
-void fNewUser::PrintDengJi(bool bSetup)
+QVariantList fNewUser::registrationValues()
 {
-    try {
-        RegistrationFormInput in;
-        in.huHao = txtHuHao->text();
-        in.name = txtName->text();
-        in.shenFenZheng = txtShengFenZheng->text();
-        in.banHao = txtBanHao->text();
-        in.type = cboLX->currentText();
-        in.installed = dateOf(dtpAZ);
-        in.address = txtAddress->text();
-        in.zhuJi = txtZhuJi->text();
-        in.fenJi = txtFenJi->text();
-        in.zhuJiCZF = txtZhuJiCZF->text();
-        in.fenJiCZF = txtFenJiCZF->text();
-        in.zhuJiWHF = txtZhuJiWHF->text();
-        in.fenJiWHF = txtFenJiWHF->text();
-        in.end = dateOf(DtpEnd);
-        printAccountJob(1, registrationFormValues(in), bSetup);
-    } catch (const AppError& e) {
-        msgBox(e.description() + QStringLiteral(" 检查打印机是否安装或文件是否完整！"), Buttons::OK, Icon::Critical);
-    } catch (const std::exception& e) {
-        msgBox(QString::fromUtf8(e.what()) + QStringLiteral(" 检查打印机是否安装或文件是否完整！"), Buttons::OK,
-               Icon::Critical);
-    }
-}
-
-void fNewUser::YJprint(int iNum)
-{
-    printAccountJob(2, moveRecordValues(iNum, Clock::today(), liveText(txtAddress)), true);
+    RegistrationFormInput in;
+    in.huHao = txtHuHao->text();
+    in.name = txtName->text();
+    in.shenFenZheng = txtShengFenZheng->text();
+    in.banHao = txtBanHao->text();
+    in.type = cboLX->currentText();
+    in.installed = dateOf(dtpAZ);
+    in.address = txtAddress->text();
+    in.zhuJi = txtZhuJi->text();
+    in.fenJi = txtFenJi->text();
+    in.zhuJiCZF = txtZhuJiCZF->text();
+    in.fenJiCZF = txtFenJiCZF->text();
+    in.zhuJiWHF = txtZhuJiWHF->text();
+    in.fenJiWHF = txtFenJiWHF->text();
+    in.end = dateOf(DtpEnd);
+    return registrationFormValues(in);
 }
 
 void fNewUser::cmdPrint_Click()
@@ -1195,7 +861,7 @@ fMenu::fMenu()
     auto hook = [](QAction* a, int n) {
         QObject::connect(a, &QAction::triggered, [n] {
             if (fNewUser* w = fNewUser::instance(false))
-                reportFailures([&] { w->YJprint(n); });
+                AccountWindow::reportFailures([&] { w->YJprint(n); });
         });
     };
     hook(mnuOne, 1);
@@ -1204,68 +870,6 @@ fMenu::fMenu()
 }
 
 // ---------------------------------------------------------------- leaving the window
-
-bool fNewUser::closeWindow()
-{
-    QWidget* w = frame_ ? static_cast<QWidget*>(frame_.data()) : static_cast<QWidget*>(this);
-    return w->close();
-}
-
-void fNewUser::closeEvent(QCloseEvent* e)
-{
-    if (bEditing) {
-        e->ignore();
-        // This refusal is the one the clerk sees; a take-back still queued would repeat it.
-        takeBackPending_ = false;
-        refusing_ = true;
-        bringToFront();
-        msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
-        bringToFront();
-        refusing_ = false;
-        return;
-    }
-    QWidget::closeEvent(e);
-}
-
-void fNewUser::keyPressEvent(QKeyEvent* e)
-{
-    // A child window has no dialog of its own to press the default button on Enter.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && defaultButton_ && defaultButton_->isEnabled()) {
-        defaultButton_->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void fNewUser::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (frame_)
-        return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame_ = sub;
-        if (QMdiArea* area = sub->mdiArea()) {
-            activeInArea_ = area->activeSubWindow() == sub;
-            connect(area, &QMdiArea::subWindowActivated, this, &fNewUser::onSubWindowActivated);
-        }
-    }
-}
-
-void fNewUser::onSubWindowActivated(QMdiSubWindow* w)
-{
-    // No window at all: the whole program lost the focus (a message box, another program); that
-    // is not the clerk switching windows.
-    if (!w || refusing_)
-        return;
-    const bool mine = (w == frame_);
-    if (mine && !activeInArea_) {
-        activeInArea_ = true;
-        Form_Activate();
-    } else if (!mine && activeInArea_) {
-        activeInArea_ = false;
-        Form_Deactivate();
-    }
-}
 
 void fNewUser::Form_Activate()
 {
@@ -1281,78 +885,12 @@ void fNewUser::Form_Activate()
     reportFailures([&] { Buttons(0); });
 }
 
-void fNewUser::Form_Deactivate()
+void fNewUser::focusLeft(QObject* control)
 {
-    if (bEditing) {
-        refuseLeaving();
-        return;
-    }
-    rememberPlace();
-}
-
-void fNewUser::refuseLeaving()
-{
-    // The window that took the activation may still be on its way in (a list filling, the main
-    // window making it active once more): the account window takes the focus back once that is
-    // done, and says why once, however many activations the switch took.
-    if (takeBackPending_)
-        return;
-    takeBackPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!takeBackPending_)
-            return;
-        takeBackPending_ = false;
-        if (!bEditing)
-            return;
-        refusing_ = true;
-        bringToFront();
-        msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
-        // The box itself may have moved the activation; keys go to this window, in front.
-        bringToFront();
-        refusing_ = false;
-    });
-}
-
-void fNewUser::bringToFront()
-{
-    if (frame_ && frame_->mdiArea()) {
-        if (frame_->isMinimized())
-            frame_->showNormal();
-        frame_->mdiArea()->setActiveSubWindow(frame_);
-        frame_->raise();
-        activeInArea_ = true;
-    }
-    raise();
-    QWidget* f = focusWidget();
-    if (f && isAncestorOf(f) && f->isEnabled())
-        f->setFocus(Qt::OtherFocusReason);
-    else if (txtName->isEnabled())
-        txtName->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
-}
-
-bool fNewUser::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const bool inList = watched == cboQiYi || watched == cboAZRY || watched == cboLX ||
-                            watched == cboQiYi->lineEdit() || watched == cboAZRY->lineEdit() ||
-                            watched == cboLX->lineEdit();
-        if (inList && (!k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) &&
-            k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Tab &&
-            k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Escape)
-            return true;
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            return QWidget::eventFilter(watched, event);
-        if (watched == cboLX && bEditing && !loading_)
-            typeLookup();
-        else if ((watched == dtpAZ || watched == DtpEnd) && bEditing && !loading_)
-            CalcFeiYong();
-    }
-    return QWidget::eventFilter(watched, event);
+    if (control == cboLX && bEditing && !loading_)
+        typeLookup();
+    else if ((control == dtpAZ || control == DtpEnd) && bEditing && !loading_)
+        CalcFeiYong();
 }
 
 } // namespace tv
