@@ -10,6 +10,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
+#include <QScreen>
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -185,6 +188,14 @@ std::optional<QString> askText(const QString& prompt, const QString& title, cons
     // font is usually bolder than ours, hence the margin.
     if (auto* edit = dlg.findChild<QLineEdit*>())
         edit->setMinimumWidth(dlg.fontMetrics().horizontalAdvance(title) * 3 / 2 + 60);
+    // A long prompt (a server's answer on a failed connection) wraps rather than widening the
+    // dialog past the screen and its buttons out of reach.
+    if (auto* label = dlg.findChild<QLabel*>()) {
+        label->setWordWrap(true);
+        const QScreen* screen = dlg.screen();
+        const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 600;
+        label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(prompt), room));
+    }
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();

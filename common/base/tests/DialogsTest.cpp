@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using tvtest::dialogs;
@@ -49,6 +50,28 @@ TEST(QtPrompt, SpeaksChineseFitsItsTitleAndReturnsWhatWasTyped)
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_FALSE(real.inputSecret(QStringLiteral("口令"), title).has_value());
+}
+
+// A prompt carrying a server's long answer wraps: the dialog and its buttons stay on the screen.
+TEST(QtPrompt, ALongPromptWrapsInsideTheScreen)
+{
+    tv::QtDialogs real;
+    const QString prompt = QStringLiteral("不能连接服务器“db”上的数据库“tv”：连接失败。\n服务器的回答：") +
+                           QStringLiteral("connection to server on socket \"/var/run/postgresql/.s.PGSQL.5432\" failed: "
+                                          "No such file or directory Is the server running locally and accepting "
+                                          "connections on that socket?") +
+                           QStringLiteral("\n终止系统运行吗? 提示:此系统的数据库名称必须为TV,如果要继续，请输入数据库服务器的名称!");
+    QRect dialog;
+    QRect screen;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dialog = dlg->frameGeometry();
+        screen = dlg->screen()->availableGeometry();
+        dlg->reject();
+    });
+    EXPECT_FALSE(real.input(prompt, QStringLiteral("数据源设置"), QString()).has_value());
+    EXPECT_LE(dialog.width(), screen.width());
 }
 
 TEST(QtMessage, ABoxWithAShortTextIsStillWiderThanItsTitle)
