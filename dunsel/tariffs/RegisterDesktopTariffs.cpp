@@ -3,6 +3,7 @@
 #include "FeeFormula.h"
 #include "MainFrame.h"
 #include "Routines.h"
+#include "TariffEditors.h"
 #include "fJiBue.h"
 #include "fSFLX.h"
 
@@ -13,19 +14,12 @@ namespace tv::dunsel {
 namespace {
 
 template <typename Window> void openEditor(MainFrame* main) {
-    if (!CheckRight(QStringLiteral("资料录入")))
-        return;
-    Window* w = nullptr;
-    trapped([&] { w = Window::instance(); });
-    if (!w)
-        return;
-    trapped([&] {
+    tariffs::openTariffEditor<Window>([main](QWidget* w) {
         if (main)
             main->showChild(w, true);
         else
             w->show();
     });
-    w->setFocus();
 }
 
 } // namespace

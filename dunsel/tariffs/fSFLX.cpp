@@ -4,6 +4,7 @@
 #include "ChargeTypes.h"
 #include "RecordSet.h"
 #include "Shared.h"
+#include "TariffEditors.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,18 +18,7 @@
 
 namespace tv::dunsel {
 
-namespace {
-QPointer<fSFLX>& theInstance() {
-    static QPointer<fSFLX> p;
-    return p;
-}
-} // namespace
-
-fSFLX* fSFLX::instance(bool create) {
-    if (!theInstance() && create)
-        theInstance() = new fSFLX;
-    return theInstance();
-}
+fSFLX* fSFLX::instance(bool create) { return tariffs::oneEditor<fSFLX>(create); }
 
 fSFLX::fSFLX(QWidget* parent)
     : ChargeTypeWindow({[] { return Shared::cnn.get(); },

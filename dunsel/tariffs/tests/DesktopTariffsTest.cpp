@@ -9,6 +9,7 @@
 #include "MainFrame.h"
 #include "RegisterDesktopTariffs.h"
 #include "Shared.h"
+#include "TypedAmountCases.h"
 #include "fJiBue.h"
 #include "fMoneyMode.h"
 #include "fSFLX.h"
@@ -130,7 +131,7 @@ TEST_F(DesktopTariffs, ANewLevelLeadsThroughTheEmptyBoxesThenIsWrittenWithItsSum
     // Then it waits at the date until another one is chosen.
     w->cmdNew->click();
     w->cmdNew->click();
-    EXPECT_EQ(w->dtpStart->date(), tv::dunsel::kUnchosenLevelDate);
+    EXPECT_EQ(w->dtpStart->date(), tv::tariffs::kUnchosenDate);
     EXPECT_EQ(levels(), 0);
     w->txtName->setText(QStringLiteral("普通"));
     w->dtpStart->setDate(QDate(2003, 12, 1));
@@ -298,15 +299,7 @@ TEST_F(DesktopTariffs, EveryAmountBoxOfALevelTakesAnAmountToTheFenOrRefusesIt) {
     } boxes[] = {{w->txtCZF, "初装费", "初装费"},           {w->txtSSF, "基本收视费", "有线收视费"},
                  {w->txtJMT, "宽带月租(个人)", "宽带月租(个人)"}, {w->txtTWT, "宽带月租(集体)", "宽带月租(集体)"},
                  {w->txtGWF, "图文台月租", "图文台月租"},     {w->txtQT, "信息台月租", "信息台月租"}};
-    const struct {
-        const char* text;
-        const char* refusal; // after the box's name; nullptr: stored
-    } texts[] = {
-        {"2x0a", "不是有效的金额，请重新输入!"}, {"2o", "不是有效的金额，请重新输入!"},
-        {"xy5", "不是有效的金额，请重新输入!"},  {"1.005", "只能精确到分(小数点后最多两位)!"},
-        {"-3", "不能是负数，请重新输入!"},       {"12.50", nullptr},
-        {"12.5元", nullptr},
-    };
+    const auto& texts = tvtest::kTypedAmounts;
     auto column = [&](const char* c) {
         return Money::fromSql(db().scalar(QStringLiteral("SELECT \"%1\" FROM \"收费级别\"").arg(QString::fromUtf8(c))));
     };

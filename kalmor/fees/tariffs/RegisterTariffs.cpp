@@ -2,6 +2,7 @@
 
 #include "FeeFormula.h"
 #include "Routines.h"
+#include "TariffEditors.h"
 #include "TariffEnv.h"
 #include "fJiBue.h"
 #include "fMain.h"
@@ -25,14 +26,7 @@ void showInMain(QWidget* w) {
 }
 
 template <typename Window> void openEditor() {
-    if (!CheckRight(QStringLiteral("资料录入")))
-        return;
-    Window* w = nullptr;
-    trapped([&] { w = Window::instance(); });
-    if (!w)
-        return;
-    trapped([&] { envShowChild(w); });
-    w->setFocus();
+    openTariffEditor<Window>([](QWidget* w) { envShowChild(w); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "fSFLX.h"
 
 #include "ChargeTypes.h"
+#include "TariffEditors.h"
 #include "TariffEnv.h"
 
 #include <QGridLayout>
@@ -13,18 +14,7 @@
 
 namespace tv::tariffs {
 
-namespace {
-QPointer<fSFLX>& theInstance() {
-    static QPointer<fSFLX> p;
-    return p;
-}
-} // namespace
-
-fSFLX* fSFLX::instance(bool create) {
-    if (!theInstance() && create)
-        theInstance() = new fSFLX;
-    return theInstance();
-}
+fSFLX* fSFLX::instance(bool create) { return oneEditor<fSFLX>(create); }
 
 fSFLX::fSFLX(QWidget* parent)
     : ChargeTypeWindow({[] { return envDb(); },

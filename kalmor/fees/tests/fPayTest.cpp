@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Settings.h"
+#include "TypedAmountCases.h"
 #include "fPay.h"
 #include "fPayFind.h"
 
@@ -388,15 +389,7 @@ TEST_P(fPayTest, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox)
         QLineEdit* fPay::*box;
         const char* name;
     } boxes[] = {{&fPay::txtXNJ, "滞纳金"}, {&fPay::txtYouHui, "优惠金额"}, {&fPay::txtJiaoLai, "交来"}};
-    const struct {
-        const char* text;
-        const char* refusal; // after the box's name; nullptr: stored
-    } texts[] = {
-        {"2x0a", "不是有效的金额，请重新输入!"}, {"2o", "不是有效的金额，请重新输入!"},
-        {"xy5", "不是有效的金额，请重新输入!"},  {"1.005", "只能精确到分(小数点后最多两位)!"},
-        {"-3", "不能是负数，请重新输入!"},       {"12.50", nullptr},
-        {"12.5元", nullptr},
-    };
+    const auto& texts = tvtest::kTypedAmounts;
     int stored = 0;
     for (const auto& b : boxes) {
         for (const auto& t : texts) {

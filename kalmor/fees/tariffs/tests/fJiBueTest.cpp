@@ -291,6 +291,37 @@ TEST_P(UserTypeEditor, OtherWindowsMovingTheSharedRecordsetDoNotRedirectTheEdito
         field(QStringLiteral("用户类型"), QStringLiteral("类型名称"), QStringLiteral("单位")).isValid());
 }
 
+// A row another window deletes while it is shown, or while it is being changed, is reported and
+// the editor browses again: it is never held in editing, where it could be neither cancelled nor left.
+TEST_P(UserTypeEditor, ARowDeletedElsewhereEndsTheEditInBrowseMode) {
+    seedTwo();
+    open();
+    auto deleteShownElsewhere = [this] {
+        ASSERT_TRUE(userTypes->findFirst(QStringLiteral("类型名称"), w->txtName->text()));
+        userTypes->remove();
+    };
+    for (bool whileEditing : {true, false}) {
+        const QString gone = w->txtName->text();
+        if (whileEditing) {
+            w->cmdEdit_Click();
+            for (QLineEdit* box :
+                 {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF})
+                box->setText(QStringLiteral("1"));
+        }
+        deleteShownElsewhere();
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        w->cmdEdit_Click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("没有当前记录!")}) << gone;
+        EXPECT_FALSE(w->editing()) << gone;
+        EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("修改 &E")) << gone;
+        EXPECT_TRUE(w->cmdClose->isEnabled()) << gone;
+        EXPECT_TRUE(w->dtaJiBue->isEnabled()) << gone;
+        EXPECT_NE(w->txtName->text(), gone); // the row the recordset stands on now
+    }
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 0);
+}
+
 TEST_P(UserTypeEditor, CancellingAnAdditionReturnsToTheRowLeft) {
     seedTwo();
     open();
