@@ -787,6 +787,52 @@ bool RecordSet::findNext(const QString& field, const QVariant& value) {
     return true;
 }
 
+bool RecordSet::rereadRow(const QString& field, const QVariant& value) {
+    const int i = d->fieldIdx(field);
+    const QVariant want = normalize(value, d->kinds[i]);
+    if (d->paged) { // a paged set reads the rows it stands on from the table anyway
+        const QVariant here = d->onRow() ? bookmark() : QVariant();
+        if (findFirst(field, want))
+            return true;
+        if (here.isValid())
+            moveToBookmark(here);
+        return false;
+    }
+    QVariantList binds = d->binds;
+    binds << toBind(*d->db, want, d->kinds[i]);
+    const auto fresh = d->readRows(
+        QStringLiteral("SELECT * FROM (%1) %2 WHERE %3 = ?").arg(d->sql, qid(QStringLiteral("r")), qid(field)), binds);
+    int at = -1;
+    for (int r = 0; r < d->n() && at < 0; ++r)
+        if (sameValue(d->rows[r][i], want))
+            at = r;
+    if (!fresh.isEmpty()) {
+        if (at < 0) {
+            d->rows.push_back(fresh.first());
+            at = d->n() - 1;
+        } else {
+            d->rows[at] = fresh.first();
+        }
+        d->pos = at;
+        d->onPending = false;
+        return true;
+    }
+    if (at >= 0) {
+        d->rows.removeAt(at);
+        if (d->pos > at)
+            --d->pos;
+        if (d->mode == EditMode::Editing) {
+            if (d->editRow == at)
+                d->dropPending();
+            else if (d->editRow > at)
+                --d->editRow;
+        } else if (d->mode == EditMode::Adding && d->posBeforeAdd > at) {
+            --d->posBeforeAdd;
+        }
+    }
+    return false;
+}
+
 QVariant RecordSet::bookmark() const {
     if (!d->onRow())
         noCurrent();

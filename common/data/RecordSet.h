@@ -100,6 +100,14 @@ public:
     bool findFirst(const QString& field, const QVariant& value);
     bool findNext(const QString& field, const QVariant& value);
 
+    // Reads again the one row of the set's query whose `field` (a column that identifies a row)
+    // equals `value`, and stands on it: the set's copy of that row (found by the same field) takes
+    // the values as stored now, or, when the row came since the set was read, it is added at the
+    // end. False when there is no such row any more: a copy the set still holds is dropped (the
+    // position then stands on the row that followed it) and the position is kept otherwise. The
+    // other rows are not read again.
+    bool rereadRow(const QString& field, const QVariant& value);
+
     // Bookmarks: the key value of the current row (or its position when there is no key column).
     QVariant bookmark() const;
     // Stands on the row with that bookmark; false (position unchanged) when it is gone.

@@ -30,6 +30,7 @@ namespace {
 const QString kEditCaption = QStringLiteral("修改资料 &E");
 const QString kUsers = QStringLiteral("用户资料");
 const QString kCable = QStringLiteral("有线编号");
+const QString kSerial = QStringLiteral("用户流水号");
 
 AccountWindow::Edition desktopEdition()
 {
@@ -192,7 +193,7 @@ void fNewUser::showRow()
 {
     const bool has = rs_ && rs_->hasCurrent();
     auto text = [&](const QString& f) { return has ? rs_->text(f) : QString(); };
-    txtYongHuBanhao->setText(text(QStringLiteral("用户流水号")));
+    txtYongHuBanhao->setText(text(kSerial));
     setCombo(cboBanHao, text(kCable));
     txtName->setText(text(QStringLiteral("名称")));
     txtDW->setText(text(QStringLiteral("单位")));
@@ -239,7 +240,7 @@ Account fNewUser::entered() const
 Account fNewUser::rowAccount() const
 {
     Account a;
-    a.serial = rs_->text(QStringLiteral("用户流水号"));
+    a.serial = rs_->text(kSerial);
     a.cableNo = rs_->text(kCable);
     a.name = rs_->text(QStringLiteral("名称"));
     a.unit = rs_->text(QStringLiteral("单位"));
@@ -504,12 +505,16 @@ bool fNewUser::FindUser(const QString& sFindIn)
     if (sFind.isEmpty() || !rs_ || bEditing)
         return false;
     // The account as the file holds it now (a payment or a run may have changed it since the
-    // window read its rows); the account shown before stays when there is none.
-    if (!store_.read(sFind))
+    // window read its rows), read alone; the account shown before stays when there is none.
+    const QVariant here = rs_->hasCurrent() ? rs_->bookmark() : QVariant();
+    if (!rs_->rereadRow(kCable, sFind)) {
+        if (!here.isValid() || !rs_->moveToBookmark(here)) {
+            showRow();
+            refreshCaption();
+        }
         return false;
-    reloadAt(sFind);
-    if (!rs_->hasCurrent() || rs_->text(kCable) != sFind)
-        return false;
+    }
+    showRow();
     refreshCaption();
     return true;
 }
@@ -531,7 +536,7 @@ void fNewUser::cmdFind2_Click()
         return;
     reportFailures([&] {
         const QVariant here = rs_->hasCurrent() ? rs_->bookmark() : QVariant();
-        if (rs_->findFirst(QStringLiteral("用户流水号"), answer)) {
+        if (rs_->findFirst(kSerial, answer)) {
             showRow();
             refreshCaption();
         } else if (here.isValid()) {
@@ -559,16 +564,20 @@ void fNewUser::EditZiLiao(bool bPai)
         if (!bPai && DesktopShared::bStar)
             msgBox(QStringLiteral("此操作正常情况应在派工界面进行，通过录入一张派工单完成操作。"), tv::Buttons::OK,
                    Icon::Exclamation);
-        // The row saved is this one, whatever moves meanwhile, read afresh: a payment or a run
-        // since the window read its rows must not be written back over.
-        editKey_ = rs_->text(kCable);
-        reloadAt(editKey_);
-        if (!rs_->hasCurrent() || rs_->text(kCable) != editKey_) {
+        // The row saved is this one, whatever moves meanwhile, read afresh alone by its serial
+        // (another desk may have given it another cable number): a payment or a run since the
+        // window read its rows must not be written back over.
+        const QString serial = rs_->text(kSerial);
+        const bool there = serial.isEmpty() ? rs_->rereadRow(kCable, rs_->text(kCable))
+                                            : rs_->rereadRow(kSerial, serial);
+        showRow();
+        refreshCaption();
+        if (!there) {
             editKey_.clear();
-            refreshCaption();
             msgBox(kAccountGone, tv::Buttons::OK, Icon::Exclamation);
             return;
         }
+        editKey_ = rs_->text(kCable);
         editLoaded_ = rowAccount();
         bPaiEdit_ = bPai;
         setDefaultButton(cmdEdit);
@@ -605,7 +614,7 @@ void fNewUser::confirmEdit()
         Buttons(0);
         reportFailures([&] {
             rs_->requery();
-            bool at = !was.serial.isEmpty() && rs_->findFirst(QStringLiteral("用户流水号"), was.serial);
+            bool at = !was.serial.isEmpty() && rs_->findFirst(kSerial, was.serial);
             if (!at)
                 at = rs_->findFirst(kCable, was.cableNo);
             if (!at && rs_->recordCount() > 0)

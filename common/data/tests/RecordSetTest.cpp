@@ -310,6 +310,42 @@ TEST_P(RecordSetTest, RequeryShowsOtherWorkstationsRows) {
     EXPECT_THROW(readOnly.addNew(), AppError);
 }
 
+TEST_P(RecordSetTest, RereadRowReadsThatRowAloneAsStoredNow) {
+    RecordSet rs = users();
+    auto other = [&](const QString& sql) { db().execute(sql); };
+    // Another workstation changes one row, adds one, deletes one and renumbers one.
+    other(QStringLiteral("UPDATE \"用户资料\" SET \"名称\" = '王五' WHERE \"户号\" = '000002'"));
+    addUser(QStringLiteral("000004"), QStringLiteral("赵六"), QStringLiteral("西乡"), QDate(2005, 1, 31), 1);
+    other(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = '000003'"));
+    other(QStringLiteral("UPDATE \"用户资料\" SET \"户号\" = '000009' WHERE \"户号\" = '000001'"));
+
+    ASSERT_TRUE(rs.rereadRow(QStringLiteral("户号"), QStringLiteral("000002")));
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QStringLiteral("王五"));
+    EXPECT_EQ(rs.text(QStringLiteral("区域")), QStringLiteral("东乡"));
+    if (!paged()) {
+        EXPECT_EQ(rs.recordCount(), 3) << "the other rows are not read again";
+        rs.moveFirst();
+        EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000001")) << "an untouched copy stays as read";
+    }
+
+    // A row that came since: added to the set and stood on.
+    ASSERT_TRUE(rs.rereadRow(QStringLiteral("户号"), QStringLiteral("000004")));
+    EXPECT_EQ(rs.text(QStringLiteral("名称")), QStringLiteral("赵六"));
+
+    // A row gone: its copy is dropped, and the position stays on the row it was on.
+    rs.moveFirst();
+    const QString first = rs.text(QStringLiteral("户号"));
+    EXPECT_FALSE(rs.rereadRow(QStringLiteral("户号"), QStringLiteral("000003")));
+    ASSERT_TRUE(rs.hasCurrent());
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), first);
+    EXPECT_FALSE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("000003")));
+
+    // Found by another column that identifies the row: the copy takes its new number.
+    ASSERT_TRUE(rs.rereadRow(QStringLiteral("名称"), QStringLiteral("张三")));
+    EXPECT_EQ(rs.text(QStringLiteral("户号")), QStringLiteral("000009"));
+    EXPECT_FALSE(rs.findFirst(QStringLiteral("户号"), QStringLiteral("000001")));
+}
+
 TV_INSTANTIATE_DB_TEST(RecordSetTest);
 INSTANTIATE_TEST_SUITE_P(Paged, RecordSetTest, ::testing::Values(tv::Backend::SQLite, tv::Backend::PostgreSQL),
                          ::tvtest::backendParamName);

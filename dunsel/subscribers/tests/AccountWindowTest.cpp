@@ -672,3 +672,49 @@ TEST_F(AccountWindowTest, AnEditAfterAPaymentKeepsThePaymentsEndDateAndBalance)
     EXPECT_EQ(stored("电话").toString(), QStringLiteral("5551234"));
     EXPECT_EQ(w->mode(), 0);
 }
+
+// Finding an account and starting an edit read that one account as the file holds it now (by
+// its serial for an edit, so a number given to it meanwhile is followed), not every account again.
+TEST_F(AccountWindowTest, AFindAndAnEditReadTheOneAccountAsStoredNow)
+{
+    AccountStore s(*Shared::cnn);
+    auto add = [&](const char* cableNo, const char* phone) {
+        Account a;
+        a.cableNo = QString::fromUtf8(cableNo);
+        a.name = QStringLiteral("张三");
+        a.phone = QString::fromUtf8(phone);
+        a.address = QStringLiteral("路");
+        a.region = QStringLiteral("城东");
+        a.level = QStringLiteral("普通");
+        a.installer = QStringLiteral("王师傅");
+        a.installed = QDate(2026, 1, 5);
+        a.end = QDate(2026, 10, 31);
+        s.open(a, false, false, QString());
+    };
+    add("A0001", "111");
+    add("A0002", "222");
+    open(true);
+    ASSERT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:2  第:1"));
+    // Another desk: a new account, a new phone for A0002, and another number for A0001.
+    add("A0003", "333");
+    Shared::cnn->execute(QStringLiteral("UPDATE \"用户资料\" SET \"电话\" = '2220' WHERE \"有线编号\" = 'A0002'"));
+    Shared::cnn->execute(QStringLiteral("UPDATE \"用户资料\" SET \"有线编号\" = 'A0009' WHERE \"有线编号\" = 'A0001'"));
+
+    EXPECT_TRUE(w->FindUser(QStringLiteral("A0002")));
+    EXPECT_EQ(w->txtDH->text(), QStringLiteral("2220"));
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:2  第:2")) << "the other accounts are not read again";
+
+    w->dtaUser->btnFirst->click();
+    ASSERT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0001")) << "as read when the window loaded";
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    ASSERT_EQ(w->mode(), 2);
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0009"));
+    w->txtName->setText(QStringLiteral("张四"));
+    w->cmdEdit->click();
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_EQ(value("SELECT \"名称\" FROM \"用户资料\" WHERE \"有线编号\" = 'A0009'").toString(), QStringLiteral("张四"));
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 3);
+    EXPECT_FALSE(w->FindUser(QStringLiteral("A0001")));
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0009")) << "the account shown stays";
+}
