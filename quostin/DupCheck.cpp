@@ -91,11 +91,16 @@ void caseFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
             sqlite3_result_text(ctx, reinterpret_cast<const char*>(bytes), n, SQLITE_TRANSIENT);
             return;
         }
-        text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), n);
+        // The rest as the driver reads them: through SQLite's UTF-16, which keeps a byte-order
+        // mark and replaces malformed bytes its own way.
+        text = QString(static_cast<const QChar*>(sqlite3_value_text16(v)), sqlite3_value_bytes16(v) / 2);
     }
     const QByteArray key = text.toCaseFolded().toUtf8();
     sqlite3_result_text(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
+
+// Looking a record up by its row id costs about as much as passing over this many records.
+constexpr qint64 kRecordsPassedPerLookup = 8;
 
 // A prepared statement of the SQLite connection, finalised when it goes.
 struct Statement {
@@ -117,8 +122,17 @@ QString driverText(sqlite3_stmt* s, int column)
             .toString();
     case SQLITE_NULL:
         return QString();
-    default:
+    default: {
+        // Valid UTF-8 (nearly every text) is read straight; malformed bytes and a leading
+        // byte-order mark (which QString::fromUtf8 drops) take the driver's own way through
+        // SQLite's UTF-16.
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        const int n = sqlite3_column_bytes(s, column);
+        const QByteArrayView view(bytes, n);
+        if (!view.startsWith("\xEF\xBB\xBF") && view.isValidUtf8())
+            return QString::fromUtf8(view);
         return QString(static_cast<const QChar*>(sqlite3_column_text16(s, column)), sqlite3_column_bytes16(s, column) / 2);
+    }
     }
 }
 
@@ -170,34 +184,62 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
         if (rc != SQLITE_DONE)
             throw failed();
     }
-    // Their texts, by row id, in record order.
-    std::sort(repeated.begin(), repeated.end());
-    QStringList found(qsizetype(repeated.size()));
+    // Their texts, in record order.
+    QStringList found;
     if (repeated.empty())
         return found;
-    QByteArray ids = "[";
-    for (size_t i = 0; i < repeated.size(); ++i) {
-        if (i > 0)
-            ids += ',';
-        ids += QByteArray::number(repeated[i]);
+    found.reserve(qsizetype(repeated.size()));
+    const auto [low, high] = std::minmax_element(repeated.begin(), repeated.end());
+    const qint64 first = *low, last = *high, span = last - first + 1;
+    // Where the repeats are most of the records between the first and the last of them (a field
+    // most records share, as a street or a common name), one pass over those records costs less
+    // than looking each one up by its row id; the pass needs them marked, not sorted.
+    const bool pass = qint64(repeated.size()) * kRecordsPassedPerLookup >= span;
+    std::vector<bool> marked;
+    if (pass) {
+        marked.assign(size_t(span), false);
+        for (const qint64 id : repeated)
+            marked[size_t(id - first)] = true;
+    } else {
+        std::sort(repeated.begin(), repeated.end());
     }
-    ids += ']';
     Statement texts;
-    const QByteArray sql = QStringLiteral("SELECT tv_ids.key, tv_rows.%1 FROM json_each(?1) AS tv_ids "
-                                          "JOIN %2 AS tv_rows ON tv_rows.rowid = tv_ids.value")
-                               .arg(f, t)
-                               .toUtf8();
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &texts.s, nullptr) != SQLITE_OK ||
-        sqlite3_bind_text(texts.s, 1, ids.constData(), int(ids.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    const QByteArray sql =
+        (pass ? QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
+              : QStringLiteral("SELECT tv_rows.rowid, tv_rows.%1 FROM json_each(?1) AS tv_ids "
+                               "JOIN %2 AS tv_rows ON tv_rows.rowid = tv_ids.value ORDER BY tv_ids.key"))
+            .arg(f, t)
+            .toUtf8();
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &texts.s, nullptr) != SQLITE_OK)
         throw failed();
+    if (pass) {
+        if (sqlite3_bind_int64(texts.s, 1, first) != SQLITE_OK || sqlite3_bind_int64(texts.s, 2, last) != SQLITE_OK)
+            throw failed();
+    } else {
+        QByteArray ids = "[";
+        for (size_t i = 0; i < repeated.size(); ++i) {
+            if (i > 0)
+                ids += ',';
+            ids += QByteArray::number(repeated[i]);
+        }
+        ids += ']';
+        if (sqlite3_bind_text(texts.s, 1, ids.constData(), int(ids.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            throw failed();
+    }
     int rc;
     while ((rc = sqlite3_step(texts.s)) == SQLITE_ROW) {
-        const qint64 at = sqlite3_column_int64(texts.s, 0);
-        if (at >= 0 && at < found.size())
-            found[at] = driverText(texts.s, 1);
+        if (pass) {
+            const qint64 id = sqlite3_column_int64(texts.s, 0);
+            if (id < first || id - first >= span || !marked[size_t(id - first)])
+                continue;
+        }
+        found << driverText(texts.s, 1);
     }
     if (rc != SQLITE_DONE)
         throw failed();
+    // Every repeat was read: the read transaction keeps other copies' writes out.
+    if (found.size() != qsizetype(repeated.size()))
+        throw AppError(ErrNo::Generic, QStringLiteral("不能读取表“%1”：记录在读取时改变了。").arg(table));
     return found;
 }
 

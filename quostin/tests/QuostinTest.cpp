@@ -192,22 +192,51 @@ TEST_F(QuostinTest, GroupedQueryFindsWhatReadingValueByValueFinds) {
         });
         return found;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        write([&](tv::Db& db) {
-            db.execute(QStringLiteral("DELETE FROM \"mixed\""));
-            db.execute(QStringLiteral("DELETE FROM \"keyed\""));
-            int k = 0;
-            for (const QVariant& v : c.values) {
-                db.execute(QStringLiteral("INSERT INTO \"mixed\" (\"v\") VALUES (?)"), {v});
-                db.execute(QStringLiteral("INSERT INTO \"keyed\" (\"k\", \"v\") VALUES (?, ?)"), {++k, v});
-            }
-        });
-        const QStringList grouped = check->repeats(QStringLiteral("mixed"), QStringLiteral("v"));
-        EXPECT_EQ(grouped, oneByOne(QStringLiteral("mixed")));
-        EXPECT_EQ(grouped, c.repeats);
-        EXPECT_EQ(check->repeats(QStringLiteral("keyed"), QStringLiteral("v")), c.repeats);
+    // Repeats close together are read in one pass over their records; repeats far apart among
+    // other records (here 50 distinct ones after each value) are looked up by row id.
+    for (const int between : {0, 50}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 other records after each").arg(QString::fromUtf8(c.what)).arg(between).toStdString());
+            write([&](tv::Db& db) {
+                db.execute(QStringLiteral("DELETE FROM \"mixed\""));
+                db.execute(QStringLiteral("DELETE FROM \"keyed\""));
+                int k = 0;
+                for (const QVariant& v : c.values) {
+                    db.execute(QStringLiteral("INSERT INTO \"mixed\" (\"v\") VALUES (?)"), {v});
+                    db.execute(QStringLiteral("INSERT INTO \"keyed\" (\"k\", \"v\") VALUES (?, ?)"), {++k, v});
+                    for (int i = 0; i < between; ++i)
+                        db.execute(QStringLiteral("INSERT INTO \"mixed\" (\"v\") VALUES (?)"),
+                                   {QStringLiteral("其他%1").arg(k * 1000 + i)});
+                }
+            });
+            const QStringList grouped = check->repeats(QStringLiteral("mixed"), QStringLiteral("v"));
+            EXPECT_EQ(grouped, oneByOne(QStringLiteral("mixed")));
+            EXPECT_EQ(grouped, c.repeats);
+            EXPECT_EQ(check->repeats(QStringLiteral("keyed"), QStringLiteral("v")), c.repeats);
+        }
     }
+}
+
+// Texts as the driver reads them, whichever way they are read: a byte-order mark stays part of
+// the text, and bytes that are no UTF-8 are replaced as the driver replaces them.
+TEST_F(QuostinTest, RepeatedTextsReadAsTheDriverReadsThem) {
+    write([](tv::Db& db) {
+        db.execute(QStringLiteral("CREATE TABLE \"raw\" (\"v\")"));
+        for (const char* bytes : {"EFBBBF6162", "EFBBBF4142", "61FF62", "41FF42", "C0AF", "C0AF", "ED A080", "EDA080"}) {
+            const QString hex = QString::fromLatin1(bytes).remove(u' ');
+            db.execute(QStringLiteral("INSERT INTO \"raw\" (\"v\") VALUES (CAST(X'%1' AS TEXT))").arg(hex));
+        }
+    });
+    auto check = openUnlocked();
+    tv::SeenValues seen;
+    QStringList oneByOne;
+    check->forEachValue(QStringLiteral("raw"), QStringLiteral("v"), [&](const QString& s) {
+        if (!seen.add(s))
+            oneByOne << s;
+    });
+    const QString bad(QChar::ReplacementCharacter);
+    EXPECT_EQ(oneByOne, (QStringList{QStringLiteral("\uFEFFAB"), QStringLiteral("A") + bad + QStringLiteral("B"), bad, bad, bad}));
+    EXPECT_EQ(check->repeats(QStringLiteral("raw"), QStringLiteral("v")), oneByOne);
 }
 
 TEST_F(QuostinTest, NamesAreQuotedAndAFieldMustBelongToItsTable) {

@@ -1,7 +1,8 @@
 // Times, on a desktop data file of 100,000 and of 1,000,000 accounts, the paths that once cost
 // what the file costs, each beside the plain statement or tool doing the same work on the same
 // file in the same run:
-//   - the duplicate checker's repeats of a field    vs  one GROUP BY lower(field) HAVING count(*) > 1
+//   - the duplicate checker's repeats of a field    vs  the same rows by one grouped statement
+//                                                       joined to the records, and by a window count
 //   - the backup                                    vs  sqlite3's own .backup
 //   - the payment window's search for part of a name vs the same indexed statement by hand
 // Prints the figures and ratios with the machine's load; fails only when a path finds other rows
@@ -101,34 +102,46 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
                         qPrintable(tvtest::loadAverage()));
         }
 
-        // The duplicate checker: its grouped query against the plain grouped statement with
-        // SQLite's own case rule (and, for scale, the same without any case rule).
+        // The duplicate checker against plain statements giving the same rows (every record whose
+        // value an earlier record already had, in record order, with SQLite's own case rule):
+        // the records of the grouped repeats but each group's first, and a window count. For
+        // scale, the grouped statement that gives one row per repeated value only.
         {
             auto check = DupCheck::open(file);
             ASSERT_TRUE(check->unlock(kDataPassword));
+            auto texts = [&](const QString& sql) {
+                QStringList out;
+                QSqlQuery q = check->db().exec(sql);
+                while (q.next())
+                    out << q.value(0).toString();
+                return out;
+            };
             for (const char* f : {"名称", "电话", "地址"}) {
                 const QString field = QString::fromUtf8(f);
-                int ours = 0, plain = 0;
-                const double oursMs = tvtest::medianMs([&] {
-                    ours = int(check->repeats(QStringLiteral("用户资料"), field).size());
+                QStringList ours, joined, windowed;
+                const double oursMs = tvtest::medianMs([&] { ours = check->repeats(QStringLiteral("用户资料"), field); });
+                const double joinMs = tvtest::medianMs([&] {
+                    joined = texts(QStringLiteral("WITH g(k, first) AS (SELECT lower(\"%1\"), min(rowid) FROM \"用户资料\" "
+                                                  "WHERE \"%1\" IS NOT NULL GROUP BY lower(\"%1\") HAVING count(*) > 1) "
+                                                  "SELECT r.\"%1\" FROM \"用户资料\" r JOIN g ON g.k = lower(r.\"%1\") "
+                                                  "AND r.rowid <> g.first ORDER BY r.rowid").arg(field));
                 });
-                const QString plainSql = QStringLiteral("SELECT lower(\"%1\"), count(*) FROM \"用户资料\" WHERE \"%1\" IS NOT NULL "
-                                                        "GROUP BY lower(\"%1\") HAVING count(*) > 1").arg(field);
-                const double plainMs = tvtest::medianMs([&] { plain = readAll(check->db(), plainSql); });
-                const double rawMs = tvtest::medianMs([&] {
-                    readAll(check->db(), QStringLiteral("SELECT \"%1\" FROM \"用户资料\" GROUP BY \"%1\" HAVING count(*) > 1").arg(field));
+                const double windowMs = tvtest::medianMs([&] {
+                    windowed = texts(QStringLiteral("SELECT v FROM (SELECT rowid AS at, \"%1\" AS v, row_number() OVER "
+                                                    "(PARTITION BY lower(\"%1\") ORDER BY rowid) AS n FROM \"用户资料\" "
+                                                    "WHERE \"%1\" IS NOT NULL) WHERE n > 1 ORDER BY at").arg(field));
                 });
-                // The plain statement counts the repeated values; the check lists every repeat.
-                int repeats = 0;
-                QSqlQuery q = check->db().exec(QStringLiteral("SELECT sum(c - 1) FROM (%1)").arg(
-                    QString(plainSql).replace(QStringLiteral("SELECT lower(\"%1\"), count(*)").arg(field),
-                                              QStringLiteral("SELECT count(*) AS c"))));
-                if (q.next())
-                    repeats = q.value(0).toInt();
-                EXPECT_EQ(ours, repeats) << f;
-                std::printf("  %7d accounts, duplicate check of %s: %d repeats of %d values\n", size, f, ours, plain);
-                line("check->repeats (grouped query)", oursMs, "GROUP BY lower() HAVING", plainMs);
-                line("", oursMs, "(GROUP BY field, no case rule)", rawMs);
+                int values = 0;
+                const double valuesMs = tvtest::medianMs([&] {
+                    values = readAll(check->db(), QStringLiteral("SELECT lower(\"%1\"), count(*) FROM \"用户资料\" WHERE \"%1\" "
+                                                                 "IS NOT NULL GROUP BY lower(\"%1\") HAVING count(*) > 1").arg(field));
+                });
+                EXPECT_TRUE(ours == windowed) << f;
+                EXPECT_TRUE(ours == joined) << f;
+                std::printf("  %7d accounts, duplicate check of %s: %d repeats of %d values\n", size, f, int(ours.size()), values);
+                line("check->repeats", oursMs, "same rows: grouped, joined", joinMs);
+                line("", oursMs, "same rows: window count", windowMs);
+                line("", oursMs, "(one row per value only)", valuesMs);
             }
         }
 
