@@ -147,6 +147,25 @@ FieldKind pgKind(const QString& dataType, const QString& domain) {
     return types.value(dataType, FieldKind::Unknown);
 }
 
+// The columns of the current schema's tables and views, read from PostgreSQL's own catalogue: what
+// information_schema.columns gives (name, data type, the length of a character type, domain,
+// nullability), at a fraction of the cost of its view on a new connection. A domain's column has
+// its base type as data type and the domain's length. `filter` narrows the tables.
+QString pgColumnsSql(const QString& filter) {
+    return QStringLiteral(
+               "SELECT c.relname, a.attname, format_type(b.base, NULL), "
+               "CASE WHEN b.base IN ('varchar'::regtype, 'bpchar'::regtype) AND b.mod >= 4 THEN b.mod - 4 END, "
+               "CASE WHEN t.typtype = 'd' THEN t.typname END, "
+               "CASE WHEN a.attnotnull OR (t.typtype = 'd' AND t.typnotnull) THEN 'NO' ELSE 'YES' END "
+               "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+               "CROSS JOIN LATERAL (SELECT CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END AS base, "
+               "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END AS mod) b "
+               "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+               "AND c.relkind IN ('r', 'p', 'v', 'f', 'm') AND a.attnum > 0 AND NOT a.attisdropped%1 "
+               "ORDER BY c.relname, a.attnum")
+        .arg(filter);
+}
+
 } // namespace
 
 // Why a local data file cannot be used, in the clerk's words.
@@ -855,13 +874,10 @@ const std::vector<ColumnInfo>& Db::columns(const QString& table) {
             return c;
         };
         if (!allColumnsRead_) {
-            // Every table's columns in one query the first time any is asked for: the catalogue's
-            // views cost a round of their own for each table, many times over at start-up.
+            // Every table's columns in one query the first time any is asked for: a round for each
+            // table would cost many times over at start-up.
             allColumnsRead_ = true;
-            QSqlQuery q = exec(QStringLiteral(
-                "SELECT table_name, column_name, data_type, character_maximum_length, domain_name, is_nullable "
-                "FROM information_schema.columns WHERE table_schema = current_schema() "
-                "ORDER BY table_name, ordinal_position"));
+            QSqlQuery q = exec(pgColumnsSql(QString()));
             QHash<QString, std::vector<ColumnInfo>> all;
             while (q.next())
                 all[q.value(0).toString()].push_back(read(q, 1));
@@ -873,14 +889,9 @@ const std::vector<ColumnInfo>& Db::columns(const QString& table) {
                 return *it;
         }
         // A table made since.
-        QSqlQuery q =
-            exec(QStringLiteral(
-                     "SELECT column_name, data_type, character_maximum_length, domain_name, is_nullable "
-                     "FROM information_schema.columns WHERE table_schema = current_schema() "
-                     "AND table_name = ? ORDER BY ordinal_position"),
-                 {table});
+        QSqlQuery q = exec(pgColumnsSql(QStringLiteral(" AND c.relname = ?")), {table});
         while (q.next())
-            cols.push_back(read(q, 0));
+            cols.push_back(read(q, 1));
     }
     if (cols.empty())
         throw AppError(ErrNo::Generic, QStringLiteral("找不到表“%1”。").arg(table));

@@ -1,8 +1,9 @@
 // Not a pass/fail test: how long the program takes to start (data choice, login, month check and
 // the main window's load, as the clerk starts it) and how much memory that takes, on a register of
 // 0, 100,000 and 1,000,000 subscribers beside 10,000,000 charges, on the local file and on the
-// server. Beside it: plain SQL doing the same reads, the first things a window reads of the
-// register, and the register held whole in memory as it once was at start-up.
+// server. Beside it: the part of it both databases spend alike (the password check), plain SQL
+// doing the same reads, the first things a window reads of the register, and the register held
+// whole in memory as it once was at start-up.
 // Run with: ctest -L benchmark --verbose
 
 #include "BenchSupport.h"
@@ -11,6 +12,7 @@
 #include "Clock.h"
 #include "DbSetup.h"
 #include "OpenData.h"
+#include "Password.h"
 #include "RecordSet.h"
 #include "Settings.h"
 #include "ServerShared.h"
@@ -88,6 +90,7 @@ protected:
                        {kCharges, kCharges});
             // Vacuumed now, so autovacuum does not run through the measurements.
             db.execute(QStringLiteral("VACUUM ANALYZE"));
+            db.execute(QStringLiteral("CHECKPOINT"));
         }
         report(QStringLiteral("building: %1 charges").arg(kCharges), t.elapsed());
     }
@@ -136,6 +139,9 @@ protected:
                        {from / 5 + 1, to / 5});
             // What autovacuum does to a register that has stood a while.
             db.execute(QStringLiteral("VACUUM ANALYZE"));
+            // The local file is on disk when its writes commit; the server writes what it built
+            // out of its buffers now, rather than through the start-ups measured next.
+            db.execute(QStringLiteral("CHECKPOINT"));
         }
         report(QStringLiteral("building: subscribers %1 .. %2").arg(from + 1).arg(to), t.elapsed());
     }
@@ -152,6 +158,18 @@ protected:
         }
         std::sort(times.begin(), times.end());
         report(label + QStringLiteral(": start-up to the main window"), times[1], grown);
+        // Of which both databases spend alike: the login's password check, a memory-hard hash
+        // worked out in the program.
+        const QVariant stored = tv::Shared::rsSysUser->value(QStringLiteral("Id"));
+        std::vector<qint64> checks;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            EXPECT_TRUE(tv::password::matches(stored, kAdminPassword));
+            checks.push_back(t.elapsed());
+        }
+        std::sort(checks.begin(), checks.end());
+        report(label + QStringLiteral(":   of which the password check"), checks[1]);
     }
 
     std::pair<qint64, long> startOnce(bool server, int subscribers, const QString& label) {
