@@ -100,7 +100,7 @@ void caseFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 // Looking a record up by its row id costs about as much as passing over this many records.
-constexpr qint64 kRecordsPassedPerLookup = 8;
+constexpr quint64 kRecordsPassedPerLookup = 8;
 
 // A prepared statement of the SQLite connection, finalised when it goes.
 struct Statement {
@@ -190,16 +190,17 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
         return found;
     found.reserve(qsizetype(repeated.size()));
     const auto [low, high] = std::minmax_element(repeated.begin(), repeated.end());
-    const qint64 first = *low, last = *high, span = last - first + 1;
+    const qint64 first = *low, last = *high;
+    const quint64 distance = quint64(last) - quint64(first); // row ids may be negative
     // Where the repeats are most of the records between the first and the last of them (a field
     // most records share, as a street or a common name), one pass over those records costs less
     // than looking each one up by its row id; the pass needs them marked, not sorted.
-    const bool pass = qint64(repeated.size()) * kRecordsPassedPerLookup >= span;
+    const bool pass = distance < quint64(repeated.size()) * kRecordsPassedPerLookup;
     std::vector<bool> marked;
     if (pass) {
-        marked.assign(size_t(span), false);
+        marked.assign(size_t(distance) + 1, false);
         for (const qint64 id : repeated)
-            marked[size_t(id - first)] = true;
+            marked[size_t(quint64(id) - quint64(first))] = true;
     } else {
         std::sort(repeated.begin(), repeated.end());
     }
@@ -230,7 +231,7 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
     while ((rc = sqlite3_step(texts.s)) == SQLITE_ROW) {
         if (pass) {
             const qint64 id = sqlite3_column_int64(texts.s, 0);
-            if (id < first || id - first >= span || !marked[size_t(id - first)])
+            if (id < first || id > last || !marked[size_t(quint64(id) - quint64(first))])
                 continue;
         }
         found << driverText(texts.s, 1);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -215,6 +216,23 @@ TEST_F(QuostinTest, GroupedQueryFindsWhatReadingValueByValueFinds) {
             EXPECT_EQ(check->repeats(QStringLiteral("keyed"), QStringLiteral("v")), c.repeats);
         }
     }
+}
+
+// Row ids are whatever the records were given, negative or far apart: the repeats come in their
+// order all the same.
+TEST_F(QuostinTest, RepeatsWhateverTheRowIds) {
+    write([](tv::Db& db) {
+        db.execute(QStringLiteral("CREATE TABLE \"ids\" (\"v\")"));
+        const QList<std::pair<qint64, QString>> rows = {
+            {std::numeric_limits<qint64>::min(), "x"}, {-5, "a"}, {-4, "A"}, {-3, "b"}, {-2, "a"},
+            {7, "B"}, {std::numeric_limits<qint64>::max(), "X"}};
+        for (const auto& [id, v] : rows)
+            db.execute(QStringLiteral("INSERT INTO \"ids\" (rowid, \"v\") VALUES (?, ?)"), {id, v});
+    });
+    auto check = openUnlocked();
+    EXPECT_EQ(check->repeats(QStringLiteral("ids"), QStringLiteral("v")), (QStringList{"A", "a", "B", "X"}));
+    write([](tv::Db& db) { db.execute(QStringLiteral("DELETE FROM \"ids\" WHERE \"v\" IN ('x', 'X')")); });
+    EXPECT_EQ(check->repeats(QStringLiteral("ids"), QStringLiteral("v")), (QStringList{"A", "a", "B"}));
 }
 
 // Texts as the driver reads them, whichever way they are read: a byte-order mark stays part of
