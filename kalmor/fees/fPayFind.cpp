@@ -70,9 +70,10 @@ fPayFind::fPayFind(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fPayFind"));
     setWindowTitle(QStringLiteral("查找到的用户"));
     resize(900, 520);
-    // On a screen of 800 by 600 the design width would put the right-hand buttons off screen.
+    // On a screen of 800 by 600 the design width would put the right-hand buttons off screen; the
+    // window manager's frame needs room beside the window too.
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        resize(size().boundedTo(screen->availableGeometry().size()));
+        resize(size().boundedTo(screen->availableGeometry().size() - QSize(16, 48)));
     auto* root = new QVBoxLayout(this);
 
     lst = new QTreeWidget;

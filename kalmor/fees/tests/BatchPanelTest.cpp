@@ -359,6 +359,8 @@ TEST(BatchPanelFit, EveryButtonIsOnAnEightHundredBySixHundredScreen) {
         const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
         EXPECT_TRUE(room.contains(onScreen)) << b->text().toStdString();
     }
+    // The layout itself fits, so no window manager widens the window past the screen.
+    EXPECT_LE(w.minimumSizeHint().width(), room.width());
 }
 
 } // namespace
