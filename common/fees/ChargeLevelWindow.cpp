@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tv::tariffs {
@@ -608,12 +609,41 @@ void ChargeLevelWindow::watchMdi() {
         }
         if (wasActive_ && active) {
             if (bEditing) {
-                // Take the focus back first, then say why.
+                // Take the focus back first, then say why. Opening a window shows it, makes it
+                // active and focuses it in turn: each is taken back, but said once.
                 area->setActiveSubWindow(watched_);
-                Form_Deactivate();
+                ++refusals_;
+                if (!refusalSaid_) {
+                    refusalSaid_ = true;
+                    Form_Deactivate();
+                    endRefusalWhenQuiet(refusals_);
+                }
                 return;
             }
             wasActive_ = false;
+        }
+    });
+}
+
+// The refusal is said again once the event loop has passed with no further attempt: what one
+// opening of another window sets off (shown, made active, focused, each maybe posted) is one
+// attempt, told once.
+void ChargeLevelWindow::endRefusalWhenQuiet(int seen) {
+    QTimer::singleShot(0, this, [this, seen] {
+        if (refusals_ != seen) {
+            endRefusalWhenQuiet(refusals_);
+            return;
+        }
+        refusalSaid_ = false;
+        // Whatever the opening did after its activation was taken back (raised its window,
+        // focused a box of it), this window stays in front with the focus while it edits.
+        if (bEditing && watched_ && watched_->mdiArea()) {
+            watched_->mdiArea()->setActiveSubWindow(watched_);
+            watched_->raise();
+            if (QWidget* f = focusWidget())
+                f->setFocus();
+            else
+                setFocus();
         }
     });
 }

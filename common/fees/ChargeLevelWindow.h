@@ -178,6 +178,7 @@ private:
     void navigate(int how);
     void clearMarks();
     void watchMdi();
+    void endRefusalWhenQuiet(int seen);
     bool runBuilder(bool discount);
     void writeLog(const QString& action, bool done);
 
@@ -193,6 +194,10 @@ private:
     bool counted_ = false;
     QPointer<QMdiSubWindow> watched_;
     bool wasActive_ = false;
+    // Switching away while editing: attempts refused so far, and whether the current run of
+    // them has been told.
+    int refusals_ = 0;
+    bool refusalSaid_ = false;
 };
 
 } // namespace tv::tariffs

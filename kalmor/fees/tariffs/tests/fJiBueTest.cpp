@@ -492,6 +492,42 @@ TEST_P(UserTypeEditor, SwitchingToAnotherChildWhileEditingIsRefusedOnce) {
     EXPECT_EQ(dialogs().messages(), QStringList{kStay});
 }
 
+// Another window opened from the menu while a type is being changed is shown, made active and
+// focused all in one go: the editor takes the activation back and says why once.
+TEST_P(UserTypeEditor, AWindowOpenedWhileEditingIsRefusedWithOneMessage) {
+    seedTwo();
+    openUserTypes();
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    auto* editor = new fJiBue;
+    QMdiSubWindow* ours = area.addSubWindow(editor);
+    ours->show();
+    area.setActiveSubWindow(ours);
+    editor->cmdEdit_Click();
+    editor->txtZhuJiWHF->setFocus();
+
+    dialogs().answer(Answer::OK);
+    auto* opened = new QLineEdit;
+    QMdiSubWindow* theirs = area.addSubWindow(opened);
+    theirs->show();
+    opened->show();
+    area.setActiveSubWindow(theirs);
+    opened->setFocus();
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs().messages(), QStringList{kStay});
+    EXPECT_EQ(area.activeSubWindow(), ours);
+    EXPECT_TRUE(editor->editing());
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()));
+
+    // Said again at the next attempt.
+    dialogs().answer(Answer::OK);
+    area.setActiveSubWindow(theirs);
+    EXPECT_EQ(dialogs().messages(), (QStringList{kStay, kStay}));
+    EXPECT_EQ(area.activeSubWindow(), ours);
+}
+
 TEST_P(UserTypeEditor, FeeBoxesTakeOnlyDigitsAndThePoint) {
     seedTwo();
     open();
