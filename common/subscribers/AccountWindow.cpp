@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "Routines.h"
+#include "WindowFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -189,8 +190,9 @@ QLayout* AccountWindow::buttonColumn(std::initializer_list<QPushButton*> command
     return buttons;
 }
 
-void AccountWindow::connectShared()
+void AccountWindow::finishControls()
 {
+    setTabOrderByLayout(this);
     connect(newButton_, &QPushButton::clicked, this, [this] { newClicked(); });
     connect(cmdEdit, &QPushButton::clicked, this, &AccountWindow::cmdEdit_Click);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

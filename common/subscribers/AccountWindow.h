@@ -169,8 +169,9 @@ protected:
     static void addRow(QGridLayout* grid, int row, std::initializer_list<Cell> cells);
     // The buttons' column: the commands, a gap, the printouts.
     QLayout* buttonColumn(std::initializer_list<QPushButton*> commands);
-    // The commands of the shared buttons and of the navigation bar.
-    void connectShared();
+    // Once laid out: Tab goes through the controls in the order of the layout (row by row, then
+    // down the buttons), and the shared buttons and the navigation bar get their commands.
+    void finishControls();
 
     // An empty date: what a Null date column shows where dates may be empty.
     static QDate nullDate();

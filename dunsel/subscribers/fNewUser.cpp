@@ -152,7 +152,7 @@ void fNewUser::buildUi()
     states.offEditing = {CmdNew, cmdDelet, cmdFind, cmdFind2, cmdCancel};
     setStateButtons(std::move(states));
 
-    connectShared();
+    finishControls();
     connect(cmdFind, &QPushButton::clicked, this, &fNewUser::cmdFind_Click);
     connect(cboLX, qOverload<int>(&QComboBox::activated), this, [this] { levelPick(); });
 }

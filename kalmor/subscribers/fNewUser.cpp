@@ -14,7 +14,6 @@
 #include "SubscriberNumber.h"
 #include "SubscriberStore.h"
 #include "TextNum.h"
-#include "WindowFit.h"
 
 #include <QAction>
 #include <QCursor>
@@ -171,9 +170,6 @@ void fNewUser::buildUi()
     top->addLayout(leftCol, 1);
     top->addLayout(buttonColumn({cmdNew, cmdEdit, cmdCancel, cmdDelet, cmdFind2, cmdFeiYong}));
 
-    // Tab goes through the frame row by row, then down the buttons.
-    setTabOrderByLayout(this);
-
     // The controls whose offers are made once per entry.
     setOffered({txtDH, txtAddress, txtGuangJiHao, txtFangDaQiHao, txtZhuJiCZF, txtBeiZhu, txtShengFenZheng, txtZhuJi,
                 txtFenJi, txtZhuJiCLF, txtZhuJiWHF, txtFenJiCZF, txtFenJiWHF, txtFenJiCLF, dtpAZ, txtBanHao, cboQiYi,
@@ -189,8 +185,7 @@ void fNewUser::buildUi()
     states.onEditing = {cmdCancel, cmdFeiYong};
     setStateButtons(std::move(states));
 
-    // Commands.
-    connectShared();
+    finishControls();
     connect(cmdFeiYong, &QPushButton::clicked, this, &fNewUser::cmdFeiYong_Click);
 
     // What recomputes the fees: counts typed, dates changed by the clerk, a type chosen.

@@ -13,6 +13,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "TestDb.h"
+#include "TabWalk.h"
 #include "TestSupport.h"
 #include "fNewUser.h"
 
@@ -119,6 +120,19 @@ TEST_F(AccountWindowTest, EmptyWindowInitialEntryCaptionAndBox)
     for (QPushButton* b : {w->cmdEdit, w->cmdDelet, w->cmdFind, w->cmdFind2, w->cmdPrint, w->cmdPrintDJ, w->cmdSetup,
                            w->cmdYJ, w->cmdCancel})
         EXPECT_FALSE(b->isEnabled()) << b->objectName();
+}
+
+// Tab goes through the frame row by row, then down the buttons.
+TEST_F(AccountWindowTest, TabFollowsTheLayout)
+{
+    open(true);
+    w->CmdNew->click();
+    const QList<QWidget*> expected{w->txtName,  w->txtDH,     w->txtDW,           w->cboQiYi,
+                                   w->txtAddress, w->txtKuanDaiBanHao, w->txtKuanDaiIP, w->cboLX,
+                                   w->txtCZF,   w->dtpAZ,     w->cboAZRY,         w->dtpEnd,
+                                   w->cekAutoCalc, w->txtBeiZhu, w->CmdNew,       w->cmdCancel,
+                                   w->txtYongHuBanhao, w->cboBanHao};
+    EXPECT_EQ(tvtest::tabWalk(w->txtName, expected), tvtest::names(expected));
 }
 
 TEST_F(AccountWindowTest, TheWindowsTextsAndNoBalance)

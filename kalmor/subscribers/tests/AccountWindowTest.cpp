@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "SubscriberEnv.h"
 #include "SubscriberStore.h"
+#include "TabWalk.h"
 #include "TestDb.h"
 #include "fNewUser.h"
 
@@ -177,23 +178,7 @@ TEST_P(AccountWindowTest, TabFollowsTheLayout)
                                    w->cekAutoCalc, w->DtpEnd, w->cboLX, w->txtZhuJi, w->txtFenJi, w->txtZhuJiCZF,
                                    w->txtZhuJiCLF, w->txtZhuJiWHF, w->txtFenJiCZF, w->txtFenJiCLF, w->txtFenJiWHF,
                                    w->txtBeiZhu, w->cmdNew, w->cmdCancel, w->cmdFeiYong};
-    w->txtName->setFocus();
-    QList<QWidget*> walked;
-    for (int i = 0; i < 80 && walked.size() < expected.size(); ++i) {
-        QWidget* f = QApplication::focusWidget();
-        while (f && !expected.contains(f))
-            f = f->parentWidget();
-        if (f && (walked.isEmpty() || walked.last() != f))
-            walked << f;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    auto names = [](const QList<QWidget*>& ws) {
-        QStringList n;
-        for (QWidget* x : ws)
-            n << x->objectName();
-        return n.join(u' ');
-    };
-    EXPECT_EQ(names(walked), names(expected));
+    EXPECT_EQ(tvtest::tabWalk(w->txtName, expected), tvtest::names(expected));
 }
 
 TEST_P(AccountWindowTest, ValidationWalkThenSaveAndHandOffToPayment)
