@@ -5,6 +5,7 @@
 
 #include "AppError.h"
 #include "Money.h"
+#include "OrderBook.h"
 
 #include <QDate>
 #include <QList>
@@ -40,20 +41,8 @@ struct DeskSubscriber {
     QDate endDate;       // 终止日期
 };
 
-// A suspension of a suspended subscriber or a reconnection of one being billed: the window's
-// warning is the description.
-class OrderRefused : public AppError {
-public:
-    explicit OrderRefused(const QString& warning) : AppError(ErrNo::Generic, warning) {}
-};
-
-// The cable number no longer belongs to the account the order was started for (that account was
-// deleted and the number given to another, or it moved to another number): nothing is stored. The
-// description names both accounts.
-class SubscriberReplaced : public AppError {
-public:
-    explicit SubscriberReplaced(const QString& text) : AppError(ErrNo::Generic, text) {}
-};
+using workorders::OrderRefused;
+using workorders::SubscriberReplaced;
 
 // The business types, in the order the window lists them.
 QStringList orderTypes();
@@ -80,7 +69,7 @@ struct StoredOrder {
     Money rent;                 // the level's 月租合计 used
 };
 
-class DeskOrderStore {
+class DeskOrderStore : public workorders::OrderBook<DeskOrder> {
 public:
     explicit DeskOrderStore(Db& db);
 
@@ -95,9 +84,8 @@ public:
     std::optional<Money> levelRent(const QString& level) const;
 
     // ---- orders ----
-    std::optional<DeskOrder> order(const QString& number) const;
-    std::optional<DeskOrder> firstOrder() const;
-    std::optional<DeskOrder> nextOrder(const QString& number) const;
+    // order(), firstOrder(), nextOrder(), updateOrder(number, order) (an edited order: its
+    // number stays, no effect on the subscriber), deleteOrder() and deleteAll() come with the book.
 
     // Stores a new order for the subscriber found and loaded (`loaded`: his cable number and
     // serial) and its effect on him, in one transaction: a suspension turns billing off, a
@@ -105,23 +93,19 @@ public:
     // subscriber is read by his cable number and must still be the account loaded (his serial);
     // when the number now belongs to another account nothing is stored (SubscriberReplaced). The
     // order's 用户流水号 is that subscriber's serial. The number is the first free one from
-    // `counter` on, written to the width of `widthOf` (a taken number moves on to the next free
-    // one, looked up). A suspension of a suspended subscriber, or a reconnection of one being
+    // `counter` on, written to the width of `widthOf` (a taken number moves on to the first free
+    // one, looked up, however many numbers other desks take meanwhile). A suspension of a suspended subscriber, or a reconnection of one being
     // billed, is refused (OrderRefused); on any failure nothing is stored.
     StoredOrder saveNew(DeskOrder order, qint64 counter, const QString& widthOf, const DeskSubscriber& loaded,
                         const QDate& today);
-    static constexpr int kMaxNumberTries = 100;
 
-    // Edits the stored order `number` (its number stays); no effect on the subscriber.
-    void updateOrder(const QString& number, const DeskOrder& order);
-    void deleteOrder(const QString& number);
-    void deleteAll();
 
     // Tests: runs inside the save's transaction, after the order row has been written.
     std::function<void()> afterOrderRow;
 
 private:
-    void insertOrder(const DeskOrder& o);
+    void applyEffect(const QString& type, const DeskSubscriber& user, const QString& cableNo, const QDate& today,
+                     StoredOrder& result);
     Db& db_;
 };
 

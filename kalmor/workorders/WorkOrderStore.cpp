@@ -24,70 +24,35 @@ const QString kUsers = QStringLiteral("用户资料");
 QString q(const QString& id) { return qid(id); }
 QString q(const char* id) { return qid(QString::fromUtf8(id)); }
 
-// The order's columns in table order, as the row is written.
-const char* const kOrderColumns[] = {"工单编号", "户号", "业务类型", "名称", "用户类型", "地址", "有线牌号", "电话", "联系人",
-                                     "新名称", "新区域", "新地址", "新有线牌号", "新电话", "受理时间", "预约时间", "备注"};
-
-QString text(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    return v.toString();
-}
+// The order's fields in table order, as the row is written.
+const OrderField<WorkOrder> kOrderFields[] = {
+    {"工单编号", &WorkOrder::number}, {"户号", &WorkOrder::huHao}, {"业务类型", &WorkOrder::type},
+    {"名称", &WorkOrder::name}, {"用户类型", &WorkOrder::userType}, {"地址", &WorkOrder::address},
+    {"有线牌号", &WorkOrder::plate}, {"电话", &WorkOrder::phone}, {"联系人", &WorkOrder::contact},
+    {"新名称", &WorkOrder::newName}, {"新区域", &WorkOrder::newRegion}, {"新地址", &WorkOrder::newAddress},
+    {"新有线牌号", &WorkOrder::newPlate}, {"新电话", &WorkOrder::newPhone},
+    {"受理时间", nullptr, &WorkOrder::accepted}, {"预约时间", nullptr, &WorkOrder::appointed}, {"备注", &WorkOrder::remark}};
 
 bool isMove(const QString& type)
 {
     return type == QStringLiteral("迁户") || type == QStringLiteral("转户");
 }
 
-WorkOrder readOrder(const QSqlQuery& r)
-{
-    const QSqlRecord rec = r.record();
-    auto at = [&](const char* n) { return r.value(rec.indexOf(QString::fromUtf8(n))); };
-    WorkOrder o;
-    o.number = text(at("工单编号"));
-    o.huHao = text(at("户号"));
-    o.type = text(at("业务类型"));
-    o.name = text(at("名称"));
-    o.userType = text(at("用户类型"));
-    o.address = text(at("地址"));
-    o.plate = text(at("有线牌号"));
-    o.phone = text(at("电话"));
-    o.contact = text(at("联系人"));
-    o.newName = text(at("新名称"));
-    o.newRegion = text(at("新区域"));
-    o.newAddress = text(at("新地址"));
-    o.newPlate = text(at("新有线牌号"));
-    o.newPhone = text(at("新电话"));
-    o.accepted = Db::readDateTime(at("受理时间")).date();
-    o.appointed = Db::readDateTime(at("预约时间")).date();
-    o.remark = text(at("备注"));
-    return o;
-}
+const OrderField<OrderSubscriber> kSubscriberTexts[] = {
+    {"户号", &OrderSubscriber::huHao}, {"名称", &OrderSubscriber::name}, {"区域", &OrderSubscriber::region},
+    {"有线牌号", &OrderSubscriber::plate}, {"地址", &OrderSubscriber::address}, {"电话", &OrderSubscriber::phone},
+    {"用户类型", &OrderSubscriber::type}, {"身份证号", &OrderSubscriber::idCard}};
 
-OrderSubscriber readSubscriber(const QSqlQuery& r)
+OrderSubscriber readSubscriber(const QSqlRecord& rec)
 {
-    const QSqlRecord rec = r.record();
-    auto at = [&](const char* n) { return r.value(rec.indexOf(QString::fromUtf8(n))); };
+    auto at = [&](const char* n) { return rec.value(QString::fromUtf8(n)); };
     OrderSubscriber s;
-    s.huHao = text(at("户号"));
-    s.name = text(at("名称"));
-    s.region = text(at("区域"));
-    s.plate = text(at("有线牌号"));
-    s.address = text(at("地址"));
-    s.phone = text(at("电话"));
-    s.type = text(at("用户类型"));
-    s.idCard = text(at("身份证号"));
+    readTexts<OrderSubscriber>(rec, kSubscriberTexts, s);
     const QVariant sets = at("主机数");
     s.mainSets = sets.isNull() ? QString() : formatGeneral(val(sets.toString()));
     s.endDate = Db::readDate(at("终止日期"));
     s.connected = at("接通状态");
     return s;
-}
-
-QVariant dateTimeOf(Db& db, const QDate& d)
-{
-    return d.isValid() ? db.bindDateTime(QDateTime(d, QTime(0, 0))) : QVariant();
 }
 
 void requireRow(int changed)
@@ -118,10 +83,7 @@ qint64 counterFromSetting(const QString& setting)
 
 QString formatOrderNumber(qint64 counter, const QString& widthOf)
 {
-    const QString digits = QString::number(counter);
-    if (digits.size() >= widthOf.size())
-        return digits;
-    return QString(widthOf.size() - digits.size(), u'0') + digits;
+    return paddedNumber(counter, int(widthOf.size()));
 }
 
 std::optional<int> setCount(const QString& text)
@@ -170,7 +132,7 @@ std::optional<SetCountProblem> checkSetCounts(const OrderEffect& e)
 }
 
 WorkOrderStore::WorkOrderStore(Db& db)
-    : db_(db)
+    : OrderBook(db, kOrderFields, true), db_(db)
 {
 }
 
@@ -178,19 +140,12 @@ WorkOrderStore::WorkOrderStore(Db& db)
 
 std::optional<OrderSubscriber> WorkOrderStore::subscriberByHuHao(const QString& huHao) const
 {
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kUsers), q("户号")), {huHao});
-    if (!r.next())
-        return std::nullopt;
-    return readSubscriber(r);
+    return readRow(subscriberWhere(QStringLiteral("户号"), huHao), readSubscriber);
 }
 
 std::optional<OrderSubscriber> WorkOrderStore::subscriberByPlate(const QString& plate) const
 {
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3").arg(q(kUsers), q("有线牌号"), q("户号")),
-                           {plate});
-    if (!r.next())
-        return std::nullopt;
-    return readSubscriber(r);
+    return readRow(subscriberWhere(QStringLiteral("有线牌号"), plate, QStringLiteral("户号")), readSubscriber);
 }
 
 QList<OrderSubscriber> WorkOrderStore::searchSubscribers(const QString& typed, int cap, bool* capped) const
@@ -210,7 +165,7 @@ QList<OrderSubscriber> WorkOrderStore::searchSubscribers(const QString& typed, i
                     *capped = true;
                 break;
             }
-            rows << readSubscriber(r);
+            rows << readSubscriber(r.record());
         }
         if (!rows.isEmpty())
             break;
@@ -264,31 +219,6 @@ QString WorkOrderStore::proposedHuHao(bool useDate, const QString& dateHead) con
 
 // ---- orders ----
 
-std::optional<WorkOrder> WorkOrderStore::order(const QString& number) const
-{
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kOrders), q("工单编号")), {number});
-    if (!r.next())
-        return std::nullopt;
-    return readOrder(r);
-}
-
-std::optional<WorkOrder> WorkOrderStore::firstOrder() const
-{
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(q(kOrders), q("工单编号")));
-    if (!r.next())
-        return std::nullopt;
-    return readOrder(r);
-}
-
-std::optional<WorkOrder> WorkOrderStore::nextOrder(const QString& number) const
-{
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1").arg(q(kOrders), q("工单编号")),
-                           {number});
-    if (!r.next())
-        return std::nullopt;
-    return readOrder(r);
-}
-
 QList<WorkOrder> WorkOrderStore::searchOrders(const QString& typed, int cap, bool* capped) const
 {
     if (capped)
@@ -307,7 +237,7 @@ QList<WorkOrder> WorkOrderStore::searchOrders(const QString& typed, int cap, boo
                     *capped = true;
                 break;
             }
-            rows << readOrder(r);
+            rows << fromRecord(r.record());
         }
         if (!rows.isEmpty())
             break;
@@ -315,60 +245,32 @@ QList<WorkOrder> WorkOrderStore::searchOrders(const QString& typed, int cap, boo
     return rows;
 }
 
-void WorkOrderStore::insertOrder(const WorkOrder& o)
-{
-    QStringList cols;
-    for (const char* c : kOrderColumns)
-        cols << q(c);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(q(kOrders), cols.join(QStringLiteral(", ")),
-                                 QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    db_.exec(sql, {o.number, o.huHao, o.type, o.name, o.userType, o.address, o.plate, o.phone, o.contact, o.newName,
-                   o.newRegion, o.newAddress, o.newPlate, o.newPhone, dateTimeOf(db_, o.accepted),
-                   dateTimeOf(db_, o.appointed), o.remark});
-}
-
-SaveResult WorkOrderStore::saveNew(WorkOrder order, qint64 counter, const QString& widthOf, const OrderEffect& effect,
-                                   const PreparedEffect& prepared)
+SaveResult WorkOrderStore::saveNew(WorkOrder order, qint64 counter, const QString& widthOf,
+                                   const OrderEffect& effect, const PreparedEffect& prepared)
 {
     SaveResult result;
-    // One unit: when it loses a conflict with another desk on the server it is run again as a
-    // whole, numbering included.
-    db_.writeTransaction([&] {
-        result = SaveResult();
-        QString width = widthOf;
-        qint64 next = counter;
-        for (int stalled = 0;;) {
-            order.number = formatOrderNumber(next, width);
-            Savepoint sp(db_);
-            try {
-                insertOrder(order);
-                sp.release();
-                break;
-            } catch (const AppError& e) {
-                if (e.number() != ErrNo::DuplicateKey)
-                    throw;
-                sp.rollback();
-            }
-            // Another desk has this number: go on at the first number nobody has, however far this
-            // desk's counter lags behind; the look-up skips every number taken so far, so only
-            // numbers taken in that very moment make it try again, and each such try is further
-            // on. A number that is free when looked for was given back meanwhile (its order
-            // deleted) and is tried again; only a try that keeps getting nowhere ends the loop.
-            width = order.number;
-            const qint64 free = nextFreeNumber(db_, kOrders, QStringLiteral("工单编号"), int(width.size()), next);
-            if (free == next && ++stalled >= kMaxStalledTries)
-                throw AppError(ErrNo::Generic,
-                               QStringLiteral("不能为工程申请单取得工单编号（%1一再被当作重复编号），单据没有保存。").arg(order.number));
-            if (free != next)
-                stalled = 0;
-            next = free;
-        }
-        result.number = order.number;
-        result.counter = next;
-        applyEffect(effect, prepared, result);
-    });
+    const OrderNumber n = saveOrder(
+        order, counter, widthOf, [&] { checkSubscriber(order, effect); },
+        [&](const OrderNumber&) {
+            result = SaveResult();
+            applyEffect(effect, prepared, result);
+        });
+    result.number = n.number;
+    result.counter = n.counter;
     return result;
+}
+
+void WorkOrderStore::checkSubscriber(const WorkOrder& order, const OrderEffect& effect) const
+{
+    // Read again inside the unit: another desk may have deleted the subscriber since he was
+    // loaded, or suspended him.
+    if (order.huHao.isEmpty())
+        return;
+    const std::optional<OrderSubscriber> now = subscriberByHuHao(order.huHao);
+    if (!now)
+        throw SubscriberReplaced(QStringLiteral("没有找到户号为'") + order.huHao + QStringLiteral("'的用户，工单没有保存!"));
+    if (effect.type == QStringLiteral("报停") && !now->isConnected())
+        throw OrderRefused(QStringLiteral("该用户已经为报停状态！"));
 }
 
 void WorkOrderStore::applyEffect(const OrderEffect& e, const PreparedEffect& p, SaveResult& result)
@@ -438,29 +340,10 @@ void WorkOrderStore::applyEffect(const OrderEffect& e, const PreparedEffect& p, 
 void WorkOrderStore::updateOrder(const WorkOrder& o, const QString& setsHuHao, const QString& setsText)
 {
     Transaction tx(db_);
-    QStringList sets;
-    for (const char* c : kOrderColumns)
-        if (QString::fromUtf8(c) != QStringLiteral("工单编号"))
-            sets << q(c) + QStringLiteral(" = ?");
-    requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(q(kOrders), sets.join(QStringLiteral(", ")), q("工单编号")),
-                           {o.huHao, o.type, o.name, o.userType, o.address, o.plate, o.phone, o.contact, o.newName, o.newRegion,
-                            o.newAddress, o.newPlate, o.newPhone, dateTimeOf(db_, o.accepted), dateTimeOf(db_, o.appointed),
-                            o.remark, o.number}));
+    OrderBook::updateOrder(o.number, o);
     if (!setsHuHao.isEmpty())
         requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q(kUsers), q("主机数"), q("户号")),
                                {setsFromText(setsText), setsHuHao}));
-    tx.commit();
-}
-
-void WorkOrderStore::deleteOrder(const QString& number)
-{
-    requireRow(db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(kOrders), q("工单编号")), {number}));
-}
-
-void WorkOrderStore::deleteAll()
-{
-    Transaction tx(db_);
-    db_.execute(QStringLiteral("DELETE FROM %1").arg(q(kOrders)));
     tx.commit();
 }
 
@@ -536,32 +419,6 @@ void announceEffect(const OrderEffect& e)
         msgBox(QStringLiteral("为该用户复机成功！"), Buttons::OK, Icon::Information);
     else if (e.type == QStringLiteral("报停") && e.oldSets == 1)
         msgBox(QStringLiteral("用户'") + e.key + QStringLiteral(" ' 已经为报停状态!"), Buttons::OK, Icon::Information);
-}
-
-// ---- the printed order ----
-
-QVariantList printValues(const PrintInput& in, const QDate& today)
-{
-    const bool move = in.type == QStringLiteral("迁户") || in.type == QStringLiteral("转户");
-    return {in.type,
-            QStringLiteral("有线电视"),
-            in.number,
-            in.huHao,
-            in.userType,
-            in.name,
-            in.plate,
-            QString(),
-            in.contact,
-            in.phone,
-            QStringLiteral("住宅有线"),
-            in.remark,
-            move ? QStringLiteral("原终端地址:") + in.address : QStringLiteral("安装地址:") + in.address,
-            move ? QStringLiteral("新终端地址:") + in.newAddress : QStringLiteral("终端数量: 1"),
-            in.accepted,
-            in.appointed,
-            today,
-            QString(),
-            QString()};
 }
 
 } // namespace tv::workorders

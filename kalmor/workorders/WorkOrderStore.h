@@ -3,6 +3,9 @@
 // subscriber, the order search, what a new order does to the subscriber register and the values
 // of the printed order. The work-order window is a thin layer over this.
 
+#include "OrderBook.h"
+#include "OrderPrint.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -92,7 +95,7 @@ struct SaveResult {
     QString newHuHao; // 迁户/转户: the subscriber number the moved sets now have
 };
 
-class WorkOrderStore {
+class WorkOrderStore : public OrderBook<WorkOrder> {
 public:
     explicit WorkOrderStore(Db& db);
 
@@ -113,10 +116,7 @@ public:
     QString proposedHuHao(bool useDate, const QString& dateHead) const;
 
     // ---- orders ----
-    std::optional<WorkOrder> order(const QString& number) const;
-    std::optional<WorkOrder> firstOrder() const;
-    // The order after `number` in number order; nullopt past the last.
-    std::optional<WorkOrder> nextOrder(const QString& number) const;
+    // order(), firstOrder(), nextOrder(), deleteOrder() and deleteAll() come with the book.
     // The first of the contains-searches on 名称, 业务类型, 地址, 户号, 工单编号 that finds orders;
     // an empty text finds every order with a name. Letters match without regard to case.
     QList<WorkOrder> searchOrders(const QString& text, int cap, bool* capped) const;
@@ -125,16 +125,13 @@ public:
     // Stores a new order and its effect on the register in one transaction. The order goes in
     // under the first free number from `counter` on, however many numbers other desks take
     // meanwhile. The effect must have been prepared (prepareEffect). On failure nothing is stored.
+    // Inside that transaction the order's subscriber is read again: when another desk has deleted
+    // him, or suspended him for a suspension order, nothing is stored.
     SaveResult saveNew(WorkOrder order, qint64 counter, const QString& widthOf, const OrderEffect& effect,
                        const PreparedEffect& prepared);
-    // Guards only against a loop that gets nowhere: a number refused as taken that is free
-    // whenever it is looked for, this many times running.
-    static constexpr int kMaxStalledTries = 10;
 
     // An edited order: its row, and with `sets` the 主机数 of the subscriber `setsHuHao`, together.
     void updateOrder(const WorkOrder& order, const QString& setsHuHao = QString(), const QString& setsText = QString());
-    void deleteOrder(const QString& number);
-    void deleteAll();
 
     // Switches the connection flag of the subscriber whose 户号, failing that 有线牌号, is `key`;
     // the 户号 of the row switched, nullopt when there is none.
@@ -143,7 +140,7 @@ public:
     std::optional<QString> resolveKey(const QString& key) const;
 
 private:
-    void insertOrder(const WorkOrder& o);
+    void checkSubscriber(const WorkOrder& order, const OrderEffect& effect) const;
     void applyEffect(const OrderEffect& e, const PreparedEffect& p, SaveResult& result);
     Db& db_;
 };
@@ -160,12 +157,5 @@ void announceEffect(const OrderEffect& effect);
 // at least 0 is a conversion error (3421).
 int setsFromText(const QString& text);
 
-// What the order's window shows at the moment it is printed.
-struct PrintInput {
-    QString type, number, huHao, userType, name, plate, contact, phone, remark, address, newAddress;
-    QDate accepted, appointed;
-};
-// The 19 values of the work-order layout.
-QVariantList printValues(const PrintInput& in, const QDate& today);
 
 } // namespace tv::workorders

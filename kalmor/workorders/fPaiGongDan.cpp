@@ -903,6 +903,22 @@ void fPaiGongDan::CmdNew_Click()
         // A counter setting that is no plain number stores nothing until it is mended.
         readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
         r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
+    } catch (const SubscriberReplaced& e) {
+        // He was deleted since he was loaded: nothing stored; the order stays open for the clerk
+        // to look him up again.
+        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
+        step([&] {
+            user_ = store()->subscriberByHuHao(txtHuHao->text());
+            SplashYongHu(!user_.has_value());
+        });
+        return;
+    } catch (const OrderRefused& e) {
+        // Another desk changed him since he was loaded: warned as the entry checks warn, with his
+        // state as it now stands.
+        step([&] { user_ = store()->subscriberByHuHao(txtHuHao->text()); });
+        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
+        cboLeiXing->setFocus();
+        return;
     } catch (const std::exception& e) {
         // Nothing was stored: the order stays on screen as typed, for the clerk to mend and save.
         reportFailure(e);

@@ -139,6 +139,37 @@ TEST_P(WorkOrderStoreTest, ADeskFarBehindStoresAtOnce)
     EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 153);
 }
 
+TEST_P(WorkOrderStoreTest, ASubscriberDeletedOrSuspendedSinceTheLoadStoresNothing)
+{
+    // Another desk changes the subscriber between the lookup and the save: the store reads him
+    // again inside its transaction and stores neither the order nor its effect.
+    struct Case {
+        const char* change;
+        const char* type;
+        const char* message;
+    } cases[] = {
+        {"DELETE FROM \"用户资料\" WHERE \"户号\" = '000001'", "开户", "没有找到户号为'000001'的用户，工单没有保存!"},
+        {"UPDATE \"用户资料\" SET \"接通状态\" = 0 WHERE \"户号\" = '000001'", "报停", "该用户已经为报停状态！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = '000001'"));
+        addSubscriber(db(), {"000001", "张三", "A1", "城东", "东街1号", "5551", "居民", 1});
+        db().execute(QString::fromUtf8(c.change));
+        WorkOrderStore s(db());
+        const QString type = QString::fromUtf8(c.type);
+        try {
+            s.saveNew(orderFor(QStringLiteral("000001"), type), 2, QStringLiteral("0000001"),
+                      effectFor(QStringLiteral("000001"), type, 1, QStringLiteral("1")), {QStringLiteral("000001"), {}});
+            ADD_FAILURE() << "stored";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.message));
+        }
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    }
+}
+
 TEST_P(WorkOrderStoreTest, MoveOfSomeSetsSplitsOffANewSubscriber)
 {
     WorkOrderStore s(db());

@@ -541,6 +541,38 @@ TEST_P(WorkOrderWindowTest, SuspendingASuspendedSubscriberIsRefused)
     EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
 }
 
+TEST_P(WorkOrderWindowTest, ASubscriberSuspendedByAnotherDeskSinceTheLoadIsNotSuspendedAgain)
+{
+    context().showError = {}; // the real error box, scripted
+    startFor(QStringLiteral("000001"), QStringLiteral("报停"));
+    w->txtLianXiRen->setText(QStringLiteral("张太太"));
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"接通状态\" = 0 WHERE \"户号\" = '000001'"));
+    tvtest::dialogs().answer(Answer::OK).answer(Answer::OK);
+    pressUntilAnswered();
+    // Warned as the entry checks warn; the next press is refused by them, as he now is.
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList(2, QStringLiteral("该用户已经为报停状态！")));
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(w->txtLianXiRen->text(), QStringLiteral("张太太"));
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    EXPECT_TRUE(charges_.isEmpty());
+}
+
+TEST_P(WorkOrderWindowTest, AnOrderForASubscriberDeletedSinceTheLoadStoresNothing)
+{
+    startFor(QStringLiteral("000001"), QStringLiteral("开户"));
+    w->txtLianXiRen->setText(QStringLiteral("张太太"));
+    db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = '000001'"));
+    tvtest::dialogs().answer(Answer::OK);
+    pressUntilAnswered();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("没有找到户号为'000001'的用户，工单没有保存!")});
+    // The order stays open, without the subscriber: the next press looks him up again.
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_FALSE(w->bFoundYongHu);
+    EXPECT_EQ(w->txtLianXiRen->text(), QStringLiteral("张太太"));
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+    EXPECT_TRUE(charges_.isEmpty());
+}
+
 TEST_P(WorkOrderWindowTest, PickListAndTypeWarning)
 {
     addSubscriber(db(), {"000020", "钱七", "C1", "城北", "北街", "8880", "不存在的类型"});
