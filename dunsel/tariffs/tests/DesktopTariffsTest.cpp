@@ -299,36 +299,14 @@ TEST_F(DesktopTariffs, EveryAmountBoxOfALevelTakesAnAmountToTheFenOrRefusesIt) {
     } boxes[] = {{w->txtCZF, "初装费", "初装费"},           {w->txtSSF, "基本收视费", "有线收视费"},
                  {w->txtJMT, "宽带月租(个人)", "宽带月租(个人)"}, {w->txtTWT, "宽带月租(集体)", "宽带月租(集体)"},
                  {w->txtGWF, "图文台月租", "图文台月租"},     {w->txtQT, "信息台月租", "信息台月租"}};
-    const auto& texts = tvtest::kTypedAmounts;
     auto column = [&](const char* c) {
         return Money::fromSql(db().scalar(QStringLiteral("SELECT \"%1\" FROM \"收费级别\"").arg(QString::fromUtf8(c))));
     };
-    for (const auto& b : boxes) {
-        for (const auto& t : texts) {
-            const std::string what = std::string(b.name) + " " + t.text;
-            const Money before = column(b.column);
-            w->cmdEdit->click();
+    for (const auto& b : boxes)
+        tvtest::typeEachAmount(*w, b.box, b.name, [&] { return column(b.column); }, [w] {
             for (QLineEdit* e : {w->txtCZF, w->txtSSF, w->txtJMT, w->txtTWT, w->txtGWF, w->txtQT})
                 e->setText(QStringLiteral("1"));
-            b.box->setText(QString::fromUtf8(t.text));
-            dialogs().clearShown();
-            if (t.refusal)
-                dialogs().answer(Answer::OK);
-            w->cmdEdit->click();
-            if (t.refusal) {
-                EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QString::fromUtf8(t.refusal)})
-                    << what;
-                EXPECT_TRUE(w->editing()) << what;
-                EXPECT_EQ(column(b.column), before) << what;
-                b.box->setText(QStringLiteral("1"));
-                w->cmdEdit->click();
-            } else {
-                EXPECT_TRUE(dialogs().messages().isEmpty()) << what;
-                EXPECT_EQ(column(b.column), *Money::parse("12.5")) << what;
-            }
-            EXPECT_FALSE(w->editing()) << what;
-        }
-    }
+        });
     // The rent is the sum of the five monthly items as stored.
     EXPECT_EQ(column("月租合计"), *Money::parse("16.5")); // 1 + 1 + 1 + 1 + 12.5
 }
