@@ -375,13 +375,7 @@ void ChargeLevelWindow::cmdNew_Click() {
             writeLog(QStringLiteral("新增类型"), true);
         }
     } catch (const std::exception& e) {
-        if (rs_) {
-            CancelPendingEdit(*rs_);
-            if (!leftBookmark_.isNull())
-                rs_->moveToBookmark(leftBookmark_);
-        }
-        SetMode(0);
-        showRow();
+        dropNewRow();
         ShowError(e);
     }
 }
@@ -471,16 +465,21 @@ void ChargeLevelWindow::cmdDelet_Click() {
     }
 }
 
+// Back to browsing on the row shown when adding began, the new row dropped.
+void ChargeLevelWindow::dropNewRow() {
+    if (rs_) {
+        CancelPendingEdit(*rs_);
+        if (!leftBookmark_.isNull())
+            rs_->moveToBookmark(leftBookmark_);
+    }
+    SetMode(0);
+    showRow();
+}
+
 void ChargeLevelWindow::cmdCancel_Click() {
     try {
         SetMode(0);
-        if (rs_) {
-            CancelPendingEdit(*rs_);
-            if (!leftBookmark_.isNull())
-                rs_->moveToBookmark(leftBookmark_);
-        }
-        SetMode(0);
-        showRow();
+        dropNewRow();
     } catch (const std::exception& e) {
         ShowError(e);
     }

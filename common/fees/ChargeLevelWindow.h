@@ -177,6 +177,7 @@ private:
     void backToShownRow();
     void navigate(int how);
     void clearMarks();
+    void dropNewRow();
     void watchMdi();
     void endRefusalWhenQuiet(int seen);
     bool runBuilder(bool discount);
