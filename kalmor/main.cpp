@@ -1,90 +1,32 @@
 // The server edition: the splash window starts everything from its timer.
 
-#include "Dialogs.h"
-#include "DisplayGuard.h"
 #include "FeesModule.h"
-#include "GridPrinter.h"
 #include "ListMenu.h"
-#include "QtTranslations.h"
+#include "Program.h"
 #include "RegisterAdmin.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
-#include "WorkOrdersModule.h"
-#include "Routines.h"
 #include "ServerEdition.h"
-#include "Shared.h"
+#include "WorkOrdersModule.h"
 #include "fEnter.h"
 #include "fMain.h"
 #include "fSplash.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
-#include <QTimer>
-#include <memory>
-#include <optional>
-
 int main(int argc, char** argv) {
-    tv::useChineseDates();
-    std::optional<tv::DisplayGuard> noDisplay(std::in_place);
-    QApplication app(argc, argv);
-    noDisplay.reset();
-    QApplication::setApplicationName(QStringLiteral("kalmor"));
-    tv::installQtTranslations(app);
-    // Chinese texts need a CJK face wherever the desktop's default lacks one.
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
-    tv::installServerEdition();
-
-    std::unique_ptr<tv::fMain> main;
-    std::unique_ptr<tv::fEnter> login;
-
-    auto* splash = new tv::fSplash;
-    // The load handler's screen warning comes before the splash is on screen: the splash stays on top
-    // and would otherwise hide the box the clerk has to close.
-    splash->Form_Load();
-    splash->show();
-    QObject::connect(splash, &tv::fSplash::startUp, &app, [&] {
-        try {
-            login = std::make_unique<tv::fEnter>();
-        } catch (const std::exception& e) {
-            tv::ShowError(e);
-        }
-        try {
-            main = std::make_unique<tv::fMain>();
-            tv::QtDialogs::setParentWidget(main.get());
-            // The windows other parts of the program provide come in through the command registry.
-            tv::installListCommands(*main, tv::fMain::menuExtras());
-            tv::registerAdminCommands(*main);
-            tv::registerSubscriberWindows(*main);
-            tv::fees::registerFees(*main);
-            tv::tariffs::registerTariffs(*main);
-            tv::workorders::registerWorkOrders(*main);
-            if (login)
-                login->setParent(main.get(), login->windowFlags());
-            if (!main->Form_Load(*login)) {
-                QCoreApplication::exit(0);
-                return;
-            }
-        } catch (const std::exception& e) {
-            tv::ShowError(e);
-        }
-        try {
-            tv::Shared::PrintHelper = std::make_unique<tv::GridPrinter>();
-            tv::Shared::PrintHelper->setPrinter(tv::sharedPrinter());
-        } catch (const std::exception& e) {
-            tv::ShowError(e);
-        }
-    });
-    if (tv::fSplash::current())
-        tv::fSplash::current()->Timer1->start();
-    else
-        emit splash->startUp();
-    const int rc = app.exec();
-    tv::closeConnection();
-    tv::Shared::PrintHelper.reset();
-    login.reset();
-    main.reset();
-    return rc;
+    tv::ProgramEdition edition;
+    edition.name = QStringLiteral("kalmor");
+    edition.install = &tv::installServerEdition;
+    edition.splash = [] { return new tv::fSplash; };
+    edition.login = [] { return std::make_unique<tv::fEnter>(); };
+    edition.main = [] { return std::make_unique<tv::fMain>(); };
+    edition.wire = [](tv::MainWindow& window) {
+        auto& main = static_cast<tv::fMain&>(window);
+        tv::installListCommands(main, main.menuExtras());
+        tv::registerAdminCommands(main);
+        tv::registerSubscriberWindows(main);
+        tv::fees::registerFees(main);
+        tv::tariffs::registerTariffs(main);
+        tv::workorders::registerWorkOrders(main);
+    };
+    return tv::runProgram(argc, argv, edition);
 }

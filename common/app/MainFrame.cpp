@@ -118,7 +118,7 @@ MainFrame::~MainFrame() {
     setPnlStatus(nullptr);
 }
 
-QAction* MainFrame::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key) {
+QAction* MainFrame::addItem(QWidget* menu, const QString& name, const QString& caption, const QKeySequence& key) {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
     if (!key.isEmpty())

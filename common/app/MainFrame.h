@@ -2,13 +2,14 @@
 // The MDI frame both editions' main windows are built on: the MDI area, the bottom strip with
 // the status bar and the shared progress bar, the list popup menu, the named commands behind menu
 // items and toolbar buttons, and the closing of the program (every window with unsaved input has
-// to agree). Each edition's main window adds its own menu bar, toolbar and start-up.
+// to agree). The main window (MainWindow) adds the menu bar, toolbar and start-up.
 
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 class QAction;
@@ -22,6 +23,16 @@ class QToolBar;
 class QTreeWidget;
 
 namespace tv {
+
+// The help text shown in the status panel while a menu item is highlighted, and its icon (a key
+// of the list menus' iconKeys()); either may be empty. iconFirst sets the icon before the text
+// (an unknown key throws, so the order decides what is set before it).
+struct MenuExtra {
+    QString item;
+    QString help;
+    QString icon;
+    bool iconFirst = false;
+};
 
 class MainFrame : public QMainWindow {
     Q_OBJECT
@@ -78,8 +89,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Adds a menu item whose trigger runs the command of the same name.
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
+    // Adds a menu item (to a menu, or to the menu bar itself) whose trigger runs the command of
+    // the same name.
+    QAction* addItem(QWidget* menu, const QString& name, const QString& caption, const QKeySequence& key = {});
     // Lets the edition close its data at the very end (after every window has closed); the
     // default closes the shared connection.
     virtual void closeData();

@@ -3,6 +3,8 @@
 // export of the active list) and the menu extras: icons and the help texts shown in the status
 // panel while an item is highlighted.
 
+#include "MainFrame.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -13,17 +15,6 @@ class QTreeWidget;
 
 namespace tv {
 
-class MainFrame;
-
-// The help text shown in the status panel while a menu item is highlighted, and its icon (a key
-// of iconKeys()); either may be empty. iconFirst sets the icon before the text (an unknown key
-// throws, so the order decides what is set before it).
-struct MenuExtra {
-    QString item;
-    QString help;
-    QString icon;
-    bool iconFirst = false;
-};
 // The list popup menu's own icons.
 const QList<MenuExtra>& popupMenuExtras();
 

@@ -20,11 +20,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QStyle>
-#include <QToolBar>
 
 namespace tv::dunsel {
 
@@ -45,33 +42,80 @@ Db& dataFile() {
 const QString kRegister = QStringLiteral("用户资料");
 const QString kBalance = QStringLiteral("当前余额");
 
-} // namespace
+using M = MenuLine;
 
-fMain* fMain::instance() {
-    return qobject_cast<fMain*>(MainFrame::instance());
+const QList<MenuLine>& menuBarLines() {
+    static const QList<MenuLine> lines = {
+        {M::Menu, "mnuSystem", "系统(&S)"},
+        {M::Item, "mnuCopyFile", "数据备份 &C"},
+        {M::Separator},
+        {M::Item, "mnuChangId", "更换口令"},
+        {M::Item, "mnuCZY", "操作员 &U"},
+        {M::Item, "mnuChangeCZY", "更换操作员 &R"},
+        {M::Separator},
+        {M::Item, "mnuSysOption", "系统设置 &O"},
+        {M::Item, "mnuPrintSetup", "打印设置 &S"},
+        {M::Separator},
+        {M::SubMenu, "mnuLog", "上机日志 &L"},
+        {M::Item, "mnuLogView", "查看 &V"},
+        {M::Item, "mnuDelet", "删除 &D"},
+        {M::EndSubMenu},
+        {M::Separator},
+        {M::Item, "mnuExit", "退出系统 &E"},
+
+        {M::Menu, "mnuZiLiao", "资料(&Z)"},
+        {M::Item, "mnuAZRY", "安装人员 &A"},
+        {M::Item, "mnuQiYi", "用户区域 &Q"},
+        {M::Separator},
+        {M::Item, "mnuJiBue", "用户类型(产品类型,月租设定) &J"},
+        {M::Item, "mnuLeiXing", "业务费用(一次性收费,如迁移费) &X"},
+
+        {M::BarItem, "mnuStar", "启用(&Y)"},
+
+        {M::Menu, "mnuUser", "用户(&U)"},
+        {M::Item, "mnuNewUser", "开户(登记用户) &N", Qt::Key_F2},
+        {M::Item, "mnuPaiGongDan", "派工(开户,报停,迁移,转户)", Qt::Key_F3},
+        {M::Item, "mnuViewUser", "所有用户业务 &V"},
+        {M::Separator},
+        {M::Item, "mnuNoStop", "计费用户(未报停) &J"},
+        {M::Item, "mnuStopCalc", "未计费用户(报停) &S"},
+        {M::Item, "mnuQueryUser", "用户查询 &Q"},
+        {M::Separator},
+        {M::Item, "mnuUserY", "已交费用户(余额>0) &A"},
+        {M::Item, "mnuUserW", "未交费用户(余额=0) &W"},
+        {M::Item, "mnuUserT", "欠费用户(余额<0) &T"},
+
+        {M::Menu, "mnuSF", "收费(&P)"},
+        {M::Item, "mnuSFLR", "收费录入(收月租费,业务费) &P", Qt::Key_F4},
+        {M::Separator},
+        {M::Item, "mnuViewSF", "查看每日收费记录 &V", Qt::Key_F8},
+        {M::Item, "mnuJieZhang", "统计收费记录 &J", Qt::Key_F11},
+
+        {M::Menu, "mnuTools", "工具(&T)"},
+        {M::Item, "mnuUserFind", "自定义查询 &F", Qt::Key_F9},
+        {M::Separator},
+        {M::Item, "mnuCompar", "压缩数据"},
+        {M::Item, "mnuToolsSame", "检查重复数据 &S"},
+        {M::Item, "mnuToolsFanWei", "检索字段范围 &W"},
+        {M::Item, "mnuUserTongJI", "用户统计 &R"},
+
+        {M::Menu, "mnuView", "查看(&V)"},
+        {M::Item, "mnuToolbar", "工具栏 &T", 0, M::Checked},
+        {M::Item, "mnuStatus", "状态栏 &S", 0, M::Checked},
+
+        {M::WindowMenu},
+
+        {M::Menu, "mnuHelp", "帮助(&H)"},
+        {M::Item, "mnuTopic", "主题 &T"},
+        {M::Item, "mnuHlpSerch", "搜索 &S"},
+        {M::Separator},
+        {M::Item, "mnuAbout", "关于有线电视收费系统 &A"},
+    };
+    return lines;
 }
 
-fMain::fMain(QWidget* parent) : MainFrame(parent) {
-    buildMenus();
-    buildToolbar();
-
-    registerCommand(QStringLiteral("mnuStar"), [this] { mnuStar_Click(); });
-    registerCommand(QStringLiteral("mnuChangeCZY"), [this] { mnuChangeCZY_Click(); });
-    registerCommand(QStringLiteral("mnuCopyFile"), [this] { mnuCopyFile_Click(); });
-    registerCommand(QStringLiteral("mnuToolsSame"), [this] { mnuToolsSame_Click(); });
-    registerCommand(QStringLiteral("mnuUserTongJI"), [this] { mnuUserTongJI_Click(); });
-    for (const char* item : {"mnuNoStop", "mnuStopCalc", "mnuUserY", "mnuUserW", "mnuUserT"}) {
-        const QString name = QString::fromLatin1(item);
-        registerCommand(name, [this, name] { showList(name); });
-    }
-    // Until the System row has been read the system counts as being in its initial-entry phase.
-    showStarMenus(false);
-}
-
-fMain::~fMain() = default;
-
-const QList<MenuExtra>& fMain::menuExtras() {
-    static const QList<MenuExtra> extras = {
+QList<MenuExtra> menuExtraLines() {
+    return {
         {QStringLiteral("mnuCopyFile"), QStringLiteral("将数据备份起来，以防范数据万一丢掉后可以恢复"), QStringLiteral("备份")},
         {QStringLiteral("mnuChangId"), QStringLiteral("设置各操作人员的登录密码及登录密码修改"), QString()},
         {QStringLiteral("mnuCZY"), QStringLiteral("设定操作人员对本系统的操作权限"), QStringLiteral("权限")},
@@ -89,147 +133,37 @@ const QList<MenuExtra>& fMain::menuExtras() {
         {QStringLiteral("mnuJieZhang"), QString(), QStringLiteral("统计")},
         {QStringLiteral("mnuTopic"), QString(), QStringLiteral("帮助")},
     };
-    return extras;
 }
 
-void fMain::buildMenus() {
-    QMenuBar* bar = menuBar();
-    auto menu = [&](const QString& name, const QString& caption) {
-        QMenu* m = bar->addMenu(caption);
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(name);
-        return m;
-    };
-    const QString sep;
+} // namespace
 
-    mnuSystem = menu(QStringLiteral("mnuSystem"), QStringLiteral("系统(&S)"));
-    addItem(mnuSystem, QStringLiteral("mnuCopyFile"), QStringLiteral("数据备份 &C"));
-    mnuSystem->addSeparator();
-    addItem(mnuSystem, QStringLiteral("mnuChangId"), QStringLiteral("更换口令"));
-    mnuCZY = addItem(mnuSystem, QStringLiteral("mnuCZY"), QStringLiteral("操作员 &U"));
-    addItem(mnuSystem, QStringLiteral("mnuChangeCZY"), QStringLiteral("更换操作员 &R"));
-    mnuSystem->addSeparator();
-    addItem(mnuSystem, QStringLiteral("mnuSysOption"), QStringLiteral("系统设置 &O"));
-    addItem(mnuSystem, QStringLiteral("mnuPrintSetup"), QStringLiteral("打印设置 &S"));
-    mnuSystem->addSeparator();
-    mnuLog = mnuSystem->addMenu(QStringLiteral("上机日志 &L"));
-    mnuLog->setObjectName(QStringLiteral("mnuLog"));
-    addItem(mnuLog, QStringLiteral("mnuLogView"), QStringLiteral("查看 &V"));
-    addItem(mnuLog, QStringLiteral("mnuDelet"), QStringLiteral("删除 &D"));
-    mnuSystem->addSeparator();
-    addItem(mnuSystem, QStringLiteral("mnuExit"), QStringLiteral("退出系统 &E"));
-
-    mnuZiLiao = menu(QStringLiteral("mnuZiLiao"), QStringLiteral("资料(&Z)"));
-    addItem(mnuZiLiao, QStringLiteral("mnuAZRY"), QStringLiteral("安装人员 &A"));
-    addItem(mnuZiLiao, QStringLiteral("mnuQiYi"), QStringLiteral("用户区域 &Q"));
-    mnuZiLiao->addSeparator();
-    addItem(mnuZiLiao, QStringLiteral("mnuJiBue"), QStringLiteral("用户类型(产品类型,月租设定) &J"));
-    addItem(mnuZiLiao, QStringLiteral("mnuLeiXing"), QStringLiteral("业务费用(一次性收费,如迁移费) &X"));
-
-    // 启用 stands on the menu bar itself, without a submenu.
-    {
-        QMenu holder;
-        mnuStar = addItem(&holder, QStringLiteral("mnuStar"), QStringLiteral("启用(&Y)"));
-        holder.removeAction(mnuStar);
-        bar->addAction(mnuStar);
-    }
-
-    mnuUser = menu(QStringLiteral("mnuUser"), QStringLiteral("用户(&U)"));
-    addItem(mnuUser, QStringLiteral("mnuNewUser"), QStringLiteral("开户(登记用户) &N"), QKeySequence(Qt::Key_F2));
-    addItem(mnuUser, QStringLiteral("mnuPaiGongDan"), QStringLiteral("派工(开户,报停,迁移,转户)"),
-            QKeySequence(Qt::Key_F3));
-    addItem(mnuUser, QStringLiteral("mnuViewUser"), QStringLiteral("所有用户业务 &V"));
-    mnuUser->addSeparator();
-    addItem(mnuUser, QStringLiteral("mnuNoStop"), QStringLiteral("计费用户(未报停) &J"));
-    addItem(mnuUser, QStringLiteral("mnuStopCalc"), QStringLiteral("未计费用户(报停) &S"));
-    addItem(mnuUser, QStringLiteral("mnuQueryUser"), QStringLiteral("用户查询 &Q"));
-    mnuUser->addSeparator();
-    addItem(mnuUser, QStringLiteral("mnuUserY"), QStringLiteral("已交费用户(余额>0) &A"));
-    addItem(mnuUser, QStringLiteral("mnuUserW"), QStringLiteral("未交费用户(余额=0) &W"));
-    addItem(mnuUser, QStringLiteral("mnuUserT"), QStringLiteral("欠费用户(余额<0) &T"));
-
-    mnuSF = menu(QStringLiteral("mnuSF"), QStringLiteral("收费(&P)"));
-    addItem(mnuSF, QStringLiteral("mnuSFLR"), QStringLiteral("收费录入(收月租费,业务费) &P"), QKeySequence(Qt::Key_F4));
-    mnuSF->addSeparator();
-    addItem(mnuSF, QStringLiteral("mnuViewSF"), QStringLiteral("查看每日收费记录 &V"), QKeySequence(Qt::Key_F8));
-    addItem(mnuSF, QStringLiteral("mnuJieZhang"), QStringLiteral("统计收费记录 &J"), QKeySequence(Qt::Key_F11));
-
-    mnuTools = menu(QStringLiteral("mnuTools"), QStringLiteral("工具(&T)"));
-    addItem(mnuTools, QStringLiteral("mnuUserFind"), QStringLiteral("自定义查询 &F"), QKeySequence(Qt::Key_F9));
-    mnuTools->addSeparator();
-    addItem(mnuTools, QStringLiteral("mnuCompar"), QStringLiteral("压缩数据"));
-    addItem(mnuTools, QStringLiteral("mnuToolsSame"), QStringLiteral("检查重复数据 &S"));
-    addItem(mnuTools, QStringLiteral("mnuToolsFanWei"), QStringLiteral("检索字段范围 &W"));
-    addItem(mnuTools, QStringLiteral("mnuUserTongJI"), QStringLiteral("用户统计 &R"));
-
-    mnuView = menu(QStringLiteral("mnuView"), QStringLiteral("查看(&V)"));
-    mnuToolbar = addItem(mnuView, QStringLiteral("mnuToolbar"), QStringLiteral("工具栏 &T"));
-    mnuStatus = addItem(mnuView, QStringLiteral("mnuStatus"), QStringLiteral("状态栏 &S"));
-    for (QAction* a : {mnuToolbar, mnuStatus}) {
-        a->setCheckable(true);
-        a->setChecked(true);
-    }
-
-    mnuWindow = menu(QStringLiteral("mnuWindow"), QStringLiteral("窗口(&W)"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowCascade"), QStringLiteral("重叠(&C)"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("水平排列(&H)"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowTileVertical"), QStringLiteral("垂直排列(&V)"));
-    addItem(mnuWindow, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("排列图标(&A)"));
-
-    mnuHelp = menu(QStringLiteral("mnuHelp"), QStringLiteral("帮助(&H)"));
-    addItem(mnuHelp, QStringLiteral("mnuTopic"), QStringLiteral("主题 &T"));
-    addItem(mnuHelp, QStringLiteral("mnuHlpSerch"), QStringLiteral("搜索 &S"));
-    mnuHelp->addSeparator();
-    addItem(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("关于有线电视收费系统 &A"));
-    Q_UNUSED(sep);
+fMain* fMain::instance() {
+    return qobject_cast<fMain*>(MainFrame::instance());
 }
 
-void fMain::buildToolbar() {
-    tbr = addToolBar(QStringLiteral("tbr"));
-    tbr->setObjectName(QStringLiteral("tbr"));
-    tbr->setMovable(false);
-    tbr->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbr->setIconSize(QSize(24, 24));
-    struct B {
-        const char* caption;
-        const char* tip;
-        QStyle::StandardPixmap icon;
-    };
-    const B buttons[12] = {
-        {"授权", "操作员授权", QStyle::SP_DialogApplyButton},
-        {"交接班", "更换操作员", QStyle::SP_BrowserReload},
-        {"备份", "备份系统数据", QStyle::SP_DialogSaveButton},
-        {"设置", "系统参数设置", QStyle::SP_FileDialogDetailedView},
-        {"开户", "登记有线用户", QStyle::SP_FileDialogNewFolder},
-        {"用户", "查看所有已登记的有线用户", QStyle::SP_DirHomeIcon},
-        {"欠费户", "查看欠费有线用户", QStyle::SP_MessageBoxWarning},
-        {"未交户", "查看未交费有线用户", QStyle::SP_MessageBoxQuestion},
-        {"已交户", "查看已交费有线用户", QStyle::SP_DialogYesButton},
-        {"查询", "自定义查找", QStyle::SP_FileDialogContentsView},
-        {"收费", "有线用户收费", QStyle::SP_DriveHDIcon},
-        {"记录", "查看收费记录", QStyle::SP_FileDialogListView},
-    };
-    for (int i = 0; i < 12; ++i) {
-        QAction* a = tbr->addAction(style()->standardIcon(buttons[i].icon), QString::fromUtf8(buttons[i].caption));
-        a->setObjectName(QStringLiteral("tbrButton%1").arg(i + 1));
-        a->setToolTip(QString::fromUtf8(buttons[i].tip));
-        connect(a, &QAction::triggered, this, [this, i] { tbrButtonClick(i + 1); });
+fMain::fMain(QWidget* parent)
+    : MainWindow(menuBarLines(), menuExtraLines(), {"备份", "备份系统数据", "mnuCopyFile"}, parent) {
+    mnuStar = action(QStringLiteral("mnuStar"));
+    mnuView = menu(QStringLiteral("mnuView"));
+
+    registerCommand(QStringLiteral("mnuStar"), [this] { mnuStar_Click(); });
+    registerCommand(QStringLiteral("mnuChangeCZY"), [this] { mnuChangeCZY_Click(); });
+    registerCommand(QStringLiteral("mnuCopyFile"), [this] { mnuCopyFile_Click(); });
+    registerCommand(QStringLiteral("mnuToolsSame"), [this] { mnuToolsSame_Click(); });
+    registerCommand(QStringLiteral("mnuUserTongJI"), [this] { mnuUserTongJI_Click(); });
+    for (const char* item : {"mnuNoStop", "mnuStopCalc", "mnuUserY", "mnuUserW", "mnuUserT"}) {
+        const QString name = QString::fromLatin1(item);
+        registerCommand(name, [this, name] { showList(name); });
     }
+    // Until the System row has been read the system counts as being in its initial-entry phase.
+    showStarMenus(false);
 }
 
-void fMain::tbrButtonClick(int index) {
-    static const char* const commands[13] = {
-        nullptr,    "mnuCZY",   "mnuChangeCZY", "mnuCopyFile",  "mnuSysOption", "mnuNewUser", "mnuViewUser",
-        "mnuUserT", "mnuUserW", "mnuUserY",     "mnuQueryUser", "mnuSFLR",      "mnuViewSF"};
-    if (index < 1 || index > 12)
-        return;
-    // The operators window is the administrator's alone, from the button as from the menu; the
-    // button says so rather than doing nothing.
-    if (index == 1 && !CurrentOperator::isAdmin()) {
-        msgBox(QStringLiteral("只有管理员才能为操作员授权!"), Buttons::OK, Icon::Exclamation);
-        return;
-    }
-    runCommand(QString::fromLatin1(commands[index]));
+bool fMain::mayOpenOperators() {
+    if (CurrentOperator::isAdmin())
+        return true;
+    msgBox(QStringLiteral("只有管理员才能为操作员授权!"), Buttons::OK, Icon::Exclamation);
+    return false;
 }
 
 void fMain::showStarMenus(bool star) {

@@ -3,16 +3,12 @@
 #include "DataFile.h"
 #include "DbSetup.h"
 #include "DesktopShared.h"
-#include "Modal.h"
 #include "Password.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "Shared.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace tvtest {
 
@@ -39,43 +35,9 @@ void DesktopTest::SetUp() {
     tv::setProgramFolder(dir.path());
     QFile::remove(tv::Settings::fileOf(tv::kAppName));
     tv::dunsel::forgetDataPassword();
-    tv::Shared::sCZYName.clear();
     tv::Shared::iOpenForms = 0;
     tv::dunsel::DesktopShared::bStar = false;
-    tv::setModalHook([this](QDialog& d) {
-        if (modals_.empty()) {
-            ADD_FAILURE() << "unexpected modal window " << d.objectName().toStdString();
-            return;
-        }
-        auto step = std::move(modals_.front());
-        modals_.pop_front();
-        step(d);
-    });
-    mainWindow = std::make_unique<tv::dunsel::fMain>();
-    loginWindow = std::make_unique<tv::dunsel::fEnter>(mainWindow.get());
-}
-
-void DesktopTest::TearDown() {
-    EXPECT_TRUE(modals_.empty()) << "modal windows expected but not shown: " << modals_.size();
-    tv::setModalHook({});
-    tv::setLvwActive(nullptr);
-    tv::Shared::closeData();
-    tv::Shared::sCZYName.clear();
-    loginWindow.reset();
-    mainWindow.reset();
-    DialogTest::TearDown();
-}
-
-void DesktopTest::login(const QString& name, const QStringList& passwords) {
-    onModal([name, passwords](QDialog& d) {
-        auto* e = qobject_cast<tv::dunsel::fEnter*>(&d);
-        ASSERT_NE(e, nullptr) << "expected the login, got " << d.objectName().toStdString();
-        e->cboCZY->setCurrentIndex(e->cboCZY->findText(name));
-        for (const QString& pw : passwords) {
-            e->txtId->setText(pw);
-            e->cmdOk->click();
-        }
-    });
+    makeWindows();
 }
 
 void DesktopTest::rememberDataFile() {

@@ -1,35 +1,19 @@
 #pragma once
-// The login window: opens the data (doLoadDATA) and lets an operator log in with his password.
+// The server edition's login window: opens the server database or the local file (doLoadDATA),
+// asking for another server name while it fails; the shared login window does the rest.
 
-#include <QDialog>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include "LoginWindow.h"
 
 namespace tv {
 
-class fEnter : public QDialog {
+class fEnter : public LoginWindow {
     Q_OBJECT
 public:
     explicit fEnter(QWidget* parent = nullptr);
 
     // Opens the data and fills the operator list; asks for another server name while it fails.
     // When the clerk gives up, the window is closed and the main window's bUnload is set.
-    void doLoadDATA();
-
-    QComboBox* cboCZY = nullptr;
-    QLineEdit* txtId = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QPushButton* cmdCancel = nullptr;
-
-    void cboCZY_Click();
-    void cmdOk_Click();
-    void cmdCancel_Click();
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void reject() override; // Esc and the close box: as Cancel
+    void doLoadDATA() override;
 };
 
 } // namespace tv

@@ -1,21 +1,14 @@
-// The second half of the start-up: data, login and the System row's checks.
+// After the login: the System row's checks.
 
 #include "fMain.h"
 
 #include "AppError.h"
 #include "Clock.h"
 #include "Dialogs.h"
-#include "Modal.h"
 #include "MonthCheck.h"
 #include "Routines.h"
-#include "Settings.h"
 #include "Shared.h"
 #include "Transaction.h"
-#include "fEnter.h"
-#include "fSplash.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace tv {
 
@@ -40,28 +33,9 @@ MonthCheck recordMonth(Db& db, const QDate& today) {
 
 } // namespace
 
-bool fMain::Form_Load(fEnter& login) {
+bool fMain::afterLogin() {
     try {
-        Shared::bOutOption = true;
-        setWindowTitle(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("Title"),
-                                     QStringLiteral("有线电视收费管理系统")));
-        // Without a window manager "maximized" means nothing: take the screen's work area first.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
-        showMaximized();
-        login.doLoadDATA();
-        fSplash::closeSplash();
-        if (bUnload) {
-            endProgram();
-            return false;
-        }
-        execModal(login);
-        if (bUnload) {
-            endProgram();
-            return false;
-        }
-        if (!checkSystemRow())
-            return false;
+        return checkSystemRow();
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -76,36 +50,16 @@ bool fMain::checkSystemRow() {
         endProgram();
         return false;
     }
-    Db& db = *Shared::cnn;
     const QDate today = Clock::today();
-    // Only whether any subscriber is registered: a count would read the whole register.
-    const bool anySubscriber =
-        db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(qid(QStringLiteral("用户资料")))).isValid();
-    if (!anySubscriber) {
-        const Answer a =
-            msgBox(QStringLiteral("请确认今天日期是：") + today.toString(QStringLiteral("yyyy年MM月dd日")) +
-                       QStringLiteral(
-                           " 如果不是，请设置正确的时间！(如果录入了用户资料，将不可人为非法更改时间！ )"),
-                   Buttons::YesNo, Icon::Question);
-        if (a != Answer::Yes) {
-            endProgram();
-            return false;
-        }
-        Transaction tx(db);
-        db.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?")
-                       .arg(qid(kSystem), qid(kMonth), qid(QStringLiteral("Date"))),
-                   {monthNumber(today), db.bindDate(today)});
-        tx.commit();
-        sys.requery();
-        return true;
-    }
+    if (!anySubscriber())
+        return confirmFirstDay(today);
 
     sys.moveFirst();
     const QVariant m = sys.value(kMonth);
     const MonthCheck first = checkMonth(m.isNull() ? 0 : m.toInt(), today);
     if (first == MonthCheck::Same)
         return true;
-    const MonthCheck c = first == MonthCheck::Advance ? recordMonth(db, today) : first;
+    const MonthCheck c = first == MonthCheck::Advance ? recordMonth(*Shared::cnn, today) : first;
     if (c == MonthCheck::Same || c == MonthCheck::Advance) {
         sys.requery();
         return true;

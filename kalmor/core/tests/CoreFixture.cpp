@@ -1,19 +1,14 @@
 #include "CoreFixture.h"
 
 #include "DbSetup.h"
-#include "Modal.h"
 #include "OpenData.h"
 #include "Password.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "ServerShared.h"
-#include "Shared.h"
 #include "fLinkData.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace tvtest {
@@ -26,30 +21,12 @@ void CoreTest::SetUp() {
     QFile::remove(tv::Settings::fileOf(tv::kProgramApp));
     QFile::remove(tv::Settings::fileOf(tv::kAppName));
     tv::fLinkData::bLinkSql = false;
-    tv::Shared::sCZYName.clear();
-    tv::setModalHook([this](QDialog& d) {
-        if (modals_.empty()) {
-            ADD_FAILURE() << "unexpected modal window " << d.objectName().toStdString();
-            return;
-        }
-        auto step = std::move(modals_.front());
-        modals_.pop_front();
-        step(d);
-    });
-    mainWindow = std::make_unique<tv::fMain>();
-    loginWindow = std::make_unique<tv::fEnter>(mainWindow.get());
+    makeWindows();
 }
 
 void CoreTest::TearDown() {
-    EXPECT_TRUE(modals_.empty()) << "modal windows expected but not shown: " << modals_.size();
-    tv::setModalHook({});
-    tv::setLvwActive(nullptr);
-    tv::Shared::closeData();
-    tv::Shared::sCZYName.clear();
-    loginWindow.reset();
-    mainWindow.reset();
+    StartupFixture::TearDown();
     tv::setServerDatabaseName(QStringLiteral("tv"));
-    DialogTest::TearDown();
 }
 
 void CoreTest::chooseData(bool server, bool ok) {
@@ -58,18 +35,6 @@ void CoreTest::chooseData(bool server, bool ok) {
         ASSERT_NE(link, nullptr) << "expected the data choice, got " << d.objectName().toStdString();
         link->optData[server ? 0 : 1]->setChecked(true);
         (ok ? link->OKButton : link->CancelButton)->click();
-    });
-}
-
-void CoreTest::login(const QString& name, const QStringList& passwords) {
-    onModal([name, passwords](QDialog& d) {
-        auto* e = qobject_cast<tv::fEnter*>(&d);
-        ASSERT_NE(e, nullptr) << "expected the login, got " << d.objectName().toStdString();
-        e->cboCZY->setCurrentIndex(e->cboCZY->findText(name));
-        for (const QString& pw : passwords) {
-            e->txtId->setText(pw);
-            e->cmdOk->click();
-        }
     });
 }
 

@@ -31,7 +31,6 @@ const QString kConnectQuestion = QStringLiteral("打开SqlServer数据库时发�
 
 class Startup : public CoreTest {
 protected:
-    bool start() { return mainWindow->Form_Load(*loginWindow); }
     QVariant systemValue(const char* column) {
         return openLocal()->scalar(
             QStringLiteral("SELECT \"%1\" FROM \"System\"").arg(QString::fromLatin1(column)));

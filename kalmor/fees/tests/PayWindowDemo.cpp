@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     tv::setProgramFolder(dir);
     tv::fMain main;
     tv::QtDialogs::setParentWidget(&main);
-    tv::installListCommands(main, tv::fMain::menuExtras());
+    tv::installListCommands(main, main.menuExtras());
     tv::fees::registerFees(main);
     tv::ServerShared::printDb = tv::Db::openLocal(tv::printDataPath());
     tv::Shared::cnn = tv::Db::openLocal(tv::localDataPath());

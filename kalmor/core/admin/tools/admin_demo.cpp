@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     tv::setProgramFolder(QString::fromLocal8Bit(argv[1]));
     tv::fMain main;
     tv::QtDialogs::setParentWidget(&main);
-    tv::installListCommands(main, tv::fMain::menuExtras());
+    tv::installListCommands(main, main.menuExtras());
     tv::registerAdminCommands(main);
     tv::ServerShared::printDb = tv::Db::openLocal(tv::printDataPath());
     tv::Shared::cnn = tv::Db::openLocal(tv::localDataPath());
