@@ -33,10 +33,6 @@ MainWindow::MainWindow(const QList<MenuLine>& menuBar, QList<MenuExtra> extras, 
 
 MainWindow::~MainWindow() = default;
 
-MainWindow* MainWindow::instance() {
-    return qobject_cast<MainWindow*>(MainFrame::instance());
-}
-
 QMenu* MainWindow::menu(const QString& name) const {
     return menus_.value(name);
 }

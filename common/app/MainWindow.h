@@ -47,10 +47,6 @@ public:
 
     ~MainWindow() override;
 
-    // The one main window of the process (null before it is made, after it is gone, and while
-    // only a bare frame is up).
-    static MainWindow* instance();
-
     // The start-up after the splash: title, show, open the data, log in, then the edition's
     // steps after the login. False when the program is to end (the window has then been closed
     // without the exit question).
@@ -110,6 +106,17 @@ private:
     QHash<QString, QMenu*> menus_;
     QList<MenuExtra> extras_;
     QList<QString> buttonCommands_;
+};
+
+// The base of an edition's main window `Window`: the one main window of the process as that
+// edition's (null before it is made, after it is gone, and when it is not that edition's).
+template <class Window>
+class MainWindowOf : public MainWindow {
+public:
+    static Window* instance() { return qobject_cast<Window*>(MainFrame::instance()); }
+
+protected:
+    using MainWindow::MainWindow;
 };
 
 } // namespace tv

@@ -137,12 +137,8 @@ QList<MenuExtra> menuExtraLines() {
 
 } // namespace
 
-fMain* fMain::instance() {
-    return qobject_cast<fMain*>(MainFrame::instance());
-}
-
 fMain::fMain(QWidget* parent)
-    : MainWindow(menuBarLines(), menuExtraLines(), {"备份", "备份系统数据", "mnuCopyFile"}, parent) {
+    : MainWindowOf(menuBarLines(), menuExtraLines(), {"备份", "备份系统数据", "mnuCopyFile"}, parent) {
     mnuStar = action(QStringLiteral("mnuStar"));
     mnuView = menu(QStringLiteral("mnuView"));
 

@@ -11,13 +11,10 @@ class QMenu;
 
 namespace tv::dunsel {
 
-class fMain : public MainWindow {
+class fMain : public MainWindowOf<fMain> {
     Q_OBJECT
 public:
     explicit fMain(QWidget* parent = nullptr);
-
-    // The one main window of the process (null before it is made and after it is gone).
-    static fMain* instance();
 
     // Shows 启用 while the system is in its initial-entry phase, 用户 and 收费 once it is in use.
     void showStarMenus(bool star);

@@ -95,12 +95,8 @@ QList<MenuExtra> menuExtraLines() {
 
 } // namespace
 
-fMain* fMain::instance() {
-    return qobject_cast<fMain*>(MainFrame::instance());
-}
-
 fMain::fMain(QWidget* parent)
-    : MainWindow(menuBarLines(), menuExtraLines(), {"导出", "将列表数据转为其它格式的数据", "tbrExport"},
+    : MainWindowOf(menuBarLines(), menuExtraLines(), {"导出", "将列表数据转为其它格式的数据", "tbrExport"},
                  parent) {
     mnuDataIn = action(QStringLiteral("mnuDataIn"));
     registerCommand(QStringLiteral("tbrExport"), [this] { exportActiveList(); });

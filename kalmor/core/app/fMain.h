@@ -8,14 +8,10 @@ class QAction;
 
 namespace tv {
 
-class fMain : public MainWindow {
+class fMain : public MainWindowOf<fMain> {
     Q_OBJECT
 public:
     explicit fMain(QWidget* parent = nullptr);
-
-    // The one main window of the process (null before it is made, after it is gone, and when the
-    // main window is not the server edition's).
-    static fMain* instance();
 
     QAction* mnuDataIn = nullptr;
 
