@@ -1,10 +1,7 @@
 #include "fPaiGongDan.h"
 
-#include "AppError.h"
 #include "Clock.h"
-#include "DateBox.h"
 #include "Db.h"
-#include "Dialogs.h"
 #include "MainFrame.h"
 #include "NumberCounter.h"
 #include "Routines.h"
@@ -15,14 +12,11 @@
 #include "TextNum.h"
 #include "fPayFind.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -34,43 +28,10 @@ namespace tv::dunsel {
 
 namespace {
 
-fPaiGongDan* g_instance = nullptr;
-
-const QString kNew = QStringLiteral("新增 &N");
-const QString kEdit = QStringLiteral("修改 &E");
-const QString kConfirm = QStringLiteral("确定 &O");
-const QString kSection = QStringLiteral("System");
-const QString kCounterKey = QStringLiteral("PaiGongDanNum");
-const QString kCounterDefault = QStringLiteral("0000001");
 const QDate kBlankDate(2000, 1, 1);
 // 9555 by 6045 twips at 15 twips a pixel.
 constexpr int kWidth = 9555 / 15;
 constexpr int kHeight = 6045 / 15;
-
-template <class F> void step(F f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-QLineEdit* edit(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromUtf8(name));
-    return e;
-}
-
-QDateEdit* picker(const char* name)
-{
-    auto* d = new DateBox;
-    d->setObjectName(QString::fromUtf8(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setMinimumDate(QDate(1900, 1, 1));
-    return d;
-}
 
 } // namespace
 
@@ -112,39 +73,26 @@ std::function<void(const QVariantList&, bool)>& workOrderPrinter()
     return f;
 }
 
-fPaiGongDan* fPaiGongDan::instance()
-{
-    if (!g_instance)
-        g_instance = new fPaiGongDan;
-    return g_instance;
-}
-
-fPaiGongDan* fPaiGongDan::existing() { return g_instance; }
-
-void fPaiGongDan::destroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 fPaiGongDan::fPaiGongDan(QWidget* parent)
-    : QWidget(parent)
+    : OrderWindow(QStringLiteral("找到编号为 '"), parent)
 {
-    setObjectName(QStringLiteral("fPaiGongDan"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     buildUi();
     Form_Load();
 }
 
-fPaiGongDan::~fPaiGongDan()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
 void fPaiGongDan::buildUi()
 {
-    setWindowTitle(QStringLiteral("派 工 单"));
+    makeControls({{{&cmdNew, "cmdNew", kBrowseNew},
+                   {&cmdCancel, "cmdCancel", QStringLiteral("取消 &C")},
+                   {&cmdEdit, "cmdEdit", kBrowseEdit},
+                   {&cmdDelete, "cmdDelete", QStringLiteral("删除 &D")},
+                   {&cmdDeleteAll, "cmdDeleteAll", QStringLiteral("删除全部")},
+                   {&cmdPrint, "cmdPrint", QStringLiteral("打印 &R")},
+                   {&cmdSetup, "cmdSetup", QStringLiteral("设置 &G")},
+                   {&cmdNewUser, "cmdNewUser", QStringLiteral("开户 &K")},
+                   {&cmdShouFei, "cmdShouFei", QStringLiteral("收费 &F")}},
+                  false});
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
     root->setSpacing(3);
@@ -154,11 +102,7 @@ void fPaiGongDan::buildUi()
 
     auto* top = new QGridLayout;
     top->setVerticalSpacing(3);
-    txtLiuShuiHao = edit("txtLiuShuiHao");
     txtDanWei = edit("txtDanWei");
-    txtGongdanBanHao = edit("txtGongdanBanHao");
-    cboLeiXing = new QComboBox;
-    cboLeiXing->setObjectName(QStringLiteral("cboLeiXing"));
     cboLeiXing->addItems(orderTypes());
     cboLeiXing->setCurrentIndex(-1);
     top->addWidget(new QLabel(QStringLiteral("输 入:")), 0, 0);
@@ -179,10 +123,6 @@ void fPaiGongDan::buildUi()
     auto* g1 = new QGridLayout(Frame1);
     g1->setVerticalSpacing(3);
     txtYouXianBanHao = edit("txtYouXianBanHao");
-    txtName = edit("txtName");
-    txtDanHua = edit("txtDanHua");
-    txtLianXiRen = edit("txtLianXiRen");
-    txtAddress = edit("txtAddress");
     const QList<QPair<QString, QWidget*>> now = {{QStringLiteral("有线编号:"), txtYouXianBanHao},
                                                  {QStringLiteral("名 称:"), txtName},
                                                  {QStringLiteral("电 话:"), txtDanHua},
@@ -219,9 +159,7 @@ void fPaiGongDan::buildUi()
     root->addLayout(frames);
 
     auto* dates = new QGridLayout;
-    dtpStar = picker("dtpStar");
     dtpEnd = picker("dtpEnd");
-    txtBeiZhu = edit("txtBeiZhu");
     dates->addWidget(new QLabel(QStringLiteral("受理日期:")), 0, 0);
     dates->addWidget(dtpStar, 0, 1);
     dates->addWidget(new QLabel(QStringLiteral("预 约:")), 0, 2);
@@ -235,81 +173,32 @@ void fPaiGongDan::buildUi()
     auto* buttons = new QGridLayout;
     buttons->setSpacing(3);
     int n = 0;
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setAutoDefault(false);
+    for (QPushButton* b : {cmdNew, cmdCancel, cmdEdit, cmdDelete, cmdDeleteAll, cmdPrint, cmdSetup, cmdNewUser, cmdShouFei}) {
         buttons->addWidget(b, n / 5, n % 5);
         ++n;
-        return b;
-    };
-    cmdNew = button("cmdNew", kNew);
-    cmdCancel = button("cmdCancel", QStringLiteral("取消 &C"));
-    cmdEdit = button("cmdEdit", kEdit);
-    cmdDelete = button("cmdDelete", QStringLiteral("删除 &D"));
-    cmdDeleteAll = button("cmdDeleteAll", QStringLiteral("删除全部"));
-    cmdPrint = button("cmdPrint", QStringLiteral("打印 &R"));
-    cmdSetup = button("cmdSetup", QStringLiteral("设置 &G"));
-    cmdNewUser = button("cmdNewUser", QStringLiteral("开户 &K"));
-    cmdShouFei = button("cmdShouFei", QStringLiteral("收费 &F"));
+    }
     root->addLayout(buttons);
     root->addStretch(1);
 
-    connect(cmdNew, &QPushButton::clicked, this, &fPaiGongDan::CmdNew_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &fPaiGongDan::cmdCancel_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &fPaiGongDan::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &fPaiGongDan::cmdDelete_Click);
-    connect(cmdDeleteAll, &QPushButton::clicked, this, &fPaiGongDan::cmdDeleteAll_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { doPrint(false); });
-    connect(cmdSetup, &QPushButton::clicked, this, [this] { doPrint(true); });
-    connect(cmdNewUser, &QPushButton::clicked, this, &fPaiGongDan::cmdNewUser_Click);
-    connect(cmdShouFei, &QPushButton::clicked, this, &fPaiGongDan::cmdShouFei_Click);
     connect(cboLeiXing, &QComboBox::currentIndexChanged, this, &fPaiGongDan::cboLeiXing_Change);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{txtGongdanBanHao, txtLiuShuiHao, txtDanHua, txtDanWei, txtName,
-                                                      txtAddress, txtoldName, txtoldAddress, cboLeiXing})
-        w->installEventFilter(this);
-    installEventFilter(this);
-}
-
-void fPaiGongDan::paint(QWidget* w, bool white)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, white ? QColor(Qt::white) : palette().color(QPalette::Window));
-    w->setPalette(p);
+    watch(txtoldName, txtoldAddress, {txtDanHua, txtDanWei, txtName, txtAddress});
 }
 
 void fPaiGongDan::Form_Load()
 {
-    auto loadStep = [this](auto f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            setWindowTitle(QString::fromUtf8(e.what()));
-        }
-    };
     resize(kWidth, kHeight);
     loadStep([this] { dtpStar->setDate(Clock::today()); });
-    loadStep([this] {
-        sPaiGongDanNum = Settings::get(kAppName, kSection, kCounterKey, kCounterDefault).trimmed();
-        lPaiGongDanNum = readCounter(kAppName, kSection, kCounterKey, kCounterDefault) + 1;
-    });
+    loadCounter();
     setWindowTitle(QStringLiteral("完成数据加载"));
     DoStatus(0);
     cboLeiXing_Change();
 }
 
-void fPaiGongDan::showEvent(QShowEvent* event)
+void fPaiGongDan::frame(QMdiSubWindow* sub)
 {
-    QWidget::showEvent(event);
-    if (!framed_) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            framed_ = true;
-            sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-            sub->resize(kWidth + 20, kHeight + 40);
-            sub->move(200 / 15, 0);
-        }
-    }
+    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    sub->resize(kWidth + 20, kHeight + 40);
+    sub->move(200 / 15, 0);
 }
 
 std::unique_ptr<DeskOrderStore> fPaiGongDan::store() const
@@ -319,10 +208,14 @@ std::unique_ptr<DeskOrderStore> fPaiGongDan::store() const
     return std::make_unique<DeskOrderStore>(*Shared::cnn);
 }
 
-void fPaiGongDan::reportFailure(const std::exception& e)
+void fPaiGongDan::showFailure(const std::exception& e)
 {
-    setWindowTitle(QString::fromUtf8(e.what()));
     ShowError(e);
+}
+
+QString fPaiGongDan::operatorName() const
+{
+    return Shared::sCZYName;
 }
 
 // ---- states ----
@@ -362,10 +255,10 @@ void fPaiGongDan::DoStatus(int iStatus)
         bHaveRecord = current_.has_value();
         step([&] { ControlsEnabled(false); });
         txtGongdanBanHao->setEnabled(true);
-        cmdNew->setText(kNew);
+        cmdNew->setText(kBrowseNew);
         cmdNew->setEnabled(true);
         cmdCancel->setEnabled(false);
-        cmdEdit->setText(kEdit);
+        cmdEdit->setText(kBrowseEdit);
         for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll, cmdPrint})
             b->setEnabled(bHaveRecord);
         cmdNewUser->setEnabled(true);
@@ -379,7 +272,7 @@ void fPaiGongDan::DoStatus(int iStatus)
         cmdNew->setText(kConfirm);
         cmdNew->setEnabled(iStatus == 1);
         cmdCancel->setEnabled(iStatus == 1);
-        cmdEdit->setText(iStatus == 2 ? kConfirm : kEdit);
+        cmdEdit->setText(iStatus == 2 ? kConfirm : kBrowseEdit);
         cmdEdit->setEnabled(iStatus == 2);
         for (QPushButton* b : {cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
             b->setEnabled(false);
@@ -422,33 +315,16 @@ void fPaiGongDan::doSplash(bool bClear)
     cboLeiXing_Change();
 }
 
-void fPaiGongDan::doTxtSel(QLineEdit* txt)
-{
-    txt->setSelection(0, int(txt->text().size()));
-    txt->setFocus();
-}
-
 void fPaiGongDan::ClearFieldTags()
 {
-    for (QObject* o : std::initializer_list<QObject*>{txtDanWei, txtName, txtDanHua, txtAddress, txtYouXianBanHao,
-                                                      txtLianXiRen, txtBeiZhu, txtoldBanHao, txtoldDanWei, txtoldName,
-                                                      txtoldDanHua, txtoldAddress})
-        setTag(o, QString());
+    clearTags({txtDanWei, txtName, txtDanHua, txtAddress, txtYouXianBanHao, txtLianXiRen, txtBeiZhu, txtoldBanHao,
+               txtoldDanWei, txtoldName, txtoldDanHua, txtoldAddress});
 }
 
 // ---- the subscriber ----
 
-void fPaiGongDan::loadSubscriber(const std::optional<DeskSubscriber>& s)
+void fPaiGongDan::lookUp(const QString& typed)
 {
-    user_ = s;
-    SplashYongHu(!s.has_value());
-}
-
-void fPaiGongDan::doFind()
-{
-    const QString typed = txtLiuShuiHao->text();
-    if (typed.isEmpty())
-        return;
     auto s = store();
     std::optional<DeskSubscriber> found = s->bySerial(typed);
     if (!found)
@@ -472,9 +348,19 @@ void fPaiGongDan::doFind()
             }
         }
     }
-    loadSubscriber(found);
-    txtLiuShuiHao->setCursorPosition(int(txtLiuShuiHao->text().size()));
-    txtLiuShuiHao->setFocus();
+    user_ = found;
+    SplashYongHu(!found);
+}
+
+std::optional<DeskSubscriber> fPaiGongDan::reloaded(const DeskSubscriber& loaded) const
+{
+    // Under his serial when he moved to another number; else whoever has the number now.
+    std::optional<DeskSubscriber> now;
+    if (!loaded.serial.isEmpty())
+        now = store()->bySerial(loaded.serial);
+    if (!now)
+        now = store()->byCableNo(loaded.cableNo);
+    return now;
 }
 
 void fPaiGongDan::SplashYongHu(bool bClear)
@@ -511,20 +397,8 @@ void fPaiGongDan::SplashYongHu(bool bClear)
 
 bool fPaiGongDan::bCheckEnabled()
 {
-    auto check = [](auto f) -> bool {
-        try {
-            return f();
-        } catch (const std::exception& e) {
-            ShowError(e);
-        }
+    if (!typeChecked(txtDanWei))
         return false;
-    };
-    if (check([&] { return SetDefaultText(txtDanWei, QString()); }))
-        return false;
-    if (cboLeiXing->currentIndex() < 0) {
-        cboLeiXing->setFocus();
-        return false;
-    }
     const QString type = cboLeiXing->currentText();
     if (user_ && type == QStringLiteral("报停") && !user_->billing) {
         msgBox(QStringLiteral("该用户已经为报停状态！"), Buttons::OK, Icon::Exclamation);
@@ -549,22 +423,7 @@ bool fPaiGongDan::bCheckEnabled()
             if (check([&] { return SetDefaultText(box, from->text()); }))
                 return false;
     }
-    if (dtpStar->date() == kBlankDate) {
-        dtpStar->setDate(Clock::today());
-        dtpStar->setFocus();
-        return false;
-    }
-    if (dtpEnd->date() == kBlankDate) {
-        dtpEnd->setDate(Clock::today().addDays(1));
-        dtpEnd->setFocus();
-        return false;
-    }
-    bool stopped = true;
-    check([&] {
-        stopped = SetDefaultText(txtBeiZhu, QString());
-        return false;
-    });
-    return !stopped;
+    return datesAndRemarkChecked(dtpEnd, {});
 }
 
 // ---- storing ----
@@ -593,25 +452,17 @@ DeskOrder fPaiGongDan::UpdateField() const
 
 void fPaiGongDan::CmdNew_Click()
 {
-    if (cmdNew->text() == kNew) {
-        step([&] { sPaiGongDanNum = paddedNumber(lPaiGongDanNum, int(sPaiGongDanNum.size())); });
-        step([&] { DoStatus(1); });
-        step([&] { doSplash(true); });
-        txtGongdanBanHao->setText(sPaiGongDanNum);
-        sBookmark = current_ ? current_->number : QString();
-        setWindowTitle(QStringLiteral("正在新增..."));
-        // The key of the last order stays, selected: Enter takes it again, typing replaces it.
-        txtLiuShuiHao->setFocus();
-        txtLiuShuiHao->selectAll();
-        ClearFieldTags();
-        bUserFound = false;
-        user_.reset();
+    if (cmdNew->text() == kBrowseNew) {
+        QString number = sPaiGongDanNum;
+        step([&] { number = paddedNumber(lPaiGongDanNum, int(sPaiGongDanNum.size())); });
+        startNewOrder(number);
         return;
     }
     DeskOrder typed;
     StoredOrder r;
     DeskSubscriber user;
-    try {
+    bool stored = false;
+    saveUnlessChanged([&] {
         if (!bUserFound || !user_) {
             doFind();
             return;
@@ -621,45 +472,18 @@ void fPaiGongDan::CmdNew_Click()
         typed = UpdateField();
         user = *user_;
         // A counter setting that is no plain number stores nothing until it is mended.
-        readCounter(kAppName, kSection, kCounterKey, kCounterDefault);
+        readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
         r = store()->saveNew(typed, lPaiGongDanNum, sPaiGongDanNum, user, Clock::today());
-    } catch (const SubscriberReplaced& e) {
-        // His number went to another account since he was loaded: nothing stored; the order
-        // stays open with the subscriber as the file now holds him (under his new number when he
-        // moved), for the clerk to check.
-        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
-        step([&] {
-            std::optional<DeskSubscriber> now;
-            if (!user.serial.isEmpty())
-                now = store()->bySerial(user.serial);
-            if (!now)
-                now = store()->byCableNo(user.cableNo);
-            loadSubscriber(now);
-        });
-        return;
-    } catch (const OrderRefused& e) {
-        // Another desk changed his billing since he was loaded: warned as the validation warns,
-        // with his state as it now stands.
-        step([&] { user_ = store()->byCableNo(user_->cableNo); });
-        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
-        cboLeiXing->setFocus();
-        return;
-    } catch (const std::exception& e) {
-        // Nothing was stored: the order stays on screen as typed, for the clerk to mend and save.
-        reportFailure(e);
-        return;
-    }
-    afterStored(typed, r, user);
+        stored = true;
+    });
+    if (stored)
+        afterStored(typed, r, user);
 }
 
 void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, const DeskSubscriber& user)
 {
-    sPaiGongDanNum = r.number;
-    lPaiGongDanNum = r.counter + 1;
-    txtGongdanBanHao->setText(r.number);
+    numberStored(r.number, r.counter);
     txtLiuShuiHao->setText(user.serial);
-    sBookmark = r.number;
-    step([&] { Settings::save(kAppName, kSection, kCounterKey, r.number); });
     step([&] { current_ = store()->order(r.number); });
     setWindowTitle(QStringLiteral("已保存单据!"));
     DoStatus(0);
@@ -702,24 +526,15 @@ void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, cons
     user_.reset();
 }
 
-void fPaiGongDan::cmdEdit_Click()
+void fPaiGongDan::saveEdit()
 {
-    if (cmdEdit->text() == kEdit) {
-        DoStatus(2);
-        return;
-    }
-    try {
-        if (!current_)
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
-        const DeskOrder o = UpdateField();
-        auto s = store();
-        s->updateOrder(current_->number, o);
-        current_ = s->order(current_->number);
-        DoStatus(0);
-        setWindowTitle(QStringLiteral("完成修改单据!"));
-    } catch (const std::exception& e) {
-        reportFailure(e);
-    }
+    if (!current_)
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+    const DeskOrder o = UpdateField();
+    auto s = store();
+    const QString number = current_->number;
+    s->updateOrder(number, o);
+    editStored(*s, number);
 }
 
 void fPaiGongDan::cmdCancel_Click()
@@ -738,132 +553,26 @@ void fPaiGongDan::cmdCancel_Click()
     user_.reset();
 }
 
-void fPaiGongDan::cmdDelete_Click()
+void fPaiGongDan::afterDelete()
 {
-    if (msgBox(QStringLiteral("真的删除 '") + txtGongdanBanHao->text() + QStringLiteral("'吗？"), Buttons::YesNo,
-               Icon::Exclamation) != Answer::Yes)
-        return;
-    try {
-        if (!current_)
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
-        auto s = store();
-        const QString gone = current_->number;
-        s->deleteOrder(gone);
-        sBookmark.clear();
-        setWindowTitle(QStringLiteral("成功删除单据!"));
-        current_ = s->nextOrder(gone);
-        if (!current_)
-            current_ = s->firstOrder();
-        if (!current_)
-            doSplash(true);
-        DoStatus(0);
-    } catch (const std::exception& e) {
-        reportFailure(e);
-    }
-}
-
-void fPaiGongDan::cmdDeleteAll_Click()
-{
-    if (Shared::sCZYName != QStringLiteral("管理员")) {
-        beep();
-        msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
-        return;
-    }
-    // Every order goes and cannot be brought back: asked once, No by default.
-    if (msgBox(QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"), Buttons::YesNo, Icon::Exclamation, QString(), 2) !=
-        Answer::Yes)
-        return;
-    try {
-        store()->deleteAll();
-        current_.reset();
-        sBookmark.clear();
+    if (!current_)
         doSplash(true);
-        txtGongdanBanHao->clear();
-        DoStatus(0);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
+    DoStatus(0);
 }
 
-// ---- lookup by number, leaving ----
-
-void fPaiGongDan::txtGongdanBanHao_KeyUp()
+void fPaiGongDan::afterDeleteAll(DeskOrderStore&)
 {
-    if (bEditing)
-        return;
-    const QString number = txtGongdanBanHao->text();
-    if (number.isEmpty()) {
-        txtGongdanBanHao->setFocus();
-        return;
-    }
-    try {
-        current_ = store()->order(number);
-        if (current_) {
-            setWindowTitle(QStringLiteral("找到编号为 '") + number + QStringLiteral("'的工程申请单!"));
-        } else {
-            doSplash(true);
-            setWindowTitle(QStringLiteral("找不到编号为 '") + number + QStringLiteral("'的工程申请单!"));
-        }
-        DoStatus(0);
-    } catch (const std::exception& e) {
-        reportFailure(e);
-    }
+    current_.reset();
+    doSplash(true);
+    txtGongdanBanHao->clear();
+    DoStatus(0);
 }
 
-void fPaiGongDan::Form_Deactivate()
+void fPaiGongDan::showAgain()
 {
-    if (!bEditing || refusingSwitch_)
-        return;
-    msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
-           Buttons::OK, Icon::Critical);
-    refusingSwitch_ = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         if (sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
-    refusingSwitch_ = false;
-    setFocus();
-}
-
-bool fPaiGongDan::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == cboLeiXing && !k->text().isEmpty() && k->text().at(0).isPrint())
-            return true; // the type comes from the list only
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (!qobject_cast<QPushButton*>(focusWidget())) {
-                if (cmdNew->isEnabled())
-                    cmdNew->click();
-                return true;
-            }
-        } else if (k->key() == Qt::Key_Escape) {
-            if (cmdCancel->isEnabled())
-                cmdCancel->click();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == txtGongdanBanHao && txtGongdanBanHao->isEnabled() && !enter)
-            txtGongdanBanHao_KeyUp();
-        else if (watched == txtLiuShuiHao && !enter)
-            bUserFound = false; // typing after a search makes the next 确定 search again
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == txtoldName) {
-            if (txtoldName->text().isEmpty())
-                txtoldName->setText(strUser);
-            else
-                doTxtSel(txtoldName);
-        } else if (watched == txtoldAddress) {
-            if (txtoldAddress->text().isEmpty())
-                txtoldAddress->setText(strArress);
-            else
-                doTxtSel(txtoldAddress);
-        } else if (watched == txtDanHua || watched == txtDanWei || watched == txtName || watched == txtAddress) {
-            doTxtSel(static_cast<QLineEdit*>(watched));
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ---- printing and hand-offs ----

@@ -6,18 +6,15 @@
 
 #include "DeskOrderStore.h"
 #include "DesktopSeams.h"
+#include "WorkOrderWindow.h"
 
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace tv {
 class MainFrame;
@@ -37,88 +34,69 @@ std::function<PickOutcome(const QList<DeskSubscriber>& rows)>& workOrderPicker()
 // Where a work order goes to print: (values, preview). Empty: a print job of layout 4.
 std::function<void(const QVariantList& values, bool preview)>& workOrderPrinter();
 
-class fPaiGongDan : public QWidget, public WorkOrderHandoff {
+class fPaiGongDan : public workorders::OrderWindow<DeskOrderStore, DeskOrder, DeskSubscriber>, public WorkOrderHandoff {
     Q_OBJECT
 public:
     explicit fPaiGongDan(QWidget* parent = nullptr);
-    ~fPaiGongDan() override;
 
-    static fPaiGongDan* instance();
-    static fPaiGongDan* existing();
-    static void destroyInstance();
+    static fPaiGongDan* instance() { return instanceOf<fPaiGongDan>(); }
+    static fPaiGongDan* existing() { return static_cast<fPaiGongDan*>(existingWindow()); }
 
     // Set by the payment window: the payer's name and address.
-    QString strUser;
-    QString strArress;
+    QString& strUser = payerName_;
+    QString& strArress = payerAddress_;
 
-    QString sPaiGongDanNum;
-    qint64 lPaiGongDanNum = 0;
-    bool bHaveRecord = false;
-    bool bEditing = false;
-    bool bUserFound = false;
+    QString& sPaiGongDanNum = counterText_;
+    qint64& lPaiGongDanNum = counter_;
+    bool& bHaveRecord = haveOrder_;
+    bool& bUserFound = found_;
     std::optional<Money> sngYueZu; // the loaded subscriber's monthly rent; none until a level is found
-    QString sBookmark;
+    QString& sBookmark = bookmark_;
 
     void ControlsEnabled(bool flag);
-    void DoStatus(int iStatus);
-    bool bCheckEnabled();
-    void doSplash(bool bClear);
+    void DoStatus(int iStatus) override;
+    bool bCheckEnabled() override;
+    void doSplash(bool bClear) override;
     DeskOrder UpdateField() const;
-    void doPrint(bool bShowSetup);
-    void SplashYongHu(bool bClear);
-    void doFind();
-    void doTxtSel(QLineEdit* txt);
+    void doPrint(bool bShowSetup) override;
+    void SplashYongHu(bool bClear) override;
 
     // WorkOrderHandoff
     void fillNewAccount(const QString& serial) override;
     void fillPayer(const PayerDetails& payer) override;
 
-    const std::optional<DeskOrder>& currentOrder() const { return current_; }
-    const std::optional<DeskSubscriber>& loadedSubscriber() const { return user_; }
-
     QLabel* lblHint;
-    QLineEdit *txtLiuShuiHao, *txtDanWei, *txtGongdanBanHao;
-    QComboBox* cboLeiXing;
+    QLineEdit* txtDanWei;
     QGroupBox* Frame1;
-    QLineEdit *txtYouXianBanHao, *txtName, *txtDanHua, *txtLianXiRen, *txtAddress;
-    QGroupBox* Fraold;
+    QLineEdit* txtYouXianBanHao;
     QLineEdit *txtoldBanHao, *txtoldDanWei, *txtoldName, *txtoldDanHua, *txtoldAddress;
     QLabel *Lold1, *Lold2, *Lold3, *Lold4, *Lold5;
-    QDateEdit *dtpStar, *dtpEnd;
-    QLineEdit* txtBeiZhu;
-    QPushButton *cmdNew, *cmdCancel, *cmdEdit, *cmdDelete, *cmdDeleteAll, *cmdPrint, *cmdSetup, *cmdNewUser, *cmdShouFei;
+    QDateEdit* dtpEnd;
 
 public slots:
     void CmdNew_Click() override;
-    void cmdEdit_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
-    void cmdDeleteAll_Click();
-    void cmdNewUser_Click();
-    void cmdShouFei_Click();
-    void cboLeiXing_Change();
-    void txtGongdanBanHao_KeyUp();
-    // The clerk switched to another of the program's windows.
-    void Form_Deactivate();
+    void cmdCancel_Click() override;
+    void cmdNewUser_Click() override;
+    void cmdShouFei_Click() override;
+    void cboLeiXing_Change() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    std::unique_ptr<DeskOrderStore> store() const override;
+    QString operatorName() const override;
+    void frame(QMdiSubWindow* sub) override;
+    void showAgain() override;
+    void showFailure(const std::exception& e) override;
+    void lookUp(const QString& typed) override;
+    std::optional<DeskSubscriber> reloaded(const DeskSubscriber& loaded) const override;
+    void ClearFieldTags() override;
+    void saveEdit() override;
+    void afterDelete() override;
+    void afterDeleteAll(DeskOrderStore& s) override;
 
 private:
     void buildUi();
     void Form_Load();
-    void ClearFieldTags();
-    void paint(QWidget* w, bool white);
-    void reportFailure(const std::exception& e);
-    std::unique_ptr<DeskOrderStore> store() const;
-    void loadSubscriber(const std::optional<DeskSubscriber>& s);
     void afterStored(const DeskOrder& typed, const StoredOrder& r, const DeskSubscriber& user);
-
-    std::optional<DeskOrder> current_;
-    std::optional<DeskSubscriber> user_;
-    bool framed_ = false;
-    bool refusingSwitch_ = false;
 };
 
 // The window's place in the program: the 派工 command (right "用户管理"), the getter the account

@@ -1,10 +1,7 @@
 #include "fPaiGongDan.h"
 
-#include "AppError.h"
 #include "Clock.h"
-#include "DateBox.h"
 #include "Db.h"
-#include "Dialogs.h"
 #include "NumberCounter.h"
 #include "Routines.h"
 #include "Settings.h"
@@ -14,13 +11,10 @@
 #include "fPgdFind.h"
 
 #include <QCalendarWidget>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,66 +23,16 @@ namespace tv::workorders {
 
 namespace {
 
-fPaiGongDan* g_instance = nullptr;
-
-const QString kBrowseNew = QStringLiteral("新增 &N");
-const QString kBrowseEdit = QStringLiteral("修改 &E");
-const QString kConfirm = QStringLiteral("确定 &O");
 const QDate kBlankDate(2000, 1, 1);
 // The window's size: 9555 by 6735 twips at 15 twips a pixel.
 constexpr int kWidth = 9555 / 15;
 constexpr int kHeight = 6735 / 15;
 
-// Runs one step; a failure is passed over so the next step runs.
-template <class F>
-void step(F f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-QLineEdit* edit(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromUtf8(name));
-    return e;
-}
-
-QDateEdit* picker(const char* name)
-{
-    auto* d = new DateBox;
-    d->setObjectName(QString::fromUtf8(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 } // namespace
 
-fPaiGongDan* fPaiGongDan::instance()
-{
-    if (!g_instance)
-        g_instance = new fPaiGongDan;
-    return g_instance;
-}
-
-fPaiGongDan* fPaiGongDan::existing()
-{
-    return g_instance;
-}
-
-void fPaiGongDan::destroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 fPaiGongDan::fPaiGongDan(QWidget* parent)
-    : QWidget(parent)
+    : OrderWindow(QStringLiteral("已找到编号为 '"), parent)
 {
-    setObjectName(QStringLiteral("fPaiGongDan"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildUi();
     Form_Load();
@@ -96,8 +40,6 @@ fPaiGongDan::fPaiGongDan(QWidget* parent)
 
 fPaiGongDan::~fPaiGongDan()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
     delete find_;
 }
 
@@ -106,7 +48,17 @@ void fPaiGongDan::buildUi()
     // Laid out to the window's own size (637 by 449 pixels) so that it sits whole inside the main
     // window on an 800 by 600 screen: the buttons run down the right-hand side, the hints are set
     // small, and rows keep tight spacing.
-    setWindowTitle(QStringLiteral("派 工 单"));
+    makeControls({{{&cmdNew, "cmdNew", kBrowseNew},
+                   {&cmdEdit, "cmdEdit", kBrowseEdit},
+                   {&cmdDelete, "cmdDelete", QStringLiteral("删除 &D")},
+                   {&cmdDeleteAll, "cmdDeleteAll", QStringLiteral("删除全部")},
+                   {&cmdFind, "cmdFind", QStringLiteral("查找 &Q")},
+                   {&cmdNewUser, "cmdNewUser", QStringLiteral("开户 &Y")},
+                   {&cmdShouFei, "cmdShouFei", QStringLiteral("收费 &F")},
+                   {&cmdPrint, "cmdPrint", QStringLiteral("打印 &P")},
+                   {&cmdSetup, "cmdSetup", QStringLiteral("设置 &S")},
+                   {&cmdCancel, "cmdCancel", QStringLiteral("取消 &C")}},
+                  true});
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
     root->setSpacing(6);
@@ -138,16 +90,10 @@ void fPaiGongDan::buildUi()
     auto* top = new QGridLayout;
     top->setHorizontalSpacing(4);
     top->setVerticalSpacing(3);
-    txtLiuShuiHao = edit("txtLiuShuiHao");
-    txtGongdanBanHao = edit("txtGongdanBanHao");
-    cboLeiXing = new QComboBox;
-    cboLeiXing->setObjectName(QStringLiteral("cboLeiXing"));
     cboLeiXing->addItems(businessTypes());
     cboLeiXing->setCurrentIndex(-1);
     txtLeiXing = edit("txtLeiXing");
-    dtpStar = picker("dtpStar");
     DtpEnd = picker("DtpEnd");
-    txtBeiZhu = edit("txtBeiZhu");
     auto pair = [&](int r, int c, const QString& caption, QWidget* w, int span = 1) {
         top->addWidget(new QLabel(caption), r, c);
         top->addWidget(w, r, c + 1, 1, span);
@@ -178,10 +124,6 @@ void fPaiGongDan::buildUi()
     auto* g1 = frameGrid(frmOld);
     txtHuHao = edit("txtHuHao");
     txtYouXianPaiHao = edit("txtYouXianPaiHao");
-    txtName = edit("txtName");
-    txtDanHua = edit("txtDanHua");
-    txtLianXiRen = edit("txtLianXiRen");
-    txtAddress = edit("txtAddress");
     txtShenFenZhengHao = edit("txtShenFenZhengHao");
     txtZhuJi = edit("txtZhuJi");
     const QList<QPair<QString, QWidget*>> old = {
@@ -230,59 +172,18 @@ void fPaiGongDan::buildUi()
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(3);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QString::fromUtf8(name));
+    for (QPushButton* b : {cmdNew, cmdEdit, cmdDelete, cmdDeleteAll, cmdFind, cmdNewUser, cmdShouFei, cmdPrint, cmdSetup, cmdCancel})
         buttons->addWidget(b);
-        return b;
-    };
-    cmdNew = button("cmdNew", kBrowseNew);
-    cmdEdit = button("cmdEdit", kBrowseEdit);
-    cmdDelete = button("cmdDelete", QStringLiteral("删除 &D"));
-    cmdDeleteAll = button("cmdDeleteAll", QStringLiteral("删除全部"));
-    cmdFind = button("cmdFind", QStringLiteral("查找 &Q"));
-    cmdNewUser = button("cmdNewUser", QStringLiteral("开户 &Y"));
-    cmdShouFei = button("cmdShouFei", QStringLiteral("收费 &F"));
-    cmdPrint = button("cmdPrint", QStringLiteral("打印 &P"));
-    cmdSetup = button("cmdSetup", QStringLiteral("设置 &S"));
-    cmdCancel = button("cmdCancel", QStringLiteral("取消 &C"));
     buttons->addStretch(1);
     root->addLayout(buttons);
 
-    connect(cmdNew, &QPushButton::clicked, this, &fPaiGongDan::CmdNew_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &fPaiGongDan::cmdEdit_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &fPaiGongDan::cmdDelete_Click);
-    connect(cmdDeleteAll, &QPushButton::clicked, this, &fPaiGongDan::cmdDeleteAll_Click);
     connect(cmdFind, &QPushButton::clicked, this, &fPaiGongDan::cmdFind_Click);
-    connect(cmdNewUser, &QPushButton::clicked, this, &fPaiGongDan::cmdNewUser_Click);
-    connect(cmdShouFei, &QPushButton::clicked, this, &fPaiGongDan::cmdShouFei_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { doPrint(false); });
-    connect(cmdSetup, &QPushButton::clicked, this, [this] { doPrint(true); });
-    connect(cmdCancel, &QPushButton::clicked, this, &fPaiGongDan::cmdCancel_Click);
     connect(cboLeiXing, &QComboBox::currentTextChanged, this, &fPaiGongDan::cboLeiXing_Change);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{txtGongdanBanHao, txtLiuShuiHao, txtNewZhuJi, txtnewName, txtnewAddress,
-                                                      txtLeiXing, txtName, txtAddress, txtDanHua, cboLeiXing})
-        w->installEventFilter(this);
-    installEventFilter(this);
-}
-
-void fPaiGongDan::paint(QWidget* w, bool white)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, white ? QColor(Qt::white) : palette().color(QPalette::Window));
-    w->setPalette(p);
+    watch(txtnewName, txtnewAddress, {txtLeiXing, txtName, txtAddress, txtDanHua}, {txtNewZhuJi});
 }
 
 void fPaiGongDan::Form_Load()
 {
-    auto loadStep = [this](auto f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            setWindowTitle(QString::fromUtf8(e.what()));
-        }
-    };
     // Initial look: both frames' boxes off and grey, the order boxes grey, the search box white.
     for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtYouXianPaiHao, txtName, txtDanHua, txtLianXiRen, txtAddress,
                                                       txtShenFenZhengHao, txtZhuJi, txtNewHuHao, txtnewBanHao, cboNewQiYi,
@@ -311,10 +212,7 @@ void fPaiGongDan::Form_Load()
         dtpStar->setDate(Clock::today());
         DtpEnd->setDate(Clock::today());
     });
-    loadStep([this] {
-        sGongDanNumSet = Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
-        lGongDanNum = readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001")) + 1;
-    });
+    loadCounter();
     setWindowTitle(QStringLiteral("完成数据加载"));
 }
 
@@ -358,16 +256,9 @@ void fPaiGongDan::limitLengths()
     limit(txtNewShenFenZhengHao, {{users, "身份证号"}});
 }
 
-void fPaiGongDan::showEvent(QShowEvent* event)
+void fPaiGongDan::frame(QMdiSubWindow* sub)
 {
-    QWidget::showEvent(event);
-    // The first time it is framed inside the main window the frame takes the window's own size.
-    if (!framed_) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            framed_ = true;
-            sub->resize(kWidth, kHeight);
-        }
-    }
+    sub->resize(kWidth, kHeight);
 }
 
 std::unique_ptr<WorkOrderStore> fPaiGongDan::store() const
@@ -500,42 +391,18 @@ void fPaiGongDan::doSplash(bool bClear)
     txtBeiZhu->setText(o.remark);
 }
 
-void fPaiGongDan::doTxtSel(QLineEdit* txt)
-{
-    txt->setSelection(0, int(txt->text().size()));
-    txt->setFocus();
-}
-
 void fPaiGongDan::ClearFieldTags()
 {
-    for (QObject* o : std::initializer_list<QObject*>{txtNewHuHao, txtnewName, cboNewQiYi, txtnewAddress, txtAddress, txtDanHua,
-                                                      txtnewDanHua, txtName, txtLeiXing, txtnewBanHao, txtZhuJi, txtShenFenZhengHao,
-                                                      txtNewZhuJi, txtNewShenFenZhengHao, DtpEnd, dtpStar})
-        setTag(o, QString());
+    clearTags({txtNewHuHao, txtnewName, cboNewQiYi, txtnewAddress, txtAddress, txtDanHua, txtnewDanHua, txtName, txtLeiXing,
+               txtnewBanHao, txtZhuJi, txtShenFenZhengHao, txtNewZhuJi, txtNewShenFenZhengHao, DtpEnd, dtpStar});
 }
 
 // ---- entry checks ----
 
 bool fPaiGongDan::bCheckEnabled()
 {
-    // Each check either stops (the clerk completes the control it points at) or lets the next run;
-    // a failure inside a check is shown and the next one runs.
-    auto check = [](auto f) -> bool {
-        try {
-            return f();
-        } catch (const AppError& e) {
-            ShowError(e);
-        } catch (const std::exception& e) {
-            showError(e);
-        }
+    if (!typeChecked(txtLeiXing))
         return false;
-    };
-    if (check([&] { return SetDefaultText(txtLeiXing, QString()); }))
-        return false;
-    if (cboLeiXing->currentIndex() < 0) {
-        cboLeiXing->setFocus();
-        return false;
-    }
     const QString type = cboLeiXing->currentText();
     if (check([&] {
             if (type == QStringLiteral("报停") && user_ && !user_->isConnected()) {
@@ -573,32 +440,17 @@ bool fPaiGongDan::bCheckEnabled()
             return false;
         }
     }
-    if (dtpStar->date() == kBlankDate) {
-        dtpStar->setDate(Clock::today());
-        dtpStar->setFocus();
-        return false;
-    }
-    if (DtpEnd->date() == kBlankDate) {
-        DtpEnd->setDate(Clock::today().addDays(1));
-        DtpEnd->setFocus();
-        return false;
-    }
-    if (tagOf(dtpStar).isEmpty()) {
-        setTag(dtpStar, QStringLiteral("T"));
-        dtpStar->setFocus();
-        return false;
-    }
-    if (tagOf(DtpEnd).isEmpty()) {
-        setTag(DtpEnd, QStringLiteral("T"));
-        DtpEnd->setFocus();
-        return false;
-    }
-    bool stopped = true;
-    check([&] {
-        stopped = SetDefaultText(txtBeiZhu, QString());
-        return false;
+    // Each date gets one more look after the blank ones are set.
+    return datesAndRemarkChecked(DtpEnd, [this] {
+        for (QDateEdit* d : {dtpStar, DtpEnd}) {
+            if (tagOf(d).isEmpty()) {
+                setTag(d, QStringLiteral("T"));
+                d->setFocus();
+                return false;
+            }
+        }
+        return true;
     });
-    return !stopped;
 }
 
 void fPaiGongDan::txtNewZhuJi_KeyUp()
@@ -621,35 +473,6 @@ void fPaiGongDan::txtNewZhuJi_KeyUp()
 }
 
 // ---- orders by number, cancel, leaving ----
-
-void fPaiGongDan::txtGongdanBanHao_KeyUp()
-{
-    if (!bEditing) {
-        const QString number = txtGongdanBanHao->text();
-        if (number.isEmpty()) {
-            txtGongdanBanHao->setFocus();
-            return;
-        }
-        try {
-            const auto found = store()->order(number);
-            bHaveOrder = found.has_value();
-            if (found) {
-                current_ = found;
-                doSplash(false);
-                setWindowTitle(QStringLiteral("已找到编号为 '") + number + QStringLiteral("'的工程申请单!"));
-            } else {
-                current_.reset(); // a search that finds nothing leaves no current order
-                doSplash(true);
-                setWindowTitle(QStringLiteral("找不到编号为 '") + number + QStringLiteral("'的工程申请单!"));
-            }
-        } catch (const std::exception& e) {
-            setWindowTitle(QString::fromUtf8(e.what()));
-            showError(e);
-            return;
-        }
-    }
-    DoStatus(0);
-}
 
 void fPaiGongDan::cmdCancel_Click()
 {
@@ -674,72 +497,21 @@ void fPaiGongDan::Form_Activate()
     bFoundYongHu = false;
 }
 
-void fPaiGongDan::Form_Deactivate()
+void fPaiGongDan::showAgain()
 {
-    if (!bEditing)
-        return;
-    msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
-           Buttons::OK, Icon::Critical);
-    refusingSwitch_ = true;
     showInMain(this);
-    refusingSwitch_ = false;
-    setFocus();
 }
 
-bool fPaiGongDan::eventFilter(QObject* watched, QEvent* event)
+void fPaiGongDan::keyReleased(QObject* watched, int)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == cboLeiXing && !k->text().isEmpty() && k->text().at(0).isPrint())
-            return true; // the list is chosen from, never typed into
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (!qobject_cast<QPushButton*>(focusWidget())) {
-                if (cmdNew->isEnabled())
-                    cmdNew->click();
-                return true;
-            }
-        } else if (k->key() == Qt::Key_Escape) {
-            if (cmdCancel->isEnabled())
-                cmdCancel->click();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyRelease) {
-        // The release of the Enter that started an order is no typing: the box is off by then.
-        if (watched == txtGongdanBanHao && txtGongdanBanHao->isEnabled())
-            txtGongdanBanHao_KeyUp();
-        else if (watched == txtLiuShuiHao) {
-            // The Enter that ran the lookup is not typing: the subscriber it loaded stays loaded.
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Return && key != Qt::Key_Enter)
-                bFoundYongHu = false;
-        }
-        else if (watched == txtNewZhuJi)
-            txtNewZhuJi_KeyUp();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == txtnewName) {
-            if (txtnewName->text().isEmpty())
-                txtnewName->setText(stpUser);
-            else
-                doTxtSel(txtnewName);
-        } else if (watched == txtnewAddress) {
-            if (txtnewAddress->text().isEmpty())
-                txtnewAddress->setText(strArress);
-            else
-                doTxtSel(txtnewAddress);
-        } else if (watched == txtLeiXing || watched == txtName || watched == txtAddress || watched == txtDanHua) {
-            doTxtSel(static_cast<QLineEdit*>(watched));
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (watched == txtNewZhuJi)
+        txtNewZhuJi_KeyUp();
 }
 
 // ---- the order's subscriber ----
 
-void fPaiGongDan::doFind()
+void fPaiGongDan::lookUp(const QString& typed)
 {
-    const QString typed = txtLiuShuiHao->text();
-    if (typed.isEmpty())
-        return;
     auto s = store();
     std::optional<OrderSubscriber> found = s->subscriberByHuHao(typed);
     if (!found)
@@ -756,12 +528,12 @@ void fPaiGongDan::doFind()
         }
     }
     user_ = found;
-    if (!found)
-        SplashYongHu(true);
-    else
-        SplashYongHu(false);
-    txtLiuShuiHao->setCursorPosition(int(txtLiuShuiHao->text().size()));
-    txtLiuShuiHao->setFocus();
+    SplashYongHu(!found);
+}
+
+std::optional<OrderSubscriber> fPaiGongDan::reloaded(const OrderSubscriber& loaded) const
+{
+    return store()->subscriberByHuHao(loaded.huHao);
 }
 
 void fPaiGongDan::SplashYongHu(bool bClear)
@@ -868,21 +640,15 @@ OrderEffect fPaiGongDan::effectFromBoxes() const
 void fPaiGongDan::CmdNew_Click()
 {
     if (cmdNew->text() == kBrowseNew) {
-        step([&] { sGongDanNumSet = formatOrderNumber(lGongDanNum, sGongDanNumSet); });
-        step([&] { DoStatus(1); });
-        step([&] { doSplash(true); });
-        txtGongdanBanHao->setText(sGongDanNumSet);
-        if (current_)
-            vBookmark = current_->number;
-        setWindowTitle(QStringLiteral("正在新增..."));
-        txtLiuShuiHao->setFocus();
-        ClearFieldTags();
-        bFoundYongHu = false;
+        QString number = sGongDanNumSet;
+        step([&] { number = formatOrderNumber(lGongDanNum, sGongDanNumSet); });
+        startNewOrder(number);
         return;
     }
     SaveResult r;
     OrderEffect effect;
-    try {
+    bool stored = false;
+    saveUnlessChanged([&] {
         if (!bFoundYongHu) {
             doFind();
             return;
@@ -903,36 +669,15 @@ void fPaiGongDan::CmdNew_Click()
         // A counter setting that is no plain number stores nothing until it is mended.
         readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
         r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
-    } catch (const SubscriberReplaced& e) {
-        // He was deleted since he was loaded: nothing stored; the order stays open for the clerk
-        // to look him up again.
-        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
-        step([&] {
-            user_ = store()->subscriberByHuHao(txtHuHao->text());
-            SplashYongHu(!user_.has_value());
-        });
+        stored = true;
+    });
+    if (!stored)
         return;
-    } catch (const OrderRefused& e) {
-        // Another desk changed him since he was loaded: warned as the entry checks warn, with his
-        // state as it now stands.
-        step([&] { user_ = store()->subscriberByHuHao(txtHuHao->text()); });
-        msgBox(e.description(), Buttons::OK, Icon::Exclamation);
-        cboLeiXing->setFocus();
-        return;
-    } catch (const std::exception& e) {
-        // Nothing was stored: the order stays on screen as typed, for the clerk to mend and save.
-        reportFailure(e);
-        return;
-    }
     // Stored: only now does the counter move on.
-    sGongDanNumSet = r.number;
-    txtGongdanBanHao->setText(r.number);
-    lGongDanNum = r.counter + 1;
-    vBookmark = r.number;
+    numberStored(r.number, r.counter);
     if (!r.newHuHao.isEmpty())
         txtNewHuHao->setText(r.newHuHao);
     try {
-        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), r.number);
         current_ = store()->order(r.number);
         setWindowTitle(QStringLiteral("已保存单据!"));
         DoStatus(0);
@@ -976,94 +721,53 @@ bool fPaiGongDan::entryAcceptable()
     return true;
 }
 
-void fPaiGongDan::cmdEdit_Click()
+void fPaiGongDan::saveEdit()
 {
-    if (cmdEdit->text() == kBrowseEdit) {
-        DoStatus(2);
+    WorkOrder o;
+    UpdateField(o);
+    if (current_)
+        o.number = current_->number;
+    const QString type = cboLeiXing->currentText();
+    QString setsFor;
+    if ((type == QStringLiteral("报停") || type == QStringLiteral("增机")) && current_ && txtHuHao->text() == current_->huHao)
+        setsFor = current_->huHao;
+    if (!setsFor.isEmpty() && !setCount(txtZhuJi->text())) {
+        msgBox(QStringLiteral("主机数必须是大于或等于0的整数!"), Buttons::OK, Icon::Exclamation);
+        doTxtSel(txtZhuJi);
         return;
     }
-    try {
-        WorkOrder o;
-        UpdateField(o);
-        if (current_)
-            o.number = current_->number;
-        const QString type = cboLeiXing->currentText();
-        QString setsFor;
-        if ((type == QStringLiteral("报停") || type == QStringLiteral("增机")) && current_ && txtHuHao->text() == current_->huHao)
-            setsFor = current_->huHao;
-        if (!setsFor.isEmpty() && !setCount(txtZhuJi->text())) {
-            msgBox(QStringLiteral("主机数必须是大于或等于0的整数!"), Buttons::OK, Icon::Exclamation);
-            doTxtSel(txtZhuJi);
-            return;
-        }
-        auto s = store();
-        s->updateOrder(o, setsFor, txtZhuJi->text());
-        current_ = s->order(o.number);
-        DoStatus(0);
-        setWindowTitle(QStringLiteral("完成修改单据!"));
-    } catch (const std::exception& e) {
-        reportFailure(e);
-    }
+    auto s = store();
+    s->updateOrder(o, setsFor, txtZhuJi->text());
+    editStored(*s, o.number);
 }
 
-void fPaiGongDan::reportFailure(const std::exception& e)
+void fPaiGongDan::showFailure(const std::exception& e)
 {
-    setWindowTitle(QString::fromUtf8(e.what()));
     if (auto* a = dynamic_cast<const AppError*>(&e))
         ShowError(*a);
     else
         showError(e);
 }
 
-void fPaiGongDan::cmdDelete_Click()
+QString fPaiGongDan::operatorName() const
 {
-    if (msgBox(QStringLiteral("真的删除 '") + txtGongdanBanHao->text() + QStringLiteral("'吗？"), Buttons::YesNo, Icon::Exclamation) !=
-        Answer::Yes)
-        return;
-    try {
-        if (!current_)
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
-        auto s = store();
-        const QString gone = current_->number;
-        s->deleteOrder(gone);
-        vBookmark.clear();
-        setWindowTitle(QStringLiteral("成功删除单据!"));
-        current_ = s->nextOrder(gone);
-        if (!current_)
-            current_ = s->firstOrder();
-        if (current_) {
-            doSplash(false);
-        } else {
-            bHaveOrder = false;
-            doSplash(true);
-        }
-    } catch (const std::exception& e) {
-        reportFailure(e);
+    return workorders::operatorName();
+}
+
+void fPaiGongDan::afterDelete()
+{
+    if (current_) {
+        doSplash(false);
+    } else {
+        bHaveOrder = false;
+        doSplash(true);
     }
 }
 
-void fPaiGongDan::cmdDeleteAll_Click()
+void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)
 {
-    if (operatorName() != QStringLiteral("管理员")) {
-        beep();
-        msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
-        return;
-    }
-    // Every order of every workstation goes, and cannot be brought back: asked once, No by default.
-    if (msgBox(QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"), Buttons::YesNo, Icon::Exclamation, QString(), 2) !=
-        Answer::Yes)
-        return;
-    try {
-        auto s = store();
-        s->deleteAll();
-        doSplash(true);
-        current_ = s->firstOrder();
-        vBookmark.clear();
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    doSplash(true);
+    current_ = s.firstOrder();
 }
 
 // ---- search, print, hand-offs ----

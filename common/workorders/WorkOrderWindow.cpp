@@ -1,0 +1,279 @@
+#include "WorkOrderWindow.h"
+
+#include "Clock.h"
+#include "DateBox.h"
+#include "NumberCounter.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "WindowFit.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace tv::workorders {
+
+WorkOrderWindow* WorkOrderWindow::s_instance = nullptr;
+
+const QString WorkOrderWindow::kBrowseNew = QStringLiteral("新增 &N");
+const QString WorkOrderWindow::kBrowseEdit = QStringLiteral("修改 &E");
+const QString WorkOrderWindow::kConfirm = QStringLiteral("确定 &O");
+
+namespace {
+const QString kSection = QStringLiteral("System");
+const QString kCounterKey = QStringLiteral("PaiGongDanNum");
+const QString kCounterDefault = QStringLiteral("0000001");
+const QDate kBlankDate(2000, 1, 1);
+} // namespace
+
+WorkOrderWindow::WorkOrderWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPaiGongDan"));
+}
+
+WorkOrderWindow::~WorkOrderWindow()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void WorkOrderWindow::destroyInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+QLineEdit* WorkOrderWindow::edit(const char* name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromUtf8(name));
+    return e;
+}
+
+QDateEdit* WorkOrderWindow::picker(const char* name)
+{
+    auto* d = new DateBox;
+    d->setObjectName(QString::fromUtf8(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumDate(QDate(1900, 1, 1));
+    return d;
+}
+
+void WorkOrderWindow::makeControls(Edition edition)
+{
+    edition_ = std::move(edition);
+    setWindowTitle(QStringLiteral("派 工 单"));
+    txtLiuShuiHao = edit("txtLiuShuiHao");
+    txtGongdanBanHao = edit("txtGongdanBanHao");
+    cboLeiXing = new QComboBox;
+    cboLeiXing->setObjectName(QStringLiteral("cboLeiXing"));
+    dtpStar = picker("dtpStar");
+    txtBeiZhu = edit("txtBeiZhu");
+    txtName = edit("txtName");
+    txtDanHua = edit("txtDanHua");
+    txtLianXiRen = edit("txtLianXiRen");
+    txtAddress = edit("txtAddress");
+    for (const Edition::Button& b : edition_.buttons) {
+        auto* button = new QPushButton(b.caption);
+        button->setObjectName(QString::fromUtf8(b.name));
+        // Enter presses the default button, whatever button has the focus.
+        button->setAutoDefault(false);
+        *b.button = button;
+    }
+    connect(cmdNew, &QPushButton::clicked, this, &WorkOrderWindow::CmdNew_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &WorkOrderWindow::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &WorkOrderWindow::cmdDelete_Click);
+    connect(cmdDeleteAll, &QPushButton::clicked, this, &WorkOrderWindow::cmdDeleteAll_Click);
+    connect(cmdNewUser, &QPushButton::clicked, this, &WorkOrderWindow::cmdNewUser_Click);
+    connect(cmdShouFei, &QPushButton::clicked, this, &WorkOrderWindow::cmdShouFei_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { doPrint(false); });
+    connect(cmdSetup, &QPushButton::clicked, this, [this] { doPrint(true); });
+    connect(cmdCancel, &QPushButton::clicked, this, &WorkOrderWindow::cmdCancel_Click);
+}
+
+void WorkOrderWindow::watch(QLineEdit* payerNameBox, QLineEdit* payerAddressBox, std::initializer_list<QWidget*> selectOnClick,
+                            std::initializer_list<QWidget*> others)
+{
+    payerNameBox_ = payerNameBox;
+    payerAddressBox_ = payerAddressBox;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtGongdanBanHao, txtLiuShuiHao, cboLeiXing, payerNameBox, payerAddressBox})
+        w->installEventFilter(this);
+    for (QWidget* w : selectOnClick) {
+        w->installEventFilter(this);
+        w->setProperty("selectOnClick", true);
+    }
+    for (QWidget* w : others)
+        w->installEventFilter(this);
+    installEventFilter(this);
+    setTabOrderByLayout(this);
+}
+
+void WorkOrderWindow::paint(QWidget* w, bool white)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, white ? QColor(Qt::white) : palette().color(QPalette::Window));
+    w->setPalette(p);
+}
+
+void WorkOrderWindow::loadStep(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        setWindowTitle(QString::fromUtf8(e.what()));
+    }
+}
+
+void WorkOrderWindow::loadCounter()
+{
+    loadStep([this] {
+        counterText_ = Settings::get(kAppName, kSection, kCounterKey, kCounterDefault).trimmed();
+        counter_ = readCounter(kAppName, kSection, kCounterKey, kCounterDefault) + 1;
+    });
+}
+
+void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
+{
+    counterText_ = number;
+    counter_ = counter + 1;
+    txtGongdanBanHao->setText(number);
+    bookmark_ = number;
+    step([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
+}
+
+void WorkOrderWindow::clearTags(std::initializer_list<QObject*> boxes)
+{
+    for (QObject* o : boxes)
+        setTag(o, QString());
+}
+
+void WorkOrderWindow::doTxtSel(QLineEdit* txt)
+{
+    txt->setSelection(0, int(txt->text().size()));
+    txt->setFocus();
+}
+
+void WorkOrderWindow::doFind()
+{
+    const QString typed = txtLiuShuiHao->text();
+    if (typed.isEmpty())
+        return;
+    lookUp(typed);
+    txtLiuShuiHao->setCursorPosition(int(txtLiuShuiHao->text().size()));
+    txtLiuShuiHao->setFocus();
+}
+
+bool WorkOrderWindow::typeChecked(QWidget* firstBox)
+{
+    if (check([&] { return SetDefaultText(firstBox, QString()); }))
+        return false;
+    if (cboLeiXing->currentIndex() < 0) {
+        cboLeiXing->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool WorkOrderWindow::datesAndRemarkChecked(QDateEdit* appointed, const std::function<bool()>& datesVisited)
+{
+    if (dtpStar->date() == kBlankDate) {
+        dtpStar->setDate(Clock::today());
+        dtpStar->setFocus();
+        return false;
+    }
+    if (appointed->date() == kBlankDate) {
+        appointed->setDate(Clock::today().addDays(1));
+        appointed->setFocus();
+        return false;
+    }
+    if (datesVisited && !datesVisited())
+        return false;
+    bool stopped = true;
+    check([&] {
+        stopped = SetDefaultText(txtBeiZhu, QString());
+        return false;
+    });
+    return !stopped;
+}
+
+void WorkOrderWindow::reportFailure(const std::exception& e)
+{
+    setWindowTitle(QString::fromUtf8(e.what()));
+    showFailure(e);
+}
+
+void WorkOrderWindow::Form_Deactivate()
+{
+    if (!bEditing || refusingSwitch_)
+        return;
+    msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
+           Buttons::OK, Icon::Critical);
+    refusingSwitch_ = true;
+    showAgain();
+    refusingSwitch_ = false;
+    setFocus();
+}
+
+void WorkOrderWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first time it is framed inside the main window the frame takes the window's own size.
+    if (!framed_) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            framed_ = true;
+            frame(sub);
+        }
+    }
+}
+
+bool WorkOrderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == cboLeiXing && !k->text().isEmpty() && k->text().at(0).isPrint())
+            return true; // the type comes from the list only
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (!qobject_cast<QPushButton*>(focusWidget())) {
+                if (cmdNew->isEnabled())
+                    cmdNew->click();
+                return true;
+            }
+        } else if (k->key() == Qt::Key_Escape) {
+            if (cmdCancel->isEnabled())
+                cmdCancel->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == txtGongdanBanHao && txtGongdanBanHao->isEnabled()) {
+            if (!enter || edition_.numberLookupOnEnter)
+                txtGongdanBanHao_KeyUp();
+        } else if (watched == txtLiuShuiHao) {
+            // The Enter that ran the lookup is not typing: the subscriber it loaded stays loaded;
+            // any other key makes the next press search again.
+            if (!enter)
+                found_ = false;
+        } else {
+            keyReleased(watched, key);
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        QLineEdit* name = payerNameBox_;
+        QLineEdit* address = payerAddressBox_;
+        if (watched == name || watched == address) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            if (box->text().isEmpty())
+                box->setText(watched == name ? payerName_ : payerAddress_);
+            else
+                doTxtSel(box);
+        } else if (watched->property("selectOnClick").toBool()) {
+            doTxtSel(static_cast<QLineEdit*>(watched));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tv::workorders

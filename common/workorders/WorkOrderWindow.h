@@ -1,0 +1,345 @@
+#pragma once
+// The work-order window "派 工 单" both editions have: the boxes and buttons every order has, the
+// three states' key handling (Enter presses the default button, Esc cancels, the business type is
+// chosen from its list only), the refusal to let the clerk switch away while an order is open,
+// the one instance per process, and the steps of starting, looking up, editing and deleting
+// orders. Each edition's window derives from it (through OrderWindow below), makes and lays out
+// its own boxes, and says what its orders, subscribers, checks and hand-offs are.
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "OrderBook.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDateEdit;
+class QGroupBox;
+class QMdiSubWindow;
+
+namespace tv::workorders {
+
+class WorkOrderWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~WorkOrderWindow() override;
+    static void destroyInstance();
+
+    bool bEditing = false;
+
+    // The boxes and buttons every edition's window has (made by it, named as its Part names them).
+    QLineEdit* txtLiuShuiHao = nullptr;
+    QLineEdit* txtGongdanBanHao = nullptr;
+    QComboBox* cboLeiXing = nullptr;
+    QDateEdit* dtpStar = nullptr;
+    QLineEdit* txtBeiZhu = nullptr;
+    QLineEdit *txtName = nullptr, *txtDanHua = nullptr, *txtLianXiRen = nullptr, *txtAddress = nullptr;
+    QGroupBox* Fraold = nullptr;
+    QPushButton *cmdNew = nullptr, *cmdEdit = nullptr, *cmdDelete = nullptr, *cmdDeleteAll = nullptr, *cmdPrint = nullptr,
+                *cmdSetup = nullptr, *cmdNewUser = nullptr, *cmdShouFei = nullptr, *cmdCancel = nullptr;
+
+    virtual void DoStatus(int iStatus) = 0;
+    virtual void doSplash(bool bClear) = 0;
+    virtual bool bCheckEnabled() = 0;
+    virtual void doPrint(bool bShowSetup) = 0;
+    virtual void SplashYongHu(bool bClear) = 0;
+    // Finds the subscriber typed in txtLiuShuiHao and loads him; nothing when the box is empty.
+    void doFind();
+    void doTxtSel(QLineEdit* txt);
+
+public slots:
+    virtual void CmdNew_Click() = 0;
+    virtual void cmdEdit_Click() = 0;
+    virtual void cmdDelete_Click() = 0;
+    virtual void cmdDeleteAll_Click() = 0;
+    virtual void cmdCancel_Click() = 0;
+    virtual void cmdNewUser_Click() = 0;
+    virtual void cmdShouFei_Click() = 0;
+    virtual void cboLeiXing_Change() = 0;
+    virtual void txtGongdanBanHao_KeyUp() = 0;
+    // The clerk switched to another of the program's windows (not a message box's activation).
+    void Form_Deactivate();
+
+protected:
+    // What differs in the shared part of the editions' windows.
+    struct Edition {
+        // The buttons, in the order the window lays them out: where each goes, its name and caption.
+        struct Button {
+            QPushButton** button;
+            const char* name;
+            QString caption;
+        };
+        QList<Button> buttons;
+        // The release of the Enter that started a lookup by number looks the number up too.
+        bool numberLookupOnEnter = false;
+    };
+    explicit WorkOrderWindow(QWidget* parent = nullptr);
+
+    // Makes the shared boxes and the buttons (the edition lays them out); connects the buttons.
+    void makeControls(Edition edition);
+    static QLineEdit* edit(const char* name);
+    static QDateEdit* picker(const char* name);
+    // Called once the edition's boxes are made and laid out: the boxes of a move's other data that
+    // a click fills with the payer's name and address when empty, the boxes a click selects, and
+    // the extra boxes whose key releases go to keyReleased(). The tab order follows the layout.
+    void watch(QLineEdit* payerNameBox, QLineEdit* payerAddressBox, std::initializer_list<QWidget*> selectOnClick,
+               std::initializer_list<QWidget*> others = {});
+    void paint(QWidget* w, bool white);
+    // One step of the load: a failure goes to the caption and the load goes on.
+    void loadStep(const std::function<void()>& f);
+    // The counter setting PaiGongDanNum: its text and the counter of the next order.
+    void loadCounter();
+    // A new order was stored under `number`: the counter moves on from it, and is kept.
+    void numberStored(const QString& number, qint64 counter);
+    void clearTags(std::initializer_list<QObject*> boxes);
+    // The checks' common start: `firstBox` stops once, then a business type must be chosen. True
+    // when the checks go on.
+    bool typeChecked(QWidget* firstBox);
+    // The checks' common end: blank dates get today and tomorrow, one stop each; then the remark
+    // stops once. True when the order may be saved.
+    bool datesAndRemarkChecked(QDateEdit* appointed, const std::function<bool()>& datesVisited);
+    // A failed action: its description goes to the caption and to the error box.
+    void reportFailure(const std::exception& e);
+    // Each check either stops (true: the clerk completes the control it points at) or lets the
+    // next run; a failure inside a check is shown and the next one runs.
+    template <class F>
+    bool check(F f)
+    {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+        return false;
+    }
+    // Runs one step; a failure is passed over so the next step runs.
+    template <class F>
+    static void step(F f)
+    {
+        try {
+            f();
+        } catch (...) {
+        }
+    }
+
+    // The edition's parts.
+    virtual void showFailure(const std::exception& e) = 0;
+    // Looks up `typed` and loads the subscriber found (or clears the boxes when nobody is).
+    virtual void lookUp(const QString& typed) = 0;
+    // Brings the window back to the front after a refused switch.
+    virtual void showAgain() = 0;
+    // Gives the main window's frame the window's size the first time it is shown in it.
+    virtual void frame(QMdiSubWindow* sub) = 0;
+    virtual void keyReleased(QObject* watched, int key) { Q_UNUSED(watched) Q_UNUSED(key) }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    template <class W>
+    static W* instanceOf()
+    {
+        if (!s_instance)
+            s_instance = new W;
+        return static_cast<W*>(s_instance);
+    }
+    static WorkOrderWindow* existingWindow() { return s_instance; }
+
+    // State the editions name in their own words.
+    qint64 counter_ = 0;       // the counter of the next order
+    QString counterText_;      // the counter setting's text, then the number of the order being added
+    QString bookmark_;         // the order to go back to when adding is cancelled
+    bool found_ = false;       // a subscriber is loaded
+    bool haveOrder_ = false;   // an order is current
+    QString payerName_, payerAddress_; // set by the payment window
+    bool refusingSwitch_ = false;
+    Edition edition_;
+    QLineEdit* payerNameBox_ = nullptr;
+    QLineEdit* payerAddressBox_ = nullptr;
+
+    static const QString kBrowseNew, kBrowseEdit, kConfirm;
+
+private:
+    static WorkOrderWindow* s_instance;
+    bool framed_ = false;
+};
+
+// The steps that read and write the edition's orders, over its store (an OrderBook of its order
+// type, with its subscriber type).
+template <class Store, class Order, class Subscriber>
+class OrderWindow : public WorkOrderWindow {
+public:
+    // The order the window stands on; the subscriber loaded by the lookup.
+    const std::optional<Order>& currentOrder() const { return current_; }
+    const std::optional<Subscriber>& loadedSubscriber() const { return user_; }
+
+    void cmdDelete_Click() override
+    {
+        if (msgBox(QStringLiteral("真的删除 '") + txtGongdanBanHao->text() + QStringLiteral("'吗？"), Buttons::YesNo, Icon::Exclamation) !=
+            Answer::Yes)
+            return;
+        try {
+            if (!current_)
+                throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+            auto s = store();
+            const QString gone = current_->number;
+            s->deleteOrder(gone);
+            bookmark_.clear();
+            setWindowTitle(QStringLiteral("成功删除单据!"));
+            current_ = s->nextOrder(gone);
+            if (!current_)
+                current_ = s->firstOrder();
+            afterDelete();
+        } catch (const std::exception& e) {
+            reportFailure(e);
+        }
+    }
+
+    void cmdDeleteAll_Click() override
+    {
+        if (operatorName() != QStringLiteral("管理员")) {
+            beep();
+            msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
+            return;
+        }
+        // Every order of every workstation goes, and cannot be brought back: asked once, No by default.
+        if (msgBox(QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"), Buttons::YesNo, Icon::Exclamation, QString(), 2) !=
+            Answer::Yes)
+            return;
+        try {
+            auto s = store();
+            s->deleteAll();
+            bookmark_.clear();
+            afterDeleteAll(*s);
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    }
+
+    // The two-press edit: the first press opens the order shown for editing, the second stores it.
+    void cmdEdit_Click() override
+    {
+        if (cmdEdit->text() == kBrowseEdit) {
+            DoStatus(2);
+            return;
+        }
+        try {
+            saveEdit();
+        } catch (const std::exception& e) {
+            reportFailure(e);
+        }
+    }
+
+    void txtGongdanBanHao_KeyUp() override
+    {
+        if (!bEditing) {
+            const QString number = txtGongdanBanHao->text();
+            if (number.isEmpty()) {
+                txtGongdanBanHao->setFocus();
+                return;
+            }
+            try {
+                current_ = store()->order(number);
+                haveOrder_ = current_.has_value();
+                if (current_) {
+                    doSplash(false);
+                    setWindowTitle(foundCaption_ + number + QStringLiteral("'的工程申请单!"));
+                } else {
+                    doSplash(true); // a search that finds nothing leaves no current order
+                    setWindowTitle(QStringLiteral("找不到编号为 '") + number + QStringLiteral("'的工程申请单!"));
+                }
+            } catch (const std::exception& e) {
+                reportFailure(e);
+                return;
+            }
+        }
+        DoStatus(0);
+    }
+
+protected:
+    OrderWindow(QString foundCaption, QWidget* parent)
+        : WorkOrderWindow(parent), foundCaption_(std::move(foundCaption))
+    {
+    }
+    virtual std::unique_ptr<Store> store() const = 0;
+    virtual QString operatorName() const = 0;
+    // The subscriber loaded, as the register now holds him (nullopt: he is gone).
+    virtual std::optional<Subscriber> reloaded(const Subscriber& loaded) const = 0;
+    virtual void ClearFieldTags() = 0;
+    // Stores the edited order shown (then editStored()); may refuse with a message and return.
+    virtual void saveEdit() = 0;
+    // After an order was deleted (current_ is the next one, if any) and after all were.
+    virtual void afterDelete() = 0;
+    virtual void afterDeleteAll(Store& s) = 0;
+
+    // The first press of "新增 &N": a new order under the next number, the form cleared, the key of
+    // the last order selected in the search box (Enter takes it again, typing replaces it).
+    void startNewOrder(const QString& number)
+    {
+        counterText_ = number;
+        step([&] { DoStatus(1); });
+        step([&] { doSplash(true); });
+        txtGongdanBanHao->setText(counterText_);
+        bookmark_ = current_ ? current_->number : QString();
+        setWindowTitle(QStringLiteral("正在新增..."));
+        txtLiuShuiHao->setFocus();
+        txtLiuShuiHao->selectAll();
+        ClearFieldTags();
+        found_ = false;
+        user_.reset();
+    }
+
+    // Runs `save`; a refusal because the subscriber changed since he was loaded is told, with him
+    // shown as he now is, and the order stays open. True when stored.
+    template <class Save>
+    bool saveUnlessChanged(Save save)
+    {
+        const std::optional<Subscriber> loaded = user_;
+        try {
+            save();
+            return true;
+        } catch (const SubscriberReplaced& e) {
+            // He is no longer the subscriber loaded: nothing stored; the order stays open with the
+            // subscriber as the register now holds him, for the clerk to check.
+            msgBox(e.description(), Buttons::OK, Icon::Exclamation);
+            step([&] {
+                user_ = loaded ? reloaded(*loaded) : std::nullopt;
+                SplashYongHu(!user_.has_value());
+            });
+        } catch (const OrderRefused& e) {
+            // Another desk changed him since he was loaded: warned as the entry checks warn, with
+            // his state as it now stands.
+            step([&] {
+                if (loaded)
+                    user_ = reloaded(*loaded);
+            });
+            msgBox(e.description(), Buttons::OK, Icon::Exclamation);
+            cboLeiXing->setFocus();
+        } catch (const std::exception& e) {
+            // Nothing was stored: the order stays on screen as typed, for the clerk to mend and save.
+            reportFailure(e);
+        }
+        return false;
+    }
+
+    // An edit stored: the order read back and the window browsing it.
+    void editStored(Store& s, const QString& number)
+    {
+        current_ = s.order(number);
+        DoStatus(0);
+        setWindowTitle(QStringLiteral("完成修改单据!"));
+    }
+
+    std::optional<Order> current_;
+    std::optional<Subscriber> user_;
+
+private:
+    QString foundCaption_;
+};
+
+} // namespace tv::workorders
