@@ -176,6 +176,12 @@ TEST_P(WorkOrderWindowTest, CancelKeepsTheNumberAndATakenNumberMovesOn)
     EXPECT_EQ(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum")), QStringLiteral("0000003"));
     EXPECT_EQ(w->lGongDanNum, 4);
     EXPECT_TRUE(prints_.isEmpty());
+
+    // The next order starts with the key of the last one selected: Enter takes it again, typing
+    // replaces it.
+    w->CmdNew_Click();
+    EXPECT_EQ(w->txtLiuShuiHao->selectedText(), QStringLiteral("000003"));
+    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000004"));
 }
 
 TEST_P(WorkOrderWindowTest, FailedSaveKeepsTheTypedOrder)
