@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 #include <sqlite3.h>
@@ -99,6 +99,50 @@ void caseFoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
+// tv_rowids(rowid): the row ids of a group, as a blob of 64-bit integers in the machine's order;
+// Null for a group of one record, which holds no repeat. Unlike group_concat it writes no text
+// for the many groups of one record a field of mostly distinct values has.
+struct RowIds {
+    qint64 first;
+    std::vector<qint64>* more; // from the second record on
+    bool any;
+};
+
+void rowIdsStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* ids = static_cast<RowIds*>(sqlite3_aggregate_context(ctx, sizeof(RowIds)));
+    if (!ids) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const qint64 id = sqlite3_value_int64(argv[0]);
+    if (!ids->any) {
+        ids->first = id;
+        ids->any = true;
+        return;
+    }
+    try {
+        if (!ids->more)
+            ids->more = new std::vector<qint64>;
+        ids->more->push_back(id);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+void rowIdsFinal(sqlite3_context* ctx)
+{
+    auto* ids = static_cast<RowIds*>(sqlite3_aggregate_context(ctx, 0));
+    if (!ids || !ids->more) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::unique_ptr<std::vector<qint64>> more(ids->more);
+    ids->more = nullptr;
+    more->push_back(ids->first);
+    sqlite3_result_blob64(ctx, more->data(), sqlite3_uint64(more->size() * sizeof(qint64)), SQLITE_TRANSIENT);
+}
+
 // Looking a record up by its row id costs about as much as passing over this many records.
 constexpr quint64 kRecordsPassedPerLookup = 8;
 
@@ -160,7 +204,7 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
     std::vector<qint64> repeated;
     {
         Statement groups;
-        const QByteArray sql = QStringLiteral("SELECT group_concat(rowid) FROM %2 WHERE %1 IS NOT NULL "
+        const QByteArray sql = QStringLiteral("SELECT tv_rowids(rowid) FROM %2 WHERE %1 IS NOT NULL "
                                               "GROUP BY tv_casefold(%1) HAVING count(*) > 1")
                                    .arg(f, t)
                                    .toUtf8();
@@ -170,12 +214,10 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
         std::vector<qint64> group;
         int rc;
         while ((rc = sqlite3_step(groups.s)) == SQLITE_ROW) {
-            group.clear();
-            for (const char* p = reinterpret_cast<const char*>(sqlite3_column_text(groups.s, 0)); p && *p;) {
-                char* next = nullptr;
-                group.push_back(std::strtoll(p, &next, 10));
-                p = *next == ',' ? next + 1 : next;
-            }
+            const int bytes = sqlite3_column_bytes(groups.s, 0);
+            group.resize(size_t(bytes) / sizeof(qint64));
+            if (!group.empty())
+                std::memcpy(group.data(), sqlite3_column_blob(groups.s, 0), group.size() * sizeof(qint64));
             const auto first = std::min_element(group.begin(), group.end());
             for (auto it = group.begin(); it != group.end(); ++it)
                 if (it != first)
@@ -258,10 +300,12 @@ std::unique_ptr<DupCheck> DupCheck::open(const QString& path) {
     std::unique_ptr<DupCheck> check(new DupCheck);
     check->path_ = path;
     check->db_ = Db::openLocalReadOnly(path);
-    // The function lives in this connection only; the file is not touched by it.
+    // The functions live in this connection only; the file is not touched by them.
     if (sqlite3* h = sqliteHandle(check->db_->sqlDatabase()))
         check->grouped_ = sqlite3_create_function(h, "tv_casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  caseFoldFunction, nullptr, nullptr) == SQLITE_OK;
+                                                  caseFoldFunction, nullptr, nullptr) == SQLITE_OK &&
+                          sqlite3_create_function(h, "tv_rowids", 1, SQLITE_UTF8, nullptr, nullptr, rowIdsStep,
+                                                  rowIdsFinal) == SQLITE_OK;
     // The password lives in FileKey; a file without it is not the desktop edition's data file.
     if (!check->db_->tableExists(QStringLiteral("FileKey")))
         throw AppError(ErrNo::Generic, QStringLiteral("“%1”不是有线电视收费系统（单机版）的数据文件。")

@@ -59,7 +59,7 @@ public:
     // is read value by value. Throws AppError as forEachValue does.
     QStringList repeats(const QString& table, const QString& field);
 
-    // Whether repeats() asks the database (its case-folding function is in place).
+    // Whether repeats() asks the database (its case-folding and row-id functions are in place).
     bool groupsInDatabase() const { return grouped_; }
 
     // The read-only connection (tests look at it).
@@ -74,7 +74,7 @@ private:
     QString path_;
     std::unique_ptr<Db> db_;
     bool unlocked_ = false;
-    bool grouped_ = false; // the database has the checker's case-folding function
+    bool grouped_ = false; // the database has the checker's case-folding and row-id functions
 };
 
 // The path the checker starts with: its own setting, else the desktop edition's ("App" \
