@@ -158,6 +158,7 @@ protected:
         }
         std::sort(times.begin(), times.end());
         report(label + QStringLiteral(": start-up to the main window"), times[1], grown);
+        std::printf("  %-62s %s\n", "  machine load", qPrintable(loadAverage()));
         // Of which both databases spend alike: the login's password check, a memory-hard hash
         // worked out in the program.
         const QVariant stored = tv::Shared::rsSysUser->value(QStringLiteral("Id"));
