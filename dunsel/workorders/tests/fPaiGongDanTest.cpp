@@ -6,6 +6,7 @@
 #include "PrintValue.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "TabWalk.h"
 #include "fPaiGongDan.h"
 
 #include <QComboBox>
@@ -411,3 +412,15 @@ TEST_F(WorkOrderWindow, TheMenuItemOpensItAndLeavingItWhileAddingIsRefused)
 }
 
 } // namespace
+
+TEST_F(WorkOrderWindow, TabGoesThroughANewOrderAsItIsLaidOut)
+{
+    fPaiGongDan* w = window();
+    w->cmdNew->click();
+    // Row by row, the subscriber's frame down its rows, the dates and the remark, then the buttons
+    // open while adding.
+    const QList<QWidget*> expected = {w->txtDanWei,    w->cboLeiXing, w->txtYouXianBanHao, w->txtName, w->txtDanHua,
+                                      w->txtLianXiRen, w->txtAddress, w->dtpStar,          w->dtpEnd,  w->txtBeiZhu,
+                                      w->cmdNew,       w->cmdCancel,  w->cmdSetup};
+    EXPECT_EQ(tvtest::tabWalk(w->txtLiuShuiHao, expected), tvtest::names(expected));
+}

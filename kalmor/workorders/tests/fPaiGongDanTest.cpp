@@ -1,6 +1,7 @@
 #include "OrderFixture.h"
 
 #include "Routines.h"
+#include "TabWalk.h"
 #include "WorkOrderContext.h"
 #include "fPaiGongDan.h"
 #include "fPgdFind.h"
@@ -577,6 +578,16 @@ TEST_P(WorkOrderWindowTest, AnOrderForASubscriberDeletedSinceTheLoadStoresNothin
     EXPECT_EQ(w->txtLianXiRen->text(), QStringLiteral("张太太"));
     EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
     EXPECT_TRUE(charges_.isEmpty());
+}
+
+TEST_P(WorkOrderWindowTest, TabGoesThroughANewOrderAsItIsLaidOut)
+{
+    w->CmdNew_Click();
+    // Row by row across the top, the subscriber's frame down its rows, then the buttons down the
+    // right-hand side that are open while adding.
+    const QList<QWidget*> expected = {w->cboLeiXing,   w->txtLeiXing, w->dtpStar,  w->DtpEnd,   w->txtBeiZhu,
+                                      w->txtLianXiRen, w->cmdNew,     w->cmdSetup, w->cmdCancel};
+    EXPECT_EQ(tvtest::tabWalk(w->txtLiuShuiHao, expected), tvtest::names(expected));
 }
 
 TEST_P(WorkOrderWindowTest, PickListAndTypeWarning)
