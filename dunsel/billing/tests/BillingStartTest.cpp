@@ -246,6 +246,56 @@ TEST_F(BillingStart, AFailedRunChangesNothingAndTheClerkChoosesWhatFollows) {
     }
 }
 
+// While the clerk reads any box of a run (its question, its closing message, the levels it
+// missed, a failure and the question that follows it), the run holds no transaction: another desk
+// writes to the data file at once instead of waiting for the box to be closed.
+TEST_F(BillingStart, NoBoxOfARunIsShownWhileTheFileIsHeld) {
+    openData()->execute(QStringLiteral("CREATE TABLE \"另一台\" (\"n\" INTEGER)"));
+    account(QStringLiteral("B0001"), QStringLiteral("已删"), -10);
+    openData()->execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"月租合计\", \"滞纳金计算方式\") "
+                                       "VALUES ('坏', 5, 'Q*(')"));
+    account(QStringLiteral("C0001"), QStringLiteral("坏"), -20);
+    struct Case {
+        const char* name;
+        int month;
+        QDate lastDay;
+        bool refuse; // the deduction fails once, then the clerk retries
+        QList<Answer> answers;
+        int boxes;
+    } cases[] = {
+        {"monthly", 311, QDate(2003, 11, 30), false, {Answer::Yes, Answer::OK, Answer::OK, Answer::No}, 4},
+        {"daily", 312, QDate(2003, 12, 1), false, {Answer::Yes, Answer::OK, Answer::OK}, 3},
+        {"failed", 311, QDate(2003, 11, 30), true,
+         {Answer::Yes, Answer::OK, Answer::Retry, Answer::OK, Answer::Ignore, Answer::No}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(true, true, c.lastDay, c.month);
+        if (c.refuse)
+            openData()->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF \"当前余额\" ON \"用户资料\" "
+                                               "WHEN new.\"有线编号\" = 'A0001' BEGIN SELECT RAISE(ABORT, '余额不能修改'); END"));
+        loginAs(tv::kAdminName, kAdminPassword);
+        for (Answer a : c.answers)
+            dialogs().answer(a);
+        int written = 0;
+        tvtest::WhileAsked other(QString(), [&] {
+            if (!tv::Shared::cnn)
+                return; // the data password, before the file is open
+            EXPECT_FALSE(tv::Shared::cnn->inTransaction()) << dialogs().shown().size();
+            auto desk = openData();
+            desk->setBusyTimeout(200);
+            EXPECT_NO_THROW(desk->execute(QStringLiteral("INSERT INTO \"另一台\" VALUES (1)")));
+            ++written;
+        });
+        start();
+        EXPECT_EQ(boxes().size(), c.boxes) << boxes().join(u'|').toStdString();
+        EXPECT_EQ(written, c.boxes);
+        if (c.refuse)
+            openData()->execute(QStringLiteral("DROP TRIGGER refuse"));
+        restart();
+    }
+}
+
 TEST_F(BillingStart, TheRunWindowIsModalAndCountsByStages) {
     QProgressBar bar;
     tv::dunsel::fCalc w(QStringLiteral("请稍候,系统正在扣除用户的本月费用... 已完成: "), &bar);
