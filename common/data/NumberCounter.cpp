@@ -3,9 +3,12 @@
 #include "AppError.h"
 #include "Db.h"
 #include "Settings.h"
+#include "Transaction.h"
 
 #include <QSet>
 #include <QSqlQuery>
+
+#include <exception>
 
 namespace tv {
 
@@ -131,6 +134,42 @@ QList<qint64> freeNumbers(Db& db, const QString& table, const QString& column, i
 qint64 nextFreeNumber(Db& db, const QString& table, const QString& column, int width, qint64 from)
 {
     return freeNumbers(db, table, column, width, from, 1).constFirst();
+}
+
+void NumberTries::refused(const QString& text, bool progress)
+{
+    stalled_ = progress ? 0 : stalled_ + 1;
+    if (stalled_ >= kMaxStalledNumberTries)
+        throw AppError(ErrNo::Generic, failure_.arg(text));
+}
+
+qint64 insertUnderFreeNumber(Db& db, qint64 from, const NumberedInsert& row)
+{
+    NumberTries tries(row.failure);
+    for (qint64 n = from;;) {
+        const QString text = row.text(n);
+        std::exception_ptr refusal;
+        {
+            Savepoint sp(db);
+            try {
+                row.insert(text);
+                sp.release();
+                return n;
+            } catch (const AppError& e) {
+                if (e.number() != ErrNo::DuplicateKey)
+                    throw;
+                refusal = std::current_exception();
+                sp.rollback();
+            }
+        }
+        // The look-up skips every number taken so far, so only numbers taken in that very moment
+        // make it try again, each such try further on.
+        const qint64 free = row.firstFree(n);
+        if (free == n && row.refusedForAnotherKey && row.refusedForAnotherKey())
+            std::rethrow_exception(refusal);
+        tries.refused(text, free != n);
+        n = free;
+    }
 }
 
 } // namespace tv

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace tv {
 
@@ -37,5 +38,45 @@ TVDATA_EXPORT QList<qint64> freeNumbers(Db& db, const QString& table, const QStr
 // by the padded counter): the text looked for is prefix + paddedNumber(n, width).
 TVDATA_EXPORT QList<qint64> freePrefixedNumbers(Db& db, const QString& table, const QString& column,
                                                 const QString& prefix, int width, qint64 from, int count);
+
+// How many refusals running that get nowhere (a number refused as taken, yet free when it is
+// looked up) a numbered insert takes before it gives up.
+constexpr int kMaxStalledNumberTries = 10;
+
+// Counts the refusals of a numbered insert. A refusal after which the first free number lies
+// further on is progress, however many there are; a number refused though free (given back
+// meanwhile) is tried again, but only so many times running.
+class TVDATA_EXPORT NumberTries {
+public:
+    // `failure` is the message given up with, %1 the number refused last.
+    explicit NumberTries(QString failure) : failure_(std::move(failure)) {}
+    // The number `text` was refused as taken; `progress`: the next try is a number further on.
+    // Throws AppError (ErrNo::Generic) with the failure message at the kMaxStalledNumberTries-th
+    // refusal running without progress.
+    void refused(const QString& text, bool progress);
+
+private:
+    QString failure_;
+    int stalled_ = 0;
+};
+
+// A row to be stored under a running number.
+struct NumberedInsert {
+    std::function<QString(qint64)> text;              // the number as it is stored
+    std::function<void(const QString& text)> insert;  // writes the row; AppError 3022 when taken
+    std::function<qint64(qint64)> firstFree;          // the first number from n on that nobody has
+    QString failure;                                  // see NumberTries
+    // Asked when a refused number is free when looked up: true when the refusal is the row's own
+    // (another key it repeats), whose error is then thrown as it came. Without it such a number
+    // counts as given back meanwhile and is tried again.
+    std::function<bool()> refusedForAnotherKey;
+};
+
+// Stores a row under the first number from `from` on that is free, inside the transaction open on
+// `db`, each try in a savepoint. A number another desk takes in that very moment sends the next
+// try to the first free number from it on, however far `from` lags; that number itself again
+// when it was given back meanwhile. Returns the number stored; any error other than a taken
+// number, or the NumberTries failure, is thrown with nothing of the tries left.
+TVDATA_EXPORT qint64 insertUnderFreeNumber(Db& db, qint64 from, const NumberedInsert& row);
 
 } // namespace tv

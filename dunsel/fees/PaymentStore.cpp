@@ -171,32 +171,19 @@ PaymentResult PaymentStore::record(const PaymentRequest& req) {
             .arg(q(kCharges), q(kNumber), q(QStringLiteral("有线编号")), q(QStringLiteral("实缴合计")),
                  q(QStringLiteral("优惠金额")), q(QStringLiteral("收费日期")), q(QStringLiteral("收费方式")),
                  q(QStringLiteral("操作员")), q(QStringLiteral("备注")));
-    qint64 counter = std::max<qint64>(req.counter, 1);
-    for (int attempt = 0;; ++attempt) {
-        const QString number = paddedNumber(counter, req.width);
-        Savepoint sp(db_);
-        try {
-            db_.exec(insert, {number, req.cableNo, Db::bindMoney(req.collected), Db::bindMoney(req.discount),
-                              db_.bindDate(req.day), req.way, req.operatorName, req.remark});
-            sp.release();
-            result.receiptNo = number;
-            result.counter = counter;
-            break;
-        } catch (const AppError& e) {
-            if (e.number() != ErrNo::DuplicateKey)
-                throw;
-            sp.rollback();
-            // Only a taken receipt number is tried again; any other duplicate is a real failure.
-            const bool taken =
-                db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(q(kCharges), q(kNumber)),
-                           {number})
-                    .isValid();
-            if (!taken || attempt + 1 >= kMaxReceiptTries)
-                throw;
-            // However far this desk's counter lags, the next try is a number nobody has.
-            counter = nextFreeNumber(db_, kCharges, kNumber, req.width, counter + 1);
-        }
-    }
+    NumberedInsert charge;
+    charge.text = [&](qint64 n) { return paddedNumber(n, req.width); };
+    charge.insert = [&](const QString& number) {
+        db_.exec(insert, {number, req.cableNo, Db::bindMoney(req.collected), Db::bindMoney(req.discount),
+                          db_.bindDate(req.day), req.way, req.operatorName, req.remark});
+    };
+    charge.firstFree = [&](qint64 n) { return nextFreeNumber(db_, kCharges, kNumber, req.width, n); };
+    charge.failure = QStringLiteral("不能为收费记录取得收费编号（%1一再被当作重复编号），收费没有保存。");
+    // The file is held from the first read of this transaction: nothing is given back in
+    // between, so a number refused yet free was refused for another key of the row.
+    charge.refusedForAnotherKey = [] { return true; };
+    result.counter = insertUnderFreeNumber(db_, std::max<qint64>(req.counter, 1), charge);
+    result.receiptNo = paddedNumber(result.counter, req.width);
     result.advanced = result.counter != std::max<qint64>(req.counter, 1);
     if (stepHook)
         stepHook(QStringLiteral("row"));

@@ -105,8 +105,6 @@ public:
     // request.counter on, and for monthly rent the subscriber's balance, paid-up date and late
     // fee worked out from what the file holds. Throws AppError (nothing stored) on a failure.
     PaymentResult record(const PaymentRequest& request);
-    // Guards only against a runaway loop; each retry starts at the first number nobody has.
-    static constexpr int kMaxReceiptTries = 100;
 
     // Tests only: called after each step of a payment ("row", "subscriber").
     std::function<void(const QString& step)> stepHook;

@@ -327,35 +327,21 @@ ChargeResult FeeStore::charge(const ChargeRequest& req)
         if (stepHook)
             stepHook(QStringLiteral("subscriber"));
 
-        qint64 counter = std::max<qint64>(req.counter, 0);
-        for (int stalled = 0;;) {
-            const QString number = receiptNumber(req.day, counter);
-            Savepoint sp(db_);
-            try {
-                db_.exec(insert, {number, req.huHao, db_.bindDate(req.day), req.period, Db::bindMoney(req.mainFee),
-                                  Db::bindMoney(req.extFee), Db::bindMoney(req.lateFee), Db::bindMoney(req.total),
-                                  req.collector, req.remark});
-                sp.release();
-                result.counter = counter;
-                result.receiptNo = number;
-                break;
-            } catch (const AppError& e) {
-                if (e.number() != ErrNo::DuplicateKey)
-                    throw;
-                sp.rollback();
-            }
+        NumberedInsert charge;
+        charge.text = [&](qint64 n) { return receiptNumber(req.day, n); };
+        charge.insert = [&](const QString& number) {
+            db_.exec(insert, {number, req.huHao, db_.bindDate(req.day), req.period, Db::bindMoney(req.mainFee),
+                              Db::bindMoney(req.extFee), Db::bindMoney(req.lateFee), Db::bindMoney(req.total),
+                              req.collector, req.remark});
+        };
+        charge.firstFree = [&](qint64 n) {
             if (stepHook)
                 stepHook(QStringLiteral("duplicate"));
-            // However far this workstation's counter lags, the next try is the first number nobody
-            // has: this one again when an undo at another desk has given it back meanwhile.
-            const qint64 free = freePrefixedNumbers(db_, kCharges, numberCol, dayHead, 5, counter, 1).constFirst();
-            if (free == counter && ++stalled >= kMaxStalledTries)
-                throw AppError(ErrNo::Generic,
-                               QStringLiteral("不能为收费记录取得收费编号（%1一再被当作重复编号），收费没有保存。").arg(number));
-            if (free != counter)
-                stalled = 0;
-            counter = free;
-        }
+            return freePrefixedNumbers(db_, kCharges, numberCol, dayHead, 5, n, 1).constFirst();
+        };
+        charge.failure = QStringLiteral("不能为收费记录取得收费编号（%1一再被当作重复编号），收费没有保存。");
+        result.counter = insertUnderFreeNumber(db_, std::max<qint64>(req.counter, 0), charge);
+        result.receiptNo = receiptNumber(req.day, result.counter);
         if (stepHook)
             stepHook(QStringLiteral("row"));
 

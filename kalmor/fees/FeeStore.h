@@ -125,9 +125,6 @@ public:
     // A receipt number taken by another workstation in that very moment is tried again with the
     // first number not yet taken, however often that happens: each such try is further on.
     ChargeResult charge(const ChargeRequest& request);
-    // Guards only against a loop that gets nowhere: a number refused as taken that is free
-    // whenever it is looked for, this many times running.
-    static constexpr int kMaxStalledTries = 10;
 
     // Undoes a charge in one transaction: deletes the row, sets the end date back and gives back
     // the late fee the charge had cleared, but only while the charge is still the subscriber's

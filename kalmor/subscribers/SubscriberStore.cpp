@@ -41,9 +41,6 @@ bool numberTaken(Db& db, const QString& huHao)
         .isValid();
 }
 
-// Guards only against a runaway loop: each try starts at the first number not yet taken.
-constexpr int kMaxNumberTries = 100;
-
 } // namespace
 
 DrawnNumber nextAccountNumber(Db& db, bool useDate, const QString& datePrefix)
@@ -57,7 +54,8 @@ DrawnNumber nextAccountNumber(Db& db, bool useDate, const QString& datePrefix)
 DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
                            const std::function<void(const DrawnNumber&)>& onDrawn, const QString& expected)
 {
-    for (int attempt = 1;; ++attempt) {
+    NumberTries tries(QStringLiteral("不能为新用户取得户号（%1一再被当作重复编号），用户没有保存。"));
+    for (;;) {
         Transaction tx(db);
         // One statement both reads and advances: the row lock (server) or the write lock (file)
         // keeps a second workstation from drawing the same value until this transaction ends.
@@ -94,9 +92,12 @@ DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString
                 throw;
             tx.rollback();
             // The number itself was given meanwhile by something that does not draw from the
-            // counter: the next try takes the next free one. Any other duplicate is the entry's.
-            if (!numberTaken(db, drawn.huHao) || attempt >= kMaxNumberTries)
+            // counter: the next try takes the next free one. A number free again when looked up
+            // was given back meanwhile and is tried again. Any other duplicate is the entry's.
+            const bool taken = numberTaken(db, drawn.huHao);
+            if (!taken && plateTaken(db, users.value(col::PaiHao).toString()))
                 throw;
+            tries.refused(drawn.huHao, taken);
             continue;
         }
         try {

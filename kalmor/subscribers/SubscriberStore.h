@@ -71,8 +71,10 @@ DrawnNumber nextAccountNumber(Db& db, bool useDate, const QString& datePrefix);
 // With `expected` (the number the clerk was shown) and another number drawn, nothing is written:
 // the result carries the number now due with `stored` false, for the clerk to be told. When the
 // row is refused (a repeated plate number: 3022) the whole transaction is rolled back, the
-// counter included, and the error is rethrown; the row stays pending in `users`. `onDrawn` sees
-// the number before the row is written.
+// counter included, and the error is rethrown; the row stays pending in `users`. A number given
+// meanwhile by something that does not draw from the counter is passed over, and one given back
+// meanwhile is used again, however often; only tries that get nowhere end it (see NumberTries).
+// `onDrawn` sees the number before the row is written.
 DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
                            const std::function<void(const DrawnNumber&)>& onDrawn = {},
                            const QString& expected = QString());

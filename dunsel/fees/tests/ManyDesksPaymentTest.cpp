@@ -6,10 +6,12 @@
 #include "AppError.h"
 #include "Clock.h"
 #include "Db.h"
+#include "NumberCounter.h"
 #include "TestDb.h"
 #include "TestSupport.h"
 #include "Transaction.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -91,6 +93,49 @@ TEST_F(ManyDesksPaymentTest, EightDesksPayingOnOneFileEachGetTheirTurnSoon) {
     EXPECT_GE(run.fewest() * kDesks * 4, total) << perDesk.join(QStringLiteral(", "));
     // A few seconds at the very worst, on a busy machine too.
     EXPECT_LE(run.worst(), 5000);
+}
+
+TEST_F(ManyDesksPaymentTest, DesksWhoseCountersLagStoreEveryPaymentUnderNumbersWithoutGaps) {
+    // Every desk's counter setting starts at 0000001 and follows only its own payments, so each
+    // payment first tries a number other desks have long taken: it goes on at the first free one,
+    // and all the numbers together run from 0000001 on without a gap or a repeat.
+    constexpr int kMs = 2000;
+    std::vector<qint64> counters(kDesks, 1);
+    std::vector<QStringList> numbers(kDesks);
+    const tvtest::TimedDeskRun run = tvtest::runDesksFor(
+        [this] { return file.openAnother(); }, kDesks, kMs, [&](int d, int press, tv::Db& mine, const QString&) {
+            PaymentStore store(mine);
+            const std::optional<Payer> loaded = store.byCableNo(account(d, press % kAccounts));
+            PaymentRequest r;
+            r.cableNo = loaded->cableNo;
+            r.serial = loaded->serial;
+            r.endShown = loaded->endDate;
+            r.lateFeeShown = loaded->lateFee;
+            r.balanceShown = loaded->balance;
+            r.day = kToday;
+            r.collected = Money::yuan(10);
+            r.way = QStringLiteral("现金");
+            r.operatorName = QStringLiteral("管理员");
+            r.counter = counters[size_t(d)];
+            r.width = 7;
+            const PaymentResult result = store.record(r);
+            if (result.status != PaymentStatus::Stored)
+                throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("status %1").arg(int(result.status)));
+            counters[size_t(d)] = result.counter + 1;
+            numbers[size_t(d)] << result.receiptNo;
+        });
+    QStringList all;
+    for (int d = 0; d < kDesks; ++d) {
+        EXPECT_TRUE(run.errors[size_t(d)].isEmpty()) << "desk " << d << ": " << run.errors[size_t(d)].join(QStringLiteral("; "));
+        EXPECT_EQ(numbers[size_t(d)].size(), run.stored[size_t(d)]);
+        all += numbers[size_t(d)];
+    }
+    ASSERT_GT(all.size(), kDesks);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+    all.sort();
+    for (int i = 0; i < all.size(); ++i)
+        ASSERT_EQ(all[i], tv::paddedNumber(i + 1, 7));
+    EXPECT_EQ(file.db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), all.size());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "Db.h"
+#include "NumberCounter.h"
 #include "RecordSet.h"
 #include "SubscriberStore.h"
 #include "TestDb.h"
@@ -192,6 +193,118 @@ TEST_P(SubscriberStoreTest, TwoWorkstationsNeverDrawTheSameNumber)
     EXPECT_EQ(all.size(), 2 * perStation);
     EXPECT_EQ(countRows(db(), kUsersTable), 2 * perStation);
     EXPECT_EQ(readCounter(db()), 1 + 2 * perStation);
+}
+
+TEST_P(SubscriberStoreTest, DesksAndAWriterBesideTheCounterFillTheNumbersWithoutGaps)
+{
+    // Four desks save new accounts through the counter while a fifth writes accounts under the
+    // first free number without drawing from it (as an import does): the desks keep losing
+    // numbers to it and go on at the next free one. Every save is stored, and the numbers taken
+    // run from 000001 on without a gap.
+    setCounter(db(), 1);
+    constexpr int kDesks = 5;
+    const int kEach = isLocal() ? 8 : 40;
+    const tvtest::DeskRun run = tvtest::runDesks(temp(), kDesks, kEach, [](int d, Db& mine, const QString&) {
+        if (d == 0) {
+            for (;;) {
+                const QString huHao = paddedNumber(freeNumbers(mine, kUsersTable, col::HuHao, 6, 1, 1).constFirst(), 6);
+                try {
+                    mine.execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\") VALUES (?, '导入')"), {huHao});
+                    return huHao;
+                } catch (const AppError& e) {
+                    if (e.number() != ErrNo::DuplicateKey)
+                        throw;
+                }
+            }
+        }
+        RecordSet users(mine, kEmptyUsers, {}, kUsersTable);
+        fillNew(users, QStringLiteral("台%1").arg(d), QVariant());
+        return saveNewAccount(mine, users, false, QString()).huHao;
+    });
+    QStringList all;
+    for (int d = 0; d < kDesks; ++d) {
+        EXPECT_TRUE(run.errors[d].isEmpty()) << "desk " << d << ": " << run.errors[d].join(QStringLiteral("; "));
+        all += run.numbers[d];
+    }
+    ASSERT_EQ(all.size(), kDesks * kEach);
+    all.sort();
+    for (int i = 0; i < all.size(); ++i)
+        ASSERT_EQ(all[i], paddedNumber(i + 1, 6));
+    EXPECT_EQ(countRows(db(), kUsersTable), kDesks * kEach);
+}
+
+TEST_P(SubscriberStoreTest, ANumberTakenBesideTheCounterAtEveryTryStillEndsStored)
+{
+    if (isLocal())
+        GTEST_SKIP() << "on a local file the save holds the file: nobody else writes in between";
+    // Another connection takes each number the moment it is drawn, far more often than a fixed
+    // count of tries would allow: every try gets further, so the save goes on until it is stored.
+    setCounter(db(), 1);
+    std::unique_ptr<Db> other = temp().openAnother();
+    constexpr int kTaken = 150;
+    int drawn = 0;
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    fillNew(users, QStringLiteral("张三"), QVariant());
+    const DrawnNumber d = saveNewAccount(db(), users, false, QString(), [&](const DrawnNumber& n) {
+        if (drawn++ < kTaken)
+            other->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\") VALUES (?, '他人')"), {n.huHao});
+    });
+    EXPECT_EQ(drawn, kTaken + 1);
+    EXPECT_EQ(d.huHao, paddedNumber(kTaken + 1, 6));
+    EXPECT_EQ(readCounter(db()), kTaken + 2);
+    EXPECT_EQ(countRows(db(), kUsersTable), kTaken + 1);
+}
+
+TEST_P(SubscriberStoreTest, ANumberGivenBackMeanwhileIsUsedAgain)
+{
+    if (isLocal())
+        GTEST_SKIP() << "on a local file the save holds the file: nothing is given back in between";
+    // The first insert is refused as a duplicate, yet when looked up the number is free (its
+    // holder was deleted meanwhile): the save takes that number again instead of failing.
+    db().execute(QStringLiteral("CREATE SEQUENCE refusals"));
+    db().execute(QStringLiteral("CREATE FUNCTION refuse_once() RETURNS trigger AS $$ BEGIN "
+                                "IF nextval('refusals') = 1 THEN "
+                                "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint'; "
+                                "END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+    db().execute(QStringLiteral("CREATE TRIGGER refuse_once BEFORE INSERT ON \"用户资料\" FOR EACH ROW EXECUTE FUNCTION refuse_once()"));
+    setCounter(db(), 7);
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    fillNew(users, QStringLiteral("张三"), QStringLiteral("C1"));
+    const DrawnNumber d = saveNewAccount(db(), users, false, QString());
+    EXPECT_TRUE(d.stored);
+    EXPECT_EQ(d.huHao, "000007");
+    EXPECT_EQ(readCounter(db()), 8);
+    EXPECT_EQ(countRows(db(), kUsersTable), 1);
+}
+
+TEST_P(SubscriberStoreTest, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOurOwn)
+{
+    // The database refuses every account as a duplicate, yet neither its number nor its plate is
+    // taken: the save gives up after a few tries that get nowhere, says so in its own words, and
+    // stores nothing; the entry stays pending and the counter where it was.
+    if (isLocal()) {
+        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"用户资料\" "
+                                    "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: 用户资料.户号'); END"));
+    } else {
+        db().execute(QStringLiteral("CREATE FUNCTION refuse_all() RETURNS trigger AS $$ BEGIN "
+                                    "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint'; "
+                                    "END $$ LANGUAGE plpgsql"));
+        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"用户资料\" FOR EACH ROW EXECUTE FUNCTION refuse_all()"));
+    }
+    setCounter(db(), 5);
+    RecordSet users(db(), kEmptyUsers, {}, kUsersTable);
+    fillNew(users, QStringLiteral("张三"), QStringLiteral("C2"));
+    try {
+        saveNewAccount(db(), users, false, QString());
+        FAIL() << "an account was stored through the refusal";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::Generic);
+        EXPECT_EQ(e.description(), QStringLiteral("不能为新用户取得户号（000005一再被当作重复编号），用户没有保存。"));
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(countRows(db(), kUsersTable), 0);
+    EXPECT_EQ(readCounter(db()), 5);
+    EXPECT_EQ(users.editMode(), EditMode::Adding);
 }
 
 TEST_P(SubscriberStoreTest, DeleteKeepsChargesAndWorkOrdersAndWrapsToTheFirstRow)
