@@ -389,6 +389,22 @@ void fPaiGongDan::doSplash(bool bClear)
     dtpStar->setDate(o.accepted.isValid() ? o.accepted : kBlankDate);
     DtpEnd->setDate(o.appointed.isValid() ? o.appointed : kBlankDate);
     txtBeiZhu->setText(o.remark);
+    // The order does not hold its subscriber's 户号 box, ID card and sets: shown from the
+    // subscriber loaded before, they would put another subscriber beside this order, and 收费 or
+    // an edit would act on him. They follow the order's subscriber as he is stored now.
+    if (txtHuHao->text() != o.huHao || !user_ || user_->huHao != o.huHao) {
+        std::optional<OrderSubscriber> u;
+        try {
+            u = store()->subscriberByHuHao(o.huHao);
+        } catch (const std::exception&) {
+            u.reset(); // shown without him; the boxes stay empty rather than wrong
+        }
+        user_ = u;
+        txtHuHao->setText(o.huHao);
+        txtShenFenZhengHao->setText(u ? u->idCard : QString());
+        iOldZhuJi = u ? static_cast<int>(val(u->mainSets)) : 0;
+        txtZhuJi->setText(u ? QString::number(iOldZhuJi) : QString());
+    }
 }
 
 void fPaiGongDan::ClearFieldTags()

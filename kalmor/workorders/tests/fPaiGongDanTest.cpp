@@ -538,6 +538,53 @@ TEST_P(WorkOrderWindowTest, OrderLookupByNumber)
     EXPECT_TRUE(w->txtName->text().isEmpty());
 }
 
+// An order looked up shows its own subscriber beside it, not the one loaded for the order before:
+// 收费 hands over that subscriber, and an edit leaves another subscriber's sets alone.
+TEST_P(WorkOrderWindowTest, AnOrderLookedUpShowsAndChargesItsOwnSubscriber)
+{
+    startFor(QStringLiteral("000001"), QStringLiteral("开户"));
+    tvtest::dialogs().answer(Answer::No);
+    pressUntilSaved();
+    startFor(QStringLiteral("000002"), QStringLiteral("增机"));
+    w->txtZhuJi->setText(QStringLiteral("4"));
+    setTag(w->txtZhuJi, QStringLiteral("T"));
+    tvtest::dialogs().answer(Answer::No);
+    pressUntilSaved();
+    ASSERT_EQ(w->txtHuHao->text(), QStringLiteral("000002"));
+
+    w->txtGongdanBanHao->setText(QStringLiteral("0000002"));
+    w->txtGongdanBanHao_KeyUp();
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("张三"));
+    EXPECT_EQ(w->txtHuHao->text(), QStringLiteral("000001"));
+    EXPECT_EQ(w->txtShenFenZhengHao->text(), QStringLiteral("ID000001"));
+    EXPECT_EQ(w->iOldZhuJi, 1);
+    charges_.clear();
+    w->cmdShouFei->click();
+    ASSERT_EQ(charges_.size(), 1);
+    EXPECT_EQ(charges_[0].huHao, QStringLiteral("000001"));
+    EXPECT_EQ(charges_[0].oldSets, 1);
+
+    // Back on the extra-set order, an edit of its contact keeps 李四's four sets.
+    w->txtGongdanBanHao->setText(QStringLiteral("0000003"));
+    w->txtGongdanBanHao_KeyUp();
+    EXPECT_EQ(w->txtHuHao->text(), QStringLiteral("000002"));
+    EXPECT_EQ(w->txtZhuJi->text(), QStringLiteral("4"));
+    w->cmdEdit->click();
+    w->txtLianXiRen->setText(QStringLiteral("改"));
+    w->cmdEdit->click();
+    EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改"));
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 4);
+    EXPECT_EQ(field(db(), QStringLiteral("000001"), QStringLiteral("主机数")).toInt(), 1);
+
+    // An order whose subscriber is gone shows no one beside it.
+    db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = ?"), {QStringLiteral("000001")});
+    w->txtGongdanBanHao->setText(QStringLiteral("0000002"));
+    w->txtGongdanBanHao_KeyUp();
+    EXPECT_EQ(w->txtHuHao->text(), QStringLiteral("000001"));
+    EXPECT_TRUE(w->txtShenFenZhengHao->text().isEmpty());
+    EXPECT_TRUE(w->txtZhuJi->text().isEmpty());
+}
+
 TEST_P(WorkOrderWindowTest, SuspendingASuspendedSubscriberIsRefused)
 {
     startFor(QStringLiteral("000003"), QStringLiteral("报停"));
