@@ -85,6 +85,19 @@ protected:
         ASSERT_FALSE(w->bEditing);
     }
 
+    // Order 0000002 opens 000001; order 0000003 gives 000002 a fourth set.
+    void storeOpeningAndExtraSetOrders()
+    {
+        startFor(QStringLiteral("000001"), QStringLiteral("开户"));
+        tvtest::dialogs().answer(Answer::No);
+        pressUntilSaved();
+        startFor(QStringLiteral("000002"), QStringLiteral("增机"));
+        w->txtZhuJi->setText(QStringLiteral("4"));
+        setTag(w->txtZhuJi, QStringLiteral("T"));
+        tvtest::dialogs().answer(Answer::No);
+        pressUntilSaved();
+    }
+
     std::unique_ptr<fPaiGongDan> w;
     QString operator_ = QStringLiteral("管理员");
     QStringList granted_ = {QStringLiteral("打印权限"), QStringLiteral("收费管理"), QStringLiteral("用户管理")};
@@ -278,14 +291,7 @@ TEST_P(WorkOrderWindowTest, EditRefusesASetCountBeforeWritingIt)
 {
     w->show();
     // A first order, so that the browsing after the next one offers the edit button.
-    startFor(QStringLiteral("000001"), QStringLiteral("开户"));
-    tvtest::dialogs().answer(Answer::No);
-    pressUntilSaved();
-    startFor(QStringLiteral("000002"), QStringLiteral("增机"));
-    w->txtZhuJi->setText(QStringLiteral("4"));
-    setTag(w->txtZhuJi, QStringLiteral("T"));
-    tvtest::dialogs().answer(Answer::No);
-    pressUntilSaved();
+    storeOpeningAndExtraSetOrders();
     ASSERT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 4);
 
     // Right after the save the count still goes to the subscriber: a wrong one is refused.
@@ -542,14 +548,7 @@ TEST_P(WorkOrderWindowTest, OrderLookupByNumber)
 // 收费 hands over that subscriber, and an edit leaves another subscriber's sets alone.
 TEST_P(WorkOrderWindowTest, AnOrderLookedUpShowsAndChargesItsOwnSubscriber)
 {
-    startFor(QStringLiteral("000001"), QStringLiteral("开户"));
-    tvtest::dialogs().answer(Answer::No);
-    pressUntilSaved();
-    startFor(QStringLiteral("000002"), QStringLiteral("增机"));
-    w->txtZhuJi->setText(QStringLiteral("4"));
-    setTag(w->txtZhuJi, QStringLiteral("T"));
-    tvtest::dialogs().answer(Answer::No);
-    pressUntilSaved();
+    storeOpeningAndExtraSetOrders();
     ASSERT_EQ(w->txtHuHao->text(), QStringLiteral("000002"));
 
     w->txtGongdanBanHao->setText(QStringLiteral("0000002"));
