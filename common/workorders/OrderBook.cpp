@@ -103,35 +103,24 @@ OrderNumber OrderRows::saveNew(qint64 counter, const QString& widthOf, const std
         result = OrderNumber();
         if (check)
             check();
+        // Another desk may have the number: the shared routine goes on at the first number nobody
+        // has, however far this desk's counter lags; a number given back meanwhile is tried again,
+        // and only tries that keep getting nowhere end the unit. After a refusal the numbers are as
+        // wide as the one refused.
         QString width = widthOf;
-        qint64 next = counter;
         QString number;
-        for (int stalled = 0;;) {
-            number = paddedNumber(next, int(width.size()));
-            Savepoint sp(db_);
-            try {
-                insert(values(number));
-                sp.release();
-                break;
-            } catch (const AppError& e) {
-                if (e.number() != ErrNo::DuplicateKey)
-                    throw;
-                sp.rollback();
-            }
-            // Another desk has this number: go on at the first number nobody has, however far this
-            // desk's counter lags behind; the look-up skips every number taken so far, so only
-            // numbers taken in that very moment make it try again, and each such try is further
-            // on. A number that is free when looked for was given back meanwhile (its order
-            // deleted) and is tried again; only a try that keeps getting nowhere ends the loop.
+        NumberedInsert row;
+        row.text = [&](qint64 n) { return paddedNumber(n, int(width.size())); };
+        row.insert = [&](const QString& text) {
+            number = text;
+            insert(values(text));
+        };
+        row.firstFree = [&](qint64 n) {
             width = number;
-            const qint64 free = nextFreeNumber(db_, kOrders, kNumber, int(width.size()), next);
-            if (free == next && ++stalled >= kMaxStalledTries)
-                throw AppError(ErrNo::Generic,
-                               QStringLiteral("不能为工程申请单取得工单编号（%1一再被当作重复编号），单据没有保存。").arg(number));
-            if (free != next)
-                stalled = 0;
-            next = free;
-        }
+            return nextFreeNumber(db_, kOrders, kNumber, int(width.size()), n);
+        };
+        row.failure = QStringLiteral("不能为工程申请单取得工单编号（%1一再被当作重复编号），单据没有保存。");
+        const qint64 next = insertUnderFreeNumber(db_, counter, row);
         result.number = number;
         result.counter = next;
         if (effect)

@@ -78,9 +78,6 @@ public:
     OrderNumber saveNew(qint64 counter, const QString& widthOf, const std::function<void()>& check,
                         const std::function<QVariantList(const QString& number)>& values,
                         const std::function<void(const OrderNumber&)>& effect);
-    // Guards only against a loop that gets nowhere: a number refused as taken that is free
-    // whenever it is looked for, this many times running.
-    static constexpr int kMaxStalledTries = 10;
 
     // A date as its column takes it, and back.
     QVariant bindDate(const QDate& d) const;
