@@ -77,8 +77,8 @@ private:
     bool grouped_ = false; // the database has the checker's case-folding and row-id functions
 };
 
-// The path the checker starts with: its own setting, else the desktop edition's ("App" \
-// "DataPath" of application "Brevan有线电视收费系统" in organisation kDesktopOrganisation's
+// The path the checker starts with: its own setting, else the desktop edition's (key
+// "App/DataPath" of application "Brevan有线电视收费系统" in organisation kDesktopOrganisation's
 // folder), else empty. Reads only; a missing or unreadable file counts as no setting.
 QString startPath();
 
