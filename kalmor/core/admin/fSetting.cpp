@@ -33,6 +33,10 @@ fSetting::fSetting(QWidget* parent) : SettingWindow(serverEdition(), parent) {
 
 fSetting::~fSetting() = default;
 
+void fSetting::loadOwn() {
+    shownSerial_ = txtAutoNum->text();
+}
+
 bool fSetting::checkOwn() {
     const QString digits = txtAutoNum->text();
     serial_ = 0;
@@ -50,6 +54,10 @@ bool fSetting::checkOwn() {
 }
 
 bool fSetting::storeOwn() {
+    // Other desks move the counter on while the window is open: it is written only when the clerk
+    // typed another number, never put back to what the window showed.
+    if (!shownSerial_.isEmpty() && txtAutoNum->text() == shownSerial_)
+        return true;
     return trapped([&] {
         RecordSet& rs = systemRow();
         if (!rs.hasCurrent())

@@ -17,6 +17,8 @@ public:
     void cmdOk_Click() override;
 
 protected:
+    // Notes the counter as shown, so that an OK leaving it alone does not write it back.
+    void loadOwn() override;
     // The counter text: digits only, within what the column holds (an empty box is 0).
     bool checkOwn() override;
     // The counter is the write that can fail (the table); the settings follow only when it held.
@@ -24,6 +26,8 @@ protected:
 
 private:
     qlonglong serial_ = 0;
+    // The counter as the window showed it when it opened; empty when it could not be read.
+    QString shownSerial_;
 };
 
 } // namespace tv

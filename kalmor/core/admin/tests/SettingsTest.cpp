@@ -228,6 +228,28 @@ TEST_P(SettingsTest, TypedCountersAreCheckedBeforeAnythingIsStored) {
     }
 }
 
+// Another desk opens accounts while the window is open: an OK that leaves the counter as shown
+// stores the other settings and keeps the other desk's counter (writing back the number shown
+// would be refused as a row changed meanwhile); a number the clerk types is stored.
+TEST_P(SettingsTest, ACounterLeftAsShownIsNotPutBackOverAnotherDesksAccounts) {
+    setCounter(120);
+    fSetting w;
+    ASSERT_EQ(w.txtAutoNum->text(), QStringLiteral("000120"));
+    setCounter(125);
+    w.txtTitle->setText(QStringLiteral("城关有线站"));
+    dialogs().answer(Answer::OK);
+    w.cmdOk->click();
+    EXPECT_EQ(stored("Title"), QStringLiteral("城关有线站"));
+    EXPECT_EQ(counter(), 125);
+
+    setCounter(130);
+    fSetting typed;
+    typed.txtAutoNum->setText(QStringLiteral("200"));
+    dialogs().answer(Answer::OK);
+    typed.cmdOk->click();
+    EXPECT_EQ(counter(), 200);
+}
+
 TEST_P(SettingsTest, MissingSystemRowIsNamedAtOpenAndNothingIsStored) {
     db().execute(QStringLiteral("DELETE FROM \"System\""));
     dialogs().answer(Answer::OK);
