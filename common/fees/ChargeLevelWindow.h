@@ -139,7 +139,7 @@ protected:
 
     // The shared recordset (null until loaded, or when it is not open).
     RecordSet* recordset() const { return rs_; }
-    // The box made from the edition's spec of that object name.
+    // The box made from the edition's box description (BoxSpec) of that object name.
     QLineEdit* box(const char* objectName) const;
     QGroupBox* Frame1 = nullptr;
     QGridLayout* frameGrid = nullptr;
