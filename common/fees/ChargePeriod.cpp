@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "MoneySql.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace tv::fees {
@@ -117,6 +118,46 @@ PeriodTotals periodTotals(Db& db, const ChargeColumns& columns, const Period& p)
             out.byOperator.insert(g.value(0).toString(), group);
     }
     return out;
+}
+
+QList<QPair<QString, ChargeTotals>> totalsByName(const PeriodTotals& totals, const QStringList& operators)
+{
+    QHash<QString, ChargeTotals> groups = totals.byOperator;
+    ChargeTotals unnamed = totals.all;
+    for (const ChargeTotals& g : std::as_const(totals.byOperator)) {
+        unnamed.count -= g.count;
+        for (int i = 0; i < unnamed.sums.size() && i < g.sums.size(); ++i)
+            unnamed.sums[i] -= g.sums[i];
+    }
+    if (unnamed.count > 0) {
+        ChargeTotals& blank = groups[QString()];
+        if (blank.sums.isEmpty())
+            blank.sums = QList<Money>(unnamed.sums.size());
+        blank.count += unnamed.count;
+        for (int i = 0; i < unnamed.sums.size(); ++i)
+            blank.sums[i] += unnamed.sums[i];
+    }
+    QStringList order;
+    QSet<QString> seen;
+    for (const QString& name : operators) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            order << name;
+        }
+    }
+    QStringList others;
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        if (!seen.contains(it.key()) && it->count > 0)
+            others << it.key();
+    }
+    others.sort();
+    if (others.removeOne(QString()))
+        others << QString(); // the charges naming none come last
+    order << others;
+    QList<QPair<QString, ChargeTotals>> rows;
+    for (const QString& name : std::as_const(order))
+        rows.append({name, groups.value(name)});
+    return rows;
 }
 
 } // namespace tv::fees

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QPair>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,5 +67,11 @@ struct PeriodTotals {
 // One grouped pass over the period's charges. Sums are exact: NUMERIC on PostgreSQL, whole
 // ten-thousandths of a yuan on SQLite.
 PeriodTotals periodTotals(Db& db, const ChargeColumns& columns, const Period& p);
+
+// The rows of a statistics table by the names the charges carry, so that they add up to `all`:
+// the operators in the given order (each once, with nothing when he took nothing), then every
+// other name found in the period (an operator deleted or renamed since) in name order, and last
+// the charges that name none, under an empty name.
+QList<QPair<QString, ChargeTotals>> totalsByName(const PeriodTotals& totals, const QStringList& operators);
 
 } // namespace tv::fees

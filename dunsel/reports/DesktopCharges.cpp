@@ -66,14 +66,11 @@ QList<DesktopStatsRow> DesktopChargeStats::byOperator(const fees::Period& p, con
 {
     const QString label = fees::periodLabel(p);
     const fees::PeriodTotals t = totals(p);
+    // The rows come from the names the charges carry (an operator deleted since keeps his row),
+    // so they add up to the total row.
     QList<DesktopStatsRow> rows;
-    QSet<QString> seen;
-    for (const QString& name : operators) {
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        rows.append(row(name, label, t.byOperator.value(name), QStringLiteral("操作员收费记录")));
-    }
+    for (const auto& [name, totals] : fees::totalsByName(t, operators))
+        rows.append(row(name, label, totals, QStringLiteral("操作员收费记录")));
     rows.append(row(kAllOperators, label, t.all, QStringLiteral("所有操作员收费记录")));
     return rows;
 }

@@ -51,47 +51,11 @@ QList<StatsRow> ChargeStats::byCollector(const Period& p, const QStringList& col
                      {kCharges, QStringLiteral("续费日期"), QStringLiteral("收费员"),
                       {QStringLiteral("主机费"), QStringLiteral("分机费"), QStringLiteral("滞纳金"), QStringLiteral("合计")}},
                      p);
-    // The rows come from the names the charges carry: the operators in their order, then every
-    // other name found in the period (a collector deleted or renamed since), in name order, and
-    // the charges that name none under an empty name; so the rows add up to the total row.
-    QHash<QString, ChargeTotals> groups = totals.byOperator;
-    ChargeTotals unnamed = totals.all;
-    for (const ChargeTotals& g : std::as_const(totals.byOperator)) {
-        unnamed.count -= g.count;
-        for (int i = 0; i < unnamed.sums.size() && i < g.sums.size(); ++i)
-            unnamed.sums[i] -= g.sums[i];
-    }
-    if (unnamed.count > 0) {
-        ChargeTotals& blank = groups[QString()];
-        if (blank.sums.isEmpty())
-            blank.sums = QList<Money>(unnamed.sums.size());
-        blank.count += unnamed.count;
-        for (int i = 0; i < unnamed.sums.size(); ++i)
-            blank.sums[i] += unnamed.sums[i];
-    }
-    QStringList order;
-    QSet<QString> seen;
-    for (const QString& c : collectors) {
-        if (!seen.contains(c)) {
-            seen.insert(c);
-            order << c;
-        }
-    }
-    QStringList others;
-    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
-        if (!seen.contains(it.key()) && it->count > 0)
-            others << it.key();
-    }
-    others.sort();
-    if (others.removeOne(QString()))
-        others << QString(); // the charges naming none come last
-    order << others;
+    // The rows come from the names the charges carry, so they add up to the total row.
     QList<StatsRow> rows;
-    for (const QString& c : std::as_const(order)) {
+    for (const auto& [c, t] : totalsByName(totals, collectors)) {
         StatsRow row{c, label, 0, {}, {}, {}, {}, QStringLiteral("收费员收费记录")};
-        auto it = groups.constFind(c);
-        if (it != groups.constEnd())
-            fill(row, *it);
+        fill(row, t);
         rows.append(row);
     }
     StatsRow sum{kAllCollectors, label, 0, {}, {}, {}, {}, QStringLiteral("所有收费员收费记录")};

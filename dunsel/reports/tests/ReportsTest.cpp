@@ -272,7 +272,9 @@ TEST_F(ReportsTest, StatisticsCountTheFirstDayAndADeletedOperatorsCharges)
     const QString may = QStringLiteral("03年05月01日至03年05月31日");
     const QVariantList head{QStringLiteral("管理员"), may, 0, "0.00", "0.00", QStringLiteral("操作员收费记录"),
                             QStringLiteral("甲"), may, 2, "0.30", "0.30", QStringLiteral("操作员收费记录"),
-                            QStringLiteral("乙"), may, 1, "100.05", "0.00", QStringLiteral("操作员收费记录")};
+                            QStringLiteral("乙"), may, 1, "100.05", "0.00", QStringLiteral("操作员收费记录"),
+                            // deleted since, he keeps his row, so the rows add up to the total
+                            QStringLiteral("旧人"), may, 1, "50.00", "1.15", QStringLiteral("操作员收费记录")};
     const QVariantList total{QStringLiteral("所有操作员"), may, 4, "150.35", "1.45", QStringLiteral("所有操作员收费记录")};
     // The start picked at any hour of the first day, the end at any hour of the last.
     for (const QTime& startHour : {QTime(0, 0), QTime(14, 30)}) {
@@ -349,8 +351,9 @@ TEST_F(ReportsTest, TheWindowListsRecordsAndPreviewsTheTable)
     printHelper().flushPreview();
     EXPECT_EQ(previewTitle, QStringLiteral("收费统计表"));
     EXPECT_EQ(preview.heads, (QStringList{"操作员", "  起  始  时  间 ", "记录数量", "实 缴 合 计", "优 惠 金 额", "说    明"}));
-    ASSERT_EQ(preview.rows.size(), 4);
-    EXPECT_EQ(preview.rows[3], (QStringList{"所有操作员", "03年05月01日至03年05月31日", "4", "150.35", "1.45",
+    ASSERT_EQ(preview.rows.size(), 5);
+    EXPECT_EQ(preview.rows[3].first(), QStringLiteral("旧人"));
+    EXPECT_EQ(preview.rows[4], (QStringList{"所有操作员", "03年05月01日至03年05月31日", "4", "150.35", "1.45",
                                             "所有操作员收费记录"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
