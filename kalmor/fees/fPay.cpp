@@ -1187,12 +1187,14 @@ void fPay::PrintPay(bool bShowSetup)
         ReceiptInput in;
         in.sequence = XiHao;
         in.receiptNo = lblPayNum->text();
-        in.region = cboQiYi->currentText();
-        in.plate = txtYouXian->text();
-        in.name = txtName->text();
+        // The subscriber's own data come from his row as loaded: the search boxes that show them
+        // stay open to typing, and a name typed over his is no part of the charge stored for him.
+        in.region = loaded_ ? loaded_->region : cboQiYi->currentText();
+        in.plate = loaded_ ? loaded_->plate : txtYouXian->text();
+        in.name = loaded_ ? loaded_->name : txtName->text();
         in.mainSets = lblZhuJi->text();
-        in.huHao = txtHuHao->text();
-        in.address = txtDiZhi->text();
+        in.huHao = loaded_ ? loaded_->huHao : txtHuHao->text();
+        in.address = loaded_ ? loaded_->address : txtDiZhi->text();
         in.extSets = lblFenJi->text();
         in.total = Money::fromText(lblYingJiao->text());
         in.remark = txtBeiZhu->text();

@@ -143,6 +143,27 @@ TEST_P(fPayTest, ClerkChargesAndPrintsTheReceipt)
     EXPECT_EQ(printed[11].toString(), QStringLiteral("收费员甲"));
 }
 
+// The search boxes stay open to typing while a subscriber is loaded (another 户号 there makes
+// 收费 search instead): a name, address or plate typed over his is not what his receipt says.
+TEST_P(fPayTest, TheReceiptNamesTheSubscriberChargedNotWhatWasTypedOverHim)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    readyToCharge("000101");
+    pay->txtName->setText(QStringLiteral("别人"));
+    pay->txtDiZhi->setText(QStringLiteral("别处"));
+    pay->txtYouXian->setText(QStringLiteral("Z9"));
+    tvtest::dialogs().answer(Answer::Yes); // print the receipt
+    pay->cmdPay->click();
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    ASSERT_GE(printed.size(), 12);
+    const Subscriber stored = *FeeStore(db()).subscriber(QStringLiteral("000101"));
+    EXPECT_EQ(printed[2].toString(), stored.region + stored.plate);
+    EXPECT_EQ(printed[3].toString(), QStringLiteral("张三"));
+    EXPECT_EQ(printed[5].toString(), QStringLiteral("000101"));
+    EXPECT_EQ(printed[6].toString(), stored.address);
+}
+
 TEST_P(fPayTest, NovemberEndWithTwelveLeftChargesThirteenMonths)
 {
     Clock::setNow(QDateTime(QDate(2003, 11, 2), QTime(9, 0)));
