@@ -6,6 +6,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "SystemPrinter.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -362,20 +363,7 @@ void MainFrame::showChild(QWidget* window, bool deleteOnClose)
     sub->show();
     window->show();
     mdiArea->setActiveSubWindow(sub);
-    // Whole inside the area, whatever the screen: at least as large as its controls need, moved
-    // back in where the area's placement put it partly outside, smaller only where the area is.
-    if (!sub->isMaximized() && !sub->isMinimized()) {
-        const QRect room = mdiArea->viewport()->rect();
-        QRect g = sub->geometry();
-        g.setSize(g.size().expandedTo(sub->minimumSizeHint()).boundedTo(room.size()));
-        if (g.right() > room.right())
-            g.moveRight(room.right());
-        if (g.bottom() > room.bottom())
-            g.moveBottom(room.bottom());
-        g.moveTopLeft(QPoint(std::max(g.left(), room.left()), std::max(g.top(), room.top())));
-        if (g != sub->geometry())
-            sub->setGeometry(g);
-    }
+    fitInsideArea(sub);
 }
 
 void MainFrame::closeData() {

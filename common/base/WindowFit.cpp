@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
@@ -134,6 +136,22 @@ void setTabOrderByLayout(QWidget* root)
     const QList<QWidget*> order = layoutOrder(root);
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void fitInsideArea(QMdiSubWindow* sub)
+{
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect room = sub->mdiArea()->viewport()->rect();
+    QRect g = sub->geometry();
+    g.setSize(g.size().expandedTo(sub->minimumSizeHint()).boundedTo(room.size()));
+    if (g.right() > room.right())
+        g.moveRight(room.right());
+    if (g.bottom() > room.bottom())
+        g.moveBottom(room.bottom());
+    g.moveTopLeft(QPoint(std::max(g.left(), room.left()), std::max(g.top(), room.top())));
+    if (g != sub->geometry())
+        sub->setGeometry(g);
 }
 
 } // namespace tv

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+class QMdiSubWindow;
 class QTreeWidget;
 class QWidget;
 
@@ -23,5 +24,10 @@ TVBASE_EXPORT QList<QWidget*> layoutOrder(QWidget* root);
 
 // Chains the tab order of `root`'s widgets in layout order.
 TVBASE_EXPORT void setTabOrderByLayout(QWidget* root);
+
+// Keeps a child window whole inside its MDI area, whatever the screen: at least as large as its
+// controls need, moved back in where the area's placement put it partly outside, smaller only
+// where the area is. A maximised or minimised window, or one in no area, is left as it is.
+TVBASE_EXPORT void fitInsideArea(QMdiSubWindow* sub);
 
 } // namespace tv

@@ -8,10 +8,6 @@
 #include "fMain.h"
 #include "fSFLX.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <algorithm>
-
 namespace tv::tariffs {
 
 namespace {
@@ -19,7 +15,6 @@ namespace {
 void showInMain(QWidget* w) {
     if (fMain* main = fMain::instance()) {
         main->showChild(w, true);
-        fitInside(w);
     } else {
         w->show();
     }
@@ -30,24 +25,6 @@ template <typename Window> void openEditor() {
 }
 
 } // namespace
-
-// Moved back in when the area's placement put it partly outside; made smaller only when the area
-// is smaller than it.
-void fitInside(QWidget* w) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    if (!sub || !sub->mdiArea())
-        return;
-    const QRect room = sub->mdiArea()->viewport()->rect();
-    QRect g = sub->geometry();
-    g.setSize(g.size().boundedTo(room.size()));
-    if (g.right() > room.right())
-        g.moveRight(room.right());
-    if (g.bottom() > room.bottom())
-        g.moveBottom(room.bottom());
-    g.moveTopLeft(QPoint(std::max(g.left(), room.left()), std::max(g.top(), room.top())));
-    if (g != sub->geometry())
-        sub->setGeometry(g);
-}
 
 void runChargeTypes() {
     openEditor<fSFLX>();

@@ -17,7 +17,4 @@ void registerTariffs(fMain& main);
 void runChargeTypes();
 void runUserTypes();
 
-// Keeps a window shown as a child of the main window whole inside its client area.
-void fitInside(QWidget* w);
-
 } // namespace tv::tariffs

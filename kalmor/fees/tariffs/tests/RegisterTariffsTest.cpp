@@ -3,6 +3,7 @@
 #include "RegisterTariffs.h"
 #include "Shared.h"
 #include "TariffFixture.h"
+#include "WindowFit.h"
 #include "fJiBue.h"
 #include "fSFLX.h"
 
@@ -63,12 +64,12 @@ TEST_P(TariffCommands, TheEditorsStandWholeInsideTheMainWindowOfAnSvgaDesk) {
     area.show();
     QMdiSubWindow* first = area.addSubWindow(new fSFLX);
     first->show();
-    fitInside(first->widget());
+    fitInsideArea(first);
     auto* editor = new fJiBue;
     QMdiSubWindow* second = area.addSubWindow(editor);
     second->move(300, 250); // where a cascade might put it
     second->show();
-    fitInside(editor);
+    fitInsideArea(second);
     const QRect room = area.viewport()->rect();
     for (QMdiSubWindow* sub : {first, second})
         EXPECT_TRUE(room.contains(sub->geometry())) << sub->widget()->objectName().toStdString();
@@ -80,7 +81,7 @@ TEST_P(TariffCommands, TheEditorsStandWholeInsideTheMainWindowOfAnSvgaDesk) {
     big->resize(1200, 900);
     QMdiSubWindow* third = area.addSubWindow(big);
     third->show();
-    fitInside(big);
+    fitInsideArea(third);
     EXPECT_TRUE(room.contains(third->geometry()));
 }
 
