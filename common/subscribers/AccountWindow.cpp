@@ -249,19 +249,6 @@ bool AccountWindow::listsAreEntries()
     return true;
 }
 
-bool AccountWindow::reportFailures(const std::function<void()>& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------- states
 
 void AccountWindow::ControlEnabeld(bool bEnabled)
@@ -333,7 +320,7 @@ void AccountWindow::setDefaultButton(QPushButton* b)
 
 void AccountWindow::navigate(int how)
 {
-    reportFailures([&] {
+    trapped([&] {
         RecordSet* rs = recordset();
         if (!rs || rs->recordCount() == 0)
             return;
@@ -379,23 +366,20 @@ bool AccountWindow::DelRecordset()
 {
     if (!checkRight(QStringLiteral("修改数据")))
         return false;
-    try {
+    bool deleted = false;
+    trapped([&] {
         const QString number = deletingNumber();
         if (!deleteAgreed(number))
-            return false;
+            return;
         if (msgBox(QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '") + number + QStringLiteral("'"),
                    tv::Buttons::YesNo, Icon::Question, QString(), 2) != Answer::Yes)
-            return false;
+            return;
         removeShown(number);
         showRow();
         Buttons(0);
-        return true;
-    } catch (const AppError& e) {
-        ShowError(e);
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-    return false;
+        deleted = true;
+    });
+    return deleted;
 }
 
 void AccountWindow::PrintDengJi(bool bSetup)

@@ -128,9 +128,6 @@ public:
         std::function<void(int delta)> openForms; // the count of open windows
     };
 
-    // Runs `f`, reporting a failure through the common error box; false when it failed.
-    static bool reportFailures(const std::function<void()>& f);
-
 protected:
     // Makes the shared controls (the edition's window makes its own, lays them all out, and
     // then hands in the button groups of its states).

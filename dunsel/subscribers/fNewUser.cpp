@@ -161,25 +161,25 @@ void fNewUser::Form_Load()
 {
     countOpen();
     setStatus(QStringLiteral("正在加载数据...."));
-    reportFailures([&] { FindNextBanHao(db_, DesktopShared::sngNextBanHao); });
+    trapped([&] { FindNextBanHao(db_, DesktopShared::sngNextBanHao); });
     resize(694, 444); // 10410 by 6660 twips
     sDatePrefix = serialDatePrefix(Clock::today());
-    reportFailures([&] {
+    trapped([&] {
         iCalcDate = calcDateOf(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("15")));
         bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), true);
     });
     setWindowTitle(DesktopShared::bStar ? QStringLiteral("开 户") : QStringLiteral("新增用户...录入初始用户"));
-    reportFailures([&] { fillCombo(cboAZRY, columnOf(db_, QStringLiteral("SELECT \"Name\" FROM \"安装人员\""))); });
-    reportFailures([&] { fillCombo(cboQiYi, columnOf(db_, QStringLiteral("SELECT \"名称\" FROM \"区域\""))); });
-    reportFailures([&] { fillCombo(cboLX, columnOf(db_, QStringLiteral("SELECT \"级别名称\" FROM \"收费级别\""))); });
-    reportFailures([&] { fillCombo(cboBanHao, store_.freedNumbers()); });
-    reportFailures([&] {
+    trapped([&] { fillCombo(cboAZRY, columnOf(db_, QStringLiteral("SELECT \"Name\" FROM \"安装人员\""))); });
+    trapped([&] { fillCombo(cboQiYi, columnOf(db_, QStringLiteral("SELECT \"名称\" FROM \"区域\""))); });
+    trapped([&] { fillCombo(cboLX, columnOf(db_, QStringLiteral("SELECT \"级别名称\" FROM \"收费级别\""))); });
+    trapped([&] { fillCombo(cboBanHao, store_.freedNumbers()); });
+    trapped([&] {
         rs_ = std::make_unique<RecordSet>(RecordSet::openTable(db_, kUsers));
         if (rs_->recordCount() > 0)
             rs_->moveFirst();
     });
     showRow();
-    reportFailures([&] { Buttons(0); });
+    trapped([&] { Buttons(0); });
     setDefaultButton(CmdNew);
     setStatus(QStringLiteral("就绪"));
     if (!DesktopShared::bStar)
@@ -316,7 +316,7 @@ void fNewUser::startNew()
     setDefaultButton(CmdNew);
     SetNewDefaults();
     Buttons(1);
-    reportFailures([&] { txtYongHuBanhao->setText(serialText(store_.counter(), bUseDate, sDatePrefix)); });
+    trapped([&] { txtYongHuBanhao->setText(serialText(store_.counter(), bUseDate, sDatePrefix)); });
     txtName->setFocus();
 }
 
@@ -425,7 +425,7 @@ void fNewUser::confirmNew()
         // counter offers now (another desk may have opened an account meanwhile).
         const bool refused = e.number() == ErrNo::DuplicateKey || e.description() == kNumberTaken;
         if (refused)
-            reportFailures([&] { txtYongHuBanhao->setText(serialText(store_.counter(), bUseDate, sDatePrefix)); });
+            trapped([&] { txtYongHuBanhao->setText(serialText(store_.counter(), bUseDate, sDatePrefix)); });
         if (e.number() == ErrNo::DuplicateKey) {
             msgBox(QStringLiteral("重复的有线编号或编号!"), tv::Buttons::OK, Icon::Critical);
             cboBanHao->setFocus();
@@ -457,7 +457,7 @@ void fNewUser::confirmNew()
     }
     ClearFieldTags();
     DesktopShared::sngNextBanHao += 1;
-    reportFailures([&] { reloadAt(a.cableNo); });
+    trapped([&] { reloadAt(a.cableNo); });
     Buttons(0);
     setDefaultButton(CmdNew);
     CmdNew->setFocus();
@@ -469,7 +469,7 @@ void fNewUser::confirmNew()
 
 void fNewUser::handOffToWorkOrder(const QString& serial)
 {
-    reportFailures([&] {
+    trapped([&] {
         WorkOrderHandoff* w = workOrderWindow() ? workOrderWindow()() : nullptr;
         if (!w) {
             msgBox(QStringLiteral("派工单窗口尚未提供，不能立即填写派工单。"), tv::Buttons::OK,
@@ -522,7 +522,7 @@ bool fNewUser::FindUser(const QString& sFindIn)
 void fNewUser::cmdFind_Click()
 {
     bool found = false;
-    reportFailures([&] { found = FindUser(QString()); });
+    trapped([&] { found = FindUser(QString()); });
     if (!found) {
         beep();
         msgBox(QStringLiteral("没有找到用户，确认输入是否正确!"), tv::Buttons::OK, Icon::Exclamation);
@@ -534,7 +534,7 @@ void fNewUser::cmdFind2_Click()
     const QString answer = inputBox(QStringLiteral("请输入要查找的编号:")).value_or(QString());
     if (answer.isEmpty() || !rs_)
         return;
-    reportFailures([&] {
+    trapped([&] {
         const QVariant here = rs_->hasCurrent() ? rs_->bookmark() : QVariant();
         if (rs_->findFirst(kSerial, answer)) {
             showRow();
@@ -612,7 +612,7 @@ void fNewUser::confirmEdit()
         editLoaded_.reset();
         bPaiEdit_ = false;
         Buttons(0);
-        reportFailures([&] {
+        trapped([&] {
             rs_->requery();
             bool at = !was.serial.isEmpty() && rs_->findFirst(kSerial, was.serial);
             if (!at)
@@ -649,7 +649,7 @@ void fNewUser::confirmEdit()
     editLoaded_.reset();
     bPaiEdit_ = false;
     Buttons(0);
-    reportFailures([&] { reloadAt(a.cableNo); });
+    trapped([&] { reloadAt(a.cableNo); });
     Buttons(0);
     setDefaultButton(CmdNew);
 }
@@ -684,7 +684,7 @@ void fNewUser::cmdPrint_Click()
 {
     if (!rs_ || !rs_->hasCurrent())
         return;
-    reportFailures([&] { PrintRecord(true, *rs_, QStringLiteral("用 户 登 记 表")); });
+    trapped([&] { PrintRecord(true, *rs_, QStringLiteral("用 户 登 记 表")); });
 }
 
 QVariantList fNewUser::registrationValues()
@@ -702,7 +702,7 @@ void fNewUser::cmdYJ_Click()
     const char* captions[] = {"一次移机", "二次移机", "三次移机"};
     for (int n = 1; n <= 3; ++n)
         connect(menu.addAction(QString::fromUtf8(captions[n - 1])), &QAction::triggered, this,
-                [this, n] { reportFailures([&] { YJprint(n); }); });
+                [this, n] { trapped([&] { YJprint(n); }); });
     menu.exec(QCursor::pos());
 }
 
@@ -728,7 +728,7 @@ void registerAccountWindow(MainFrame& main)
     main.registerCommand(QStringLiteral("mnuNewUser"), [] {
         if (!CheckRight(QStringLiteral("用户管理")))
             return;
-        AccountWindow::reportFailures([] { showAccountWindow(); });
+        trapped([] { showAccountWindow(); });
         WriteLog(QStringLiteral("用户管理"), true);
     });
     accountWindow() = []() -> AccountHandoff* { return showAccountWindow(); };

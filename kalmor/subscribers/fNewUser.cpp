@@ -199,7 +199,7 @@ void fNewUser::buildUi()
     connect(cboLX, qOverload<int>(&QComboBox::activated), this, [this] { typeLookup(); });
     // Any change of a fee box, typed or computed, recomputes the total.
     for (QLineEdit* e : {txtZhuJiCZF, txtFenJiCZF, txtZhuJiCLF, txtFenJiCLF, txtZhuJiWHF, txtFenJiWHF})
-        connect(e, &QLineEdit::textChanged, this, [this] { reportFailures([this] { CalcSUM(); }); });
+        connect(e, &QLineEdit::textChanged, this, [this] { trapped([this] { CalcSUM(); }); });
 }
 
 void fNewUser::Form_Load()
@@ -210,27 +210,27 @@ void fNewUser::Form_Load()
     auto& env = subscriberEnv();
 
     sDatePrefix = huHaoDatePrefix(Clock::today());
-    reportFailures([&] {
+    trapped([&] {
         iCalcDate = valInt(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("25")));
         bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), false);
     });
-    reportFailures([&] {
+    trapped([&] {
         rUserType.reset();
         if (!env.cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
         rUserType = std::make_unique<RecordSet>(RecordSet::openTable(*env.cnn, kUserTypeTable));
     });
     std::unique_ptr<RecordSet> installers;
-    reportFailures([&] {
+    trapped([&] {
         if (!env.cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
         installers = std::make_unique<RecordSet>(RecordSet::openTable(*env.cnn, kInstallerTable));
     });
-    reportFailures([&] {
+    trapped([&] {
         if (env.rsAreas)
             env.rsAreas->requery();
     });
-    reportFailures([&] {
+    trapped([&] {
         if (env.rsAreas)
             FillComboFromRecordset(*env.rsAreas, cboQiYi, col::MingCheng);
         if (installers)
@@ -243,8 +243,8 @@ void fNewUser::Form_Load()
         }
     });
     installers.reset();
-    reportFailures([&] { limitLengths(); });
-    reportFailures([&] {
+    trapped([&] { limitLengths(); });
+    trapped([&] {
         RecordSet* rs = recordset();
         if (rs && !rs->hasCurrent() && rs->recordCount() > 0)
             rs->moveFirst();
@@ -252,7 +252,7 @@ void fNewUser::Form_Load()
             vBookmark = rs->bookmark();
         showRow();
     });
-    reportFailures([&] { Buttons(0); });
+    trapped([&] { Buttons(0); });
     setDefaultButton(cmdNew);
     envStatus(QStringLiteral("就绪"));
     loading_ = false;
@@ -608,7 +608,7 @@ void fNewUser::confirmNew()
     const Answer a = msgBox(QStringLiteral("成功保存用户资料!立即填写派工单吗？ 直接回车转到收取开户相关费用界面！ "),
                             Buttons::YesNo, Icon::Question, QString(), 2);
     if (a == Answer::Yes) {
-        reportFailures([this] {
+        trapped([this] {
             WorkOrderHandoff* w = workOrderHandoff();
             if (!w) {
                 msgBox(workOrderWindowMissingText(), Buttons::OK, Icon::Information);
@@ -625,7 +625,7 @@ void fNewUser::keepEntryAfterFailedSave()
 {
     // The save was rolled back with the number it drew: the clerk corrects the entry and confirms
     // again; the number shown is the one the counter offers now.
-    reportFailures([this] {
+    trapped([this] {
         if (subscriberEnv().cnn)
             txtHuHao->setText(nextAccountNumber(*subscriberEnv().cnn, bUseDate, sDatePrefix).huHao);
     });
@@ -635,7 +635,7 @@ void fNewUser::cmdFeiYong_Click()
 {
     if (!feesAreAmounts())
         return;
-    reportFailures([this] {
+    trapped([this] {
         PaymentHandoff* p = paymentHandoff();
         if (!p) {
             msgBox(paymentWindowMissingText(), Buttons::OK, Icon::Information);
@@ -666,7 +666,7 @@ void fNewUser::cmdFeiYong_Click()
 void fNewUser::cmdCancel_Click()
 {
     RecordSet* rs = recordset();
-    reportFailures([&] { Buttons(0); });
+    trapped([&] { Buttons(0); });
     if (rs)
         CancelPendingEdit(*rs);
     cmdNew->setFocus();
@@ -679,7 +679,7 @@ void fNewUser::cmdCancel_Click()
     } catch (...) {
     }
     showRow();
-    reportFailures([&] { Buttons(0); });
+    trapped([&] { Buttons(0); });
     setDefaultButton(cmdNew);
 }
 
@@ -714,7 +714,7 @@ void fNewUser::cmdFind2_Click()
     const auto answer = inputBox(QStringLiteral("请输入要查找的编号:"));
     if (!answer || answer->isEmpty())
         return;
-    reportFailures([&] { FindUser(*answer); });
+    trapped([&] { FindUser(*answer); });
 }
 
 void fNewUser::EditZiLiao(bool /*bPai*/)
@@ -828,7 +828,7 @@ void fNewUser::cmdPrint_Click()
     // The record printed is the one this window shows, wherever others left the cursor.
     if (rs->editMode() != EditMode::None)
         rs->returnToPending();
-    reportFailures([&] { subscriberEnv().printRecord(*rs, QStringLiteral("用 户 登 记 表")); });
+    trapped([&] { subscriberEnv().printRecord(*rs, QStringLiteral("用 户 登 记 表")); });
 }
 
 void fNewUser::cmdYJ_Click()
@@ -856,7 +856,7 @@ fMenu::fMenu()
     auto hook = [](QAction* a, int n) {
         QObject::connect(a, &QAction::triggered, [n] {
             if (fNewUser* w = fNewUser::instance(false))
-                AccountWindow::reportFailures([&] { w->YJprint(n); });
+                trapped([&] { w->YJprint(n); });
         });
     };
     hook(mnuOne, 1);
@@ -877,7 +877,7 @@ void fNewUser::Form_Activate()
     } catch (...) {
     }
     showRow();
-    reportFailures([&] { Buttons(0); });
+    trapped([&] { Buttons(0); });
 }
 
 void fNewUser::focusLeft(QObject* control)
