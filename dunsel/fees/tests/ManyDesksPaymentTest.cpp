@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -25,6 +26,33 @@ constexpr int kDesks = 8, kAccounts = 10;
 
 QString account(int desk, int i) {
     return QStringLiteral("A%1%2").arg(desk).arg(i, 2, 10, QChar(u'0'));
+}
+
+// A desk's cash payment of `collected` for account `no` as the window loads him, under the desk's
+// counter; a status other than Stored counts as the desk's error.
+PaymentResult payAtDesk(PaymentStore& store, const QString& no, Money collected, qint64 counter,
+                        const std::function<void(PaymentRequest&)>& adjust = {}) {
+    const std::optional<Payer> loaded = store.byCableNo(no);
+    if (!loaded)
+        throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("no account ") + no);
+    PaymentRequest r;
+    r.cableNo = no;
+    r.serial = loaded->serial;
+    r.endShown = loaded->endDate;
+    r.lateFeeShown = loaded->lateFee;
+    r.balanceShown = loaded->balance;
+    r.day = kToday;
+    r.collected = collected;
+    r.way = QStringLiteral("现金");
+    r.operatorName = QStringLiteral("管理员");
+    r.counter = counter;
+    r.width = 7;
+    if (adjust)
+        adjust(r);
+    const PaymentResult result = store.record(r);
+    if (result.status != PaymentStatus::Stored)
+        throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("status %1").arg(int(result.status)));
+    return result;
 }
 
 class ManyDesksPaymentTest : public tvtest::DialogTest {
@@ -54,28 +82,12 @@ TEST_F(ManyDesksPaymentTest, EightDesksPayingOnOneFileEachGetTheirTurnSoon) {
         [this] { return file.openAnother(); }, kDesks, kMs, [&](int d, int press, tv::Db& mine, const QString&) {
             PaymentStore store(mine);
             // As the window does: the subscriber is loaded, then a month is paid.
-            const QString no = account(d, press % kAccounts);
-            const std::optional<Payer> loaded = store.byCableNo(no);
-            if (!loaded)
-                throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("no account ") + no);
-            PaymentRequest r;
-            r.cableNo = no;
-            r.serial = loaded->serial;
-            r.endShown = loaded->endDate;
-            r.lateFeeShown = loaded->lateFee;
-            r.balanceShown = loaded->balance;
-            r.monthly = true;
-            r.months = 1;
-            r.rent = Money::yuan(20);
-            r.day = kToday;
-            r.collected = Money::yuan(20);
-            r.way = QStringLiteral("现金");
-            r.operatorName = QStringLiteral("管理员");
-            r.counter = counters[size_t(d)];
-            r.width = 7;
-            const PaymentResult result = store.record(r);
-            if (result.status != PaymentStatus::Stored)
-                throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("status %1").arg(int(result.status)));
+            const PaymentResult result =
+                payAtDesk(store, account(d, press % kAccounts), Money::yuan(20), counters[size_t(d)], [](PaymentRequest& r) {
+                    r.monthly = true;
+                    r.months = 1;
+                    r.rent = Money::yuan(20);
+                });
             counters[size_t(d)] = result.counter + 1;
         });
     int total = 0;
@@ -105,22 +117,8 @@ TEST_F(ManyDesksPaymentTest, DesksWhoseCountersLagStoreEveryPaymentUnderNumbersW
     const tvtest::TimedDeskRun run = tvtest::runDesksFor(
         [this] { return file.openAnother(); }, kDesks, kMs, [&](int d, int press, tv::Db& mine, const QString&) {
             PaymentStore store(mine);
-            const std::optional<Payer> loaded = store.byCableNo(account(d, press % kAccounts));
-            PaymentRequest r;
-            r.cableNo = loaded->cableNo;
-            r.serial = loaded->serial;
-            r.endShown = loaded->endDate;
-            r.lateFeeShown = loaded->lateFee;
-            r.balanceShown = loaded->balance;
-            r.day = kToday;
-            r.collected = Money::yuan(10);
-            r.way = QStringLiteral("现金");
-            r.operatorName = QStringLiteral("管理员");
-            r.counter = counters[size_t(d)];
-            r.width = 7;
-            const PaymentResult result = store.record(r);
-            if (result.status != PaymentStatus::Stored)
-                throw tv::AppError(tv::ErrNo::Generic, QStringLiteral("status %1").arg(int(result.status)));
+            const PaymentResult result =
+                payAtDesk(store, account(d, press % kAccounts), Money::yuan(10), counters[size_t(d)]);
             counters[size_t(d)] = result.counter + 1;
             numbers[size_t(d)] << result.receiptNo;
         });
