@@ -104,14 +104,21 @@ protected:
     // question after the save, which is answered `answer`.
     fNewUser* openAccount(Answer answer)
     {
+        fNewUser* w = enterAccount(QStringLiteral("张三"), QStringLiteral("新街1号"), answer);
+        EXPECT_EQ(w->lblSUM->text(), QStringLiteral("670")); // 300 + 100 + 50 + 20 + 10 x 15 + 10 x 5
+        return w;
+    }
+    // The account `name` at `address` typed in full and confirmed until it is saved.
+    fNewUser* enterAccount(const QString& name, const QString& address, Answer answer)
+    {
         users->requery();
         fNewUser* w = fNewUser::instance();
         w->show();
         QApplication::setActiveWindow(w);
         w->cmdNew->click();
-        w->txtName->setText(QStringLiteral("张三"));
+        w->txtName->setText(name);
         w->cboQiYi->setCurrentIndex(w->cboQiYi->findText(QStringLiteral("城区")));
-        w->txtAddress->setText(QStringLiteral("新街1号"));
+        w->txtAddress->setText(address);
         w->cboAZRY->setCurrentIndex(w->cboAZRY->findText(QStringLiteral("王师傅")));
         const int i = w->cboLX->findText(QStringLiteral("普通"));
         w->cboLX->setCurrentIndex(i);
@@ -123,7 +130,6 @@ protected:
         for (int n = 0; n < 20 && w->editing(); ++n)
             w->cmdNew->click();
         EXPECT_FALSE(w->editing());
-        EXPECT_EQ(w->lblSUM->text(), QStringLiteral("670")); // 300 + 100 + 50 + 20 + 10 x 15 + 10 x 5
         return w;
     }
 
@@ -255,23 +261,7 @@ TEST_P(OpeningChargeTest, InstalledAfterTheCutOffOfItsLastMonthItPaysTheOpeningF
 {
     // 28 December, after the 25th: no month of this year is owed, the end stays 31 December.
     Clock::setNow(QDateTime(QDate(2026, 12, 28), QTime(9, 0)));
-    users->requery();
-    fNewUser* w = fNewUser::instance();
-    w->show();
-    w->cmdNew->click();
-    w->txtName->setText(QStringLiteral("李四"));
-    w->cboQiYi->setCurrentIndex(w->cboQiYi->findText(QStringLiteral("城区")));
-    w->txtAddress->setText(QStringLiteral("新街2号"));
-    w->cboAZRY->setCurrentIndex(w->cboAZRY->findText(QStringLiteral("王师傅")));
-    const int i = w->cboLX->findText(QStringLiteral("普通"));
-    w->cboLX->setCurrentIndex(i);
-    emit w->cboLX->activated(i);
-    w->txtZhuJi->setText(QStringLiteral("1"));
-    w->txtFenJi->setText(QStringLiteral("1"));
-    w->CalcFeiYong();
-    tvtest::dialogs().answer(Answer::No);
-    for (int n = 0; n < 20 && w->editing(); ++n)
-        w->cmdNew->click();
+    fNewUser* w = enterAccount(QStringLiteral("李四"), QStringLiteral("新街2号"), Answer::No);
     ASSERT_FALSE(w->editing());
     EXPECT_EQ(w->lblSUM->text(), QStringLiteral("470"));
 
