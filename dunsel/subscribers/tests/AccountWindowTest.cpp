@@ -103,6 +103,19 @@ protected:
     }
     QVariant value(const char* sql) { return Shared::cnn->scalar(QString::fromUtf8(sql)); }
 
+    // An account named 张三 on 路 with the fixture's region, level and installer.
+    static Account account(const QString& cableNo)
+    {
+        Account a;
+        a.cableNo = cableNo;
+        a.name = QStringLiteral("张三");
+        a.address = QStringLiteral("路");
+        a.region = QStringLiteral("城东");
+        a.level = QStringLiteral("普通");
+        a.installer = QStringLiteral("王师傅");
+        return a;
+    }
+
     tvtest::DesktopDb file;
     QPointer<fNewUser> w;
 };
@@ -382,13 +395,8 @@ TEST_F(AccountWindowTest, EditHoldsItsRowFindDeleteAndRights)
 {
     AccountStore s(*Shared::cnn);
     for (const char* no : {"A0001", "A0002"}) {
-        Account a;
-        a.cableNo = QString::fromUtf8(no);
+        Account a = account(QString::fromUtf8(no));
         a.name = QStringLiteral("户") + a.cableNo;
-        a.address = QStringLiteral("路");
-        a.region = QStringLiteral("城东");
-        a.level = QStringLiteral("普通");
-        a.installer = QStringLiteral("王师傅");
         a.balance = Money::yuan(5);
         s.open(a, false, false, QString());
     }
@@ -439,13 +447,7 @@ TEST_F(AccountWindowTest, EditHoldsItsRowFindDeleteAndRights)
 TEST_F(AccountWindowTest, EditRunsTheRequiredChecksAndTheNumberRules)
 {
     AccountStore s(*Shared::cnn);
-    Account a;
-    a.cableNo = QStringLiteral("A0001");
-    a.name = QStringLiteral("张三");
-    a.address = QStringLiteral("路");
-    a.region = QStringLiteral("城东");
-    a.level = QStringLiteral("普通");
-    a.installer = QStringLiteral("王师傅");
+    Account a = account(QStringLiteral("A0001"));
     s.open(a, false, false, QString());
     Shared::cnn->execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"有线编号\") VALUES ('1', 'A0001')"));
     open(false);
@@ -474,13 +476,7 @@ TEST_F(AccountWindowTest, EditRunsTheRequiredChecksAndTheNumberRules)
 TEST_F(AccountWindowTest, TheInstallationFeeIsAnAmountToTheFenOrRefused)
 {
     AccountStore s(*Shared::cnn);
-    Account a;
-    a.cableNo = QStringLiteral("A0001");
-    a.name = QStringLiteral("张三");
-    a.address = QStringLiteral("路");
-    a.region = QStringLiteral("城东");
-    a.level = QStringLiteral("普通");
-    a.installer = QStringLiteral("王师傅");
+    Account a = account(QStringLiteral("A0001"));
     a.installFee = Money::yuan(300);
     s.open(a, false, false, QString());
     open(false);
@@ -624,13 +620,7 @@ TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
 TEST_F(AccountWindowTest, AnEditAfterAPaymentKeepsThePaymentsEndDateAndBalance)
 {
     AccountStore s(*Shared::cnn);
-    Account a;
-    a.cableNo = QStringLiteral("A0001");
-    a.name = QStringLiteral("张三");
-    a.address = QStringLiteral("路");
-    a.region = QStringLiteral("城东");
-    a.level = QStringLiteral("普通");
-    a.installer = QStringLiteral("王师傅");
+    Account a = account(QStringLiteral("A0001"));
     a.installed = QDate(2026, 1, 5);
     a.end = QDate(2026, 10, 31);
     a.balance = -Money::fen(1850);
@@ -693,14 +683,8 @@ TEST_F(AccountWindowTest, AFindAndAnEditReadTheOneAccountAsStoredNow)
 {
     AccountStore s(*Shared::cnn);
     auto add = [&](const char* cableNo, const char* phone) {
-        Account a;
-        a.cableNo = QString::fromUtf8(cableNo);
-        a.name = QStringLiteral("张三");
+        Account a = account(QString::fromUtf8(cableNo));
         a.phone = QString::fromUtf8(phone);
-        a.address = QStringLiteral("路");
-        a.region = QStringLiteral("城东");
-        a.level = QStringLiteral("普通");
-        a.installer = QStringLiteral("王师傅");
         a.installed = QDate(2026, 1, 5);
         a.end = QDate(2026, 10, 31);
         s.open(a, false, false, QString());
