@@ -23,6 +23,7 @@
 #include "ServerShared.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "ShotSupport.h"
 #include "fMain.h"
 #include "fPay.h"
 
@@ -41,24 +42,6 @@
 #include <cstdio>
 
 namespace {
-
-// Answers every box Yes (OK where there is no Yes) and names the receipt files in turn.
-class ShotDialogs : public tv::QtDialogs {
-public:
-    QDir out;
-    int files = 0;
-    QStringList said;
-    tv::Answer message(const tv::MessageRequest& r) override
-    {
-        said << r.text;
-        return r.buttons == tv::Buttons::YesNo ? tv::Answer::Yes : tv::Answer::OK;
-    }
-    QString saveFile(const QString&, const QString&, const QString&) override
-    {
-        return out.filePath(QStringLiteral("receipt-%1.pdf").arg(++files));
-    }
-    bool printerSetup(QPrinter&) override { return true; }
-};
 
 void seed(const QString& dir)
 {
@@ -142,12 +125,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
-    QSize size(800, 600);
-    if (argc > 2) {
-        const QStringList wh = QString::fromLatin1(argv[2]).split(u'x');
-        if (wh.size() == 2)
-            size = QSize(wh[0].toInt(), wh[1].toInt());
-    }
+    const QSize size = tvshots::windowSize(argc, argv, 2);
     out.mkpath(QStringLiteral("."));
     const QString dir = out.filePath(QStringLiteral("data"));
     QDir(dir).removeRecursively();
@@ -172,7 +150,7 @@ int main(int argc, char** argv)
     tv::Shared::rsLog = std::make_unique<tv::RecordSet>(*tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
                                                         QVariantList{}, QStringLiteral("上机日志"));
     tv::Shared::sCZYName = tv::kAdminName;
-    ShotDialogs dialogs;
+    tvshots::ShotDialogs dialogs;
     dialogs.out = out;
     tv::Dialogs::install(&dialogs);
     main.setGeometry(QRect(QPoint(0, 0), size));
@@ -228,12 +206,7 @@ int main(int argc, char** argv)
     charge(pay, QStringLiteral("400"));
     shot(pay, out, QStringLiteral("09-refused-and-reloaded"));
 
-    QFile boxes(out.filePath(QStringLiteral("boxes.txt")));
-    if (boxes.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QTextStream s(&boxes);
-        for (const QString& t : dialogs.said)
-            s << QString(t).replace(u'\r', u'\n') << "\n--\n";
-    }
+    dialogs.writeBoxes();
     writeRows(*tv::Shared::cnn, out.filePath(QStringLiteral("rows.txt")));
     tv::Dialogs::install(nullptr);
     std::printf("%d boxes, %d receipts\n", int(dialogs.said.size()), dialogs.files);
