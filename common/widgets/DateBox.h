@@ -4,15 +4,17 @@
 // the date it held before the typing began. The plain picker would keep part of what was typed
 // and show another day (2024-02-03) without a word.
 
+#include "TvWidgetsExport.h"
+
 #include <QDate>
 #include <QDateEdit>
 
 namespace tv {
 
 // True when the day typed exists in the year and month the box shows.
-bool typedDayExists(const QDate& shown, int day);
+TVWIDGETS_EXPORT bool typedDayExists(const QDate& shown, int day);
 
-class DateBox : public QDateEdit {
+class TVWIDGETS_EXPORT DateBox : public QDateEdit {
     Q_OBJECT
 public:
     explicit DateBox(QWidget* parent = nullptr);

@@ -4,7 +4,7 @@
 // focus with its text selected so it can be typed over.
 
 #include "TypedAmount.h"
-#include "TvBaseExport.h"
+#include "TvWidgetsExport.h"
 
 #include <optional>
 
@@ -16,12 +16,12 @@ namespace tv {
 enum class EmptyAmount { IsZero, Refused };
 
 // The amount of the box, or nullopt after the refusal has been shown.
-TVBASE_EXPORT std::optional<Money> takeAmount(QLineEdit* box, const QString& label,
+TVWIDGETS_EXPORT std::optional<Money> takeAmount(QLineEdit* box, const QString& label,
                                               EmptyAmount empty = EmptyAmount::IsZero);
 // The same, the box named by the label whose buddy it is.
-TVBASE_EXPORT std::optional<Money> takeAmount(QLineEdit* box, EmptyAmount empty = EmptyAmount::IsZero);
+TVWIDGETS_EXPORT std::optional<Money> takeAmount(QLineEdit* box, EmptyAmount empty = EmptyAmount::IsZero);
 
 // The text of the label whose buddy the box is (in the box's window); empty when none is.
-TVBASE_EXPORT QString labelOf(const QWidget* box);
+TVWIDGETS_EXPORT QString labelOf(const QWidget* box);
 
 } // namespace tv

@@ -2,7 +2,7 @@
 // What keeps a window readable whatever its size: list columns wide enough for what they show,
 // and a tab order that follows the layout.
 
-#include "TvBaseExport.h"
+#include "TvWidgetsExport.h"
 
 #include <QList>
 
@@ -15,19 +15,19 @@ namespace tv {
 // Widens each column of `list` to its heading and to the longest text of its first `rowsToRead`
 // rows, up to a cap of about twenty Chinese characters (a long address is not worth the whole
 // screen). A column already wider keeps its width.
-TVBASE_EXPORT void fitColumns(QTreeWidget* list, int rowsToRead = 500);
+TVWIDGETS_EXPORT void fitColumns(QTreeWidget* list, int rowsToRead = 500);
 
 // The widgets of `root` that take the focus by Tab, in the order its layouts place them: a box
 // layout in its direction, a grid and a form row by row, each row left to right; what a frame or
 // a tab page holds comes where that frame or page stands.
-TVBASE_EXPORT QList<QWidget*> layoutOrder(QWidget* root);
+TVWIDGETS_EXPORT QList<QWidget*> layoutOrder(QWidget* root);
 
 // Chains the tab order of `root`'s widgets in layout order.
-TVBASE_EXPORT void setTabOrderByLayout(QWidget* root);
+TVWIDGETS_EXPORT void setTabOrderByLayout(QWidget* root);
 
 // Keeps a child window whole inside its MDI area, whatever the screen: at least as large as its
 // controls need, moved back in where the area's placement put it partly outside, smaller only
 // where the area is. A maximised or minimised window, or one in no area, is left as it is.
-TVBASE_EXPORT void fitInsideArea(QMdiSubWindow* sub);
+TVWIDGETS_EXPORT void fitInsideArea(QMdiSubWindow* sub);
 
 } // namespace tv

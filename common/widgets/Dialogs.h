@@ -2,7 +2,7 @@
 // Every message box, input prompt and common dialog of the system goes through this seam.
 // The program installs the Qt implementation; tests install ScriptedDialogs and queue the answers.
 
-#include "TvBaseExport.h"
+#include "TvWidgetsExport.h"
 
 #include <QColor>
 #include <QFont>
@@ -23,7 +23,7 @@ enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 // The title a box shows when its caller names none.
-TVBASE_EXPORT QString defaultTitle();
+TVWIDGETS_EXPORT QString defaultTitle();
 
 struct MessageRequest {
     QString text;    // carriage returns already turned into line breaks
@@ -33,7 +33,7 @@ struct MessageRequest {
     int defaultButton = 1; // 1-based among the buttons
 };
 
-class TVBASE_EXPORT Dialogs {
+class TVWIDGETS_EXPORT Dialogs {
 public:
     virtual ~Dialogs();
     virtual Answer message(const MessageRequest& request) = 0;
@@ -58,22 +58,22 @@ public:
 };
 
 // Convenience in the clerks' familiar shape. Title empty = the default title.
-TVBASE_EXPORT Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+TVWIDGETS_EXPORT Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                             const QString& title = QString(), int defaultButton = 1);
-TVBASE_EXPORT std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
+TVWIDGETS_EXPORT std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
                                               const QString& defaultText = QString());
-TVBASE_EXPORT std::optional<QString> secretBox(const QString& prompt, const QString& title = QString());
-TVBASE_EXPORT void beep();
+TVWIDGETS_EXPORT std::optional<QString> secretBox(const QString& prompt, const QString& title = QString());
+TVWIDGETS_EXPORT void beep();
 
 // Where a save dialog opens: a bare or relative file name goes into the folder of the last file
 // chosen in a save dialog of this run (the user's home folder before the first), never into the
 // process's current folder; an absolute path stays as it is.
-TVBASE_EXPORT QString saveProposal(const QString& proposed);
+TVWIDGETS_EXPORT QString saveProposal(const QString& proposed);
 // Remembers the folder of a path chosen in a save dialog; an empty path changes nothing.
-TVBASE_EXPORT void rememberSaveFolder(const QString& path);
+TVWIDGETS_EXPORT void rememberSaveFolder(const QString& path);
 
 // Qt widgets implementation. Dialog parents: the widget set by setParentWidget (the main window).
-class TVBASE_EXPORT QtDialogs : public Dialogs {
+class TVWIDGETS_EXPORT QtDialogs : public Dialogs {
 public:
     Answer message(const MessageRequest& request) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
@@ -92,7 +92,7 @@ public:
 // Test double: every dialog is recorded; answers come from a queue in order. A dialog with no
 // queued answer, or of another kind than the queued one, is reported through onUnexpected (tests
 // make that a failure) and answered with Cancel/nothing, so no test ever blocks on a window.
-class TVBASE_EXPORT ScriptedDialogs : public Dialogs {
+class TVWIDGETS_EXPORT ScriptedDialogs : public Dialogs {
 public:
     enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Color, Font, Printer };
     struct Shown {
