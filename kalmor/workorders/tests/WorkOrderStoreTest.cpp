@@ -266,8 +266,9 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
     qint64 counter = 2;
     for (const Case& c : cases) {
         const OrderEffect e = effectFor(QString::fromUtf8(c.huHao), QString::fromUtf8(c.type), c.oldSets, QString::fromUtf8(c.sets));
+        ASSERT_EQ(e.type, QString::fromUtf8(c.type));
         PreparedEffect p{e.huHao, {}};
-        if (e.type == QStringLiteral("复机")) {
+        if (qstrcmp(c.type, "复机") == 0) {
             tvtest::dialogs().type(QString()).type(QStringLiteral("明年")).type(QStringLiteral("2026-12-31"));
             p = prepareEffect(s, e, Clock::today());
             EXPECT_EQ(p.reconnectEnd, QDate(2026, 12, 31));
