@@ -1,7 +1,7 @@
 // Times the vacant-number finder on a register of 100,000 and of 1,000,000 subscribers beside the
 // plain statement that does the same work on the same database (the range's numbers anti-joined
-// with the stored plates), and beside the finder's former way (every plate read and filtered
-// here). Prints the figures and ratios; fails only when the finder and the plain statement
+// with the stored plates), and beside reading every plate of the range and filtering them in the
+// program. Prints the figures and ratios; fails only when the finder and the plain statement
 // disagree. Run with: ctest -L benchmark --verbose
 
 #include "BenchSupport.h"
@@ -46,7 +46,7 @@ protected:
         return int(v.vacant().size());
     }
 
-    // The former way: every plate of the register read and filtered here.
+    // Every plate of the range read and filtered in the program.
     int readingEveryPlate(const QString& from, const QString& to)
     {
         VacantNumbers v;

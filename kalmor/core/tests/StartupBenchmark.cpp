@@ -2,8 +2,8 @@
 // the main window's load, as the clerk starts it) and how much memory that takes, on a register of
 // 0, 100,000 and 1,000,000 subscribers beside 10,000,000 charges, on the local file and on the
 // server. Beside it: the part of it both databases spend alike (the password check), plain SQL
-// doing the same reads, the first things a window reads of the register, and the register held
-// whole in memory as it once was at start-up.
+// doing the same reads, the first things a window reads of the register, and the whole register
+// read into memory at start-up.
 // Run with: ctest -L benchmark --verbose
 
 #include "BenchSupport.h"
