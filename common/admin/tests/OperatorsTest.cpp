@@ -4,6 +4,7 @@
 // operator deleted meanwhile, the main window the change of operator updates) comes with the
 // edition's case.
 
+#include "AdminSession.h"
 #include "DbSetup.h"
 #include "DesktopOperators.h"
 #include "MainFrame.h"
@@ -55,22 +56,6 @@ const EditionCase kServerLocal{Edition::Server, Backend::SQLite};
 const EditionCase kServerShared{Edition::Server, Backend::PostgreSQL};
 const EditionCase kDesktop{Edition::Desktop, Backend::SQLite};
 
-// The desktop main window as far as these windows see it: the operator panel and mnuCZY.
-class DesktopFrame : public MainFrame {
-public:
-    DesktopFrame() {
-        QMenu* system = menuBar()->addMenu(QStringLiteral("系统(&S)"));
-        mnuCZY = addItem(system, QStringLiteral("mnuCZY"), QStringLiteral("操作员 &U"));
-    }
-    QAction* mnuCZY = nullptr;
-};
-
-struct LogRow {
-    QString who;
-    QString action;
-    bool done;
-};
-
 // A fresh database of the edition opened as the program's shared connection, with the shared
 // operator, System and log recordsets, and "管理员" logged in.
 class OperatorsTest : public tvtest::DialogTest, public ::testing::WithParamInterface<EditionCase> {
@@ -83,39 +68,23 @@ protected:
         if (desktop()) {
             Settings::setOrganisation(QStringLiteral("Dunsel"));
             desktopDb_ = std::make_unique<tvtest::DesktopDb>();
-            Shared::cnn = desktopDb_->openAnother();
+            session_.open(desktopDb_->openAnother());
         } else {
             QString why;
             serverDb_ = tvtest::TempDb::create(GetParam().backend, &why);
             if (!serverDb_)
                 GTEST_SKIP() << why.toStdString();
             installServerEdition();
-            Shared::cnn = serverDb_->openAnother();
+            session_.open(serverDb_->openAnother());
             ServerShared::bLocalDb = GetParam().backend == Backend::SQLite;
         }
-        Db& c = *Shared::cnn;
-        Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(c, QStringLiteral("SysUser")));
-        Shared::rsSystem = std::make_unique<RecordSet>(RecordSet::openTable(c, QStringLiteral("System")));
-        Shared::rsLog = std::make_unique<RecordSet>(c, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                    QVariantList{}, QStringLiteral("上机日志"));
-        Shared::sCZYName = kAdminName;
-        Shared::iOpenForms = 0;
-        setModalHook([this](QDialog& d) {
-            ASSERT_FALSE(modals_.empty()) << "unexpected modal window " << d.objectName().toStdString();
-            auto step = std::move(modals_.front());
-            modals_.pop_front();
-            step(d);
-        });
     }
 
     void TearDown() override {
-        setModalHook({});
-        Shared::closeData();
-        Shared::sCZYName.clear();
+        session_.close();
         Settings::setOrganisation(oldOrganisation_);
         if (!oldRoot_.isEmpty())
             Settings::setFolder(oldRoot_);
-        EXPECT_TRUE(modals_.empty()) << "modal windows expected but not shown";
         tvtest::DialogTest::TearDown();
     }
 
@@ -145,20 +114,8 @@ protected:
     // A new operator gets every right on the server and the table's defaults (none) on the desktop.
     bool newOperatorHasRights() const { return !desktop(); }
 
-    // Adds an operator with the password (stored by the password rule, or as given when plain)
-    // and the rights listed; the others keep the table's defaults.
     void addOperator(const QString& name, const QString& password, const QStringList& rights, bool plain = false) {
-        QStringList cols = {QStringLiteral("\"Name\""), QStringLiteral("\"Id\"")};
-        QStringList marks = {QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList binds = {name, plain ? password : password::hash(password)};
-        for (const QString& r : rights) {
-            cols << qid(r);
-            marks << QStringLiteral("?");
-            binds << db().bindBool(true);
-        }
-        db().execute(
-            QStringLiteral("INSERT INTO \"SysUser\" (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')), binds);
-        Shared::rsSysUser->requery();
+        admintest::addOperator(db(), name, password, rights, plain);
     }
     // Every right of the edition but those listed.
     QStringList rightsBut(const QStringList& without) const {
@@ -168,14 +125,7 @@ protected:
         return out;
     }
 
-    std::vector<LogRow> logRows() {
-        std::vector<LogRow> rows;
-        QSqlQuery q = db().exec(
-            QStringLiteral("SELECT \"操作员\", \"操作\", \"是否完成\" FROM \"上机日志\" ORDER BY \"时间\""));
-        while (q.next())
-            rows.push_back({q.value(0).toString(), q.value(1).toString(), Db::readBool(q.value(2))});
-        return rows;
-    }
+    std::vector<admintest::LogRow> logRows() { return admintest::logRows(db()); }
     qlonglong operators() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SysUser\"")).toLongLong(); }
     bool right(const QString& name, const QString& column) {
         return Db::readBool(db().scalar(
@@ -201,7 +151,7 @@ protected:
     }
 
     // Works the next modal window shown through the seam (queued in order).
-    void onModal(std::function<void(QDialog&)> step) { modals_.push_back(std::move(step)); }
+    void onModal(std::function<void(QDialog&)> step) { session_.onModal(std::move(step)); }
 
     // Opens the new-operator dialog of the window, fills it and presses OK.
     void add(OperatorsWindow& w, const QString& name, const QString& pw, const QString& pw2,
@@ -227,7 +177,7 @@ private:
     QString oldOrganisation_;
     std::unique_ptr<tvtest::TempDb> serverDb_;
     std::unique_ptr<tvtest::DesktopDb> desktopDb_;
-    std::deque<std::function<void(QDialog&)>> modals_;
+    admintest::AdminSession session_;
 };
 
 TEST_P(OperatorsTest, OpensWithNoOperatorChosenAndRefusesToDeleteTheAdministrator) {
@@ -468,7 +418,7 @@ protected:
             return;
         addOperator(QStringLiteral("张三"), QStringLiteral("Zs"), {QStringLiteral("收费管理")});
         if (desktop()) {
-            auto frame = std::make_unique<DesktopFrame>();
+            auto frame = std::make_unique<admintest::OperatorFrame>();
             mnuCZY = frame->mnuCZY;
             main = std::move(frame);
         } else {
