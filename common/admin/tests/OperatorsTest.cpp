@@ -7,8 +7,8 @@
 #include "AdminSession.h"
 #include "DbSetup.h"
 #include "DesktopOperators.h"
+#include "Editions.h"
 #include "MainFrame.h"
-#include "Modal.h"
 #include "Password.h"
 #include "RecordSet.h"
 #include "Routines.h"
@@ -16,7 +16,6 @@
 #include "ServerShared.h"
 #include "Settings.h"
 #include "Shared.h"
-#include "TestDb.h"
 #include "fMain.h"
 #include "fSysUser.h"
 #include "sCngCZY.h"
@@ -28,33 +27,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <deque>
 
 using namespace tv;
 using tvtest::dialogs;
 
 namespace {
 
-enum class Edition { Server, Desktop };
-
-struct EditionCase {
-    Edition edition;
-    Backend backend; // the server edition's database; the desktop edition keeps its data file
-};
-
-std::string editionName(const ::testing::TestParamInfo<EditionCase>& info) {
-    if (info.param.edition == Edition::Desktop)
-        return "Desktop";
-    return std::string("Server") + tvtest::backendName(info.param.backend);
-}
-
-const EditionCase kServerLocal{Edition::Server, Backend::SQLite};
-const EditionCase kServerShared{Edition::Server, Backend::PostgreSQL};
-const EditionCase kDesktop{Edition::Desktop, Backend::SQLite};
+using tvtest::Edition;
+using tvtest::EditionCase;
 
 // A fresh database of the edition opened as the program's shared connection, with the shared
 // operator, System and log recordsets, and "管理员" logged in.
@@ -540,10 +523,8 @@ TEST_P(ChangeOperatorTest, OperatorDeletedMeanwhileIsNamedAndOkStaysOff) {
     EXPECT_EQ(Shared::sCZYName, kAdminName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, OperatorsTest, ::testing::Values(kServerLocal, kServerShared, kDesktop),
-                         editionName);
-INSTANTIATE_TEST_SUITE_P(Editions, ChangeOperatorTest, ::testing::Values(kServerLocal, kServerShared, kDesktop),
-                         editionName);
-INSTANTIATE_TEST_SUITE_P(Desktop, DesktopOperatorsTest, ::testing::Values(kDesktop), editionName);
+TV_INSTANTIATE_EDITION_TEST(OperatorsTest);
+TV_INSTANTIATE_EDITION_TEST(ChangeOperatorTest);
+INSTANTIATE_TEST_SUITE_P(Desktop, DesktopOperatorsTest, ::testing::Values(tvtest::kDesktop), tvtest::editionName);
 
 } // namespace

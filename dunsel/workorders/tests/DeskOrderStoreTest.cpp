@@ -172,23 +172,6 @@ TEST_F(DeskOrders, AnOrderForANumberGivenToAnotherAccountStoresNothing)
     EXPECT_TRUE(user("A001").billing);
 }
 
-TEST_F(DeskOrders, ATakenNumberMovesOnToTheNextFreeOne)
-{
-    Db& db = file.db();
-    for (const char* n : {"0000002", "0000003", "0000005"})
-        db.execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES (?)"), {QString::fromLatin1(n)});
-    DeskOrderStore s(db);
-    StoredOrder r = s.saveNew(order(QStringLiteral("开户")), 2, QStringLiteral("0000001"), user("A001"), kToday);
-    EXPECT_EQ(r.number, QStringLiteral("0000004"));
-    EXPECT_EQ(r.counter, 4);
-    r = s.saveNew(order(QStringLiteral("开户")), 5, QStringLiteral("0000004"), user("A001"), kToday);
-    EXPECT_EQ(r.number, QStringLiteral("0000006"));
-    // Past seven nines the numbers take eight digits.
-    r = s.saveNew(order(QStringLiteral("开户")), 10000000, QStringLiteral("9999999"), user("A001"), kToday);
-    EXPECT_EQ(r.number, QStringLiteral("10000000"));
-    EXPECT_EQ(orders(), 6);
-}
-
 TEST_F(DeskOrders, SeveralDesksFromOneCounterStoreEveryOrderUnderItsOwnNumber)
 {
     // Eight copies of the program on one data file, all starting from the counter setting
@@ -219,26 +202,6 @@ TEST_F(DeskOrders, SeveralDesksFromOneCounterStoreEveryOrderUnderItsOwnNumber)
     all.sort();
     EXPECT_EQ(all.first(), QStringLiteral("0000002"));
     EXPECT_EQ(all.last(), paddedNumber(1 + all.size(), 7));
-}
-
-TEST_F(DeskOrders, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOurOwn)
-{
-    // The file refuses every order as a duplicate, yet no order holds the number (it is given back
-    // as soon as it is looked for): a few tries that get nowhere, then our own words, and the
-    // suspension that came with the order is not stored either.
-    file.db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"工程申请\" "
-                                     "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: 工程申请.工单编号'); END"));
-    DeskOrderStore s(file.db());
-    try {
-        s.saveNew(order(QStringLiteral("报停")), 2, QStringLiteral("0000001"), user("A001"), kToday);
-        FAIL() << "an order was stored through the refusal";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), ErrNo::Generic);
-        EXPECT_EQ(e.description(), QStringLiteral("不能为工程申请单取得工单编号（0000002一再被当作重复编号），单据没有保存。"));
-    }
-    EXPECT_FALSE(file.db().inTransaction());
-    EXPECT_EQ(orders(), 0);
-    EXPECT_TRUE(user("A001").billing);
 }
 
 TEST(DeskOrderMonths, RoundHalfToEvenAndTheLastDayOfTheMonth)

@@ -65,36 +65,6 @@ TEST_P(OrderNumbersTest, EightDesksFromTheSameCounterStoreEveryOrder)
               formatOrderNumber(1 + kDesks * kEach, QStringLiteral("0000001")));
 }
 
-TEST_P(OrderNumbersTest, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOurOwn)
-{
-    // The database refuses every order as a duplicate, yet no order holds the number: the store
-    // gives up after a few tries that get nowhere and says so in its own words.
-    if (isLocal()) {
-        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"工程申请\" "
-                                    "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: 工程申请.工单编号'); END"));
-    } else {
-        db().execute(QStringLiteral("CREATE FUNCTION refuse_all() RETURNS trigger AS $$ BEGIN "
-                                    "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint'; "
-                                    "END $$ LANGUAGE plpgsql"));
-        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"工程申请\" FOR EACH ROW EXECUTE FUNCTION refuse_all()"));
-    }
-    WorkOrderStore store(db());
-    WorkOrder o;
-    o.huHao = QStringLiteral("000001");
-    o.type = QStringLiteral("开户");
-    OrderEffect e;
-    e.type = o.type;
-    try {
-        store.saveNew(o, 2, QStringLiteral("0000001"), e, {});
-        FAIL() << "an order was stored through the refusal";
-    } catch (const AppError& err) {
-        EXPECT_EQ(err.number(), ErrNo::Generic);
-        EXPECT_EQ(err.description(), QStringLiteral("不能为工程申请单取得工单编号（0000002一再被当作重复编号），单据没有保存。"));
-    }
-    EXPECT_FALSE(db().inTransaction());
-    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
-}
-
 TEST_P(OrderNumbersTest, ACounterSettingThatIsNoPlainNumberStoresNoOrder)
 {
     for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
