@@ -5,8 +5,11 @@
 #include "AppError.h"
 #include "DeskOrderStore.h"
 #include "Editions.h"
+#include "NumberCounter.h"
 #include "TestSupport.h"
 #include "WorkOrderStore.h"
+
+#include <QSet>
 
 using namespace tv;
 using namespace tv::workorders;
@@ -45,11 +48,16 @@ protected:
 
     // Stores an order that leaves the subscriber as he is (an opening), from the counter and in
     // the width of `widthOf`.
-    OrderNumber store(qint64 counter, const QString& widthOf) { return store(QStringLiteral("开户"), counter, widthOf); }
+    OrderNumber store(qint64 counter, const QString& widthOf) { return store(db(), counter, widthOf); }
+    // The same through another connection (another desk).
+    OrderNumber store(Db& on, qint64 counter, const QString& widthOf) {
+        return store(on, QStringLiteral("开户"), counter, widthOf);
+    }
+    std::unique_ptr<Db> another() const { return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother(); }
     // Stores an order that changes the subscriber: a set added on the server, billing stopped on
     // the desktop.
     OrderNumber storeWithEffect(qint64 counter, const QString& widthOf) {
-        return store(desktop() ? QStringLiteral("报停") : QStringLiteral("增机"), counter, widthOf);
+        return store(db(), desktop() ? QStringLiteral("报停") : QStringLiteral("增机"), counter, widthOf);
     }
     // Whether the subscriber shows what storeWithEffect() does to him.
     bool effectStored() {
@@ -59,9 +67,9 @@ protected:
     }
 
 private:
-    OrderNumber store(const QString& type, qint64 counter, const QString& widthOf) {
+    OrderNumber store(Db& on, const QString& type, qint64 counter, const QString& widthOf) {
         if (desktop()) {
-            dunsel::DeskOrderStore s(db());
+            dunsel::DeskOrderStore s(on);
             dunsel::DeskOrder o;
             o.type = type;
             o.name = QStringLiteral("张三");
@@ -69,7 +77,7 @@ private:
             const dunsel::StoredOrder r = s.saveNew(o, counter, widthOf, *s.byCableNo(QStringLiteral("A001")), kToday);
             return {r.number, r.counter};
         }
-        WorkOrderStore s(db());
+        WorkOrderStore s(on);
         WorkOrder o;
         o.huHao = QStringLiteral("000001");
         o.type = type;
@@ -132,6 +140,39 @@ TEST_P(OrderNumbersTest, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOurOwn
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(orders(), 0);
     EXPECT_FALSE(effectStored());
+}
+
+TEST_P(OrderNumbersTest, EightDesksFromOneCounterStoreEveryOrderUnderItsOwnNumber) {
+    // Eight desks, each with its own connection and all starting from the counter setting
+    // "0000001", store orders at the same time for a while, each keeping its counter as the window
+    // does: a desk's counter lags behind the orders the others stored, it loses the race for a
+    // number again and again, and every save goes on at the first free number.
+    constexpr int kDesks = 8;
+    std::vector<qint64> counters(kDesks, 2);
+    std::vector<QString> widths(kDesks, QStringLiteral("0000001"));
+    std::vector<QStringList> numbers(kDesks);
+    const tvtest::TimedDeskRun run = tvtest::runDesksFor(
+        [this] { return another(); }, kDesks, 1500, [&](int d, int, Db& mine, const QString&) {
+            const OrderNumber r = store(mine, counters[size_t(d)], widths[size_t(d)]);
+            counters[size_t(d)] = r.counter + 1;
+            widths[size_t(d)] = r.number;
+            numbers[size_t(d)] << r.number;
+        });
+    QStringList all;
+    for (int d = 0; d < kDesks; ++d) {
+        EXPECT_TRUE(run.errors[size_t(d)].isEmpty()) << "desk " << d << ": " << run.errors[size_t(d)].join(QStringLiteral("; "));
+        EXPECT_FALSE(numbers[size_t(d)].isEmpty()) << "desk " << d;
+        all += numbers[size_t(d)];
+    }
+    ASSERT_GT(all.size(), kDesks);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+    for (const QString& n : all)
+        EXPECT_EQ(n.size(), 7) << n.toStdString();
+    EXPECT_EQ(orders(), all.size());
+    // Numbered without gaps from 0000002 on.
+    all.sort();
+    EXPECT_EQ(all.first(), QStringLiteral("0000002"));
+    EXPECT_EQ(all.last(), paddedNumber(1 + all.size(), 7));
 }
 
 TV_INSTANTIATE_EDITION_TEST(OrderNumbersTest);

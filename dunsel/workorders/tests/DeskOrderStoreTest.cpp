@@ -1,13 +1,11 @@
 // The desktop's work orders on a small data file: each type's effect on the subscriber, the
-// refusals, the reconnection's new paid-up date, one transaction, and the order numbers.
+// refusals, the reconnection's new paid-up date and one transaction.
 #include "AppError.h"
 #include "Db.h"
 #include "DeskOrderStore.h"
-#include "NumberCounter.h"
 #include "TestDb.h"
 #include "TestSupport.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace tv;
@@ -170,38 +168,6 @@ TEST_F(DeskOrders, AnOrderForANumberGivenToAnotherAccountStoresNothing)
     }
     EXPECT_EQ(orders(), 0);
     EXPECT_TRUE(user("A001").billing);
-}
-
-TEST_F(DeskOrders, SeveralDesksFromOneCounterStoreEveryOrderUnderItsOwnNumber)
-{
-    // Eight copies of the program on one data file, all starting from the counter setting
-    // "0000001" and each keeping its own counter as the window does: each desk's counter lags
-    // behind the orders the others stored, and every save goes on at the first free number.
-    constexpr int kDesks = 8;
-    std::vector<qint64> counters(kDesks, 2);
-    std::vector<QString> widths(kDesks, QStringLiteral("0000001"));
-    std::vector<QStringList> numbers(kDesks);
-    const tvtest::TimedDeskRun run = tvtest::runDesksFor(
-        [this] { return file.openAnother(); }, kDesks, 1500, [&](int d, int, Db& mine, const QString&) {
-            DeskOrderStore store(mine);
-            const DeskSubscriber loaded = *store.byCableNo(QStringLiteral("A001"));
-            const StoredOrder r = store.saveNew(order(QStringLiteral("开户")), counters[size_t(d)], widths[size_t(d)], loaded, kToday);
-            counters[size_t(d)] = r.counter + 1;
-            widths[size_t(d)] = r.number;
-            numbers[size_t(d)] << r.number;
-        });
-    QStringList all;
-    for (int d = 0; d < kDesks; ++d) {
-        EXPECT_TRUE(run.errors[size_t(d)].isEmpty()) << "desk " << d << ": " << run.errors[size_t(d)].join(QStringLiteral("; "));
-        all += numbers[size_t(d)];
-    }
-    ASSERT_GT(all.size(), kDesks);
-    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
-    EXPECT_EQ(orders(), all.size());
-    // Numbered without gaps from 0000002 on.
-    all.sort();
-    EXPECT_EQ(all.first(), QStringLiteral("0000002"));
-    EXPECT_EQ(all.last(), paddedNumber(1 + all.size(), 7));
 }
 
 TEST(DeskOrderMonths, RoundHalfToEvenAndTheLastDayOfTheMonth)
