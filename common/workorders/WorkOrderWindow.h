@@ -33,7 +33,7 @@ public:
 
     bool bEditing = false;
 
-    // The boxes and buttons every edition's window has (made by it, named as its Part names them).
+    // The boxes and buttons every edition's window has (each edition makes them, under these names).
     QLineEdit* txtLiuShuiHao = nullptr;
     QLineEdit* txtGongdanBanHao = nullptr;
     QComboBox* cboLeiXing = nullptr;
