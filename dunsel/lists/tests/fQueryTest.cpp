@@ -238,6 +238,15 @@ TEST_F(QueryTest, WhatStoresNothing)
     dialogs().cancelInput();
     create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
 
+    // A name holding a pasted control character: refused naming the box (a tab is a character).
+    for (const QChar c : {QChar(u'\0'), QChar(0x1B)}) {
+        dialogs().clearShown();
+        dialogs().type(QStringLiteral("我的") + c + QStringLiteral("查询")).answer(Answer::OK);
+        create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("查询的名字含有不可见的控制字符。")});
+    }
+    dialogs().clearShown();
+
     // One field only: the warning, no name asked.
     dialogs().answer(Answer::OK);
     create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("名称")});
