@@ -518,7 +518,7 @@ TEST_F(AccountWindowTest, TheInstallationFeeIsAnAmountToTheFenOrRefused)
 TEST_F(AccountWindowTest, AControlCharacterInATextBoxIsRefusedNamingTheBox)
 {
     AccountStore(*Shared::cnn).open(account(QStringLiteral("A0001")), false, false, QString());
-    open(true);
+    open(false);
     const struct {
         QLineEdit* box;
         const char* name;
