@@ -289,6 +289,20 @@ TEST_P(QueryWindowTest, HostileValuesAreFoundLiterallyOrRefused) {
         }};
     path.after = QStringLiteral("请重新输入条件值!");
     tvtest::checkHostileTexts({path});
+
+    // The table's name is typed into an editable list too: one holding a pasted NUL builds nothing.
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    f = qobject_cast<fFind*>(hz.frmFind());
+    f->CboView->setEditText(QStringLiteral("工资甲") + QChar(u'\0'));
+    addCondition(f, QStringLiteral("姓名"), f->OptCenter, QStringLiteral("张"));
+    ASSERT_TRUE(f->CmdFind->isEnabled());
+    got.clear();
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    f->CmdFind->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("查询资料含有不可见的控制字符。")});
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_P(QueryWindowTest, SortKeys) {
