@@ -238,7 +238,7 @@ bool AccountWindow::stopAt(QWidget* w)
 bool AccountWindow::textsTaken()
 {
     for (QWidget* w : inputs_)
-        if (!boxText(w).isEmpty() && !textTaken(w))
+        if (!textTaken(w))
             return false;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "DesktopFixture.h"
 
+#include "AppError.h"
 #include "ClsHZ.h"
 #include "DesktopLists.h"
 #include "ListFill.h"
@@ -11,6 +12,8 @@
 #include "Modal.h"
 #include "ModHZ.h"
 #include "RegisterDesktopLists.h"
+#include "SavedQueries.h"
+#include "TypedText.h"
 #include "VuzEvuzApi.h"
 #include "fFind.h"
 #include "fPView.h"
@@ -246,6 +249,14 @@ TEST_F(QueryTest, WhatStoresNothing)
         EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("查询的名字含有不可见的控制字符。")});
     }
     dialogs().clearShown();
+    // Stored by another way, the name is refused all the same.
+    try {
+        dunsel::createSavedQuery(db(), QStringLiteral("我的") + QChar(u'\0'), QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "stored";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::Refused);
+        EXPECT_EQ(e.description(), QStringLiteral("查询的名字含有不可见的控制字符。"));
+    }
 
     // One field only: the warning, no name asked.
     dialogs().answer(Answer::OK);
