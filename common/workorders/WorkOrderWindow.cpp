@@ -5,10 +5,13 @@
 #include "NumberCounter.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "TextBox.h"
 #include "WindowFit.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -159,7 +162,7 @@ void WorkOrderWindow::doTxtSel(QLineEdit* txt)
 void WorkOrderWindow::doFind()
 {
     const QString typed = txtLiuShuiHao->text();
-    if (typed.isEmpty())
+    if (typed.isEmpty() || !textTaken(txtLiuShuiHao, TextUse::Condition))
         return;
     lookUp(typed);
     txtLiuShuiHao->setCursorPosition(int(txtLiuShuiHao->text().size()));
@@ -199,6 +202,20 @@ bool WorkOrderWindow::datesAndRemarkChecked(QDateEdit* appointed, const std::fun
     return !stopped;
 }
 
+bool WorkOrderWindow::textsTaken()
+{
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QWidget* box = label->buddy();
+        if (!box || !box->isEnabled())
+            continue;
+        if (auto* line = qobject_cast<QLineEdit*>(box); line && line->isReadOnly())
+            continue;
+        if (!textTaken(box, label->text()))
+            return false;
+    }
+    return true;
+}
+
 void WorkOrderWindow::reportFailure(const std::exception& e)
 {
     setWindowTitle(QString::fromUtf8(e.what()));
@@ -220,11 +237,18 @@ void WorkOrderWindow::Form_Deactivate()
 void WorkOrderWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The first time it is framed inside the main window the frame takes the window's own size.
+    // The first time it is framed inside the main window the frame takes the window's own size:
+    // the size it has when not maximised. Opened while the window in front is maximised, it comes
+    // maximised as well and fills the area.
     if (!framed_) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             framed_ = true;
+            const bool maximized = sub->isMaximized();
+            if (maximized)
+                sub->showNormal();
             frame(sub);
+            if (maximized)
+                sub->showMaximized();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "Shared.h"
 #include "TblPrint.h"
+#include "TextBox.h"
 #include "TypedAmount.h"
 #include "fPayFind.h"
 
@@ -528,7 +529,7 @@ QStringList fPay::searchOrder() const {
 
 void fPay::search() {
     const QString typed = txtYouXian->text();
-    if (bIsFind || typed.isEmpty())
+    if (bIsFind || typed.isEmpty() || !textTaken(txtYouXian, TextUse::Condition))
         return;
     auto s = store();
     if (!s)

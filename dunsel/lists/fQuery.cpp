@@ -7,6 +7,7 @@
 #include "Routines.h"
 #include "SavedQueries.h"
 #include "Shared.h"
+#include "TypedText.h"
 #include "VuzEvuzApi.h"
 #include "fPView.h"
 #include "fToList.h"
@@ -256,8 +257,10 @@ void fQuery::cmdDel_Click()
 void fQuery::cmdNew_Click()
 {
     try {
-        // The previous builder object stops hearing the query window.
-        P.reset();
+        // A new query starts from a builder as it first opens. One still open from an earlier 创建
+        // (perhaps out of sight behind the main window) is cancelled first: nothing of it is built,
+        // and its object stops hearing the query window.
+        closeBuilder();
         P = factory_();
         connect(P.get(), &clsHZ::FindUnload, this,
                 [this](const QString& all, const QString& where, short& cancel) { P_FindUnload(all, where, cancel); });
@@ -307,6 +310,10 @@ void fQuery::doBuildQurey(const QStringList& fields)
     try {
         if (dunsel::isReservedQueryName(*name)) {
             msgBox(QStringLiteral("查询的名字不能以“sqlite_”开头!"), Buttons::OK, Icon::Exclamation);
+            return;
+        }
+        if (const auto refused = textRefusal(dunsel::kQueryNameBox, *name)) {
+            msgBox(*refused, Buttons::OK, Icon::Exclamation);
             return;
         }
         // Only what the builder wrote and the chosen columns, all names quoted, becomes the view.

@@ -12,6 +12,7 @@
 #include "Receipt.h"
 #include "Settings.h"
 #include "TextNum.h"
+#include "TextBox.h"
 #include "fPayFind.h"
 
 #include <QApplication>
@@ -548,6 +549,9 @@ void fPay::cmdSel_Click()
     auto s = store();
     if (!s)
         return;
+    for (QWidget* box : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua})
+        if (!textTaken(box, TextUse::Condition))
+            return;
     setTag(txtMonth, QString());
     setTag(cboLei, QString());
     QString hu = txtHuHao->text();
