@@ -772,18 +772,30 @@ QString fPaiGongDan::operatorName() const
 
 void fPaiGongDan::afterDelete()
 {
-    if (current_) {
-        doSplash(false);
-    } else {
-        bHaveOrder = false;
-        doSplash(true);
-    }
+    showRemaining();
 }
 
 void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)
 {
-    doSplash(true);
     current_ = s.firstOrder();
+    showRemaining();
+}
+
+void fPaiGongDan::showRemaining()
+{
+    if (current_) {
+        doSplash(false);
+    } else {
+        // No order left: the window is empty (the deleted order's number and subscriber go too),
+        // and only what applies to an empty list is offered.
+        bHaveOrder = false;
+        step([&] { doSplash(true); });
+        txtGongdanBanHao->clear();
+        txtLiuShuiHao->clear();
+        user_.reset();
+        bFoundYongHu = false;
+    }
+    step([&] { DoStatus(0); });
 }
 
 // ---- search, print, hand-offs ----

@@ -373,6 +373,50 @@ TEST_P(WorkOrderWindowTest, DeleteAllAsksFirst)
     EXPECT_TRUE(w->txtName->text().isEmpty());
 }
 
+// Once no order is left, by 删除全部 or by deleting the last one, the window shows no order and
+// offers only what applies to an empty list: a new order, a search, an account, a charge.
+TEST_P(WorkOrderWindowTest, WithNoOrderLeftTheWindowIsEmptyAndOffersNoOrderCommands)
+{
+    struct Case {
+        const char* name;
+        QPushButton* WorkOrderWindow::*button;
+        int presses;
+    } cases[] = {{"删除全部", &WorkOrderWindow::cmdDeleteAll, 1}, {"删除", &WorkOrderWindow::cmdDelete, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"0001", "0002"})
+            db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\") VALUES (?, ?, ?, ?)"),
+                      {QString::fromUtf8(n), QStringLiteral("000001"), QStringLiteral("复机"), QStringLiteral("张三")});
+        w->txtGongdanBanHao->setText(QStringLiteral("0001"));
+        w->txtGongdanBanHao_KeyUp();
+        ASSERT_EQ(w->txtName->text(), QStringLiteral("张三"));
+        for (int i = 0; i < c.presses; ++i) {
+            tvtest::dialogs().answer(Answer::Yes);
+            (w.get()->*c.button)->click();
+        }
+        ASSERT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+
+        EXPECT_FALSE(w->currentOrder());
+        for (QLineEdit* box : {w->txtGongdanBanHao, w->txtLiuShuiHao, w->txtHuHao, w->txtName, w->txtZhuJi})
+            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+        EXPECT_EQ(w->cboLeiXing->currentIndex(), -1);
+        for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint, w->cmdCancel})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton* b : {w->cmdNew, w->cmdFind, w->cmdNewUser, w->cmdShouFei})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+        // 修改 starts nothing; a new order starts and is given up as usual.
+        w->cmdEdit->click();
+        EXPECT_FALSE(w->bEditing);
+        w->cmdNew->click();
+        EXPECT_TRUE(w->bEditing);
+        EXPECT_TRUE(w->cmdCancel->isEnabled());
+        QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
+        EXPECT_FALSE(w->bEditing);
+        EXPECT_FALSE(w->cmdEdit->isEnabled());
+    }
+}
+
 TEST_P(WorkOrderWindowTest, FitsItsSizeAndBoxesHoldWhatTheirColumnsHold)
 {
     // 9555 by 6735 twips, less a frame's title bar and borders.
