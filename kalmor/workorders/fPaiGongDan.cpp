@@ -794,6 +794,11 @@ void fPaiGongDan::showRemaining()
         txtLiuShuiHao->clear();
         user_.reset();
         bFoundYongHu = false;
+        // Both frames as the window loads: nothing to type in until an order is started.
+        step([&] { SetNewColor(false); });
+        txtZhuJi->setEnabled(false);
+        paint(txtZhuJi, false);
+        setWindowTitle(QStringLiteral("成功删除单据!"));
     }
     step([&] { DoStatus(0); });
 }

@@ -401,6 +401,8 @@ TEST_P(WorkOrderWindowTest, WithNoOrderLeftTheWindowIsEmptyAndOffersNoOrderComma
         for (QLineEdit* box : {w->txtGongdanBanHao, w->txtLiuShuiHao, w->txtHuHao, w->txtName, w->txtZhuJi})
             EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
         EXPECT_EQ(w->cboLeiXing->currentIndex(), -1);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("成功删除单据!"));
+        EXPECT_FALSE(w->txtZhuJi->isEnabled());
         for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint, w->cmdCancel})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         for (QPushButton* b : {w->cmdNew, w->cmdFind, w->cmdNewUser, w->cmdShouFei})
