@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -180,6 +181,10 @@ public:
     int textWidth(const QString& table, const QString& column) noexcept;
     // Kind of one column; Unknown when the table has no such column.
     FieldKind columnKind(const QString& table, const QString& column);
+    // Declared kind of a column of a query's result: the kind of the table column it reads, as
+    // the driver names its table; Unknown for a computed or renamed column, or one whose table
+    // cannot be read. Lists show a value by this kind, alike on both databases.
+    FieldKind resultKind(const QSqlField& field) noexcept;
     // Primary-key column of a table (first one), or empty.
     QString primaryKey(const QString& table);
     bool tableExists(const QString& table);

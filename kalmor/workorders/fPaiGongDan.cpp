@@ -778,18 +778,35 @@ QString fPaiGongDan::operatorName() const
 
 void fPaiGongDan::afterDelete()
 {
-    if (current_) {
-        doSplash(false);
-    } else {
-        bHaveOrder = false;
-        doSplash(true);
-    }
+    showRemaining();
 }
 
 void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)
 {
-    doSplash(true);
     current_ = s.firstOrder();
+    showRemaining();
+}
+
+void fPaiGongDan::showRemaining()
+{
+    if (current_) {
+        doSplash(false);
+    } else {
+        // No order left: the window is empty (the deleted order's number and subscriber go too),
+        // and only what applies to an empty list is offered.
+        bHaveOrder = false;
+        step([&] { doSplash(true); });
+        txtGongdanBanHao->clear();
+        txtLiuShuiHao->clear();
+        user_.reset();
+        bFoundYongHu = false;
+        // Both frames as the window loads: nothing to type in until an order is started.
+        step([&] { SetNewColor(false); });
+        txtZhuJi->setEnabled(false);
+        paint(txtZhuJi, false);
+        setWindowTitle(QStringLiteral("成功删除单据!"));
+    }
+    step([&] { DoStatus(0); });
 }
 
 // ---- search, print, hand-offs ----

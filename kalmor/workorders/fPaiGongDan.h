@@ -89,6 +89,8 @@ protected:
     void saveEdit() override;
     void afterDelete() override;
     void afterDeleteAll(WorkOrderStore& s) override;
+    // After a deletion: the order now current, or an empty window without an order's buttons.
+    void showRemaining();
 
 private:
     void buildUi();
