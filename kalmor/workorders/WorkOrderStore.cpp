@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "NumberCounter.h"
 #include "SubscriberNumber.h"
+#include "SubscriberStore.h"
 #include "TextNum.h"
 #include "Transaction.h"
 
@@ -211,10 +212,7 @@ std::optional<QString> WorkOrderStore::plateOwner(const QString& plate, const QS
 
 QString WorkOrderStore::proposedHuHao(bool useDate, const QString& dateHead) const
 {
-    const QVariant n = db_.scalar(QStringLiteral("SELECT %1 FROM %2").arg(q("liushuihao"), q("System")));
-    if (!n.isValid())
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
-    return makeHuHao(n.toLongLong(), useDate, dateHead);
+    return nextAccountNumber(db_, useDate, dateHead).huHao;
 }
 
 // ---- orders ----
@@ -299,13 +297,10 @@ void WorkOrderStore::applyEffect(const OrderEffect& e, const PreparedEffect& p, 
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
             requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(users, q("主机数"), huHaoCol),
                                    {setsFromText(e.setsText), e.huHao}));
-            // The counter is advanced first, so the System row stays locked until the new
-            // subscriber is in: two workstations splitting at once cannot take the same number.
-            const QString system = q("System");
-            const QString counterCol = q("liushuihao");
-            requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 = %2 + 1").arg(system, counterCol)));
-            const qint64 n = db_.scalar(QStringLiteral("SELECT %1 FROM %2").arg(counterCol, system)).toLongLong() - 1;
-            row = makeHuHao(n, e.useDate, e.dateHead);
+            // Numbered as an account opening is: the System row stays locked until the new
+            // subscriber is in, so two workstations splitting at once cannot take the same number,
+            // and a counter pointing at a number already given moves on to the first free one.
+            row = drawAccountNumber(db_, e.useDate, e.dateHead).huHao;
             db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                          .arg(users, huHaoCol, q("用户类型"), q("放大器号"), q("光机号"), q("接通状态"), q("报装日期"),
                               q("终止日期"), q("分机数"), q("备注"))

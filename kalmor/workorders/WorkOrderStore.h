@@ -112,7 +112,8 @@ public:
     // The 户号 of a subscriber other than `except` who has the plate number `plate`; nullopt when
     // none has it (an empty plate is never taken: the register may hold many).
     std::optional<QString> plateOwner(const QString& plate, const QString& except = QString()) const;
-    // The number a split-off subscriber would get now (System.liushuihao, not advanced).
+    // The number a split-off subscriber would get now: the first free one from the counter on
+    // (nothing advanced).
     QString proposedHuHao(bool useDate, const QString& dateHead) const;
 
     // ---- orders ----

@@ -31,6 +31,22 @@ OrderEffect effectFor(const QString& huHao, const QString& type, int oldSets, co
     return e;
 }
 
+// 李四 (000002, three sets) moves two of them to 南街9号 as 李四新.
+OrderEffect splitOfTwoSets()
+{
+    OrderEffect e = effectFor(QStringLiteral("000002"), QStringLiteral("迁户"), 3, QStringLiteral("1"));
+    e.movingText = QStringLiteral("2");
+    e.name = QStringLiteral("李四");
+    e.userType = QStringLiteral("居民");
+    e.newPlate = QStringLiteral("N9");
+    e.newName = QStringLiteral("李四新");
+    e.newPhone = QStringLiteral("6669");
+    e.newRegion = QStringLiteral("城东");
+    e.newAddress = QStringLiteral("南街9号");
+    e.newIdCard = QStringLiteral("NEWID");
+    return e;
+}
+
 } // namespace
 
 TEST(OrderNumber, CounterAndWidth)
@@ -173,16 +189,7 @@ TEST_P(WorkOrderStoreTest, ASubscriberDeletedOrSuspendedSinceTheLoadStoresNothin
 TEST_P(WorkOrderStoreTest, MoveOfSomeSetsSplitsOffANewSubscriber)
 {
     WorkOrderStore s(db());
-    OrderEffect e = effectFor(QStringLiteral("000002"), QStringLiteral("迁户"), 3, QStringLiteral("1"));
-    e.movingText = QStringLiteral("2");
-    e.name = QStringLiteral("李四");
-    e.userType = QStringLiteral("居民");
-    e.newPlate = QStringLiteral("N9");
-    e.newName = QStringLiteral("李四新");
-    e.newPhone = QStringLiteral("6669");
-    e.newRegion = QStringLiteral("城东");
-    e.newAddress = QStringLiteral("南街9号");
-    e.newIdCard = QStringLiteral("NEWID");
+    OrderEffect e = splitOfTwoSets();
     e.dateHead = QStringLiteral("260514");
     const SaveResult r = s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("迁户")), 2, QStringLiteral("0000001"), e,
                                    {QStringLiteral("000002"), {}});
@@ -214,6 +221,26 @@ TEST_P(WorkOrderStoreTest, MoveOfSomeSetsSplitsOffANewSubscriber)
                                        [&] { OrderEffect t = e; t.type = QStringLiteral("转户"); t.oldSets = 3; t.newPlate = QStringLiteral("N10"); return t; }(),
                                        {QStringLiteral("000002"), {}});
     EXPECT_EQ(dated.newHuHao, QStringLiteral("26051400043"));
+}
+
+TEST_P(WorkOrderStoreTest, ASplitWithTheCounterSetBackOntoATakenNumberTakesTheFirstFreeOne)
+{
+    // The counter was set back in the settings onto 000002; 000001 to 000003 are taken, so the
+    // first free number is 000004 (also the one the window proposes), and the counter is saved
+    // after it.
+    db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 2"));
+    WorkOrderStore s(db());
+    EXPECT_EQ(s.proposedHuHao(false, QString()), QStringLiteral("000004"));
+    const OrderEffect e = splitOfTwoSets();
+    const SaveResult r = s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("迁户")), 2, QStringLiteral("0000001"), e,
+                                   {QStringLiteral("000002"), {}});
+    EXPECT_EQ(r.newHuHao, QStringLiteral("000004"));
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 1);
+    EXPECT_EQ(field(db(), QStringLiteral("000004"), QStringLiteral("名称")).toString(), QStringLiteral("李四新"));
+    EXPECT_EQ(field(db(), QStringLiteral("000004"), QStringLiteral("主机数")).toInt(), 2);
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 1);
+    EXPECT_EQ(liushuihao(db()), 5);
+    EXPECT_EQ(s.proposedHuHao(false, QString()), QStringLiteral("000005"));
 }
 
 TEST_P(WorkOrderStoreTest, WholeMovesKeepTheNumberAndTheSets)
