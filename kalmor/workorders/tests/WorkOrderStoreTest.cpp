@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "WorkOrderStore.h"
+#include "fPaiGongDan.h"
 
 using namespace tv;
 using namespace tv::workorders;
@@ -266,6 +267,7 @@ TEST_P(WorkOrderStoreTest, WholeMovesKeepTheNumberAndTheSets)
         e.newPlate = QStringLiteral("P") + c.huHao;
         const SaveResult r = s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, {e.huHao, {}});
         EXPECT_EQ(r.newHuHao, e.huHao) << c.type;
+        EXPECT_EQ(r.notices, QStringList{QStringLiteral("已经更新用户资料! ")}) << c.type;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("主机数")).toInt(), c.setsAfter) << c.type;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("名称")).toString(), e.newName) << c.type;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("有线牌号")).toString(), e.newPlate) << c.type;
@@ -284,11 +286,12 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
         const char* sets;
         int connectedAfter;
         int setsAfter;
+        QStringList notices; // what the window tells once the unit has ended
     } cases[] = {
-        {"000003", "复机", 2, "2", 1, 2},
-        {"000001", "报停", 1, "1", 0, 1},
-        {"000002", "报停", 3, "2", 1, 2}, // several sets: the flag stays on
-        {"000002", "增机", 2, "5", 1, 5},
+        {"000003", "复机", 2, "2", 1, 2, {QStringLiteral("为该用户复机成功！")}},
+        {"000001", "报停", 1, "1", 0, 1, {QStringLiteral("用户'000001 ' 已经为报停状态!")}},
+        {"000002", "报停", 3, "2", 1, 2, {}}, // several sets: the flag stays on
+        {"000002", "增机", 2, "5", 1, 5, {}},
     };
     qint64 counter = 2;
     for (const Case& c : cases) {
@@ -299,12 +302,14 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
             p = prepareEffect(s, e, Clock::today());
             EXPECT_EQ(p.reconnectEnd, QDate(2026, 12, 31));
         }
-        s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, p);
+        const SaveResult r = s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, p);
+        EXPECT_EQ(r.notices, c.notices) << c.type << c.huHao;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("接通状态")).toInt(), c.connectedAfter) << c.type << c.huHao;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("主机数")).toInt(), c.setsAfter) << c.type << c.huHao;
     }
     EXPECT_EQ(Db::readDate(field(db(), QStringLiteral("000003"), QStringLiteral("终止日期"))), QDate(2026, 12, 31));
-    // The end-date question proposes the last day of this year, until a date is given.
+    // The end-date question proposes the last day of this year, until a date is given; the store
+    // itself shows nothing.
     const auto& shown = tvtest::dialogs().shown();
     ASSERT_EQ(shown.size(), 3u);
     for (const auto& d : shown)
