@@ -400,11 +400,6 @@ bool needsReconnectEnd(const OrderEffect& e)
     return e.type == QStringLiteral("复机");
 }
 
-QString reconnectEndQuestion()
-{
-    return QStringLiteral("录入终止日期:");
-}
-
 QString proposedReconnectEnd(const QDate& today)
 {
     return isoDate(QDate(today.year(), 12, 31));

@@ -162,8 +162,7 @@ EffectTarget effectTarget(const WorkOrderStore& store, const OrderEffect& effect
 
 // A reconnection needs the subscriber's new end date from the clerk.
 bool needsReconnectEnd(const OrderEffect& effect);
-// The question for it and the date proposed (the last day of this year).
-QString reconnectEndQuestion();
+// The end date proposed to the clerk: the last day of this year.
 QString proposedReconnectEnd(const QDate& today);
 // An end date as typed: yyyy-MM-dd, yyyy/M/d or yyyy.M.d, blanks around allowed; an invalid date
 // for any other text.

@@ -893,7 +893,7 @@ PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& eff
         return p;
     const QString proposal = proposedReconnectEnd(today);
     for (;;) {
-        const std::optional<QString> answer = inputBox(reconnectEndQuestion(), QString(), proposal);
+        const std::optional<QString> answer = inputBox(QStringLiteral("录入终止日期:"), QString(), proposal);
         if (!answer) {
             p.cancelled = true; // the clerk would rather not reconnect now
             return p;
