@@ -492,6 +492,8 @@ std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& datab
 }
 
 QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse) {
+    if (statementObserver_)
+        statementObserver_(sql, binds);
     if (reuse) {
         auto it = statements_.find(sql);
         if (it == statements_.end()) {

@@ -190,6 +190,11 @@ public:
     bool tableExists(const QString& table);
     QStringList tables();
 
+    // Tests only: `observer` sees every statement this connection sends, with its bound values,
+    // before it is run (an empty function stops it). Lets a test check what reaches the server.
+    using StatementObserver = std::function<void(const QString& sql, const QVariantList& binds)>;
+    void setStatementObserver(StatementObserver observer) { statementObserver_ = std::move(observer); }
+
     // The statement that starts a write transaction ("BEGIN IMMEDIATE" on SQLite, "BEGIN").
     QString beginStatement() const;
     bool inTransaction() const { return txDepth_ > 0; }
@@ -243,6 +248,7 @@ private:
     bool allColumnsRead_ = false; // PostgreSQL: every table's columns were read at once
     std::vector<QSqlQuery> failedInTransaction_;
     QHash<QString, QSqlQuery> statements_;
+    StatementObserver statementObserver_;
 };
 
 } // namespace tv

@@ -703,7 +703,7 @@ void fPaiGongDan::CmdNew_Click()
         current_ = store()->order(r.number);
         setWindowTitle(QStringLiteral("已保存单据!"));
         DoStatus(0);
-        announceEffect(effect);
+        announceEffect(r);
         if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？(稍候将转到为用户收取相关费用界面)"), Buttons::YesNo,
                    Icon::Question) == Answer::Yes)
             doPrint(false);
@@ -902,6 +902,39 @@ void fPaiGongDan::cmdNewUser_Click()
         }
     }
     writeLog(QStringLiteral("登记用户"), true);
+}
+
+PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& effect, const QDate& today)
+{
+    const EffectTarget t = effectTarget(store, effect);
+    if (!t.notFound.isEmpty()) {
+        beep();
+        for (const QString& text : t.notFound)
+            msgBox(text, Buttons::OK, Icon::Critical);
+        // The set count has no subscriber to go to: the order is not stored either.
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+    }
+    PreparedEffect p;
+    p.target = t.target;
+    if (!needsReconnectEnd(effect))
+        return p;
+    const QString proposal = proposedReconnectEnd(today);
+    for (;;) {
+        const std::optional<QString> answer = inputBox(QStringLiteral("录入终止日期:"), QString(), proposal);
+        if (!answer) {
+            p.cancelled = true; // the clerk would rather not reconnect now
+            return p;
+        }
+        p.reconnectEnd = reconnectEndFromText(*answer);
+        if (p.reconnectEnd.isValid())
+            return p;
+    }
+}
+
+void announceEffect(const SaveResult& stored)
+{
+    for (const QString& text : stored.notices)
+        msgBox(text, Buttons::OK, Icon::Information);
 }
 
 } // namespace tv::workorders
