@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tvtest {
@@ -110,7 +111,8 @@ struct StoredField {
     // What the field holds in every stored row.
     std::function<QStringList()> stored;
     bool atPrompt = false; // the save asks for the text in an input box, answered with the text
-    QStringList asksAfter; // the questions a stored save asks after the unit, answered No
+    // The boxes a stored save shows after the unit, with their answers.
+    std::vector<std::pair<QString, tv::Answer>> after;
 };
 
 // A text holding a NUL is refused with the box's message and nothing is stored; a text holding a
@@ -136,10 +138,13 @@ inline void checkStoredTexts(const std::vector<StoredField>& fields)
         dialogs().clearShown();
         if (f.atPrompt)
             dialogs().type(withTab);
-        for (qsizetype i = 0; i < f.asksAfter.size(); ++i)
-            dialogs().answer(tv::Answer::No);
+        QStringList shownAfter;
+        for (const auto& [text, answer] : f.after) {
+            dialogs().answer(answer);
+            shownAfter << text;
+        }
         f.save(withTab);
-        EXPECT_EQ(dialogs().messages(), f.asksAfter);
+        EXPECT_EQ(dialogs().messages(), shownAfter);
         EXPECT_FALSE(dialogs().pending());
         EXPECT_TRUE(f.stored().contains(withTab)) << f.stored().join(u'|').toStdString();
     }

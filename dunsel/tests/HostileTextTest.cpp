@@ -214,7 +214,8 @@ TEST_F(HostileTextTest, EveryStoredNameRefusesAControlCharacterAndKeepsATab)
              pay.txtBeiZhu->setText(typed);
              QTest::keyClick(pay.txtJiaoLai, Qt::Key_Return);
          },
-         column("收费资料", "备注"), false, {QStringLiteral("收费记录已被系统保存!打印收费记录吗?")}},
+         column("收费资料", "备注"), false,
+         {{QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Answer::No}}},
     };
     tvtest::checkStoredTexts(fields);
     delete regions;

@@ -278,7 +278,8 @@ TEST_P(HostileTextTest, EveryStoredNameRefusesAControlCharacterAndKeepsATab)
              pay.txtBeiZhu->setText(typed);
              pay.cmdPay->click();
          },
-         column("收费资料", "备注"), false, {QStringLiteral("收费记录已被系统保存!打印收费记录吗?")}},
+         column("收费资料", "备注"), false,
+         {{QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Answer::No}}},
     };
     tvtest::checkStoredTexts(fields);
     delete regions;
