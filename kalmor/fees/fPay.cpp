@@ -960,6 +960,8 @@ void fPay::cmdPay_Click()
         return;
     if (typedAmountsRefused())
         return;
+    if (!textTaken(txtBeiZhu, QStringLiteral("备 注:")))
+        return;
     if (!checkRight(QStringLiteral("收费管理")))
         return;
 
