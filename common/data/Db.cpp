@@ -31,6 +31,8 @@ Db::~Db() {
 }
 
 QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse) {
+    if (statementObserver_)
+        statementObserver_(sql, binds);
     if (reuse) {
         auto it = statements_.find(sql);
         if (it == statements_.end()) {

@@ -220,6 +220,16 @@ FieldKind Db::columnKind(const QString& table, const QString& column) {
     return FieldKind::Unknown;
 }
 
+FieldKind Db::resultKind(const QSqlField& field) noexcept {
+    if (field.tableName().isEmpty())
+        return FieldKind::Unknown;
+    try {
+        return columnKind(field.tableName(), field.name());
+    } catch (...) {
+        return FieldKind::Unknown;
+    }
+}
+
 QString Db::primaryKey(const QString& table) {
     if (backend_ == Backend::SQLite) {
         QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(%1)").arg(qid(table)));

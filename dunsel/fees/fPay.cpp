@@ -982,6 +982,8 @@ void fPay::cmdPay_Click() {
         setTag(txtJiaoLai, QStringLiteral("T"));
         return;
     }
+    if (!textTaken(txtBeiZhu, QStringLiteral("备 注:")))
+        return;
     const bool monthly = cboLei->currentIndex() <= 0;
     const int months = monthly ? *parseMonths(txtMonth->text()) : 1;
     const Payer payer = *loaded_;

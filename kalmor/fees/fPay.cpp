@@ -671,8 +671,12 @@ void fPay::loadFromList(const QString& huHao)
     CalcFeiYong();
 }
 
-bool fPay::SetText(const QString& huHao)
+bool fPay::SetText(const QString& huHao, const QString& stored)
 {
+    auto tellStored = [&] {
+        if (!stored.isEmpty())
+            msgBox(stored, Buttons::OK, Icon::Information);
+    };
     bIsFind = true;
     sSameYongH.clear();
     bIsKaiHu = false;
@@ -685,6 +689,7 @@ bool fPay::SetText(const QString& huHao)
     } catch (const std::exception&) {
     }
     if (!sub) {
+        tellStored();
         msgBox(QStringLiteral("没有找到'") + huHao + u'\'', Buttons::OK, Icon::Critical);
         bIsFind = false;
         ClearText();
@@ -736,6 +741,7 @@ bool fPay::SetText(const QString& huHao)
         for (QLabel* l : {lblYingJiao, lblZhaoShu, lblYeWufei})
             l->clear();
         clearing_ = false;
+        tellStored();
         msgBox(QStringLiteral("找不到该用户的用户类型: ") + sub->type + QStringLiteral("，无法计算费用！请设定此类型收费标准！"),
                Buttons::OK, Icon::Exclamation);
         bIsFind = false;
@@ -954,6 +960,8 @@ void fPay::cmdPay_Click()
         return;
     if (typedAmountsRefused())
         return;
+    if (!textTaken(txtBeiZhu, QStringLiteral("备 注:")))
+        return;
     if (!checkRight(QStringLiteral("收费管理")))
         return;
 
@@ -1130,8 +1138,10 @@ void fPay::cmdDelete_Click()
     }
     writeLog(QStringLiteral("删除收费记录 ") + newest.receiptNo, true);
     // He is read again as the undo left him: the late fee it gave back is shown and charged with
-    // his next charge, and his list holds the charges that remain.
-    if (!SetText(newest.huHao))
+    // his next charge, and his list holds the charges that remain. When he cannot be, the clerk is
+    // still told first that the undo was stored.
+    const QString done = QStringLiteral("成功删除上一次收费!");
+    if (!SetText(newest.huHao, done))
         return;
     Span sp = spanAfterUndo(e, Clock::today());
     {
@@ -1142,7 +1152,7 @@ void fPay::cmdDelete_Click()
     dtpStart_Click();
     if (history_.isEmpty())
         cmdDelete->setEnabled(false);
-    msgBox(QStringLiteral("成功删除上一次收费!"), Buttons::OK, Icon::Information);
+    msgBox(done, Buttons::OK, Icon::Information);
 }
 
 void fPay::cmdDangAn_Click()
