@@ -215,6 +215,20 @@ void PayWindow::txtJiaoLai_Change()
 
 // ---- the payment ----
 
+void PayWindow::cmdPay_Click()
+{
+    if (recording_ || !readyToRecord())
+        return;
+    QPointer<PayWindow> self(this);
+    const Recording recording(this);
+    if (!amountsConfirmed(confirmation()) || !record())
+        return;
+    if (printWanted())
+        printStored();
+    if (self)
+        recorded();
+}
+
 bool PayWindow::amountsConfirmed(const QString& amounts)
 {
     if (!bReReadMony)

@@ -96,7 +96,8 @@ public:
     };
 
 public slots:
-    virtual void cmdPay_Click() = 0;
+    // 收费: the edition's prompts and checks, the confirmation, the store, the print question.
+    void cmdPay_Click();
     void cmdDangAn_Click();
     virtual void cmdPaiGong_Click() = 0;
 
@@ -164,6 +165,17 @@ protected:
     virtual bool countsChange() = 0;
 
     // ---- the payment ----
+    // The prompts and checks before the questions; true when the payment is to be recorded now.
+    virtual bool readyToRecord() = 0;
+    // The amounts the confirmation names.
+    virtual QString confirmation() const = 0;
+    // Stores the payment; false when nothing was stored (a refusal is said, the subscriber shown
+    // as he now is).
+    virtual bool record() = 0;
+    // The receipt of the payment just stored.
+    virtual void printStored() = 0;
+    // After the payment and its receipt.
+    virtual void recorded() = 0;
     // True when the clerk confirmed the amounts (or the settings ask nothing).
     bool amountsConfirmed(const QString& amounts);
     // Asked once the payment is stored.

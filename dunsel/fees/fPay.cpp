@@ -816,42 +816,46 @@ void fPay::cmdSorted_Click() {
 
 // ---- recording ----
 
-void fPay::cmdPay_Click() {
-    if (recording_ || !loaded_ || !bIsFind)
-        return;
+bool fPay::readyToRecord() {
+    if (!loaded_ || !bIsFind)
+        return false;
     // The press that records comes after the cash handed over was typed: it is not stored, but a
     // text that is no amount gives no change to count out.
     if (!tagOf(txtJiaoLai).isEmpty() && !takeAmount(txtJiaoLai, kCashLabel))
-        return;
+        return false;
     if (!JiaoFeiStatus()) {
         cmdPay->setEnabled(false);
         tellWhyNoAmounts();
-        return;
+        return false;
     }
     if (rearmNeeded_ || amounts_.due.isZero()) {
         cmdPay->setEnabled(false);
-        return;
+        return false;
     }
     if (refuseNegative())
-        return;
+        return false;
     if (tagOf(txtJiaoLai).isEmpty()) {
         // The first press: the cash handed over is typed next, and Enter records.
         JiaoFeiStatus();
         txtJiaoLai->selectAll();
         txtJiaoLai->setFocus();
         setTag(txtJiaoLai, QStringLiteral("T"));
-        return;
+        return false;
     }
+    return true;
+}
+
+QString fPay::confirmation() const {
+    const bool monthly = cboLei->currentIndex() <= 0;
+    const Money credit = monthly ? rate_ * *parseMonths(txtMonth->text()) : Money();
+    return txtYingJiao->text() + QStringLiteral(" 实收金额：") + lblShiJiao->text() + QStringLiteral(" 交费后余额：") +
+           (loaded_->balance + credit).toGeneralString();
+}
+
+bool fPay::record() {
     const bool monthly = cboLei->currentIndex() <= 0;
     const int months = monthly ? *parseMonths(txtMonth->text()) : 1;
     const Payer payer = *loaded_;
-    const Money credit = monthly ? rate_ * months : Money();
-    QPointer<fPay> self(this);
-    const Recording recording(this);
-    if (!amountsConfirmed(txtYingJiao->text() + QStringLiteral(" 实收金额：") + lblShiJiao->text() +
-                          QStringLiteral(" 交费后余额：") + (payer.balance + credit).toGeneralString()))
-        return;
-
     const ReceiptInputs before = receiptInputs();
     PaymentRequest req;
     req.cableNo = payer.cableNo;
@@ -877,16 +881,16 @@ void fPay::cmdPay_Click() {
     try {
         auto s = store();
         if (!s)
-            return;
+            return false;
         r = s->record(req);
     } catch (const std::exception& e) {
         // Nothing is stored; the payment stays pending for another press or F5.
         ShowError(e);
-        return;
+        return false;
     }
     if (r.status != PaymentStatus::Stored) {
         reloadAfterRefusal(payer, r);
-        return;
+        return false;
     }
     sPayNum = r.receiptNo;
     lblPayNum->setText(sPayNum);
@@ -907,28 +911,30 @@ void fPay::cmdPay_Click() {
     rearmNeeded_ = true;
     paidCable_ = payer.cableNo;
     cmdPay->setEnabled(false);
-
-    if (printWanted()) {
-        // The receipt carries what was stored, not what the window showed before.
-        ReceiptInputs printed = before;
-        printed.receiptNo = r.receiptNo;
-        printed.serial = r.payer.serial;
-        printed.address = r.payer.address;
-        printed.levelName = r.payer.level;
-        printed.monthly = monthly;
-        if (monthly) {
-            printed.months = r.months;
-            printed.oldEnd = r.paidFrom;
-            printed.lateFee = r.lateFeePaid;
-        }
-        printed.amounts.discount = r.discount;
-        printed.amounts.collect = r.collected;
-        printed.amounts.due = r.collected + r.discount;
-        if (checkRight(QStringLiteral("打印权限")))
-            skipOnFailure([&] { printReceipt(receiptValues(printed), false); });
+    // The receipt carries what was stored, not what the window showed before.
+    printed_ = before;
+    printed_.receiptNo = r.receiptNo;
+    printed_.serial = r.payer.serial;
+    printed_.address = r.payer.address;
+    printed_.levelName = r.payer.level;
+    printed_.monthly = monthly;
+    if (monthly) {
+        printed_.months = r.months;
+        printed_.oldEnd = r.paidFrom;
+        printed_.lateFee = r.lateFeePaid;
     }
-    if (!self)
-        return;
+    printed_.amounts.discount = r.discount;
+    printed_.amounts.collect = r.collected;
+    printed_.amounts.due = r.collected + r.discount;
+    return true;
+}
+
+void fPay::printStored() {
+    if (checkRight(QStringLiteral("打印权限")))
+        skipOnFailure([&] { printReceipt(receiptValues(printed_), false); });
+}
+
+void fPay::recorded() {
     // The extra charge is paid: a search of the same subscriber does not offer it again.
     {
         const bool was = loading_;
@@ -948,8 +954,7 @@ void fPay::cmdPay_Click() {
     }
     lblZhaoShu->setText(change);
     cashTyped_ = false;
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
+    clearPrompts();
     txtYingJiao->clear();
     colour();
     txtYouXian->selectAll();
@@ -994,8 +999,7 @@ void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
     } catch (const std::exception& e) {
         ShowError(e);
     }
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
+    clearPrompts();
     if (now)
         SetText(*now);
     else

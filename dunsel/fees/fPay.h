@@ -73,7 +73,6 @@ public:
     QLineEdit* txtAddFei;
 
 public slots:
-    void cmdPay_Click() override;
     void cmdSorted_Click();
     void cmdPaiGong_Click() override;
 
@@ -93,6 +92,11 @@ protected:
     void searchFailed(const std::exception& e) override;
     void searchEnded() override;
     Money toCollect() const override { return amounts_.collect; }
+    bool readyToRecord() override;
+    QString confirmation() const override;
+    bool record() override;
+    void printStored() override;
+    void recorded() override;
     bool countsChange() override;
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
@@ -146,6 +150,7 @@ private:
     // for: it stands until that amount changes, when the formula works the discount out again.
     std::optional<Money> typedDiscount_;
     Money typedForDue_;
+    ReceiptInputs printed_; // the receipt of the payment last stored
 };
 
 // Where a receipt goes: by default the print engine (printJob); tests see the values.

@@ -841,28 +841,28 @@ Money fPay::toCollect() const
 
 // ---- the charge ----
 
-void fPay::cmdPay_Click()
+bool fPay::readyToRecord()
 {
     if (!loaded_ || loaded_->huHao != txtHuHao->text()) {
         bIsFind = false;
         cmdSel_Click();
-        return;
+        return false;
     }
     if (cboLei->currentText() == kOnlyMonthly)
         CalcFeiYong();
     if (tagOf(cboLei).isEmpty()) {
         setTag(cboLei, QStringLiteral("T"));
         cboLei->setFocus();
-        return;
+        return false;
     }
     if (setDefaultText(txtMonth, QStringLiteral("12")))
-        return;
+        return false;
     if (setDefaultText(txtJiaoLai, lblYingJiao->text()))
-        return;
+        return false;
     if (typedAmountsRefused())
-        return;
+        return false;
     if (!checkRight(QStringLiteral("收费管理")))
-        return;
+        return false;
 
     // What is stored is computed afresh from the pickers and the boxes, never left over.
     dtpStart_Click();
@@ -874,26 +874,35 @@ void fPay::cmdPay_Click()
     const bool atOwnEnd = openingCharge && DtpEnd->date() == loaded_->endDate;
     if (months < 0 || (months == 0 && !atOwnEnd)) {
         msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
-        return;
+        return false;
     }
     if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate && !atOwnEnd) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
                    + QStringLiteral(")，不能收费!"),
                Buttons::OK, Icon::Exclamation);
-        return;
+        return false;
     }
-    if (!amountsConfirmed(txtJiaoLai->text() + QStringLiteral(" 应交金额：") + lblYingJiao->text()))
-        return;
+    return true;
+}
+
+QString fPay::confirmation() const
+{
+    return txtJiaoLai->text() + QStringLiteral(" 应交金额：") + lblYingJiao->text();
+}
+
+bool fPay::record()
+{
+    const bool openingCharge = bIsKaiHu && history_.isEmpty();
     auto s = store();
     if (!s)
-        return;
+        return false;
     ChargeRequest req;
     try {
         // A batch charged from this desk since the window loaded has moved the setting on.
         req.counter = deskReceiptCounter(lPayNum);
     } catch (const std::exception& e) {
         showError(e);
-        return;
+        return false;
     }
     const Amounts a = currentAmounts();
     req.huHao = loaded_->huHao;
@@ -916,13 +925,13 @@ void fPay::cmdPay_Click()
         res = s->charge(req);
     } catch (const std::exception& e) {
         showError(e);
-        return;
+        return false;
     }
     if (res.status == ChargeStatus::EndDateChanged) {
         // Show him as he now is; the span is proposed again from the new end date.
         if (sayRefusal(changedElsewhere(txtHuHao->text(), QStringLiteral("终止日期"))))
             loadFound(req.huHao);
-        return;
+        return false;
     }
     if (res.status == ChargeStatus::NotLater) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(res.storedEnd)
@@ -931,12 +940,12 @@ void fPay::cmdPay_Click()
         // Charged meanwhile (a batch, another desk): show him as he now is.
         if (res.storedEnd != loaded_->endDate)
             loadFound(req.huHao);
-        return;
+        return false;
     }
     if (res.status == ChargeStatus::SubscriberGone) {
         msgBox(QStringLiteral("没有找到'") + req.huHao + u'\'', Buttons::OK, Icon::Critical);
         ClearText();
-        return;
+        return false;
     }
     sPayNum = res.receiptNo;
     lblPayNum->setText(sPayNum);
@@ -947,12 +956,14 @@ void fPay::cmdPay_Click()
     if (res.secondRenewed)
         msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sSameYongH, Buttons::OK,
                Icon::Information);
-    if (printWanted())
-        PrintPay(false);
+    return true;
+}
+
+void fPay::recorded()
+{
     cmdPay->setEnabled(false);
     SetEdit(false);
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
+    clearPrompts();
 }
 
 bool fPay::typedAmountsRefused()

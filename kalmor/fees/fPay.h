@@ -74,7 +74,6 @@ public:
 
 public slots:
     void cmdSel_Click() { search(); }
-    void cmdPay_Click() override;
     void cmdDelete_Click();
     void cmdPaiGong_Click() override;
 
@@ -93,6 +92,11 @@ protected:
     void foundNone(const QString& huHao) override;
     void searchFailed(const std::exception&) override {}
     Money toCollect() const override;
+    bool readyToRecord() override;
+    QString confirmation() const override;
+    bool record() override;
+    void printStored() override { PrintPay(false); }
+    void recorded() override;
     bool countsChange() override { return !clearing_; }
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
