@@ -492,18 +492,12 @@ void fPay::SetText(const Payer& p) {
         rearmNeeded_ = false;
     bIsFind = true;
     cmdDangAn->setEnabled(true);
-    lblName->setText(p.name);
-    lblDate->setText(shortDate(p.installed));
-    txtYouXian->setText(p.cableNo);
     dtOldEnd = p.endDate.isValid() ? p.endDate : Clock::today();
     DtpEnd->setDate(dtOldEnd);
+    setTexts({{lblName, p.name}, {lblDate, shortDate(p.installed)}, {txtYouXian, p.cableNo}, {lblYongHu, p.serial},
+              {lblLeiXing, p.level}, {lblYuE, p.balance.toString()}, {txtXNJ, p.lateFee.toString()},
+              {lblZT, p.billing ? QStringLiteral("计费中") : QStringLiteral("未计费(报停)")}, {lblAddress, p.address}});
     txtYouXian->end(false);
-    lblYongHu->setText(p.serial);
-    lblLeiXing->setText(p.level);
-    lblYuE->setText(p.balance.toString());
-    txtXNJ->setText(p.lateFee.toString());
-    lblZT->setText(p.billing ? QStringLiteral("计费中") : QStringLiteral("未计费(报停)"));
-    lblAddress->setText(p.address);
     level_ = Level{};
     rate_ = Money();
     {

@@ -609,19 +609,13 @@ bool fPay::SetText(const QString& huHao)
     // Nothing is computed with the rates of the one loaded before: until his own are found the
     // amounts are nought, and stay so when his type is missing.
     rates_ = Rates{};
-    txtName->setText(sub->name);
-    lblAzRiQi->setText(sub->installed.isValid() ? isoDate(sub->installed) : QString());
-    txtYouXian->setText(sub->plate);
-    lblLeiXing->setText(sub->type);
-    // Charged in whole fen, as the box can hold it (an older record may keep a finer fee).
-    txtXNJ->setText(sub->lateFee.roundedToFen().toGeneralString());
-    lblZT->setText(sub->isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停"));
-    setTextColour(lblZT, lblZT->text() == QStringLiteral("接通中") ? QColor(Qt::black) : QColor(Qt::red));
-    txtDiZhi->setText(sub->address);
-    cboQiYi->setEditText(sub->region);
-    txtDianHua->setText(sub->phone);
-    lblZhuJi->setText(sub->mainSets);
-    lblFenJi->setText(sub->extSets);
+    // The late fee is charged in whole fen, as the box can hold it (an older record may keep a
+    // finer fee).
+    setTexts({{txtName, sub->name}, {lblAzRiQi, sub->installed.isValid() ? isoDate(sub->installed) : QString()},
+              {txtYouXian, sub->plate}, {lblLeiXing, sub->type}, {txtXNJ, sub->lateFee.roundedToFen().toGeneralString()},
+              {lblZT, sub->isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停")}, {txtDiZhi, sub->address},
+              {cboQiYi, sub->region}, {txtDianHua, sub->phone}, {lblZhuJi, sub->mainSets}, {lblFenJi, sub->extSets}});
+    setTextColour(lblZT, sub->isConnected() ? QColor(Qt::black) : QColor(Qt::red));
     // What the clerk typed for the one before does not carry over.
     txtYouHui->clear();
     txtJiaoLai->clear();
