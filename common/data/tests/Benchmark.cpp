@@ -1,7 +1,11 @@
-// Not a pass/fail test: builds a local database of realistic size (100,000 subscribers,
-// 1,000,000 charges) and reports how long opening it and loading the shared recordsets takes.
-// Run with: ctest -L benchmark --verbose
+// Builds a database of realistic size (100,000 subscribers, 1,000,000 charges; 2,000 and 10,000
+// at the small size) on the local file and on the server, and times opening it and loading the
+// shared recordsets beside a bare connection reading the same rows with plain statements, then a
+// subscriber found in the loaded register and one subscriber's charge history beside the same
+// statements. Each pair is taken in turn from warm caches. Prints the medians and ratios; fails
+// only when the two read other rows.
 
+#include "BenchSupport.h"
 #include "Db.h"
 #include "DbSetup.h"
 #include "RecordSet.h"
@@ -9,14 +13,24 @@
 #include "Transaction.h"
 
 #include <QElapsedTimer>
+#include <QSqlRecord>
+#include <QUuid>
 #include <cstdio>
 
 namespace {
 
-constexpr int kSubscribers = 100000;
-constexpr int kCharges = 1000000;
-constexpr int kLogRows = 20000;
-constexpr int kOrders = 20000;
+const int kSubscribers = tvtest::benchSize(100000, 2000);
+const int kCharges = tvtest::benchSize(1000000, 10000);
+const int kLogRows = tvtest::benchSize(20000, 2000);
+const int kOrders = tvtest::benchSize(20000, 2000);
+// A subscriber in the middle of the register (012345 at the full size) and the last but one.
+const QString kMiddle = QStringLiteral("%1").arg(qint64(kSubscribers) * 12345 / 100000, 6, 10, QLatin1Char('0'));
+const QString kNearLast = QStringLiteral("%1").arg(kSubscribers - 1, 6, 10, QLatin1Char('0'));
+const QStringList kShared = {QStringLiteral("SysUser"), QStringLiteral("用户类型"), QStringLiteral("上机日志"),
+                             QStringLiteral("System"),  QStringLiteral("用户资料"), QStringLiteral("工程申请"),
+                             QStringLiteral("区域")};
+const QString kHistory = QStringLiteral("SELECT * FROM \"收费资料\" WHERE \"户号\" = ? ORDER BY \"续费日期\" DESC, "
+                                        "\"维护费起止日期\" DESC");
 
 void fill(tv::Db& db) {
     QSqlDatabase sql = db.sqlDatabase();
@@ -107,9 +121,115 @@ void fill(tv::Db& db) {
     tx.commit();
 }
 
+// A bare connection of Qt's driver, without the program's session set-up.
+class BareConnection {
+public:
+    BareConnection(tv::Backend backend, const QString& name) : connection_(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(backend == tv::Backend::SQLite ? QStringLiteral("QSQLITE")
+                                                                                   : QStringLiteral("QPSQL"),
+                                                    connection_);
+        if (backend == tv::Backend::PostgreSQL) {
+            const QStringList hostPort = tvtest::testServer().split(u':');
+            db.setHostName(hostPort.value(0));
+            if (hostPort.size() > 1)
+                db.setPort(hostPort.value(1).toInt());
+            db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        }
+        db.setDatabaseName(name);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~BareConnection()
+    {
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    // Every value of every row of the statement read: the number of rows.
+    int readAll(const QString& sql, const QVariantList& binds = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        const int columns = q.record().count();
+        int n = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+            ++n;
+        }
+        return n;
+    }
+
+private:
+    QString connection_;
+};
+
+// Opening the database and loading the shared recordsets beside a bare connection reading the
+// same tables, then a subscriber found and a charge history beside the same statements.
+void compareLoading(tv::Backend backend, const QString& name, const std::function<std::unique_ptr<tv::Db>()>& open)
+{
+    const QString where = QString::fromUtf8(tvtest::backendName(backend));
+    QList<int> loaded, read;
+    std::unique_ptr<tv::Db> db;
+    std::vector<tv::RecordSet> sets;
+    tvtest::compareInTurn(
+        "data_benchmark", QStringLiteral("open and load the shared recordsets, %1").arg(where), kSubscribers,
+        {{QStringLiteral("Db and RecordSet"),
+          [&] {
+              sets.clear();
+              db = open();
+              for (const QString& table : kShared)
+                  sets.push_back(table == QStringLiteral("上机日志") || table == QStringLiteral("用户资料")
+                                     ? tv::RecordSet(*db, QStringLiteral("SELECT * FROM ") + tv::qid(table), {}, table)
+                                     : tv::RecordSet::openTable(*db, table));
+          },
+          {}, [&] {
+              loaded.clear();
+              for (const tv::RecordSet& r : sets)
+                  loaded << r.recordCount();
+          }},
+         {QStringLiteral("bare connection, same SELECTs"), [&] {
+              BareConnection bare(backend, name);
+              read.clear();
+              for (const QString& table : kShared)
+                  read << bare.readAll(QStringLiteral("SELECT * FROM ") + tv::qid(table));
+          }}},
+        3);
+    EXPECT_EQ(loaded, read);
+    EXPECT_EQ(loaded.value(kShared.indexOf(QStringLiteral("用户资料"))), kSubscribers);
+
+    tv::RecordSet& users = sets.at(size_t(kShared.indexOf(QStringLiteral("用户资料"))));
+    BareConnection bare(backend, name);
+    bool found = false;
+    int foundByHand = 0;
+    tvtest::compareInTurn("data_benchmark", QStringLiteral("find a subscriber, %1").arg(where), kSubscribers,
+                          {{QStringLiteral("in the shared recordset"),
+                            [&] { found = users.findFirst(QStringLiteral("户号"), kNearLast); }},
+                           {QStringLiteral("SELECT by number"), [&] {
+                                foundByHand = bare.readAll(QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {kNearLast});
+                            }}},
+                          5);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(users.text(QStringLiteral("户号")), kNearLast);
+    EXPECT_EQ(foundByHand, 1);
+
+    int history = 0, historyByHand = 0;
+    tvtest::compareInTurn("data_benchmark", QStringLiteral("one subscriber's charge history, %1").arg(where), kCharges,
+                          {{QStringLiteral("RecordSet"),
+                            [&] { history = tv::RecordSet(*db, kHistory, {kMiddle}, QStringLiteral("收费资料")).recordCount(); }},
+                           {QStringLiteral("same SELECT, bare connection"),
+                            [&] { historyByHand = bare.readAll(kHistory, {kMiddle}); }}},
+                          5);
+    EXPECT_EQ(history, kCharges / kSubscribers);
+    EXPECT_EQ(history, historyByHand);
+    sets.clear();
+}
+
 void report(const char* what, qint64 ms) {
     std::printf("  %-40s %8lld ms\n", what, static_cast<long long>(ms));
-    ::testing::Test::RecordProperty(what, QString::number(ms).toStdString());
 }
 
 TEST(DataBenchmark, OpenAndLoadSharedRecordsets) {
@@ -121,37 +241,7 @@ TEST(DataBenchmark, OpenAndLoadSharedRecordsets) {
     report("building the database", t.elapsed());
     temp->db().close();
     std::printf("  database file: %.1f MB\n", double(QFileInfo(path).size()) / 1048576.0);
-
-    t.restart();
-    QElapsedTimer step;
-    step.start();
-    auto db = tv::Db::openLocal(path);
-    report("open Tv.mdb", step.restart());
-    tv::RecordSet sysUser = tv::RecordSet::openTable(*db, QStringLiteral("SysUser"));
-    tv::RecordSet userType = tv::RecordSet::openTable(*db, QStringLiteral("用户类型"));
-    tv::RecordSet log(*db, QStringLiteral("SELECT * FROM \"上机日志\""), {}, QStringLiteral("上机日志"));
-    report("SysUser, 用户类型, 上机日志 (20,000 rows)", step.restart());
-    tv::RecordSet system = tv::RecordSet::openTable(*db, QStringLiteral("System"));
-    tv::RecordSet users(*db, QStringLiteral("SELECT * FROM \"用户资料\""), {}, QStringLiteral("用户资料"));
-    report("System, 用户资料 (100,000 rows)", step.restart());
-    tv::RecordSet projects = tv::RecordSet::openTable(*db, QStringLiteral("工程申请"));
-    tv::RecordSet areas = tv::RecordSet::openTable(*db, QStringLiteral("区域"));
-    report("工程申请 (20,000 rows), 区域", step.restart());
-    report("total: open and all shared recordsets", t.elapsed());
-    EXPECT_EQ(users.recordCount(), kSubscribers);
-
-    step.restart();
-    EXPECT_TRUE(users.findFirst(QStringLiteral("户号"), QStringLiteral("099999")));
-    report("find a subscriber in the shared recordset", step.restart());
-    tv::RecordSet history(*db,
-                          QStringLiteral("SELECT * FROM \"收费资料\" WHERE \"户号\" = ? ORDER BY "
-                                         "\"续费日期\" DESC, \"维护费起止日期\" DESC"),
-                          {QStringLiteral("012345")}, QStringLiteral("收费资料"));
-    EXPECT_EQ(history.recordCount(), kCharges / kSubscribers);
-    report("one subscriber's charge history", step.restart());
-    db->scalar(QStringLiteral("SELECT sum(\"合计\") FROM \"收费资料\" WHERE \"续费日期\" = ?"),
-               {db->bindDate(QDate(2003, 6, 1))});
-    report("one day's charge total", step.restart());
+    compareLoading(tv::Backend::SQLite, path, [&] { return tv::Db::openLocal(path); });
 }
 
 // The same on the server database. Filled with set-based SQL (the row-by-row fill above would take
@@ -202,30 +292,7 @@ TEST(DataBenchmark, ServerOpenAndLoadSharedRecordsets) {
             .arg(kOrders));
     fillDb.execute(QStringLiteral("ANALYZE"));
     report("server: building the database", t.elapsed());
-
-    t.restart();
-    QElapsedTimer step;
-    step.start();
-    auto db = temp->openAnother();
-    report("server: connect", step.restart());
-    tv::RecordSet sysUser = tv::RecordSet::openTable(*db, QStringLiteral("SysUser"));
-    tv::RecordSet userType = tv::RecordSet::openTable(*db, QStringLiteral("用户类型"));
-    tv::RecordSet log(*db, QStringLiteral("SELECT * FROM \"上机日志\""), {}, QStringLiteral("上机日志"));
-    report("server: SysUser, 用户类型, 上机日志", step.restart());
-    tv::RecordSet system = tv::RecordSet::openTable(*db, QStringLiteral("System"));
-    tv::RecordSet users(*db, QStringLiteral("SELECT * FROM \"用户资料\""), {}, QStringLiteral("用户资料"));
-    report("server: System, 用户资料", step.restart());
-    tv::RecordSet projects = tv::RecordSet::openTable(*db, QStringLiteral("工程申请"));
-    tv::RecordSet areas = tv::RecordSet::openTable(*db, QStringLiteral("区域"));
-    report("server: 工程申请, 区域", step.restart());
-    report("server: total, connect and all shared recordsets", t.elapsed());
-    EXPECT_EQ(users.recordCount(), kSubscribers);
-    tv::RecordSet history(*db,
-                          QStringLiteral("SELECT * FROM \"收费资料\" WHERE \"户号\" = ? ORDER BY "
-                                         "\"续费日期\" DESC, \"维护费起止日期\" DESC"),
-                          {QStringLiteral("012345")}, QStringLiteral("收费资料"));
-    EXPECT_EQ(history.recordCount(), kCharges / kSubscribers);
-    report("server: one subscriber's charge history", step.restart());
+    compareLoading(tv::Backend::PostgreSQL, temp->name(), [&] { return temp->openAnother(); });
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// Times the vacant-number finder on a register of 100,000 and of 1,000,000 subscribers beside the
-// plain statement that does the same work on the same database (the range's numbers anti-joined
-// with the stored plates), and beside the finder's former way (every plate read and filtered
-// here). Prints the figures and ratios; fails only when the finder and the plain statement
-// disagree. Run with: ctest -L benchmark --verbose
+// Times the vacant-number finder on a range of 100,000 numbers in a register of 100,000 and of
+// 1,000,000 subscribers (a range of 1,000 in 2,000 and 5,000 at the small size) beside the plain
+// statement that does the same work on the same database (the range's numbers anti-joined with
+// the stored plates), and beside every plate of the register read and filtered here. The three
+// are taken in turn from warm caches. Prints the medians and ratios; fails only when they
+// disagree.
 
 #include "BenchSupport.h"
 #include "TestDb.h"
@@ -15,7 +16,7 @@ using namespace tv;
 
 namespace {
 
-constexpr int kRange = 100000;
+const int kRange = tvtest::benchSize(100000, 1000);
 
 class VacantBenchmark : public tvtest::DbTest {
 protected:
@@ -46,7 +47,7 @@ protected:
         return int(v.vacant().size());
     }
 
-    // The former way: every plate of the register read and filtered here.
+    // Every plate of the register read and filtered here.
     int readingEveryPlate(const QString& from, const QString& to)
     {
         VacantNumbers v;
@@ -84,26 +85,24 @@ protected:
 
 TEST_P(VacantBenchmark, RangeOfAHundredThousandNumbers)
 {
-    std::printf("vacant numbers of a range of %d, %s (machine load %s):\n", kRange, tvtest::backendName(GetParam()),
-                qPrintable(tvtest::loadAverage()));
     int have = 0;
-    for (int size : {100000, 1000000}) {
+    for (int size : {tvtest::benchSize(100000, 2000), tvtest::benchSize(1000000, 5000)}) {
         addSubscribers(have, size);
         have = size;
         const int first = size / 2 - kRange / 2 + 1, last = first + kRange - 1;
         const QString from = QStringLiteral("P%1").arg(first, 7, 10, QLatin1Char('0'));
         const QString to = QStringLiteral("P%1").arg(last, 7, 10, QLatin1Char('0'));
-        int ours = 0, plain = 0, before = 0;
-        const double oursMs = tvtest::medianMs([&] { ours = finder(from, to); });
-        const double plainMs = tvtest::medianMs([&] { plain = antiJoin(first, last); });
-        const double beforeMs = tvtest::medianMs([&] { before = readingEveryPlate(from, to); });
+        int ours = 0, plain = 0, everyPlate = 0;
+        tvtest::compareInTurn("subscribers_vacant_benchmark",
+                              QStringLiteral("vacant numbers %1..%2, %3").arg(from, to, QString::fromUtf8(tvtest::backendName(GetParam()))),
+                              size,
+                              {{QStringLiteral("VacantNumbers finder"), [&] { ours = finder(from, to); }},
+                               {QStringLiteral("anti-join"), [&] { plain = antiJoin(first, last); }},
+                               {QStringLiteral("every plate read and filtered"), [&] { everyPlate = readingEveryPlate(from, to); }}},
+                              5);
         EXPECT_EQ(ours, plain);
-        EXPECT_EQ(ours, before);
+        EXPECT_EQ(ours, everyPlate);
         EXPECT_EQ(ours, kRange / 10);
-        std::printf("  %7d subscribers: finder %8.1f ms | anti-join %8.1f ms | ratio %5.2f | (before: every plate read "
-                    "%8.1f ms, %5.2f)\n",
-                    size, oursMs, plainMs, oursMs / plainMs, beforeMs, beforeMs / plainMs);
-        std::fflush(stdout);
     }
 }
 

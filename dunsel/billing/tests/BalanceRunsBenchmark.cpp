@@ -1,8 +1,10 @@
-// Times the monthly deduction and the daily late-fee run over 1,000,000 subscribers beside one
-// plain set-based statement doing the same arithmetic on a copy of the same data file. Prints the
-// figures and the ratios; fails only when the two disagree about the result.
+// Times the monthly deduction and the daily late-fee run over 1,000,000 subscribers (4,000 at the
+// small size) beside one plain set-based statement doing the same arithmetic. The two are taken
+// in turn, each on a fresh copy of the same data file opened anew. Prints the medians and the
+// ratios; fails only when the two disagree about the result.
 
 #include "BalanceRuns.h"
+#include "BenchSupport.h"
 
 #include "Db.h"
 #include "TestDb.h"
@@ -21,7 +23,7 @@ namespace {
 using tv::Money;
 using namespace tv::dunsel;
 
-constexpr int kSubscribers = 1000000;
+const int kSubscribers = tvtest::benchSize(1000000, 4000);
 constexpr int kRounds = 3;
 const QDate kToday(2004, 1, 10);
 
@@ -75,21 +77,25 @@ protected:
         return tv::Db::openLocal(path);
     }
 
-    // The median of kRounds timings, each on a fresh copy; `check` looks at the last copy.
-    double timed(const std::function<void(tv::Db&)>& work, const std::function<void(tv::Db&)>& check) {
-        std::vector<double> ms;
-        for (int i = 0; i < kRounds; ++i) {
-            auto db = copy();
-            QElapsedTimer t;
-            t.start();
-            work(*db);
-            ms.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (i == kRounds - 1)
-                check(*db);
-            db->close();
-        }
-        std::sort(ms.begin(), ms.end());
-        return ms[kRounds / 2];
+    // The run and its plain statement taken in turn, kRounds each, every one on a fresh copy
+    // opened anew; `check` reads each result before its copy is closed.
+    std::vector<tvtest::SideTimes> inTurn(const QString& what, const QString& runName, const std::function<void(tv::Db&)>& run,
+                                          const std::function<void(tv::Db&)>& checkRun,
+                                          const std::function<void(tv::Db&)>& plain,
+                                          const std::function<void(tv::Db&)>& checkPlain) {
+        std::unique_ptr<tv::Db> db;
+        auto side = [&](const QString& name, const std::function<void(tv::Db&)>& work,
+                        const std::function<void(tv::Db&)>& check) {
+            return tvtest::Side{name, [&, work] { work(*db); }, [&] { db = copy(); },
+                                [&, check] {
+                                    check(*db);
+                                    db->close();
+                                    db.reset();
+                                }};
+        };
+        return tvtest::compareInTurn("dunsel_billing_benchmark", what, kSubscribers,
+                                     {side(runName, run, checkRun), side(QStringLiteral("plain SQL, one UPDATE"), plain, checkPlain)},
+                                     kRounds, false);
     }
 
     static qint64 units(tv::Db& db, const QString& sql) {
@@ -108,7 +114,10 @@ const QString kSuspended = QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"
 TEST_F(BalanceRunsBenchmark, MonthlyDeductionOfAMillionSubscribers) {
     makeTemplate(false);
     qint64 plainBalance = 0, runBalance = 0;
-    const double plainMs = timed(
+    MonthlyRunResult r;
+    inTurn(
+        QStringLiteral("monthly deduction"), QStringLiteral("runMonthlyDeduction"), [&](tv::Db& db) { r = runMonthlyDeduction(db, kToday); },
+        [&](tv::Db& db) { runBalance = units(db, kBalanceUnits); },
         [](tv::Db& db) {
             tv::Transaction tx(db);
             db.execute(QStringLiteral(
@@ -121,16 +130,11 @@ TEST_F(BalanceRunsBenchmark, MonthlyDeductionOfAMillionSubscribers) {
             tx.commit();
         },
         [&](tv::Db& db) { plainBalance = units(db, kBalanceUnits); });
-    MonthlyRunResult r;
-    const double runMs = timed([&](tv::Db& db) { r = runMonthlyDeduction(db, kToday); },
-                               [&](tv::Db& db) { runBalance = units(db, kBalanceUnits); });
     ASSERT_TRUE(r.ran);
-    EXPECT_EQ(r.processed, 900000);
+    // Every tenth is not billed, every fiftieth installed only later.
+    EXPECT_EQ(r.processed, kSubscribers / 10 * 9);
     EXPECT_EQ(runBalance, plainBalance);
-    std::printf("monthly deduction of %d subscribers (%lld billed, %s yuan):\n", kSubscribers, r.processed,
-                qPrintable(r.total.toGeneralString()));
-    std::printf("  %-44s %9.1f ms\n", "plain SQL, one UPDATE", plainMs);
-    std::printf("  %-44s %9.1f ms  (%.2fx)\n", "runMonthlyDeduction", runMs, runMs / plainMs);
+    std::printf("    (%lld billed, %s yuan)\n", r.processed, qPrintable(r.total.toGeneralString()));
 }
 
 TEST_F(BalanceRunsBenchmark, DailyLateFeesOfAMillionSubscribersHalfInArrears) {
@@ -139,12 +143,18 @@ TEST_F(BalanceRunsBenchmark, DailyLateFeesOfAMillionSubscribersHalfInArrears) {
     for (const Level& l : kLevels)
         factor += QStringLiteral(" WHEN '%1' THEN %2").arg(QString::fromUtf8(l.name), QString::fromLatin1(l.factor));
     factor += QStringLiteral(" END");
-    // The amount owed as the exact amount it stands for, and the fee rounded to ten-thousandths
-    // the way an amount is taken from a formula's value.
+    // The amount owed as the exact amount it stands for, the fee taken to ten-thousandths the way
+    // an amount is taken from a formula's value, then to the fen (both halves away from zero).
     const QString fee =
-        QStringLiteral("(ROUND(ROUND(-\"当前余额\" * 10000) / 10000.0 * (%1) * 10000) / 10000.0)").arg(factor);
+        QStringLiteral("(ROUND(ROUND(ROUND(-\"当前余额\" * 10000) / 10000.0 * (%1) * 10000) / 100.0) / 100.0)").arg(factor);
     qint64 plainLate = 0, runLate = 0, plainSuspended = 0, runSuspended = 0;
-    const double plainMs = timed(
+    DailyRunResult r;
+    inTurn(
+        QStringLiteral("daily late fees"), QStringLiteral("runDailyLateFees"), [&](tv::Db& db) { r = runDailyLateFees(db, kToday, Money::yuan(1000)); },
+        [&](tv::Db& db) {
+            runLate = units(db, kLateUnits);
+            runSuspended = units(db, kSuspended);
+        },
         [&](tv::Db& db) {
             tv::Transaction tx(db);
             db.execute(QStringLiteral("UPDATE \"用户资料\" SET \"滞纳金\" = \"滞纳金\" + %1, "
@@ -158,20 +168,12 @@ TEST_F(BalanceRunsBenchmark, DailyLateFeesOfAMillionSubscribersHalfInArrears) {
             plainLate = units(db, kLateUnits);
             plainSuspended = units(db, kSuspended);
         });
-    DailyRunResult r;
-    const double runMs = timed([&](tv::Db& db) { r = runDailyLateFees(db, kToday, Money::yuan(1000)); },
-                               [&](tv::Db& db) {
-                                   runLate = units(db, kLateUnits);
-                                   runSuspended = units(db, kSuspended);
-                               });
     ASSERT_TRUE(r.ran);
     EXPECT_EQ(r.processed, kSubscribers / 2);
     EXPECT_EQ(runLate, plainLate);
     EXPECT_EQ(runSuspended, plainSuspended);
-    std::printf("daily late fees of %d subscribers (%lld in arrears, %lld suspended, %s yuan):\n", kSubscribers,
-                r.processed, r.suspended, qPrintable(r.added.toGeneralString()));
-    std::printf("  %-44s %9.1f ms\n", "plain SQL, one UPDATE", plainMs);
-    std::printf("  %-44s %9.1f ms  (%.2fx)\n", "runDailyLateFees", runMs, runMs / plainMs);
+    std::printf("    (%lld in arrears, %lld suspended, %s yuan)\n", r.processed, r.suspended,
+                qPrintable(r.added.toGeneralString()));
 }
 
 } // namespace

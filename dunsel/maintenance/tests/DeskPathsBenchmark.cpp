@@ -1,12 +1,13 @@
-// Times, on a desktop data file of 100,000 and of 1,000,000 accounts, the paths that once cost
-// what the file costs, each beside the plain statement or tool doing the same work on the same
-// file in the same run:
+// Times, on a desktop data file of 100,000 and of 1,000,000 accounts (2,000 and 5,000 at the small
+// size), the paths that cost what the file costs, each beside the plain statement or tool doing
+// the same work on the same file in the same run, taken in turn from the same state:
 //   - the duplicate checker's repeats of a field    vs  the same rows by one grouped statement
 //                                                       joined to the records, and by a window count
-//   - the backup                                    vs  sqlite3's own .backup
+//   - the backup, as a process                      vs  the sqlite3 program's .backup
+//   - the compaction, as a process                  vs  the sqlite3 program's VACUUM INTO
 //   - the payment window's search for part of a name vs the same indexed statement by hand
-// Prints the figures and ratios with the machine's load; fails only when a path finds other rows
-// than its plain statement. Run with: ctest -L benchmark --verbose
+// Prints the medians and ratios with the machine's load; fails only when a path finds other rows
+// than its plain statement, or a copy holds other rows than the file.
 
 #include "BenchSupport.h"
 #include "DataFileTools.h"
@@ -16,12 +17,15 @@
 #include "PaymentStore.h"
 #include "Transaction.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
+#include <QUuid>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -37,11 +41,52 @@ const QString kGiven = QStringLiteral(
     "莉桂娣叶璧璐娅琦晶妍茜秋珊莎锦黛青倩婷姣婉娴瑾颖露瑶怡婵雁蓓纨仪荷丹蓉眉君琴蕊薇菁梦岚苑婕馨瑗琰韵融园艺咏卿聪澜纯毓悦昭冰"
     "爽琬茗羽希宁欣飘育滢馥筠柔竹霭凝晓欢霄枫芸菲寒伊亚宜可姬舒影荔枝思丽秀飞彬富顺信子杰涛昌成康星光天达安岩中茂进林有坚和彪博诚先");
 
-void line(const char* what, double ours, const char* plainWhat, double plain)
+// Runs a program to its end; false (with what it said) when it fails.
+::testing::AssertionResult runs(const QString& program, const QStringList& args)
 {
-    std::printf("    %-34s %9.1f ms | %-30s %9.1f ms | ratio %5.2f\n", what, ours, plainWhat, plain,
-                plain > 0 ? ours / plain : 0.0);
-    std::fflush(stdout);
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(1800000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return ::testing::AssertionFailure() << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// A digest of every row of every table of a data file (the virtual tables through the tables
+// that hold their rows), read in each table's own order: two files with the same digest hold
+// the same rows.
+QByteArray rowsDigest(const QString& file)
+{
+    QByteArray digest;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            QStringList tables;
+            QSqlQuery t(db);
+            t.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' "
+                                  "ORDER BY name"));
+            while (t.next())
+                tables << t.value(0).toString();
+            for (const QString& table : tables) {
+                hash.addData(table.toUtf8());
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+                const int columns = q.record().count();
+                while (q.next())
+                    for (int c = 0; c < columns; ++c) {
+                        const QVariant v = q.value(c);
+                        hash.addData(v.isNull() ? QByteArray("\x01null") : QByteArray("\x02") + v.toByteArray());
+                    }
+            }
+            digest = hash.result();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return digest;
 }
 
 int readAll(Db& db, const QString& sql, const QVariantList& binds = {})
@@ -90,14 +135,14 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
     const QString file = dir_.filePath(QStringLiteral("TV.Dat"));
     setup::createDesktop(file, QStringLiteral("管理 pw"), kDataPassword);
     int have = 0;
-    for (int size : {100000, 1000000}) {
+    for (int size : {tvtest::benchSize(100000, 2000), tvtest::benchSize(1000000, 5000)}) {
         {
             QElapsedTimer t;
             t.start();
             auto db = Db::openLocal(file);
             addAccounts(*db, have, size);
             have = size;
-            std::printf("desktop data file of %d accounts (%.0f MB) written in %.1f s; machine load %s\n", size,
+            std::printf("desktop data file of %d accounts (%.1f MB) written in %.1f s; machine load %s\n", size,
                         double(QFileInfo(file).size()) / 1048576.0, double(t.elapsed()) / 1000.0,
                         qPrintable(tvtest::loadAverage()));
         }
@@ -119,51 +164,63 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
             for (const char* f : {"名称", "电话", "地址"}) {
                 const QString field = QString::fromUtf8(f);
                 QStringList ours, joined, windowed;
-                const double oursMs = tvtest::medianMs([&] { ours = check->repeats(QStringLiteral("用户资料"), field); });
-                const double joinMs = tvtest::medianMs([&] {
-                    joined = texts(QStringLiteral("WITH g(k, first) AS (SELECT lower(\"%1\"), min(rowid) FROM \"用户资料\" "
-                                                  "WHERE \"%1\" IS NOT NULL GROUP BY lower(\"%1\") HAVING count(*) > 1) "
-                                                  "SELECT r.\"%1\" FROM \"用户资料\" r JOIN g ON g.k = lower(r.\"%1\") "
-                                                  "AND r.rowid <> g.first ORDER BY r.rowid").arg(field));
-                });
-                const double windowMs = tvtest::medianMs([&] {
-                    windowed = texts(QStringLiteral("SELECT v FROM (SELECT rowid AS at, \"%1\" AS v, row_number() OVER "
-                                                    "(PARTITION BY lower(\"%1\") ORDER BY rowid) AS n FROM \"用户资料\" "
-                                                    "WHERE \"%1\" IS NOT NULL) WHERE n > 1 ORDER BY at").arg(field));
-                });
                 int values = 0;
-                const double valuesMs = tvtest::medianMs([&] {
-                    values = readAll(check->db(), QStringLiteral("SELECT lower(\"%1\"), count(*) FROM \"用户资料\" WHERE \"%1\" "
-                                                                 "IS NOT NULL GROUP BY lower(\"%1\") HAVING count(*) > 1").arg(field));
-                });
+                tvtest::compareInTurn(
+                    "dunsel_paths_benchmark", QStringLiteral("duplicate check of %1").arg(field), size,
+                    {{QStringLiteral("check->repeats"), [&] { ours = check->repeats(QStringLiteral("用户资料"), field); }},
+                     {QStringLiteral("same rows: grouped, joined"),
+                      [&] {
+                          joined = texts(QStringLiteral("WITH g(k, first) AS (SELECT lower(\"%1\"), min(rowid) FROM \"用户资料\" "
+                                                        "WHERE \"%1\" IS NOT NULL GROUP BY lower(\"%1\") HAVING count(*) > 1) "
+                                                        "SELECT r.\"%1\" FROM \"用户资料\" r JOIN g ON g.k = lower(r.\"%1\") "
+                                                        "AND r.rowid <> g.first ORDER BY r.rowid").arg(field));
+                      }},
+                     {QStringLiteral("same rows: window count"),
+                      [&] {
+                          windowed = texts(QStringLiteral("SELECT v FROM (SELECT rowid AS at, \"%1\" AS v, row_number() OVER "
+                                                          "(PARTITION BY lower(\"%1\") ORDER BY rowid) AS n FROM \"用户资料\" "
+                                                          "WHERE \"%1\" IS NOT NULL) WHERE n > 1 ORDER BY at").arg(field));
+                      }},
+                     {QStringLiteral("(one row per value only)"),
+                      [&] {
+                          values = readAll(check->db(), QStringLiteral("SELECT lower(\"%1\"), count(*) FROM \"用户资料\" WHERE \"%1\" "
+                                                                       "IS NOT NULL GROUP BY lower(\"%1\") HAVING count(*) > 1").arg(field));
+                      }}},
+                    5);
                 EXPECT_TRUE(ours == windowed) << f;
                 EXPECT_TRUE(ours == joined) << f;
-                std::printf("  %7d accounts, duplicate check of %s: %d repeats of %d values\n", size, f, int(ours.size()), values);
-                line("check->repeats", oursMs, "same rows: grouped, joined", joinMs);
-                line("", oursMs, "same rows: window count", windowMs);
-                line("", oursMs, "(one row per value only)", valuesMs);
+                std::printf("    (%d repeats of %d values)\n", int(ours.size()), values);
             }
         }
 
-        // The backup against sqlite3's own .backup of the same file.
+        // The backup and the compaction, each a process as the sqlite3 program is, against that
+        // program doing the same: .backup, and VACUUM INTO. Every run writes a new file.
         {
+            ASSERT_FALSE(sqlite3.isEmpty()) << "the sqlite3 program is not installed";
             const QString ours = dir_.filePath(QStringLiteral("ours.Dat")), theirs = dir_.filePath(QStringLiteral("theirs.Dat"));
-            const double oursMs = tvtest::medianMs([&] { dunsel::DataFileTools::backup(file, ours); });
-            double plainMs = 0;
-            if (!sqlite3.isEmpty()) {
-                plainMs = tvtest::medianMs([&] {
-                    QFile::remove(theirs);
-                    QProcess p;
-                    p.start(sqlite3, {file, QStringLiteral(".backup '%1'").arg(theirs)});
-                    ASSERT_TRUE(p.waitForFinished(600000));
-                    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-                });
-                EXPECT_EQ(QFileInfo(ours).size(), QFileInfo(theirs).size());
-            }
-            const double compactMs = tvtest::medianMs([&] { dunsel::DataFileTools::compact(file, ours); }, false);
-            std::printf("  %7d accounts, backup of %.0f MB:\n", size, double(QFileInfo(file).size()) / 1048576.0);
-            line("DataFileTools::backup", oursMs, "sqlite3 .backup", plainMs);
-            line("(compaction, VACUUM INTO)", compactMs, "sqlite3 .backup", plainMs);
+            auto removeOurs = [&] { QFile::remove(ours); };
+            auto removeTheirs = [&] { QFile::remove(theirs); };
+            const QByteArray source = rowsDigest(file);
+            ASSERT_FALSE(source.isEmpty());
+            tvtest::compareInTurn(
+                "dunsel_paths_benchmark", QStringLiteral("backup of %1 MB").arg(QFileInfo(file).size() / 1048576), size,
+                {{QStringLiteral("datafilecopy backup"),
+                  [&] { ASSERT_TRUE(runs(QStringLiteral(DATAFILECOPY), {QStringLiteral("backup"), file, ours})); }, removeOurs},
+                 {QStringLiteral("sqlite3 .backup"),
+                  [&] { ASSERT_TRUE(runs(sqlite3, {file, QStringLiteral(".backup '%1'").arg(theirs)})); }, removeTheirs}},
+                3);
+            EXPECT_EQ(rowsDigest(ours), source);
+            EXPECT_EQ(rowsDigest(theirs), source);
+            tvtest::compareInTurn(
+                "dunsel_paths_benchmark", QStringLiteral("compaction of %1 MB").arg(QFileInfo(file).size() / 1048576), size,
+                {{QStringLiteral("datafilecopy compact"),
+                  [&] { ASSERT_TRUE(runs(QStringLiteral(DATAFILECOPY), {QStringLiteral("compact"), file, ours})); }, removeOurs},
+                 {QStringLiteral("sqlite3 VACUUM INTO"),
+                  [&] { ASSERT_TRUE(runs(sqlite3, {file, QStringLiteral("VACUUM INTO '%1'").arg(theirs)})); }, removeTheirs}},
+                3);
+            EXPECT_EQ(rowsDigest(ours), source);
+            EXPECT_EQ(rowsDigest(theirs), source);
+            EXPECT_EQ(QFileInfo(ours).size(), QFileInfo(theirs).size());
         }
 
         // The payment window's search for part of a name, through its store, against the same
@@ -176,31 +233,30 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
                                      .toString();
             for (const QString& term : {rare, rare.right(2) + QStringLiteral("超"), rare.mid(1)}) {
                 int ours = 0, plain = 0, scan = 0;
-                const double oursMs = tvtest::medianMs([&] {
-                    ours = int(store.containing(QStringLiteral("名称"), term, 500).rows.size());
-                });
                 const QString pattern = QLatin1Char('%') + term + QLatin1Char('%');
                 // Three characters or more: the index; fewer: the scan, which no index serves.
                 const bool indexed = term.size() >= 3;
-                const double plainMs = tvtest::medianMs([&] {
-                    plain = indexed ? readAll(*db,
-                                              QStringLiteral("SELECT * FROM \"用户资料\" WHERE rowid IN (SELECT rowid FROM \"用户资料_trgm\" "
-                                                             "WHERE \"名称\" MATCH ?) AND \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
-                                              {QLatin1Char('"') + term + QLatin1Char('"'), pattern})
-                                    : readAll(*db,
-                                              QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
-                                              {pattern});
-                });
-                const double scanMs = tvtest::medianMs([&] {
-                    scan = readAll(*db,
+                auto byScan = [&] {
+                    return readAll(*db,
                                    QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
                                    {pattern});
-                });
+                };
+                tvtest::compareInTurn(
+                    "dunsel_paths_benchmark", QStringLiteral("payment window, name contains %1").arg(term), size,
+                    {{QStringLiteral("PaymentStore::containing"),
+                      [&] { ours = int(store.containing(QStringLiteral("名称"), term, 500).rows.size()); }},
+                     {indexed ? QStringLiteral("same indexed statement") : QStringLiteral("same scan"),
+                      [&] {
+                          plain = indexed ? readAll(*db,
+                                                    QStringLiteral("SELECT * FROM \"用户资料\" WHERE rowid IN (SELECT rowid FROM \"用户资料_trgm\" "
+                                                                   "WHERE \"名称\" MATCH ?) AND \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
+                                                    {QLatin1Char('"') + term + QLatin1Char('"'), pattern})
+                                          : byScan();
+                      }},
+                     {QStringLiteral("(a scan, a file made before)"), [&] { scan = byScan(); }}},
+                    5);
                 EXPECT_EQ(std::min(plain, 500), ours) << term.toStdString();
                 EXPECT_EQ(plain, scan) << term.toStdString();
-                std::printf("  %7d accounts, payment window, name contains %s (%d rows):\n", size, qPrintable(term), ours);
-                line("PaymentStore::containing", oursMs, indexed ? "same indexed statement" : "same scan", plainMs);
-                line("", oursMs, "(a scan, a file made before)", scanMs);
             }
         }
     }

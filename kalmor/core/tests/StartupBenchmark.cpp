@@ -1,10 +1,10 @@
-// Not a pass/fail test: how long the program takes to start (data choice, login, month check and
-// the main window's load, as the clerk starts it) and how much memory that takes, on a register of
-// 0, 100,000 and 1,000,000 subscribers beside 10,000,000 charges, on the local file and on the
-// server. Beside it: the part of it both databases spend alike (the password check), plain SQL
-// doing the same reads, the first things a window reads of the register, and the register held
-// whole in memory as it once was at start-up.
-// Run with: ctest -L benchmark --verbose
+// How long the program takes to start (data choice, login, month check and the main window's load,
+// as the clerk starts it) and how much memory that takes, on a register of 0, 100,000 and
+// 1,000,000 subscribers beside 10,000,000 charges (0, 1,000 and 5,000 beside 20,000 at the small
+// size), on the local file and on the server, beside a new connection doing the same reads with
+// plain statements; the two are taken in turn from warm caches, and must count the same
+// register. Beside it: the part of the start both databases spend alike (the password check), the
+// first things a window reads of the register, and the register held whole in memory.
 
 #include "BenchSupport.h"
 #include "CoreFixture.h"
@@ -31,13 +31,8 @@ using tv::Answer;
 
 namespace {
 
-// TV_BENCH_SCALE divides the sizes, for a quick look at the figures' shape.
-int scale() {
-    const int s = qEnvironmentVariableIntValue("TV_BENCH_SCALE");
-    return s > 0 ? s : 1;
-}
-const qint64 kCharges = 10000000 / scale();
-const int kSizes[] = {0, 100000 / scale(), 1000000 / scale()};
+const qint64 kCharges = benchSize<qint64>(10000000, 20000);
+const int kSizes[] = {0, benchSize(100000, 1000), benchSize(1000000, 5000)};
 const QString kUsers = QStringLiteral("用户资料");
 const QString kOrders = QStringLiteral("工程申请");
 
@@ -146,19 +141,37 @@ protected:
         report(QStringLiteral("building: subscribers %1 .. %2").arg(from + 1).arg(to), t.elapsed());
     }
 
-    // Three starts of the program as the clerk does it: the middle time and the largest growth
-    // are reported. The shared data of the last stays open.
-    void start(bool server, int subscribers, const QString& label) {
-        std::vector<qint64> times;
-        long grown = 0;
-        for (int i = 0; i < 3; ++i) {
-            const auto [ms, kb] = startOnce(server, subscribers, label);
-            times.push_back(ms);
-            grown = std::max(grown, kb);
-        }
-        std::sort(times.begin(), times.end());
-        report(label + QStringLiteral(": start-up to the main window"), times[1], grown);
-        std::printf("  %-62s %s\n", "  machine load", qPrintable(loadAverage()));
+    // The start of the program as the clerk does it and a new connection doing the same reads,
+    // three rounds in turn: the medians and the start's largest growth are reported. The shared
+    // data of one more start stays open.
+    void start(bool server, int subscribers, const QString& label,
+               const std::function<std::unique_ptr<tv::Db>()>& connect) {
+        long grown = 0, before = 0;
+        bool started = false;
+        int programUsers = -1, programOrders = -1, plainUsers = -2, plainOrders = -2;
+        compareInTurn(
+            "core_startup_benchmark", label, subscribers,
+            {{QStringLiteral("start-up to the main window"), [&] { started = mainWindow->Form_Load(*loginWindow); },
+              [&] {
+                  prepareStart(server, subscribers);
+                  before = settledRssKb();
+              },
+              [&] {
+                  grown = std::max(grown, rssKb() - before);
+                  ASSERT_TRUE(started) << qPrintable(label);
+                  programUsers = tv::ServerShared::rsUsers->recordCount();
+                  programOrders = tv::ServerShared::rsProjects->recordCount();
+              }},
+             {QStringLiteral("plain SQL: connect and the same reads"), [&] { plainReads(*connect(), plainUsers, plainOrders); },
+              [] { tv::Shared::closeData(); }}},
+            3);
+        EXPECT_EQ(programUsers, subscribers);
+        EXPECT_EQ(plainUsers, subscribers);
+        EXPECT_EQ(programOrders, plainOrders);
+        std::printf("  %-62s %9.1f MB\n", qPrintable(label + QStringLiteral(": start-up, largest growth of memory")),
+                    double(grown) / 1024.0);
+        prepareStart(server, subscribers);
+        EXPECT_TRUE(mainWindow->Form_Load(*loginWindow)) << qPrintable(label);
         // Of which both databases spend alike: the login's password check, a memory-hard hash
         // worked out in the program.
         const QVariant stored = tv::Shared::rsSysUser->value(QStringLiteral("Id"));
@@ -173,7 +186,9 @@ protected:
         report(label + QStringLiteral(":   of which the password check"), checks[1]);
     }
 
-    std::pair<qint64, long> startOnce(bool server, int subscribers, const QString& label) {
+    // Everything before the main window's load: the windows made anew, the data choice and the
+    // login queued.
+    void prepareStart(bool server, int subscribers) {
         tv::Shared::closeData();
         loginWindow.reset(); // a child of the main window: goes first
         mainWindow = std::make_unique<tv::fMain>();
@@ -184,32 +199,25 @@ protected:
         login(tv::kAdminName, {kAdminPassword});
         if (subscribers == 0)
             dialogs().answer(Answer::Yes); // the first start asks for today's date
-        const long before = settledRssKb();
-        QElapsedTimer t;
-        t.start();
-        const bool started = mainWindow->Form_Load(*loginWindow);
-        const qint64 ms = t.elapsed();
-        const long grown = rssKb() - before;
-        EXPECT_TRUE(started) << label;
-        return {ms, grown};
     }
 
-    // What the start-up reads, as plain statements on a fresh connection.
-    void plainReads(tv::Db& db, const QString& label) {
-        QElapsedTimer t;
-        t.start();
+    // What the start-up reads, as plain statements on a fresh connection; the register's and the
+    // work orders' counts.
+    static void plainReads(tv::Db& db, int& users, int& orders) {
         auto readAll = [&](const QString& sql) {
             QSqlQuery q = db.exec(sql);
+            QVariant last;
             while (q.next())
-                q.value(0);
+                last = q.value(0);
+            return last;
         };
         for (const char* table : {"SysUser", "用户类型", "System", "区域"})
             readAll(QStringLiteral("SELECT * FROM ") + tv::qid(QString::fromUtf8(table)));
         for (const QString& table : {QStringLiteral("上机日志"), kUsers, kOrders})
             readAll(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tv::qid(table)));
-        for (const QString& table : {kUsers, kOrders, kUsers})
-            readAll(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(table));
-        report(label + QStringLiteral(": plain SQL, the same reads"), t.elapsed());
+        users = readAll(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kUsers)).toInt();
+        orders = readAll(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kOrders)).toInt();
+        readAll(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kUsers));
     }
 
     // The first things the register windows read: a page of the list, the last row, a subscriber
@@ -242,7 +250,7 @@ protected:
         report(label + QStringLiteral(": the work order of a subscriber"), t.restart());
     }
 
-    // For comparison: the register held whole, as the start-up once loaded it.
+    // For scale: the register held whole in memory (every row of both tables loaded).
     void wholeRegister(tv::Db& db, const QString& label) {
         const long before = settledRssKb();
         QElapsedTimer t;
@@ -250,7 +258,7 @@ protected:
         {
             tv::RecordSet users = tv::RecordSet::openTable(db, kUsers);
             tv::RecordSet orders = tv::RecordSet::openTable(db, kOrders);
-            report(label + QStringLiteral(": (before) register held whole"), t.elapsed(), rssKb() - before);
+            report(label + QStringLiteral(": (for scale) register held whole"), t.elapsed(), rssKb() - before);
         }
         malloc_trim(0);
     }
@@ -258,16 +266,14 @@ protected:
     void run(bool server, tv::Db& fillDb, const std::function<std::unique_ptr<tv::Db>()>& connect) {
         const QString where = server ? QStringLiteral("server") : QStringLiteral("local");
         fillCharges(fillDb);
-        startOnce(server, 0, where + QStringLiteral(" warm-up")); // first-time costs of the windows
         int have = 0;
         for (int size : kSizes) {
             addSubscribers(fillDb, have, size);
             have = size;
             const QString label = QStringLiteral("%1 %2 subscribers").arg(where).arg(size);
-            start(server, size, label);
+            start(server, size, label, connect);
             windowReads(size, label);
             tv::Shared::closeData();
-            plainReads(*connect(), label);
             wholeRegister(*connect(), label);
         }
     }

@@ -1,8 +1,11 @@
-// Times a batch charge of 10,000 subscribers beside plain SQL doing the same work on the same rows:
-// the receipt numbers looked up as the program looks them up, then one set-based INSERT … SELECT
-// of the charges (amounts worked out in the statement, exactly) and one UPDATE of the end dates,
-// in one transaction. Prints the figures; fails only when either stores the wrong rows.
+// Times a batch charge of 10,000 subscribers (2,000 at the small size) beside plain SQL doing the
+// same work on the same rows: the receipt numbers looked up as the program looks them up, then
+// one set-based INSERT … SELECT of the charges (amounts worked out in the statement, exactly) and
+// one UPDATE of the end dates, in one transaction. The two are taken in turn, each from the same
+// rows: the charges deleted and every subscriber put back as the fill wrote him before each run.
+// Prints the medians; fails only when the two store other rows.
 
+#include "BenchSupport.h"
 #include "FeeFixture.h"
 
 #include "BatchCharge.h"
@@ -10,7 +13,6 @@
 #include "NumberCounter.h"
 #include "Transaction.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -19,7 +21,7 @@ using namespace tv::fees;
 
 namespace {
 
-constexpr int kSubscribers = 10000;
+const int kSubscribers = tvtest::benchSize(10000, 2000);
 
 class BatchBenchmark : public tvtest::DbTest {
 protected:
@@ -37,10 +39,38 @@ protected:
         if (!isLocal())
             db().execute(QStringLiteral("ANALYZE \"用户资料\""));
     }
-    void reset()
+    // The rows every run starts from: no charge, every subscriber as the fill wrote him. The
+    // server's dead rows of the last run are vacuumed away, so no run reads past them.
+    void restore()
     {
         db().execute(QStringLiteral("DELETE FROM \"收费资料\""));
-        db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = ?, \"滞纳金\" = 1.5"), {db().bindDate({2003, 12, 31})});
+        db().execute(isLocal() ? QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = '2003-12-31', "
+                                                "\"滞纳金\" = (CAST(\"户号\" AS INTEGER) % 7) * 1.5")
+                               : QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = DATE '2003-12-31', "
+                                                "\"滞纳金\" = (CAST(\"户号\" AS integer) % 7) * 1.5"));
+        if (!isLocal())
+            db().execute(QStringLiteral("VACUUM ANALYZE \"用户资料\", \"收费资料\""));
+    }
+
+    // What a run stored: every charge row and the subscribers' end dates and late fees, as text.
+    QStringList stored()
+    {
+        QStringList out;
+        QSqlQuery c = db().exec(QStringLiteral("SELECT \"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", \"主机费\", "
+                                               "\"分机费\", \"滞纳金\", \"合计\", \"收费员\", \"备注\" FROM \"收费资料\" "
+                                               "ORDER BY \"收费编号\""));
+        while (c.next())
+            out << QStringList{c.value(0).toString(), c.value(1).toString(), Db::readDate(c.value(2)).toString(Qt::ISODate),
+                               c.value(3).toString(), Db::readMoney(c.value(4)).toExactString(),
+                               Db::readMoney(c.value(5)).toExactString(), Db::readMoney(c.value(6)).toExactString(),
+                               Db::readMoney(c.value(7)).toExactString(), c.value(8).toString(), c.value(9).toString()}
+                       .join(u'|');
+        QSqlQuery u = db().exec(QStringLiteral("SELECT \"户号\", \"终止日期\", \"滞纳金\" FROM \"用户资料\" ORDER BY \"户号\""));
+        while (u.next())
+            out << QStringList{u.value(0).toString(), Db::readDate(u.value(1)).toString(Qt::ISODate),
+                               Db::readMoney(u.value(2)).toExactString()}
+                       .join(u'|');
+        return out;
     }
 };
 
@@ -81,11 +111,9 @@ TEST_P(BatchBenchmark, TenThousandSubscribers)
                  amount(lateFee), amount(QStringLiteral("%1 + %2 + %3").arg(mainFee, extFee, lateFee)),
                  local ? QStringLiteral("?") : QStringLiteral("CAST(? AS varchar)"),
                  local ? QStringLiteral("?") : QStringLiteral("CAST(? AS date)"));
-    QElapsedTimer t;
-    t.start();
-    {
+    const QString prefix = in.today.toString(QStringLiteral("yyyyMMdd"));
+    auto byHand = [&] {
         Transaction tx(db());
-        const QString prefix = in.today.toString(QStringLiteral("yyyyMMdd"));
         const QList<qint64> free = freePrefixedNumbers(db(), QStringLiteral("收费资料"), QStringLiteral("收费编号"), prefix, 5,
                                                        in.counter, kSubscribers);
         ASSERT_EQ(free.size(), kSubscribers);
@@ -97,37 +125,28 @@ TEST_P(BatchBenchmark, TenThousandSubscribers)
                                {db().bindDate({2004, 12, 31}), db().bindDate({2003, 12, 31})}),
                   kSubscribers);
         tx.commit();
-    }
-    const double plainMs = double(t.nsecsElapsed()) / 1e6;
-    const Money plainSum = Db::readMoney(db().scalar(QStringLiteral("SELECT SUM(\"合计\") FROM \"收费资料\"")));
-    {
-        Money expected;
-        for (int i = 1; i <= kSubscribers; ++i)
-            expected += *Money::parse("186") + *Money::parse("147.6") * (i % 3) + Money::fen(150) * (i % 7) + in.extraLateFee;
-        EXPECT_EQ(plainSum, expected);
-    }
+    };
+    BatchOutcome out;
+    auto batch = [&] { out = BatchCharger(db()).run(in); };
+    QStringList plainRows, batchRows;
+    const auto fresh = [this] { restore(); };
+    tvtest::compareInTurn("fees_batch_benchmark", QStringLiteral("batch charge, %1").arg(QString::fromUtf8(tvtest::backendName(GetParam()))),
+                          kSubscribers,
+                          {{QStringLiteral("batch charge"), batch, fresh, [&] { batchRows = stored(); }},
+                           {QStringLiteral("plain SQL, INSERT … SELECT + one UPDATE"), byHand, fresh, [&] { plainRows = stored(); }}},
+                          3);
 
-    reset();
-    t.restart();
-    BatchOutcome out = BatchCharger(db()).run(in);
-    const double batchMs = double(t.nsecsElapsed()) / 1e6;
     ASSERT_FALSE(out.failed) << out.failure;
     EXPECT_EQ(out.charged.size(), kSubscribers);
     EXPECT_EQ(out.nextCounter, kSubscribers + 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(), kSubscribers);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"终止日期\" = ?"), {db().bindDate({2004, 12, 31})}).toInt(),
-              kSubscribers);
-    // reset() left every stored late fee at 1.5: the totals differ from the plain run by exactly that.
-    const Money batchSum = Db::readMoney(db().scalar(QStringLiteral("SELECT SUM(\"合计\") FROM \"收费资料\"")));
-    Money storedBefore;
+    EXPECT_EQ(batchRows.size(), 2 * kSubscribers);
+    EXPECT_TRUE(batchRows == plainRows);
+    // Each charge: 12 months of the main set, of the extension sets, the stored late fee and the extra one.
+    Money expected;
     for (int i = 1; i <= kSubscribers; ++i)
-        storedBefore += Money::fen(150) * (i % 7);
-    EXPECT_EQ(batchSum - Money::fen(150) * kSubscribers, plainSum - storedBefore);
-    EXPECT_EQ(out.total, batchSum);
-
-    std::printf("batch charge of %d subscribers, %s:\n", kSubscribers, tvtest::backendName(GetParam()));
-    std::printf("  %-40s %9.1f ms\n", "plain SQL, INSERT … SELECT + one UPDATE", plainMs);
-    std::printf("  %-40s %9.1f ms  (%.2fx)\n", "batch charge", batchMs, batchMs / plainMs);
+        expected += *Money::parse("186") + *Money::parse("147.6") * (i % 3) + Money::fen(150) * (i % 7) + in.extraLateFee;
+    EXPECT_EQ(out.total, expected);
+    EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT SUM(\"合计\") FROM \"收费资料\""))), expected);
 }
 
 TV_INSTANTIATE_DB_TEST(BatchBenchmark);

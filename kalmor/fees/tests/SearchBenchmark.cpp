@@ -1,9 +1,15 @@
-// Times the counter's search on a register of 100,000 subscribers: an exact number, part of a
-// name, part of an address. Prints the figures; fails only when a search finds the wrong rows.
+// Times the counter's search on a register of 100,000 subscribers (3,000 at the small size): an
+// exact number, part of a name, part of an address, and a search that fills the list to its cap,
+// each beside the same statement written by hand (SQLite's trigram table for three characters or
+// more, PostgreSQL's ILIKE), the two taken in turn from warm caches. Prints the medians and
+// ratios; fails only when a search finds other rows than its statement, or than the register
+// holds.
 
+#include "BenchSupport.h"
 #include "FeeFixture.h"
 
-#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 
 using namespace tv;
@@ -11,9 +17,33 @@ using namespace tv::fees;
 
 namespace {
 
-constexpr int kSubscribers = 100000;
+const int kSubscribers = tvtest::benchSize(100000, 3000);
 
-class SearchBenchmark : public tvtest::DbTest {};
+class SearchBenchmark : public tvtest::DbTest {
+protected:
+    // Every column of every row the statement gives, as the search reads them: the number of rows.
+    int readAll(const QString& sql, const QVariantList& binds)
+    {
+        QSqlQuery q = db().exec(sql, binds);
+        const int columns = q.record().count();
+        int n = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+            ++n;
+        }
+        return n;
+    }
+
+    // The register's rows whose text for number i contains `term`, counted here.
+    static int countHere(const std::function<QString(int)>& text, const QString& term)
+    {
+        int n = 0;
+        for (int i = 1; i <= kSubscribers; ++i)
+            n += text(i).contains(term) ? 1 : 0;
+        return n;
+    }
+};
 
 TEST_P(SearchBenchmark, HundredThousandSubscribers)
 {
@@ -34,27 +64,58 @@ TEST_P(SearchBenchmark, HundredThousandSubscribers)
     if (!isLocal())
         db().execute(QStringLiteral("ANALYZE \"用户资料\""));
     FeeStore s(db());
+    const QString backend = QString::fromUtf8(tvtest::backendName(GetParam()));
 
-    auto timeIt = [](const char* what, const std::function<int()>& run) {
-        run(); // warm
-        QElapsedTimer t;
-        const int rounds = 5;
-        int hits = 0;
-        t.start();
-        for (int i = 0; i < rounds; ++i)
-            hits = run();
-        double ms = double(t.nsecsElapsed()) / 1e6 / rounds;
-        std::printf("  %-28s %8.2f ms  (%d rows)\n", what, ms, hits);
-        return hits;
+    // The same places in the register at every size: 054321, 用户5432 and 路8888号 at 100,000.
+    const int at = int(qint64(kSubscribers) * 54321 / 100000);
+    const QString number = QStringLiteral("%1").arg(at, 6, 10, QLatin1Char('0'));
+    int oursRows = 0, plainRows = 0;
+    tvtest::compareInTurn("fees_search_benchmark", QStringLiteral("exact number %1, %2").arg(number, backend), kSubscribers,
+                          {{QStringLiteral("FeeStore::subscriber"), [&] { oursRows = s.subscriber(number) ? 1 : 0; }},
+                           {QStringLiteral("same statement by hand"),
+                            [&] { plainRows = readAll(QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {number}); }}},
+                          5);
+    EXPECT_EQ(oursRows, 1);
+    EXPECT_EQ(plainRows, 1);
+
+    struct Case {
+        QString label, term;
+        bool address;
+        int cap;
     };
-    std::printf("search on %d subscribers, %s:\n", kSubscribers, tvtest::backendName(GetParam()));
-    EXPECT_EQ(timeIt("exact number 054321", [&] { return s.subscriber("054321") ? 1 : 0; }), 1);
-    EXPECT_EQ(timeIt("name contains 用户5432", [&] { return int(s.search({"", "用户5432", "", "", "", ""}, 10000).rows.size()); }),
-              11); // 5432 and 54320..54329
-    EXPECT_EQ(timeIt("address contains 路8888号", [&] { return int(s.search({"", "", "", "", "路8888号", ""}, 10000).rows.size()); }),
-              1);
-    int many = timeIt("address contains 人民路1 (cap)", [&] { return int(s.search({"", "", "", "", "人民路1", ""}, 10000).rows.size()); });
-    EXPECT_EQ(many, 10000);
+    const QString name = QStringLiteral("用户%1").arg(qint64(kSubscribers) * 5432 / 100000);
+    const QString road = QStringLiteral("路%1号").arg(qint64(kSubscribers) * 8888 / 100000);
+    const QList<Case> cases = {
+        {QStringLiteral("name contains ") + name, name, false, 10000},
+        {QStringLiteral("address contains ") + road, road, true, 10000},
+        {QStringLiteral("address contains 人民路1 (to the cap)"), QStringLiteral("人民路1"), true, kSubscribers / 10},
+    };
+    for (const Case& c : cases) {
+        const QString column = c.address ? QStringLiteral("地址") : QStringLiteral("名称");
+        const bool indexed = isLocal() && c.term.size() >= 3;
+        const QString pattern = QLatin1Char('%') + c.term + QLatin1Char('%');
+        const QString cond = indexed ? QStringLiteral("rowid IN (SELECT rowid FROM \"用户资料_trgm\" WHERE \"%1\" MATCH ?) AND "
+                                                      "\"%1\" LIKE ? ESCAPE '\\'")
+                                           .arg(column)
+                                     : QStringLiteral("\"%1\" %2 ? ESCAPE '\\'").arg(column, isLocal() ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
+        QVariantList binds;
+        if (indexed)
+            binds << QLatin1Char('"') + c.term + QLatin1Char('"');
+        binds << pattern << c.cap + 1;
+        const QString sql = QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"用户类型\" IS NOT NULL AND \"用户类型\" <> '' AND %1 "
+                                           "ORDER BY \"户号\" LIMIT ?")
+                                .arg(cond);
+        SearchFields fields{"", "", "", "", "", ""};
+        (c.address ? fields.address : fields.name) = c.term;
+        tvtest::compareInTurn("fees_search_benchmark", c.label + QStringLiteral(", ") + backend, kSubscribers,
+                              {{QStringLiteral("FeeStore::search"), [&] { oursRows = int(s.search(fields, c.cap).rows.size()); }},
+                               {QStringLiteral("same statement by hand"), [&] { plainRows = readAll(sql, binds); }}},
+                              5);
+        const int held = c.address ? countHere([](int i) { return QStringLiteral("人民路%1号").arg(i); }, c.term)
+                                   : countHere([](int i) { return QStringLiteral("用户%1").arg(i); }, c.term);
+        EXPECT_EQ(oursRows, std::min(held, c.cap)) << c.label.toStdString();
+        EXPECT_EQ(plainRows, std::min(held, c.cap + 1)) << c.label.toStdString();
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(SearchBenchmark);

@@ -1,8 +1,8 @@
-// Times the charge statistics over 1,000,000 charges beside one plain GROUP BY doing the same
-// work on the same database, for a whole span of years and for one month. Prints the figures and
-// ratios; fails only when the statistics count other charges, or sum other amounts, than the
-// plain statement (which sums exactly: on SQLite in whole ten-thousandths of a yuan).
-// Run with: ctest -L benchmark --verbose
+// Times the charge statistics over 1,000,000 charges (3,000 at the small size) beside one plain
+// GROUP BY doing the same work on the same database, for a whole span of years and for one month,
+// the two taken in turn from warm caches. Prints the medians and ratios; fails only when the
+// statistics count other charges, or sum other amounts, than the plain statement (which sums
+// exactly: on SQLite in whole ten-thousandths of a yuan).
 
 #include "BenchSupport.h"
 #include "ChargeStats.h"
@@ -22,7 +22,7 @@ using namespace tv::fees;
 
 namespace {
 
-constexpr int kCharges = 1000000;
+const int kCharges = tvtest::benchSize(1000000, 3000);
 constexpr int kCollectors = 10;
 
 class ChargeStatsBenchmark : public tvtest::DbTest {};
@@ -76,10 +76,10 @@ TEST_P(ChargeStatsBenchmark, MillionCharges) {
     auto compare = [&](const char* what, const QDate& from, const QDate& to) {
         const Period p{QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
         QList<StatsRow> rows;
-        const double ours = tvtest::medianMs([&] { rows = stats.byCollector(p, collectors); });
         qlonglong plainCount = 0;
         Money plainMain, plainExt, plainLate, plainTotal;
-        const double base = tvtest::medianMs([&] {
+        auto statistics = [&] { rows = stats.byCollector(p, collectors); };
+        auto byHand = [&] {
             QSqlQuery q = db().exec(plain, {db().bindDate(from), db().bindDate(to)});
             plainCount = 0;
             plainMain = plainExt = plainLate = plainTotal = Money();
@@ -90,7 +90,10 @@ TEST_P(ChargeStatsBenchmark, MillionCharges) {
                 plainLate += money(q.value(4));
                 plainTotal += money(q.value(5));
             }
-        });
+        };
+        tvtest::compareInTurn("fees_stats_benchmark",
+                              QStringLiteral("%1, %2").arg(QString::fromUtf8(what), QString::fromUtf8(tvtest::backendName(GetParam()))),
+                              kCharges, {{QStringLiteral("charge statistics"), statistics}, {QStringLiteral("one GROUP BY"), byHand}}, 5);
         // The statistics' last row sums every collector's.
         const StatsRow& all = rows.last();
         EXPECT_EQ(all.count, plainCount) << what;
@@ -98,11 +101,10 @@ TEST_P(ChargeStatsBenchmark, MillionCharges) {
         EXPECT_EQ(all.extFee, plainExt) << what;
         EXPECT_EQ(all.lateFee, plainLate) << what;
         EXPECT_EQ(all.total, plainTotal) << what;
-        std::printf("  %-28s statistics %9.1f ms (%d charges, total %s) | one GROUP BY %9.1f ms | ratio %5.2f\n", what,
-                    ours, rows.last().count, rows.last().total.toString().toUtf8().constData(), base, ours / base);
-        std::fflush(stdout);
+        std::printf("    (%d charges, total %s)\n", all.count, all.total.toString().toUtf8().constData());
     };
     compare("all charges 2003..2024", QDate(2003, 1, 1), QDate(2024, 12, 31));
+    // The small size spans 2003..2011: its month lies inside it.
     compare("one month 2010-06", QDate(2010, 6, 1), QDate(2010, 6, 30));
 }
 

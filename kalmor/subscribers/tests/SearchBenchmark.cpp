@@ -1,8 +1,8 @@
-// Times the register's searches on a city-sized register (1,000,000 subscribers) beside plain SQL
-// doing the same work on the same database: name and address contains-searches of one, two,
-// three and five characters, and the search window's statement with its default installation
-// span. Prints the figures and ratios; fails only when a search finds other rows than the plain
-// statement. Run with: ctest -L benchmark --verbose
+// Times the register's searches on a city-sized register (1,000,000 subscribers; 5,000 at the
+// small size) beside plain SQL doing the same work on the same database: name and address
+// contains-searches of one, two, three and five characters, and the search window's statement
+// with its default installation span. Each pair is taken in turn from warm caches. Prints the
+// medians and ratios; fails only when a search finds other rows than the plain statement.
 
 #include "BenchSupport.h"
 #include "SubscriberSearch.h"
@@ -20,7 +20,7 @@ using namespace tv;
 
 namespace {
 
-constexpr int kSubscribers = 1000000;
+const int kSubscribers = tvtest::benchSize(1000000, 5000);
 
 // Surnames, given-name characters and districts the names and addresses are made of.
 const QString kSurnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤");
@@ -76,23 +76,16 @@ int rows(Db& db, const QString& sql, const QVariantList& binds) {
     return n;
 }
 
-struct Timing {
-    double ms = 0;
-    int rows = 0;
-};
-
-// The median of five runs after one to warm the caches.
-Timing timeIt(const std::function<int()>& run) {
-    Timing t;
-    t.rows = run();
-    t.ms = tvtest::medianMs([&] { run(); }, false);
-    return t;
-}
-
-void report(const QString& what, const Timing& ours, const QString& plainWhat, const Timing& plain) {
-    std::printf("  %-34s %9.1f ms %7d rows | %-26s %9.1f ms | ratio %5.2f\n", what.toUtf8().constData(), ours.ms,
-                ours.rows, plainWhat.toUtf8().constData(), plain.ms, plain.ms > 0 ? ours.ms / plain.ms : 0.0);
-    std::fflush(stdout);
+// The search code and its plain statement, taken in turn; both must give the same rows.
+void compare(const QString& what, const QString& plainWhat, const std::function<int()>& ours,
+             const std::function<int()>& plain) {
+    int oursRows = -1, plainRows = -2;
+    tvtest::compareInTurn("subscribers_search_benchmark", what, kSubscribers,
+                          {{QStringLiteral("search code"), [&] { oursRows = ours(); }},
+                           {plainWhat, [&] { plainRows = plain(); }}},
+                          5);
+    std::printf("    (%d rows)\n", oursRows);
+    EXPECT_EQ(oursRows, plainRows) << what.toStdString();
 }
 
 class SubscriberSearchBenchmark : public tvtest::DbTest {};
@@ -107,9 +100,16 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
     std::printf("%s: %d subscribers written in %.1f s\n", tvtest::backendName(GetParam()), kSubscribers,
                 double(fill.elapsed()) / 1000.0);
 
-    const QString person = db().scalar(QStringLiteral("SELECT \"名称\" FROM \"用户资料\" WHERE \"户号\" = '0123457'")).toString();
-    const QString shop = db().scalar(QStringLiteral("SELECT \"名称\" FROM \"用户资料\" WHERE \"户号\" = '0123450'")).toString();
-    const QString address = db().scalar(QStringLiteral("SELECT \"地址\" FROM \"用户资料\" WHERE \"户号\" = '0123457'")).toString();
+    // The same place in the register at every size: 0123457, and the shop 0123450, at 1,000,000.
+    const int at = int(qint64(kSubscribers) * 123457 / 1000000);
+    const QString number = QStringLiteral("%1").arg(at, 7, 10, QLatin1Char('0'));
+    const QString shopNumber = QStringLiteral("%1").arg(at / 10 * 10, 7, 10, QLatin1Char('0'));
+    const QString byNumber = QStringLiteral("SELECT \"%1\" FROM \"用户资料\" WHERE \"户号\" = ?");
+    const QString person = db().scalar(byNumber.arg(QStringLiteral("名称")), {number}).toString();
+    const QString shop = db().scalar(byNumber.arg(QStringLiteral("名称")), {shopNumber}).toString();
+    const QString address = db().scalar(byNumber.arg(QStringLiteral("地址")), {number}).toString();
+    ASSERT_EQ(person.size(), 3);
+    ASSERT_TRUE(shop.endsWith(QStringLiteral("超市")));
     const QList<QPair<QString, QString>> terms = {
         {QStringLiteral("名称"), person.mid(1, 1)},  {QStringLiteral("名称"), person.left(2)},
         {QStringLiteral("名称"), person},            {QStringLiteral("名称"), shop.mid(1, 5)},
@@ -117,6 +117,7 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
         {QStringLiteral("地址"), address.mid(3, 3)}, {QStringLiteral("地址"), address.left(5)},
     };
     const QString like = isLocal() ? QStringLiteral("LIKE") : QStringLiteral("ILIKE");
+    const QString backend = QString::fromUtf8(tvtest::backendName(GetParam()));
 
     // The plain statement is the search's own written by hand, on the same index: SQLite's trigram
     // table for three characters or more (a scan below that, which no index serves), PostgreSQL's
@@ -130,10 +131,10 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
         c.timeStart = QDate(1980, 1, 1);
         c.timeEnd = QDate(2026, 12, 31);
         (column == QStringLiteral("名称") ? c.name : c.diZhi) = term;
-        const Timing ours = timeIt([&] {
+        auto ours = [&] {
             const SearchStatement s = buildSearch(c, db());
             return rows(db(), s.sql, s.binds);
-        });
+        };
         const bool indexed = isLocal() && term.size() >= 3;
         const QString cond = indexed ? QStringLiteral("rowid IN (SELECT rowid FROM \"用户资料_trgm\" WHERE \"%1\" MATCH ?) AND "
                                                       "\"%1\" LIKE ? ESCAPE '\\'")
@@ -143,16 +144,16 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
         if (indexed)
             binds << QStringLiteral("\"%1\"").arg(term);
         binds << containsPattern(term) << db().bindDate(c.timeStart) << db().bindDate(c.timeEnd);
-        const Timing plain = timeIt([&] {
+        auto plain = [&] {
             return rows(db(),
                         QStringLiteral("SELECT * FROM \"用户资料\" WHERE %1 AND \"户号\" <> '-0' "
                                        "AND %2\"报装日期\" BETWEEN ? AND ? ORDER BY CASE WHEN \"地址\" IS NULL THEN 0 ELSE 1 END, \"地址\"")
                             .arg(cond, isLocal() ? QStringLiteral("+") : QString()),
                         binds);
-        });
-        EXPECT_EQ(ours.rows, plain.rows) << term.toStdString();
-        report(QStringLiteral("%1 contains %2 (%3)").arg(column, term).arg(term.size()), ours,
-               indexed || !isLocal() ? QStringLiteral("same statement by hand") : QStringLiteral("same scan by hand"), plain);
+        };
+        compare(QStringLiteral("%1 contains %2 (%3), %4").arg(column, term).arg(term.size()).arg(backend),
+                indexed || !isLocal() ? QStringLiteral("same statement by hand") : QStringLiteral("same scan by hand"), ours,
+                plain);
     }
 
     // The search window's statement: its default installation span with one selective criterion,
@@ -165,10 +166,10 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
         c.timeEnd = QDate(2026, 12, 31);
         set(c);
         const SearchStatement s = buildSearch(c, db());
-        const Timing ours = timeIt([&] {
+        auto ours = [&] {
             const SearchStatement again = buildSearch(c, db());
             return rows(db(), again.sql, again.binds);
-        });
+        };
         // SQLite: the same statement with the span on its index, as it was written before.
         // PostgreSQL, which plans the span by its statistics: the statement without the span
         // (no stored date lies outside it here, so the rows are the same).
@@ -183,15 +184,16 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
             other.remove(at, span.size());
             otherBinds.remove(bind, 2);
         }
-        const Timing base = timeIt([&] { return rows(db(), other, otherBinds); });
-        EXPECT_EQ(ours.rows, base.rows);
-        report(what, ours, isLocal() ? QStringLiteral("span on its index") : QStringLiteral("without the span"), base);
+        compare(what + QStringLiteral(", ") + backend,
+                isLocal() ? QStringLiteral("span on its index") : QStringLiteral("without the span"), ours,
+                [&] { return rows(db(), other, otherBinds); });
     };
     window(QStringLiteral("name contains ") + person, [&](SearchCriteria& c) { c.name = person; });
     window(QStringLiteral("address contains ") + address.left(5), [&](SearchCriteria& c) { c.diZhi = address.left(5); });
-    window(QStringLiteral("number contains 012345"), [&](SearchCriteria& c) { c.huHao = QStringLiteral("012345"); });
-    window(QStringLiteral("region 郊区 (33,333 rows)"), [&](SearchCriteria& c) { c.qiYi = QStringLiteral("郊区"); });
-    window(QStringLiteral("phone contains 1391234"), [&](SearchCriteria& c) { c.dianHua = QStringLiteral("1391234"); });
+    window(QStringLiteral("number contains ") + number.left(6), [&](SearchCriteria& c) { c.huHao = number.left(6); });
+    window(QStringLiteral("region 郊区 (every 30th)"), [&](SearchCriteria& c) { c.qiYi = QStringLiteral("郊区"); });
+    const QString phone = QStringLiteral("139") + QString::number(at).left(4);
+    window(QStringLiteral("phone contains ") + phone, [&](SearchCriteria& c) { c.dianHua = phone; });
 }
 
 TV_INSTANTIATE_DB_TEST(SubscriberSearchBenchmark);
