@@ -28,7 +28,16 @@ QString binDir();
 // question. Everything else goes to dialogs() as usual.
 class WhileAsked : public tv::Dialogs {
 public:
-    WhileAsked(QString when, std::function<void()> step) : when_(std::move(when)), step_(std::move(step)) {
+    WhileAsked(QString when, std::function<void()> step)
+        : WhileAsked([when = std::move(when), step = std::move(step)](const QString& text) {
+              if (!text.contains(when))
+                  return false;
+              step();
+              return true;
+          }) {}
+    // The same with the text in hand: `step` sees every box and prompt and says whether it was one
+    // it waited for (counted in times()).
+    explicit WhileAsked(std::function<bool(const QString& text)> step) : step_(std::move(step)) {
         tv::Dialogs::install(this);
     }
     ~WhileAsked() override { tv::Dialogs::install(&dialogs()); }
@@ -58,13 +67,10 @@ public:
 
 private:
     void see(const QString& text) {
-        if (text.contains(when_)) {
+        if (step_(text))
             ++times_;
-            step_();
-        }
     }
-    QString when_;
-    std::function<void()> step_;
+    std::function<bool(const QString&)> step_;
     int times_ = 0;
 };
 

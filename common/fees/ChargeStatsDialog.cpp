@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tv::fees {
 
 namespace {
@@ -122,9 +124,13 @@ void ChargeStatsDialog::Form_Load()
 void ChargeStatsDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    // Every display starts from today 00:00 to now, whatever option is marked.
+    // Every display starts from today 00:00 to now. That is a period of the clerk's own: an option
+    // marked at an earlier display gives way to 自定义, as a change of the pickers does, so that the
+    // mark never names a period the pickers do not hold.
     const QDateTime now = Clock::now();
     setPeriod({QDateTime(now.date(), QTime(0, 0)), now});
+    if (std::any_of(Options.begin(), Options.end(), [](const QRadioButton* o) { return o->isChecked(); }))
+        Options[0]->setChecked(true);
 }
 
 void ChargeStatsDialog::setPeriod(const Period& p)

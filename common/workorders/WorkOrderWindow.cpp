@@ -220,11 +220,18 @@ void WorkOrderWindow::Form_Deactivate()
 void WorkOrderWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The first time it is framed inside the main window the frame takes the window's own size.
+    // The first time it is framed inside the main window the frame takes the window's own size:
+    // the size it has when not maximised. Opened while the window in front is maximised, it comes
+    // maximised as well and fills the area.
     if (!framed_) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             framed_ = true;
+            const bool maximized = sub->isMaximized();
+            if (maximized)
+                sub->showNormal();
             frame(sub);
+            if (maximized)
+                sub->showMaximized();
         }
     }
 }

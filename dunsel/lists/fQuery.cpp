@@ -256,8 +256,10 @@ void fQuery::cmdDel_Click()
 void fQuery::cmdNew_Click()
 {
     try {
-        // The previous builder object stops hearing the query window.
-        P.reset();
+        // A new query starts from a builder as it first opens. One still open from an earlier 创建
+        // (perhaps out of sight behind the main window) is cancelled first: nothing of it is built,
+        // and its object stops hearing the query window.
+        closeBuilder();
         P = factory_();
         connect(P.get(), &clsHZ::FindUnload, this,
                 [this](const QString& all, const QString& where, short& cancel) { P_FindUnload(all, where, cancel); });

@@ -10,8 +10,10 @@
 // The lock is an flock() on the sidecar file, held by one open file description: two
 // DataFileLock objects in one process conflict like two processes do. On a network share the
 // kernel hands flock() to the server's byte-range locks (NFS, SMB), so copies on other machines
-// see it too. The sidecar file is made on first use (owner and group may read and write it) and
-// never deleted: deleting a lock file while another copy waits on it would split the lock in two.
+// see it too. The sidecar file is made on first use and never deleted: deleting a lock file while
+// another copy waits on it would split the lock in two. It has the data file's read and write bits
+// and group (owner and group may read and write it when there is no data file yet), whatever the
+// umask: everybody who may open the data file may open its lock file.
 
 #include <QString>
 
@@ -50,9 +52,14 @@ public:
     // The last refusal came from another holder of the lock (not from a failure to open it).
     bool heldByOther() const { return heldByOther_; }
 
+    // The lock file's mode while its data file does not exist (a target about to be written).
+    static constexpr unsigned kModeWithoutData = 0660;
+
 private:
     bool openFile();
+    void matchDataFile();
     bool tryLock(int operation);
+    QString dataFile_;
     QString lockFile_;
     int fd_ = -1;
     Mode mode_ = Mode::None;

@@ -192,6 +192,7 @@ void mnuCompar_Click(DataFileHost& host) {
         compacted = true;
     } catch (const AppError& e) {
         QApplication::restoreOverrideCursor();
+        maintenance.unlock(); // nothing replaces the file now: no copy waits for the clerk to read why
         if (e.number() == ErrNo::FileLocked)
             showToolError(e); // the target is a data file another copy has open
         else
@@ -203,20 +204,27 @@ void mnuCompar_Click(DataFileHost& host) {
         msgBox(QStringLiteral("修复压缩后的数据已保存于 '") + target +
                    QStringLiteral("',该数据大小已减小并已得到优化，要替换现在数据吗?"),
                Buttons::YesNo, Icon::Information) == Answer::Yes) {
-        try {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restoreCursor;
-            if (refused)
-                throw *refused;
-            DataFileTools::replaceLive(dataFile, target);
-        } catch (const AppError& e) {
-            showToolError(e);
-            compacted = false;
+        std::optional<AppError> failed = refused;
+        if (!failed) {
+            try {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                struct Restore {
+                    ~Restore() { QApplication::restoreOverrideCursor(); }
+                } restoreCursor;
+                DataFileTools::replaceLive(dataFile, target);
+            } catch (const AppError& e) {
+                failed = e;
+            }
         }
-        if (compacted)
+        // Replaced or not, the file is what it stays: other copies may open it while the clerk
+        // reads the outcome.
+        maintenance.unlock();
+        if (failed) {
+            showToolError(*failed);
+            compacted = false;
+        } else {
             msgBox(QStringLiteral("成功替换现有数据"), Buttons::OK, Icon::Information);
+        }
     }
     maintenance.unlock(); // before this copy takes its own shared lock again
     if (host.reopenData())

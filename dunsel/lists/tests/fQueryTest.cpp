@@ -374,6 +374,97 @@ TEST_F(QueryTest, SavedQueriesNeedTheRightToManageUsers)
     setProgramFolder(QString());
 }
 
+// A builder opened after another starts as the first did: the table, the fields, the comparison,
+// the connector, the value and the condition list all as at its first opening, whatever the one
+// before ended with (a query stored, or cancelled).
+TEST_F(QueryTest, ANewBuilderStartsAsTheFirstDid)
+{
+    struct Start {
+        QString table, value, title;
+        int fields = 0, conditions = 0;
+        QList<bool> comparisons, comparisonsEnabled, connector;
+        bool connectorShown = false, addEnabled = false, findEnabled = false, sortEnabled = false;
+    };
+    auto startOf = [](vuzevuz::fFind* f) {
+        Start s{f->CboView->currentText(), f->TxtTiaoJianZhi->text(), f->windowTitle(), f->ListFindItem->count(),
+                f->LvwFind->topLevelItemCount()};
+        for (QRadioButton* r : {f->OptDongYu, f->OptDaYu, f->OptXiaoYu, f->OptLeft, f->OptCenter, f->OptRight}) {
+            s.comparisons << r->isChecked();
+            s.comparisonsEnabled << r->isEnabled();
+        }
+        s.connector = {f->OptAnd->isChecked(), f->OptOR->isChecked()};
+        s.connectorShown = !f->fraConnector->isHidden();
+        s.addEnabled = f->CmdFindAdd->isEnabled();
+        s.findEnabled = f->CmdFind->isEnabled();
+        s.sortEnabled = f->CmdSorted->isEnabled();
+        return s;
+    };
+    auto same = [](const Start& a, const Start& b) {
+        EXPECT_EQ(a.table, b.table);
+        EXPECT_EQ(a.value, b.value);
+        EXPECT_EQ(a.title, b.title);
+        EXPECT_EQ(a.fields, b.fields);
+        EXPECT_EQ(a.conditions, b.conditions);
+        EXPECT_EQ(a.comparisons, b.comparisons);
+        EXPECT_EQ(a.comparisonsEnabled, b.comparisonsEnabled);
+        EXPECT_EQ(a.connector, b.connector);
+        EXPECT_EQ(a.connectorShown, b.connectorShown);
+        EXPECT_EQ(a.addEnabled, b.addEnabled);
+        EXPECT_EQ(a.findEnabled, b.findEnabled);
+        EXPECT_EQ(a.sortEnabled, b.sortEnabled);
+    };
+    w->cmdNew_Click();
+    auto* f = qobject_cast<vuzevuz::fFind*>(w->P->frmFind());
+    ASSERT_TRUE(f);
+    const Start first = startOf(f);
+    EXPECT_TRUE(first.comparisons.value(0)); // "=" is chosen at the start
+
+    // Each way a builder ends, after conditions with 中间 and 或 on a text field: a query stored,
+    // the builder cancelled, or left open (out of sight behind the main window) when 创建 is
+    // pressed again.
+    enum End { Stored, Cancelled, LeftOpen };
+    const struct {
+        const char* what;
+        End end;
+    } ends[] = {{"stored", Stored}, {"cancelled", Cancelled}, {"left open", LeftOpen}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        f->CboView->setEditText(QStringLiteral("用户资料"));
+        const auto items = f->ListFindItem->findItems(QStringLiteral("名称"), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        f->ListFindItem->setCurrentItem(items.first());
+        f->ListFindItem_Click();
+        f->OptCenter->setChecked(true);
+        f->OptOR->click();
+        f->TxtTiaoJianZhi->setText(QStringLiteral("张"));
+        f->CmdFindAdd_Click();
+        f->TxtTiaoJianZhi->setText(QStringLiteral("李"));
+        f->CmdFindAdd_Click();
+        ASSERT_EQ(f->LvwFind->topLevelItemCount(), 4);
+        if (end.end == Stored) {
+            setModalHook([](QDialog& d) {
+                if (auto* c = qobject_cast<fToList*>(&d))
+                    c->CmdOk_Click();
+            });
+            dialogs().type(QStringLiteral("张李"));
+            f->CmdFind_Click();
+            setModalHook({});
+            ASSERT_FALSE(f->isVisible());
+        } else if (end.end == Cancelled) {
+            f->CmdCanCel_Click();
+            ASSERT_FALSE(f->isVisible());
+        }
+        const QStringList listed = entries(w->Lvw);
+
+        w->cmdNew_Click();
+        EXPECT_EQ(entries(w->Lvw), listed); // a builder left open stores nothing
+        f = qobject_cast<vuzevuz::fFind*>(w->P->frmFind());
+        ASSERT_TRUE(f);
+        same(startOf(f), first);
+    }
+    f->CmdCanCel_Click();
+}
+
 // The library file itself, as the program loads it.
 TEST_F(QueryTest, TheLoadedLibraryOpensTheBuilder)
 {

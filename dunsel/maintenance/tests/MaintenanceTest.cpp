@@ -27,7 +27,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -673,6 +677,102 @@ TEST_F(MaintenanceTest, LockSharedAmongCopiesExclusiveAlone) {
     EXPECT_EQ(DataFileLock::lockFilePath(folder(QStringLiteral("data/../data/TV.Dat"))), live_ + QStringLiteral(".lck"));
 }
 
+// Sets the process's umask while it lives.
+struct Umask {
+    explicit Umask(mode_t mask) : before(::umask(mask)) {}
+    ~Umask() { ::umask(before); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+    mode_t before;
+};
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path;
+    return st;
+}
+
+// Whoever may open the data file may open its lock file, whatever the umask of the copy that made it.
+TEST_F(MaintenanceTest, TheLockFileTakesTheDataFilesMode) {
+    const Umask strict(077);
+    struct Case {
+        const char* what;
+        mode_t data;       // 0: no data file yet
+        mode_t lockBefore; // 0: no lock file yet
+        mode_t want;
+    } cases[] = {
+        {"the group may write", 0660, 0, 0660},
+        {"the group may read", 0640, 0, 0640},
+        {"the owner alone", 0600, 0, 0600},
+        {"others may read", 0644, 0, 0644},
+        {"no data file yet", 0, 0, 0660},
+        {"a lock file made under the umask before", 0660, 0600, 0660},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString data = folder(QStringLiteral("m%1/TV.Dat").arg(n++));
+        QDir().mkpath(QFileInfo(data).absolutePath());
+        if (c.data) {
+            ASSERT_TRUE(QFile::copy(live_, data));
+            ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), c.data), 0);
+        }
+        const QString lockFile = DataFileLock::lockFilePath(data);
+        if (c.lockBefore) {
+            writeFile(lockFile, {});
+            ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), c.lockBefore), 0);
+        }
+        DataFileLock lock(data);
+        ASSERT_TRUE(lock.lockShared(0)) << lock.errorString();
+        EXPECT_EQ(statOf(lockFile).st_mode & 07777, c.want);
+    }
+}
+
+// A second user of the data file's group opens the data while the first has it open, whatever the
+// first's umask; the lock file takes the data file's group too.
+TEST_F(MaintenanceTest, AnotherUserOfTheGroupOpensTheData) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const gid_t office = 47011; // ids no account here uses: a group and a clerk who belongs to it
+    const uid_t clerk = 47012;
+    const Umask strict(077);
+    for (const QString& path : {dir_.path(), folder(QStringLiteral("data"))})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0711), 0);
+    for (const QString& path : {folder(QStringLiteral("data")), live_})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, office), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder(QStringLiteral("data"))).constData(), 0770), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(live_).constData(), 0660), 0);
+
+    FakeHost first(live_); // the first user, with the data open
+    ASSERT_TRUE(first.dataOpen());
+    const struct stat lock = statOf(DataFileLock::lockFilePath(live_));
+    EXPECT_EQ(lock.st_mode & 07777, 0660u);
+    EXPECT_EQ(lock.st_gid, office);
+
+    // The second user: a process of the clerk, in the office group only. 0: the data opened and
+    // written; 1: the lock refused; 2: the data refused.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(1, &office) != 0 || ::setgid(clerk) != 0 || ::setuid(clerk) != 0)
+            ::_exit(3);
+        DataFileLock second(live_);
+        if (!second.lockShared(0))
+            ::_exit(1);
+        try {
+            addLogRows(live_, 1, QStringLiteral("s"));
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(rowsMarked(live_, QStringLiteral("s")), 1);
+}
+
 // ---- compaction ----
 
 TEST_F(MaintenanceTest, CompactionAsksBeforeReplacingATarget) {
@@ -840,6 +940,50 @@ TEST_F(MaintenanceTest, NothingWrittenWhileCompactionAsksIsLost) {
     EXPECT_EQ(rowsMarked(target, QStringLiteral("o")), 0); // the copy was taken before the row
     EXPECT_EQ(host.log, QStringList{QStringLiteral("压缩数据:0")});
     EXPECT_TRUE(host.dataOpen());
+}
+
+// Once nothing more will replace the file, the other copies may open it: the boxes that tell the
+// outcome of a compaction wait for the clerk without keeping them out.
+TEST_F(MaintenanceTest, CompactionLetsOtherCopiesInBeforeTellingTheOutcome) {
+    QDir(dir_.path()).mkpath(QStringLiteral("out"));
+    const QString replaceQuestion = QStringLiteral("要替换现在数据吗?");
+    struct Case {
+        const char* what;
+        QString target;
+        QString outcome;    // the box the other copy tries at
+        bool replaceAsked;  // the replace question comes (and is answered Yes)
+        bool removeAtQuestion; // the compacted copy disappears while the question is open
+    } cases[] = {
+        {"replaced", folder(QStringLiteral("out/a.dat")), QStringLiteral("成功替换现有数据"), true, false},
+        {"the replacement failed", folder(QStringLiteral("out/b.dat")), QStringLiteral("不能读取"), true, true},
+        {"the copy failed", folder(QStringLiteral("nowhere/c.dat")), QStringLiteral("不能在文件夹"), false, false},
+    };
+    FakeHost host(live_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clearShown();
+        bool sharedThere = false, exclusiveThere = false;
+        tvtest::WhileAsked asked([&](const QString& text) {
+            if (c.removeAtQuestion && text.contains(replaceQuestion))
+                QFile::remove(c.target);
+            if (!text.contains(c.outcome))
+                return false;
+            DataFileLock other(live_); // another copy opening the data, or starting a replacement
+            sharedThere = other.lockShared(0);
+            other.unlock();
+            exclusiveThere = other.lockExclusive();
+            return true;
+        });
+        dialogs().answer(tv::Answer::Yes).file(c.target);
+        if (c.replaceAsked)
+            dialogs().answer(tv::Answer::Yes);
+        dialogs().answer(tv::Answer::OK);
+        tv::dunsel::mnuCompar_Click(host);
+        EXPECT_EQ(asked.times(), 1) << dialogs().messages().join(u'|');
+        EXPECT_TRUE(sharedThere);
+        EXPECT_TRUE(exclusiveThere);
+        EXPECT_TRUE(host.dataOpen());
+    }
 }
 
 // A backup or a compacted copy never replaces a data file another copy of the program works on:

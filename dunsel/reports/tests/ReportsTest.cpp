@@ -359,6 +359,33 @@ TEST_F(ReportsTest, TheWindowListsRecordsAndPreviewsTheTable)
     EXPECT_FALSE(alive);
 }
 
+// Shown again after 记 录 (it stays loaded), the window holds today's period once more and marks it
+// as the clerk's own, whatever option was marked before: 统 计 counts what the mark and the pickers
+// both say.
+TEST_F(ReportsTest, ShownAgainTheMarkAndThePickersAgree)
+{
+    Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    auto* w = new fRPDangBanVuzEvuz(dataFile());
+    w->show();
+    for (int option : {1, 2, 3, 0}) {
+        SCOPED_TRACE(option);
+        w->Options_Click(option);
+        w->cmdOk_Click();
+        ASSERT_FALSE(w->isVisible());
+        w->show();
+        EXPECT_EQ(w->period().start, QDateTime(QDate(2003, 5, 31), QTime(0, 0)));
+        EXPECT_EQ(w->period().end, Clock::now());
+        EXPECT_TRUE(w->Options[0]->isChecked());
+    }
+    w->cbo->setCurrentIndex(3);
+    w->cmdTongJi_Click();
+    printHelper().flushPreview();
+    ASSERT_FALSE(preview.rows.isEmpty());
+    EXPECT_EQ(preview.rows.last(), (QStringList{"所有操作员", "03年05月31日至03年05月31日", "1", "0.20", "0.10",
+                                                "所有操作员收费记录"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // ---- the main window's commands ----
 
 TEST_F(ReportsTest, TheCommandsCheckTheRightAndTheDayViewIsLogged)

@@ -10,6 +10,7 @@
 #include "fPaiGongDan.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -412,6 +413,33 @@ TEST_F(WorkOrderWindow, TheMenuItemOpensItAndLeavingItWhileAddingIsRefused)
 }
 
 } // namespace
+
+// Opened while the window in front is maximised (the subscriber list is shown so), the window comes
+// maximised as well and fills the area; restored, it has its own size.
+TEST_F(WorkOrderWindow, OpenedOverAMaximisedWindowItFillsTheArea)
+{
+    registerWorkOrderWindow(*mainWindow);
+    mainWindow->resize(1000, 760);
+    mainWindow->show();
+    auto* list = new QWidget;
+    list->setWindowTitle(QStringLiteral("用户资料"));
+    mainWindow->showChild(list, true);
+    qobject_cast<QMdiSubWindow*>(list->parentWidget())->showMaximized();
+    QCoreApplication::processEvents();
+
+    mainWindow->runCommand(QStringLiteral("mnuPaiGongDan"));
+    QCoreApplication::processEvents();
+    QMdiSubWindow* own = mainWindow->mdiArea->activeSubWindow();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->widget(), fPaiGongDan::existing());
+    EXPECT_TRUE(own->isMaximized());
+    EXPECT_EQ(own->geometry(), mainWindow->mdiArea->viewport()->rect());
+
+    own->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_LT(own->width(), mainWindow->mdiArea->viewport()->width());
+    EXPECT_GE(own->height(), own->widget()->minimumSizeHint().height());
+}
 
 TEST_F(WorkOrderWindow, TabGoesThroughANewOrderAsItIsLaidOut)
 {
