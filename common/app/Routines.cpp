@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
+#include "TypedText.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -24,6 +25,9 @@ void ShowError(int number, const QString& description) {
     switch (number) {
     case ErrNo::Silent:
         return;
+    case ErrNo::Refused:
+        text = description;
+        break;
     case ErrNo::ValueTooLong:
         text = QStringLiteral("记录内容太多!");
         break;

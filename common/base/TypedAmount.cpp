@@ -44,8 +44,12 @@ TypedAmount readAmount(const QString& text)
 QString boxName(const QString& label)
 {
     QString s = label;
-    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)|&(?=.)"));
-    s.remove(accessKey);
+    // An access key written apart from the name ("(&Q)", or a letter of its own as in "输 入: &I:")
+    // is no part of it; one marked inside a Latin word only loses its "&".
+    static const QRegularExpression keyApart(QStringLiteral("\\(&.\\)|(?<![A-Za-z0-9])&[A-Za-z0-9](?![A-Za-z0-9])"));
+    static const QRegularExpression keyInWord(QStringLiteral("&(?=.)"));
+    s.remove(keyApart);
+    s.remove(keyInWord);
     s = s.trimmed();
     // The colon, and the "*" that marks a box that must be filled.
     while (s.endsWith(u':') || s.endsWith(u'：') || s.endsWith(u'*'))

@@ -1,5 +1,7 @@
 #include "ContainsSearch.h"
 
+#include "TypedText.h"
+
 namespace tv {
 
 namespace {
@@ -63,6 +65,9 @@ QString likeContainsPattern(const QString& typed)
 QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
                           const QString& typed, QVariantList& binds)
 {
+    // The window refuses such a text naming its box; a caller that did not ask is refused here,
+    // before any statement sees it.
+    requireText(column, typed, TextUse::Condition);
     const QString ref = qualifier + QLatin1Char('.') + qid(column);
     if (!db.isLocal()) {
         // pg_trgm serves ILIKE itself; the planner takes the index when the text is long enough.

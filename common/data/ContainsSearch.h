@@ -20,7 +20,8 @@ TVDATA_EXPORT QString likeContainsPattern(const QString& typed);
 
 // The condition "`column` of `table` contains `typed`" for a statement that names the table as
 // `qualifier` (its quoted name or its alias). Appends its values to `binds`. Ignores case on both
-// databases as SQLite's LIKE does.
+// databases as SQLite's LIKE does. A text with a control character or longer than
+// kMaxConditionLength is refused (AppError ErrNo::Refused naming the column).
 TVDATA_EXPORT QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
                                         const QString& typed, QVariantList& binds);
 

@@ -415,7 +415,7 @@ int Db::onBusy(void* self, int count) {
     // looks, so the desks that have waited longest look least often and the file goes to the
     // newest comers again and again: with eight desks writing, one could wait for half a
     // minute while the others went on. Here a desk looks more often the longer it has waited, so
-    // the longest waiting gets the file next, and gives up after the busy timeout as before.
+    // the longest waiting gets the file next; each gives up once the busy timeout has passed.
     auto* db = static_cast<Db*>(self);
     const qint64 now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();

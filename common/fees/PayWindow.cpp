@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "TextBox.h"
 #include "TypedAmount.h"
 
 #include <QEvent>
@@ -179,7 +180,13 @@ void PayWindow::search()
     if (bIsFind)
         return;
     const std::optional<QString> text = searchText();
-    if (!text || !db())
+    if (!text)
+        return;
+    // A text the shared check refuses is told, naming its box, and nothing is searched.
+    for (QWidget* box : searchBoxes())
+        if (!textTaken(box, TextUse::Condition))
+            return;
+    if (!db())
         return;
     clearPrompts();
     try {

@@ -144,6 +144,8 @@ protected:
     // ---- the search ----
     // The text searched (nullopt: nothing to search).
     virtual std::optional<QString> searchText() const = 0;
+    // The boxes whose texts the search uses.
+    virtual QList<QWidget*> searchBoxes() const = 0;
     // Loads the subscriber the text names exactly; false when none.
     virtual bool loadNamed(const QString& text) = 0;
     // Offers the subscribers the text finds and loads the one chosen; false when it finds none.

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "Routines.h"
+#include "TextBox.h"
 #include "WindowFit.h"
 
 #include <QCheckBox>
@@ -167,8 +168,11 @@ void AccountWindow::addRow(QGridLayout* grid, int row, std::initializer_list<Cel
 {
     int column = 0;
     for (const Cell& c : cells) {
-        if (!c.label.isEmpty())
-            grid->addWidget(new QLabel(c.label, grid->parentWidget()), row, column);
+        if (!c.label.isEmpty()) {
+            auto* label = new QLabel(c.label, grid->parentWidget());
+            label->setBuddy(c.control); // a refused text names its box by this label
+            grid->addWidget(label, row, column);
+        }
         if (!c.label.isEmpty() || c.control)
             ++column;
         if (c.control)
@@ -229,6 +233,14 @@ bool AccountWindow::stopAt(QWidget* w)
 {
     w->setFocus();
     return false;
+}
+
+bool AccountWindow::textsTaken()
+{
+    for (QWidget* w : inputs_)
+        if (!textTaken(w))
+            return false;
+    return true;
 }
 
 bool AccountWindow::listsAreEntries()

@@ -186,6 +186,9 @@ protected:
     // False with a message and the focus on the list when the installer, region or type typed is
     // not an entry of its list (the matching entry becomes the selected one).
     bool listsAreEntries();
+    // False with the refusal naming the box, and the focus on it, when an input holds a text no
+    // account can store (a control character other than tab and line break).
+    bool textsTaken();
     // The count of open windows, once per window.
     void countOpen();
 

@@ -10,6 +10,7 @@
 #include "ListTable.h"
 #include "RecordSet.h"
 #include "Routines.h"
+#include "TextBox.h"
 #include "fPView.h"
 
 #include <QApplication>
@@ -163,6 +164,8 @@ void SubscriberFindWindow::layPanels(const QList<Row>& identity, const QList<Row
                     g->addWidget(new QLabel(cell.caption, panel), r, c++);
                 if (cell.control) {
                     g->addWidget(cell.control, r, c++);
+                    if (qobject_cast<QLineEdit*>(cell.control) || qobject_cast<QComboBox*>(cell.control))
+                        criteriaBoxes_ << Cell{cell.caption, cell.control};
                     if (!panelChain_.contains(cell.control))
                         panelChain_ << cell.control;
                 }
@@ -181,6 +184,7 @@ void SubscriberFindWindow::layPanels(const QList<Row>& identity, const QList<Row
     };
 
     panelChain_.clear();
+    criteriaBoxes_.clear();
     auto* g = new QGridLayout(PicOptions[0]);
     addRows(g, PicOptions[0], identity);
     g->addWidget(Label2, g->rowCount(), 0, 1, width(identity));
@@ -245,8 +249,24 @@ void SubscriberFindWindow::tbsOptions_Click(int index)
     }
 }
 
+bool SubscriberFindWindow::criteriaTaken()
+{
+    for (const Cell& box : criteriaBoxes_) {
+        if (textRefusal(box.caption, boxText(box.control), TextUse::Condition)) {
+            for (int i = 0; i < int(PicOptions.size()); ++i)
+                if (PicOptions[i]->isAncestorOf(box.control))
+                    tbsOptions->setCurrentIndex(i);
+            return textTaken(box.control, box.caption, TextUse::Condition);
+        }
+    }
+    return true;
+}
+
 void SubscriberFindWindow::cmdBeginFind_Click()
 {
+    // A criterion no statement can take is refused before anything is searched.
+    if (!criteriaTaken())
+        return;
     // The button stays off while the search runs: a long fill lets the event loop run.
     QPointer<SubscriberFindWindow> self(this);
     cmdBeginFind->setEnabled(false);

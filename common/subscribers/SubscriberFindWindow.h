@@ -139,8 +139,11 @@ protected:
 
 private:
     void showInViewer(Db& db);
+    // False after telling the clerk which criterion box holds a text no search takes.
+    bool criteriaTaken();
     Texts texts_;
     QList<QWidget*> panelChain_;
+    QList<Cell> criteriaBoxes_; // the panels' line and list boxes with their labels
     Qt::SortOrder sortOrder_;
 };
 

@@ -5,10 +5,13 @@
 #include "NumberCounter.h"
 #include "Routines.h"
 #include "Settings.h"
+#include "TextBox.h"
 #include "WindowFit.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -159,7 +162,7 @@ void WorkOrderWindow::doTxtSel(QLineEdit* txt)
 void WorkOrderWindow::doFind()
 {
     const QString typed = txtLiuShuiHao->text();
-    if (typed.isEmpty())
+    if (typed.isEmpty() || !textTaken(txtLiuShuiHao, TextUse::Condition))
         return;
     lookUp(typed);
     txtLiuShuiHao->setCursorPosition(int(txtLiuShuiHao->text().size()));
@@ -197,6 +200,20 @@ bool WorkOrderWindow::datesAndRemarkChecked(QDateEdit* appointed, const std::fun
         return false;
     });
     return !stopped;
+}
+
+bool WorkOrderWindow::textsTaken()
+{
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QWidget* box = label->buddy();
+        if (!box || !box->isEnabled())
+            continue;
+        if (auto* line = qobject_cast<QLineEdit*>(box); line && line->isReadOnly())
+            continue;
+        if (!textTaken(box, label->text()))
+            return false;
+    }
+    return true;
 }
 
 void WorkOrderWindow::reportFailure(const std::exception& e)

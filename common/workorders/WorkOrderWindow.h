@@ -33,7 +33,7 @@ public:
 
     bool bEditing = false;
 
-    // The boxes and buttons every edition's window has (made by it, named as its Part names them).
+    // The boxes and buttons every edition's window has (each edition makes them, under these names).
     QLineEdit* txtLiuShuiHao = nullptr;
     QLineEdit* txtGongdanBanHao = nullptr;
     QComboBox* cboLeiXing = nullptr;
@@ -104,6 +104,9 @@ protected:
     // The checks' common end: blank dates get today and tomorrow, one stop each; then the remark
     // stops once. True when the order may be saved.
     bool datesAndRemarkChecked(QDateEdit* appointed, const std::function<bool()>& datesVisited);
+    // False with the refusal naming the box, and the focus on it, when a box the order is written
+    // from (every enabled box with a label) holds a text no order can store.
+    bool textsTaken();
     // A failed action: its description goes to the caption and to the error box.
     void reportFailure(const std::exception& e);
     // Each check either stops (true: the clerk completes the control it points at) or lets the
@@ -228,6 +231,8 @@ public:
             DoStatus(2);
             return;
         }
+        if (!textsTaken())
+            return;
         try {
             saveEdit();
         } catch (const std::exception& e) {

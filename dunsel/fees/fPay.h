@@ -86,6 +86,7 @@ protected:
     void escape() override;
     bool editionKey(QObject* watched, QKeyEvent* ke) override;
     std::optional<QString> searchText() const override;
+    QList<QWidget*> searchBoxes() const override { return {txtYouXian}; }
     bool loadNamed(const QString& typed) override;
     bool pickFound(const QString& typed) override;
     void foundNone(const QString& typed) override;

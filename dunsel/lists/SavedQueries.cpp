@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Db.h"
 #include "ListTable.h"
+#include "TypedText.h"
 
 #include <QSqlQuery>
 
@@ -66,6 +67,7 @@ void createSavedQuery(Db& db, const QString& name, const QString& selectSql)
 {
     if (isReservedQueryName(name))
         throw AppError(ErrNo::Generic, QStringLiteral("查询的名字不能以“sqlite_”开头!"));
+    requireText(kQueryNameBox, name);
     db.execute(QStringLiteral("CREATE VIEW ") + qid(name) + QStringLiteral(" AS ") + selectSql);
 }
 

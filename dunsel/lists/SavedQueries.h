@@ -32,8 +32,12 @@ bool isReservedQueryName(const QString& name);
 // exist) and the builder's WHERE part. AppError for a field or table the file does not have.
 QString savedQuerySql(Db& db, const QStringList& fields, const QString& table, const QString& where);
 
-// Stores a saved query. AppError when the name is reserved or the database refuses it (a name
-// already used by a table or query among others).
+// The name of the box a saved query's name is typed into, as refusals give it.
+inline const QString kQueryNameBox = QStringLiteral("查询的名字");
+
+// Stores a saved query. AppError when the name is reserved, holds a control character (ErrNo::Refused,
+// naming kQueryNameBox) or the database refuses it (a name already used by a table or query among
+// others).
 void createSavedQuery(Db& db, const QString& name, const QString& selectSql);
 
 // Deletes a saved query. AppError when there is none of that name.

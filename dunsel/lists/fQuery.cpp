@@ -7,6 +7,7 @@
 #include "Routines.h"
 #include "SavedQueries.h"
 #include "Shared.h"
+#include "TypedText.h"
 #include "VuzEvuzApi.h"
 #include "fPView.h"
 #include "fToList.h"
@@ -309,6 +310,10 @@ void fQuery::doBuildQurey(const QStringList& fields)
     try {
         if (dunsel::isReservedQueryName(*name)) {
             msgBox(QStringLiteral("查询的名字不能以“sqlite_”开头!"), Buttons::OK, Icon::Exclamation);
+            return;
+        }
+        if (const auto refused = textRefusal(dunsel::kQueryNameBox, *name)) {
+            msgBox(*refused, Buttons::OK, Icon::Exclamation);
             return;
         }
         // Only what the builder wrote and the chosen columns, all names quoted, becomes the view.

@@ -323,7 +323,7 @@ void fNewUser::startNew()
 bool fNewUser::checkLists()
 {
     // The installation fee is an amount to the fen ("12.5元" is 12.5), or left empty.
-    return listsAreEntries() && takeAmount(txtCZF, QStringLiteral("初 装 费")).has_value();
+    return textsTaken() && listsAreEntries() && takeAmount(txtCZF, QStringLiteral("初 装 费")).has_value();
 }
 
 bool fNewUser::CheckEnbaled()

@@ -105,11 +105,17 @@ void fPaiGongDan::buildUi()
     txtDanWei = edit("txtDanWei");
     cboLeiXing->addItems(orderTypes());
     cboLeiXing->setCurrentIndex(-1);
-    top->addWidget(new QLabel(QStringLiteral("输 入:")), 0, 0);
+    auto* inputLabel = new QLabel(QStringLiteral("输 入:"));
+    inputLabel->setBuddy(txtLiuShuiHao); // a refused text names its box by this label
+    top->addWidget(inputLabel, 0, 0);
     top->addWidget(txtLiuShuiHao, 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("单 位:")), 0, 2);
+    auto* unitLabel = new QLabel(QStringLiteral("单 位:"));
+    unitLabel->setBuddy(txtDanWei);
+    top->addWidget(unitLabel, 0, 2);
     top->addWidget(txtDanWei, 0, 3);
-    top->addWidget(new QLabel(QStringLiteral("工单编号:")), 1, 0);
+    auto* numberLabel = new QLabel(QStringLiteral("工单编号:"));
+    numberLabel->setBuddy(txtGongdanBanHao);
+    top->addWidget(numberLabel, 1, 0);
     top->addWidget(txtGongdanBanHao, 1, 1);
     top->addWidget(new QLabel(QStringLiteral("类 型:")), 1, 2);
     top->addWidget(cboLeiXing, 1, 3);
@@ -129,7 +135,9 @@ void fPaiGongDan::buildUi()
                                                  {QStringLiteral("联系人:"), txtLianXiRen},
                                                  {QStringLiteral("住 址:"), txtAddress}};
     for (int i = 0; i < now.size(); ++i) {
-        g1->addWidget(new QLabel(now[i].first), i, 0);
+        auto* label = new QLabel(now[i].first);
+        label->setBuddy(now[i].second);
+        g1->addWidget(label, i, 0);
         g1->addWidget(now[i].second, i, 1);
     }
     frames->addWidget(Frame1, 1);
@@ -152,6 +160,7 @@ void fPaiGongDan::buildUi()
     for (int i = 0; i < old.size(); ++i) {
         *labels[i] = new QLabel(old[i].first);
         (*labels[i])->setObjectName(QStringLiteral("Lold%1").arg(i + 1));
+        (*labels[i])->setBuddy(old[i].second);
         g2->addWidget(*labels[i], i, 0);
         g2->addWidget(old[i].second, i, 1);
     }
@@ -164,7 +173,9 @@ void fPaiGongDan::buildUi()
     dates->addWidget(dtpStar, 0, 1);
     dates->addWidget(new QLabel(QStringLiteral("预 约:")), 0, 2);
     dates->addWidget(dtpEnd, 0, 3);
-    dates->addWidget(new QLabel(QStringLiteral("备 注:")), 1, 0);
+    auto* remarkLabel = new QLabel(QStringLiteral("备 注:"));
+    remarkLabel->setBuddy(txtBeiZhu);
+    dates->addWidget(remarkLabel, 1, 0);
     dates->addWidget(txtBeiZhu, 1, 1, 1, 3);
     dates->setColumnStretch(1, 1);
     dates->setColumnStretch(3, 1);
@@ -467,7 +478,7 @@ void fPaiGongDan::CmdNew_Click()
             doFind();
             return;
         }
-        if (!bCheckEnabled())
+        if (!bCheckEnabled() || !textsTaken())
             return;
         typed = UpdateField();
         user = *user_;

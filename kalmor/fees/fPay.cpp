@@ -451,6 +451,11 @@ std::optional<QString> fPay::searchText() const
     return txtHuHao->text();
 }
 
+QList<QWidget*> fPay::searchBoxes() const
+{
+    return {txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua};
+}
+
 bool fPay::loadNamed(const QString& huHao)
 {
     std::optional<Subscriber> found;

@@ -87,6 +87,7 @@ protected:
     void escape() override { ClearText(); }
     bool editionKey(QObject* watched, QKeyEvent* ke) override;
     std::optional<QString> searchText() const override;
+    QList<QWidget*> searchBoxes() const override;
     bool loadNamed(const QString& huHao) override;
     bool pickFound(const QString& huHao) override;
     void foundNone(const QString& huHao) override;

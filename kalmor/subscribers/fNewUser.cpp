@@ -519,7 +519,7 @@ bool fNewUser::CheckEnbaled()
         return false;
     if (SetDefaultText(txtBeiZhu, QString()))
         return false;
-    return listsAreEntries();
+    return textsTaken() && listsAreEntries();
 }
 
 bool fNewUser::feesAreAmounts()
@@ -741,7 +741,7 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
                 txtZhuJi->setText(QStringLiteral("0"));
             if (txtFenJi->text().isEmpty())
                 txtFenJi->setText(QStringLiteral("0"));
-            if (!feesAreAmounts())
+            if (!feesAreAmounts() || !textsTaken())
                 return;
             if (!rs)
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SubscriberNumber.h"
 #include "TextNum.h"
+#include "TypedText.h"
 #include "WorkOrderContext.h"
 #include "fPgdFind.h"
 
@@ -95,7 +96,9 @@ void fPaiGongDan::buildUi()
     txtLeiXing = edit("txtLeiXing");
     DtpEnd = picker("DtpEnd");
     auto pair = [&](int r, int c, const QString& caption, QWidget* w, int span = 1) {
-        top->addWidget(new QLabel(caption), r, c);
+        auto* label = new QLabel(caption);
+        label->setBuddy(w); // a refused text names its box by this label
+        top->addWidget(label, r, c);
         top->addWidget(w, r, c + 1, 1, span);
     };
     pair(0, 0, QStringLiteral("输入(户号):"), txtLiuShuiHao);
@@ -132,7 +135,9 @@ void fPaiGongDan::buildUi()
         {QStringLiteral("联系人:"), txtLianXiRen},  {QStringLiteral("住 址:"), txtAddress},
         {QStringLiteral("身份证号:"), txtShenFenZhengHao}, {QStringLiteral("主机数:"), txtZhuJi}};
     for (int i = 0; i < old.size(); ++i) {
-        g1->addWidget(new QLabel(old[i].first), i, 0);
+        auto* label = new QLabel(old[i].first);
+        label->setBuddy(old[i].second);
+        g1->addWidget(label, i, 0);
         g1->addWidget(old[i].second, i, 1);
     }
     frames->addWidget(frmOld, 1);
@@ -160,6 +165,7 @@ void fPaiGongDan::buildUi()
     for (int i = 0; i < nw.size(); ++i) {
         *labels[i] = new QLabel(nw[i].first);
         (*labels[i])->setObjectName(QString::fromUtf8(labelNames[i]));
+        (*labels[i])->setBuddy(nw[i].second);
         g2->addWidget(*labels[i], i, 0);
         g2->addWidget(nw[i].second, i, 1);
     }
@@ -669,7 +675,7 @@ void fPaiGongDan::CmdNew_Click()
             doFind();
             return;
         }
-        if (!bCheckEnabled())
+        if (!bCheckEnabled() || !textsTaken())
             return;
         if (!entryAcceptable())
             return;
@@ -791,6 +797,10 @@ void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)
 void fPaiGongDan::cmdFind_Click()
 {
     const QString typed = inputBox(QStringLiteral("请输入要查找的 名称，区域，地址,户号，工单编号,:")).value_or(QString());
+    if (const auto refused = textRefusal(QStringLiteral("查找"), typed, TextUse::Condition)) {
+        msgBox(*refused, Buttons::OK, Icon::Exclamation);
+        return;
+    }
     try {
         bool capped = false;
         const QList<WorkOrder> rows = store()->searchOrders(typed, WorkOrderStore::kOrderCap, &capped);

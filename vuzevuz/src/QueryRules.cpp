@@ -4,6 +4,7 @@
 #include "ModHZ.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace tv::vuzevuz {
@@ -84,8 +85,9 @@ std::optional<QDateTime> readDateValue(const QString& value, bool* hasTime) {
 }
 
 std::optional<QString> refusalFor(const FieldInfo& field, const QString& value) {
-    if (value.size() > kMaxValueLength)
-        return QStringLiteral("的条件值太长，最多%1个字符。").arg(kMaxValueLength);
+    // Without a label the shared refusal is the text that follows the field's name.
+    if (auto refused = textRefusal(QString(), value, TextUse::Condition))
+        return refused;
     switch (field.type()) {
     case DaoType::Boolean:
         if (value == u"0" || value == u"1")
@@ -193,8 +195,9 @@ QString shownCondition(int t, Cmp cmp, const QString& v) {
 } // namespace
 
 Condition renderCondition(const FieldInfo& field, Cmp cmp, const QString& value) {
-    if (value.size() > kMaxValueLength)
-        throw AppError(ErrNo::ValueTooLong, field.name + *refusalFor(field, value));
+    if (const auto refused = textRefusal(field.name, value, TextUse::Condition))
+        throw AppError(std::any_of(value.begin(), value.end(), isRefusedControl) ? ErrNo::Refused : ErrNo::ValueTooLong,
+                       *refused);
     Condition c;
     c.field = field.name;
     c.lhs = qid(field.name);

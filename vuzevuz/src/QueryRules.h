@@ -4,6 +4,7 @@
 // text quoted with ' doubled, numbers and dates validated, names double-quoted.
 
 #include "Db.h"
+#include "TypedText.h"
 
 #include <QList>
 #include <QString>
@@ -28,14 +29,13 @@ struct Allowed {
 };
 Allowed allowedFor(int daoType);
 
-// The longest condition value the window takes, in characters. SQLite refuses a LIKE pattern of
-// more than 50,000 bytes; a character takes at most three bytes of UTF-8 (an escaped % or _ two, a
-// surrogate pair four for its two), so a value of this length fits with the two % around it.
-inline constexpr int kMaxValueLength = 16000;
+// The longest condition value the window takes, in characters: the bound of every search.
+inline constexpr int kMaxValueLength = kMaxConditionLength;
 
 // Checks a typed value against the field. nullopt when accepted, else the text that follows the
-// field name in the refusal. Throws AppError (6, "溢出") for a whole number outside the 16-bit range
-// of an Integer field.
+// field name in the refusal (a control character or a value too long for any field, as every box
+// refuses them, then the field's own kind). Throws AppError (6, "溢出") for a whole number outside
+// the 16-bit range of an Integer field.
 std::optional<QString> refusalFor(const FieldInfo& field, const QString& value);
 
 // Number and date readings used by the check and the rendering.

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Dialogs.h"
 #include "ModHZ.h"
+#include "TextBox.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -412,6 +413,10 @@ void fFind::buildResult() {
 }
 
 void fFind::CmdFind_Click() {
+    // The table's name goes into the statement as a name; one holding a pasted control character
+    // builds nothing.
+    if (!textTaken(CboView, QStringLiteral("查询资料：")))
+        return;
     buildResult();
     pending_ = false;
     unloadWindow();

@@ -1,5 +1,7 @@
 #include "VzFixture.h"
 
+#include "HostileTexts.h"
+
 #include "ClsHZ.h"
 #include "fFind.h"
 
@@ -251,6 +253,56 @@ TEST_P(QueryWindowTest, AContainsValueRunsOnBothDatabasesOrIsRefused) {
               QStringList{QStringLiteral("姓名的条件值太长，最多%1个字符。请重新输入条件值!").arg(kMaxValueLength)});
     EXPECT_EQ(f->LvwFind->topLevelItemCount(), 0);
     EXPECT_FALSE(f->CmdFind->isEnabled());
+}
+
+TEST_P(QueryWindowTest, HostileValuesAreFoundLiterallyOrRefused) {
+    db().execute(QStringLiteral("DELETE FROM \"工资甲\""));
+    for (int i = 0; i < tvtest::hostileNames().size(); ++i)
+        addJia(QStringLiteral("%1").arg(i), tvtest::hostileNames()[i], QStringLiteral("1"), QDate(2002, 9, 30), true, 1, 1);
+    ClsHZ hz;
+    std::vector<Event> got;
+    listen(hz, got);
+    fFind* f = nullptr;
+    tvtest::SearchPath path{
+        "query builder, 姓名 contains", QStringLiteral("姓名"),
+        [&](const QString& typed) {
+            hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+            f = qobject_cast<fFind*>(hz.frmFind());
+            // The box takes 16,000 characters as typed; lifted as far as a box goes, a longer value
+            // is refused behind it.
+            f->TxtTiaoJianZhi->setMaxLength(32767);
+            pickField(f, QStringLiteral("姓名"));
+            f->OptCenter->setChecked(true);
+            f->TxtTiaoJianZhi->setText(typed);
+            return f->TxtTiaoJianZhi->text();
+        },
+        [&] {
+            got.clear();
+            f->CmdFindAdd_Click();
+            if (f->CmdFind->isEnabled())
+                f->CmdFind->click();
+            QStringList names;
+            for (const Event& e : got)
+                for (const QString& row : rowsOf(e.all, 2))
+                    names << row.section(u'|', 1);
+            return names;
+        }};
+    path.after = QStringLiteral("请重新输入条件值!");
+    tvtest::checkHostileTexts({path});
+
+    // The table's name is typed into an editable list too: one holding a pasted NUL builds nothing.
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    f = qobject_cast<fFind*>(hz.frmFind());
+    f->CboView->setEditText(QStringLiteral("工资甲") + QChar(u'\0'));
+    addCondition(f, QStringLiteral("姓名"), f->OptCenter, QStringLiteral("张"));
+    ASSERT_TRUE(f->CmdFind->isEnabled());
+    got.clear();
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    f->CmdFind->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("查询资料含有不可见的控制字符。")});
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_P(QueryWindowTest, SortKeys) {

@@ -1,6 +1,7 @@
 // The shared administration windows with an edition of the test's own: what the edition supplies
 // (rights boxes, a new operator's rights, the message for an operator gone) is what the windows
 // use, and they reach the main window only through the shared frame.
+#include "AdminSession.h"
 #include "ChangeOperator.h"
 #include "MainFrame.h"
 #include "Modal.h"
@@ -51,25 +52,10 @@ protected:
         tvtest::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Shared::cnn = temp().openAnother();
-        Db& c = *Shared::cnn;
-        Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(c, QStringLiteral("SysUser")));
-        Shared::rsLog = std::make_unique<RecordSet>(c, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                    QVariantList{}, QStringLiteral("上机日志"));
-        Shared::sCZYName = kAdminName;
-        Shared::iOpenForms = 0;
-        setModalHook([this](QDialog& d) {
-            ASSERT_FALSE(modals_.empty()) << "unexpected modal window " << d.objectName().toStdString();
-            auto step = std::move(modals_.front());
-            modals_.pop_front();
-            step(d);
-        });
+        session.open(temp().openAnother());
     }
     void TearDown() override {
-        setModalHook({});
-        Shared::closeData();
-        Shared::sCZYName.clear();
-        EXPECT_TRUE(modals_.empty());
+        session.close();
         tvtest::DbTest::TearDown();
     }
     bool right(const QString& name, const QString& column) {
@@ -82,7 +68,7 @@ protected:
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     }
-    std::deque<std::function<void(QDialog&)>> modals_;
+    admintest::AdminSession session;
     TestEdition edition;
 };
 
@@ -96,7 +82,7 @@ TEST_P(SharedAdminTest, OperatorsWindowShowsAndWritesTheEditionsRights) {
     EXPECT_EQ(b->text(), QStringLiteral("乙权限"));
     EXPECT_EQ(w.rightBox(QStringLiteral("cekUser")), nullptr);
 
-    modals_.push_back([](QDialog& d) {
+    session.onModal([](QDialog& d) {
         auto& add = static_cast<sAddUser&>(d);
         add.TxtUser->setText(QStringLiteral("李四"));
         add.TxtID->setText(QStringLiteral("pw"));

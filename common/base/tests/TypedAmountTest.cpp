@@ -51,8 +51,9 @@ TEST(TypedAmount, AcceptsAmountsToTheFenAndRefusesEverythingElse)
         const tv::TypedAmount a = tv::readAmount(QString::fromUtf8(c.text));
         EXPECT_EQ(a.fault, c.fault) << c.text;
         EXPECT_EQ(a.ok(), c.fault == AmountFault::None) << c.text;
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(a.value.toString().toStdString(), c.value) << c.text;
+        }
     }
     EXPECT_EQ(tv::readAmount(QStringLiteral("-3")).value, Money::yuan(-3));
 }
@@ -65,7 +66,11 @@ TEST(TypedAmount, TheRefusalNamesTheBoxByItsLabel)
     EXPECT_EQ(tv::boxName(QStringLiteral("初 装 费:")), QStringLiteral("初装费"));
     EXPECT_EQ(tv::boxName(QStringLiteral("主机初装费 *:")), QStringLiteral("主机初装费"));
     EXPECT_EQ(tv::boxName(QStringLiteral("分机初装费 ：")), QStringLiteral("分机初装费"));
-    EXPECT_EQ(tv::boxName(QStringLiteral("输 入: &Z:")), QStringLiteral("输入: Z"));
+    EXPECT_EQ(tv::boxName(QStringLiteral("输 入: &Z:")), QStringLiteral("输入"));
+    EXPECT_EQ(tv::boxName(QStringLiteral("收费(&Q):")), QStringLiteral("收费"));
+    EXPECT_EQ(tv::boxName(QStringLiteral("&Amount:")), QStringLiteral("Amount"));
+    EXPECT_EQ(tv::amountRefusal(QStringLiteral("输 入: &I:"), AmountFault::NotAnAmount),
+              QStringLiteral("输入不是有效的金额，请重新输入!"));
     EXPECT_EQ(tv::boxName(QStringLiteral("宽带月租\n  (个人)")), QStringLiteral("宽带月租(个人)"));
 
     EXPECT_EQ(tv::amountRefusal(QStringLiteral("滞 纳 金："), AmountFault::NotAnAmount),

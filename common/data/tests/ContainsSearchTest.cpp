@@ -1,8 +1,10 @@
 // Contains-searches: the trigram index finds exactly the rows a scan of the column finds, for
 // texts of every length and with the characters LIKE treats specially, and follows every change.
 #include "ContainsSearch.h"
+#include "AppError.h"
 #include "TestDb.h"
 #include "Transaction.h"
+#include "TypedText.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -78,6 +80,37 @@ TEST_P(ContainsSearchTest, IndexFindsWhatAScanFinds)
     EXPECT_EQ(found(QStringLiteral("地址"), QStringLiteral("海淀区3")), scanned(QStringLiteral("地址"), QStringLiteral("海淀区3")));
     EXPECT_EQ(found(QStringLiteral("名称"), QStringLiteral("A_B")), QStringList{QStringLiteral("000005")});
     EXPECT_EQ(found(QStringLiteral("名称"), QStringLiteral("o'brien")).size(), 2);
+}
+
+TEST_P(ContainsSearchTest, ATextNoSearchTakesIsRefusedBeforeAnyStatement)
+{
+    // A caller that did not ask the box first still gets no SQL error and no row: the refusal names
+    // the column. 16,000 characters are searched; one more is refused.
+    const struct {
+        QString typed;
+        const char* refusal; // nullptr: searched
+    } cases[] = {
+        {QString(QChar(u'\0')), "名称的条件值含有不可见的控制字符。"},
+        {QStringLiteral("张") + QChar(u'\0'), "名称的条件值含有不可见的控制字符。"},
+        {QStringLiteral("张") + QChar(0x7F), "名称的条件值含有不可见的控制字符。"},
+        {QString(16000, QChar(u'张')), nullptr},
+        {QString(16001, QChar(u'a')), "名称的条件值太长，最多16000个字符。"},
+        {QString(50001, QChar(u'a')), "名称的条件值太长，最多16000个字符。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.left(8).toStdString());
+        if (!c.refusal) {
+            EXPECT_EQ(found(QStringLiteral("名称"), c.typed), QStringList{});
+            continue;
+        }
+        try {
+            (void)found(QStringLiteral("名称"), c.typed);
+            ADD_FAILURE() << "searched";
+        } catch (const tv::AppError& e) {
+            EXPECT_EQ(e.number(), tv::ErrNo::Refused);
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.refusal));
+        }
+    }
 }
 
 TEST_P(ContainsSearchTest, IndexFollowsEveryChange)

@@ -71,7 +71,7 @@ TEST_P(VacantTest, RangesAskedOfTheDatabaseFindWhatReadingEveryNumberFinds) {
     plate(QString::number(++key), QVariant());
     plate(QString::number(++key), QString());
 
-    // The old way: every stored number read and filtered here.
+    // The reference: every stored number read and filtered in the program.
     auto byReadingAll = [&](const QString& from, const QString& to) {
         VacantNumbers v;
         v.readRange(from, to);

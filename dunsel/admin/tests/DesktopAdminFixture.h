@@ -3,6 +3,7 @@
 // connection with the operator, System and log recordsets, "管理员" logged in, and the settings
 // of the desktop organisation in a fresh folder. A main frame with the operator items stands by.
 
+#include "AdminSession.h"
 #include "Db.h"
 #include "DesktopAdmin.h"
 #include "MainFrame.h"
@@ -19,18 +20,10 @@ namespace dunseltest {
 
 inline const QString kAdminPassword = QStringLiteral("管理 pw");
 
-struct LogRow {
-    QString who;
-    QString action;
-    bool done;
-};
+using admintest::LogRow;
 
-// The desktop main window as far as these commands see it: the operator panel and mnuCZY.
-class TestFrame : public tv::MainFrame {
-public:
-    TestFrame();
-    QAction* mnuCZY = nullptr;
-};
+// The desktop main window as far as these commands see it.
+using TestFrame = admintest::OperatorFrame;
 
 // Records what the main window is asked to do.
 struct TestHost : tv::dunsel::AdminHost {
@@ -54,13 +47,13 @@ protected:
     // and the rights listed.
     void addOperator(const QString& name, const QString& password, const QStringList& rights = {},
                      bool plain = false);
-    std::vector<LogRow> logRows();
+    std::vector<LogRow> logRows() { return admintest::logRows(db()); }
     bool star();
     void setStar(bool on);
     // The stored setting of section System, "<none>" when missing.
     static QString stored(const char* key);
     // Works the next modal window shown through the seam (queued in order).
-    void onModal(std::function<void(QDialog&)> step) { modals_.push_back(std::move(step)); }
+    void onModal(std::function<void(QDialog&)> step) { session_.onModal(std::move(step)); }
 
     QString path_;
 
@@ -68,7 +61,7 @@ private:
     QTemporaryDir dir_;
     QString oldRoot_;
     QString oldOrganisation_;
-    std::deque<std::function<void(QDialog&)>> modals_;
+    admintest::AdminSession session_;
 };
 
 } // namespace dunseltest

@@ -274,14 +274,17 @@ TEST_F(PaymentStoreTest, APaymentOverASubscriberChangedSinceTheLoadStoresNothing
             EXPECT_TRUE(res.receiptNo.isEmpty());
             EXPECT_EQ(charges(), 0);
             const std::optional<Payer> after = PaymentStore(db()).byCableNo(QStringLiteral("A0001"));
-            ASSERT_EQ(after.has_value(), before.has_value());
-            if (after) {
-                EXPECT_EQ(after->balance, before->balance);
-                EXPECT_EQ(after->lateFee, before->lateFee);
-                EXPECT_EQ(after->endDate, before->endDate);
-                // The refusal names who holds the number now.
-                EXPECT_EQ(res.payer.serial, after->serial);
-            }
+            // Only a deleted subscriber is gone; every other is left as the file holds him.
+            const bool gone = c.status == PaymentStatus::SubscriberGone;
+            ASSERT_EQ(before.has_value(), !gone);
+            ASSERT_EQ(after.has_value(), !gone);
+            if (gone)
+                continue;
+            EXPECT_EQ(after->balance, before->balance);
+            EXPECT_EQ(after->lateFee, before->lateFee);
+            EXPECT_EQ(after->endDate, before->endDate);
+            // The refusal names who holds the number now.
+            EXPECT_EQ(res.payer.serial, after->serial);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "PrintTestSupport.h"
 #include "TestSupport.h"
 
+#include <QMultiHash>
 #include <QSet>
 
 using namespace printtest;
@@ -93,20 +94,22 @@ TEST_F(ReceiptTest, FramedReceiptPutsEveryValueAndCaptionInItsPlace) {
 
 TEST_F(ReceiptTest, OverprintDrawsTheValuesAtTheSamePlacesAndNothingElse) {
     draw(receipt(2), false);
-    QList<PrintOp> framed;
+    QMultiHash<QString, PrintOp> framed;
     for (const PrintOp& op : rec.ops())
         if (op.kind == PrintOp::Kind::Text)
-            framed << op;
+            framed.insert(op.text, op);
     draw(receipt(2), true);
     QSet<QString> drawn;
     for (const PrintOp& op : rec.ops()) {
         EXPECT_EQ(op.kind, PrintOp::Kind::Text);
         drawn << op.text;
-        for (const PrintOp& f : framed)
-            if (f.text == op.text) {
-                EXPECT_NEAR(f.x1, op.x1, kEps) << op.text;
-                EXPECT_NEAR(f.y1, op.y1, kEps) << op.text;
-            }
+        // Every value overprinted is drawn on the framed receipt too, at the same place.
+        const QList<PrintOp> same = framed.values(op.text);
+        EXPECT_FALSE(same.isEmpty()) << op.text;
+        for (const PrintOp& f : same) {
+            EXPECT_NEAR(f.x1, op.x1, kEps) << op.text;
+            EXPECT_NEAR(f.y1, op.y1, kEps) << op.text;
+        }
     }
     EXPECT_TRUE(drawn.contains(QStringLiteral("2004 年 03 月 20 日")));
     EXPECT_TRUE(drawn.contains(QStringLiteral("项目2")));

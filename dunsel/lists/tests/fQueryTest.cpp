@@ -4,6 +4,7 @@
 
 #include "DesktopFixture.h"
 
+#include "AppError.h"
 #include "ClsHZ.h"
 #include "DesktopLists.h"
 #include "ListFill.h"
@@ -11,6 +12,8 @@
 #include "Modal.h"
 #include "ModHZ.h"
 #include "RegisterDesktopLists.h"
+#include "SavedQueries.h"
+#include "TypedText.h"
 #include "VuzEvuzApi.h"
 #include "fFind.h"
 #include "fPView.h"
@@ -237,6 +240,23 @@ TEST_F(QueryTest, WhatStoresNothing)
     create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
     dialogs().cancelInput();
     create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+
+    // A name holding a pasted control character: refused naming the box (a tab is a character).
+    for (const QChar c : {QChar(u'\0'), QChar(0x1B)}) {
+        dialogs().clearShown();
+        dialogs().type(QStringLiteral("我的") + c + QStringLiteral("查询")).answer(Answer::OK);
+        create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("查询的名字含有不可见的控制字符。")});
+    }
+    dialogs().clearShown();
+    // Stored by another way, the name is refused all the same.
+    try {
+        dunsel::createSavedQuery(db(), QStringLiteral("我的") + QChar(u'\0'), QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "stored";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::Refused);
+        EXPECT_EQ(e.description(), QStringLiteral("查询的名字含有不可见的控制字符。"));
+    }
 
     // One field only: the warning, no name asked.
     dialogs().answer(Answer::OK);

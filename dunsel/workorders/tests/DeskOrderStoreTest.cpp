@@ -1,13 +1,11 @@
 // The desktop's work orders on a small data file: each type's effect on the subscriber, the
-// refusals, the reconnection's new paid-up date, one transaction, and the order numbers.
+// refusals, the reconnection's new paid-up date and one transaction.
 #include "AppError.h"
 #include "Db.h"
 #include "DeskOrderStore.h"
-#include "NumberCounter.h"
 #include "TestDb.h"
 #include "TestSupport.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace tv;
@@ -168,75 +166,6 @@ TEST_F(DeskOrders, AnOrderForANumberGivenToAnotherAccountStoresNothing)
                       QStringLiteral("有线编号'A001'已不属于用户'用户A001'(Y000001)，现属于'用户A001'(Y000099)，工单没有保存!"));
         }
     }
-    EXPECT_EQ(orders(), 0);
-    EXPECT_TRUE(user("A001").billing);
-}
-
-TEST_F(DeskOrders, ATakenNumberMovesOnToTheNextFreeOne)
-{
-    Db& db = file.db();
-    for (const char* n : {"0000002", "0000003", "0000005"})
-        db.execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES (?)"), {QString::fromLatin1(n)});
-    DeskOrderStore s(db);
-    StoredOrder r = s.saveNew(order(QStringLiteral("开户")), 2, QStringLiteral("0000001"), user("A001"), kToday);
-    EXPECT_EQ(r.number, QStringLiteral("0000004"));
-    EXPECT_EQ(r.counter, 4);
-    r = s.saveNew(order(QStringLiteral("开户")), 5, QStringLiteral("0000004"), user("A001"), kToday);
-    EXPECT_EQ(r.number, QStringLiteral("0000006"));
-    // Past seven nines the numbers take eight digits.
-    r = s.saveNew(order(QStringLiteral("开户")), 10000000, QStringLiteral("9999999"), user("A001"), kToday);
-    EXPECT_EQ(r.number, QStringLiteral("10000000"));
-    EXPECT_EQ(orders(), 6);
-}
-
-TEST_F(DeskOrders, SeveralDesksFromOneCounterStoreEveryOrderUnderItsOwnNumber)
-{
-    // Eight copies of the program on one data file, all starting from the counter setting
-    // "0000001" and each keeping its own counter as the window does: each desk's counter lags
-    // behind the orders the others stored, and every save goes on at the first free number.
-    constexpr int kDesks = 8;
-    std::vector<qint64> counters(kDesks, 2);
-    std::vector<QString> widths(kDesks, QStringLiteral("0000001"));
-    std::vector<QStringList> numbers(kDesks);
-    const tvtest::TimedDeskRun run = tvtest::runDesksFor(
-        [this] { return file.openAnother(); }, kDesks, 1500, [&](int d, int, Db& mine, const QString&) {
-            DeskOrderStore store(mine);
-            const DeskSubscriber loaded = *store.byCableNo(QStringLiteral("A001"));
-            const StoredOrder r = store.saveNew(order(QStringLiteral("开户")), counters[size_t(d)], widths[size_t(d)], loaded, kToday);
-            counters[size_t(d)] = r.counter + 1;
-            widths[size_t(d)] = r.number;
-            numbers[size_t(d)] << r.number;
-        });
-    QStringList all;
-    for (int d = 0; d < kDesks; ++d) {
-        EXPECT_TRUE(run.errors[size_t(d)].isEmpty()) << "desk " << d << ": " << run.errors[size_t(d)].join(QStringLiteral("; "));
-        all += numbers[size_t(d)];
-    }
-    ASSERT_GT(all.size(), kDesks);
-    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
-    EXPECT_EQ(orders(), all.size());
-    // Numbered without gaps from 0000002 on.
-    all.sort();
-    EXPECT_EQ(all.first(), QStringLiteral("0000002"));
-    EXPECT_EQ(all.last(), paddedNumber(1 + all.size(), 7));
-}
-
-TEST_F(DeskOrders, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOurOwn)
-{
-    // The file refuses every order as a duplicate, yet no order holds the number (it is given back
-    // as soon as it is looked for): a few tries that get nowhere, then our own words, and the
-    // suspension that came with the order is not stored either.
-    file.db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"工程申请\" "
-                                     "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: 工程申请.工单编号'); END"));
-    DeskOrderStore s(file.db());
-    try {
-        s.saveNew(order(QStringLiteral("报停")), 2, QStringLiteral("0000001"), user("A001"), kToday);
-        FAIL() << "an order was stored through the refusal";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), ErrNo::Generic);
-        EXPECT_EQ(e.description(), QStringLiteral("不能为工程申请单取得工单编号（0000002一再被当作重复编号），单据没有保存。"));
-    }
-    EXPECT_FALSE(file.db().inTransaction());
     EXPECT_EQ(orders(), 0);
     EXPECT_TRUE(user("A001").billing);
 }

@@ -412,6 +412,36 @@ TEST_F(WorkOrderWindow, TheMenuItemOpensItAndLeavingItWhileAddingIsRefused)
     workOrderWindow() = {};
 }
 
+// A box holding a pasted control character (tab and line break are text) refuses the save, naming
+// the box, in a new order and in an edit; nothing is stored until it is mended.
+TEST_F(WorkOrderWindow, AControlCharacterInABoxIsRefusedNamingTheBox)
+{
+    fPaiGongDan* w = window();
+    startOrder(QStringLiteral("A001"), 0);
+    w->txtLianXiRen->setText(QStringLiteral("联") + QChar(u'\0'));
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    for (int i = 0; i < 10 && dialogs().pending(); ++i)
+        w->cmdNew->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("联系人含有不可见的控制字符。")});
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(orders(), 0);
+    w->txtLianXiRen->setText(QStringLiteral("联\t系"));
+    dialogs().answer(Answer::No);
+    ASSERT_TRUE(pressUntilStored());
+    EXPECT_EQ(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0000002"))->contact, QStringLiteral("联\t系"));
+
+    w->cmdEdit->click();
+    w->txtBeiZhu->setText(QStringLiteral("改") + QChar(0x7F));
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("备注含有不可见的控制字符。")});
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_TRUE(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0000002"))->remark.isEmpty());
+    w->cmdCancel->click();
+}
+
 } // namespace
 
 // Opened while the window in front is maximised (the subscriber list is shown so), the window comes

@@ -167,8 +167,9 @@ TEST_F(MainWindow, ChildWindowsOpenWholeInsideTheArea) {
             auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
             ASSERT_TRUE(sub);
             EXPECT_TRUE(room.contains(sub->geometry())) << screen.width() << " window " << i;
-            if (sub->minimumSizeHint().height() <= room.height())
-                EXPECT_GE(sub->height(), sub->minimumSizeHint().height()) << screen.width() << " window " << i;
+            // As tall as it needs, or as the room allows.
+            EXPECT_GE(sub->height(), std::min(sub->minimumSizeHint().height(), room.height()))
+                << screen.width() << " window " << i;
         }
         m.mdiArea->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -365,10 +365,9 @@ TEST_P(FeeStoreTest, EightDesksFromTheSameCounterStoreEveryCharge)
         EXPECT_TRUE(errors[d].isEmpty()) << "desk " << d << ": " << errors[d].join("; ");
         all += numbers[d];
         // Each desk's setting holds the counter after its last number.
-        if (!numbers[d].isEmpty()) {
-            EXPECT_EQ(Settings::get(QStringLiteral("desk%1").arg(d), "System", "PayNumStart"),
-                      QString::number(numbers[d].last().mid(8).toLongLong() + 1));
-        }
+        ASSERT_EQ(numbers[d].size(), kEach) << "desk " << d;
+        EXPECT_EQ(Settings::get(QStringLiteral("desk%1").arg(d), "System", "PayNumStart"),
+                  QString::number(numbers[d].last().mid(8).toLongLong() + 1));
     }
     EXPECT_EQ(all.size(), kDesks * kEach);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());

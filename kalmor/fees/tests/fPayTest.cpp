@@ -433,10 +433,11 @@ TEST_P(fPayTest, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox)
             pay->cmdPay->click();
             ASSERT_EQ(chargeCount(db(), "000101"), ++stored) << what;
             const ChargeRow row = FeeStore(db()).history("000101").first();
-            if (box == pay->txtXNJ)
+            if (box == pay->txtXNJ) {
                 EXPECT_EQ(row.lateFee, *Money::parse("12.5")) << what;
-            else if (box == pay->txtYouHui)
+            } else if (box == pay->txtYouHui) {
                 EXPECT_EQ(row.total, row.mainFee + row.extFee - *Money::parse("12.5")) << what;
+            }
         }
     }
 }

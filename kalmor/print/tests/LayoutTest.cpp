@@ -313,12 +313,16 @@ TEST_F(LayoutTest, MoveRecordWithFourValuesLeavesTheThirdRowEmpty)
     RecordingSurface rec;
     drawOn(rec, {2, {QDate(2003, 1, 1), "甲", QDate(2003, 2, 1), "乙"}, false, 1});
     EXPECT_NE(rec.findText("乙"), nullptr);
-    EXPECT_NE(rec.findText(QStringLiteral("三次移机")), nullptr);
     const double thirdRow = 10 * mm + 600 + 5 * mm + 2041;
+    const PrintOp* heading = rec.findText(QStringLiteral("三次移机"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_NEAR(heading->y1, thirdRow, kEps);
+    // The heading is the only text on the third row: no value was drawn into it.
+    QStringList onThirdRow;
     for (const PrintOp* t : rec.all(PrintOp::Kind::Text))
-        if (std::abs(t->y1 - thirdRow) < kEps) {
-            EXPECT_EQ(t->text, QStringLiteral("三次移机"));
-        }
+        if (std::abs(t->y1 - thirdRow) < kEps)
+            onThirdRow << t->text;
+    EXPECT_EQ(onThirdRow, QStringList{QStringLiteral("三次移机")});
 }
 
 TEST_F(LayoutTest, MoveRecordReadsTheAddressWhenDrawnAndSurvivesItsWindow)

@@ -531,6 +531,52 @@ TEST_P(AccountWindowTest, EveryFeeBoxTakesAnAmountToTheFenOrRefusesIt)
     }
 }
 
+// A text box holding a control character (pasted; tab and line break are text) refuses the save,
+// naming the box, in an edit and in a new account; nothing is stored until it is mended.
+TEST_P(AccountWindowTest, AControlCharacterInATextBoxIsRefusedNamingTheBox)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    fNewUser* w = open();
+    const QString nul = QStringLiteral("东") + QChar(u'\0') + QStringLiteral("街");
+    const struct {
+        QLineEdit* box;
+        const char* name;
+        QString column;
+    } boxes[] = {{w->txtName, "名称", col::MingCheng}, {w->txtAddress, "地址", col::DiZhi},
+                 {w->txtDH, "电话", col::DianHua}, {w->txtBeiZhu, "备注", col::BeiZhu}};
+    auto stored = [&](const QString& column) {
+        return db().scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\"").arg(column)).toString();
+    };
+    for (const auto& b : boxes) {
+        const QString before = stored(b.column);
+        w->cmdEdit->click();
+        ASSERT_TRUE(w->editing()) << b.name;
+        b.box->setText(nul);
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        w->cmdEdit->click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QStringLiteral("含有不可见的控制字符。")});
+        EXPECT_TRUE(w->editing()) << b.name;
+        EXPECT_EQ(stored(b.column), before) << b.name;
+        b.box->setText(QStringLiteral("东\t街"));
+        w->cmdEdit->click();
+        EXPECT_FALSE(w->editing()) << b.name;
+        EXPECT_EQ(stored(b.column), QStringLiteral("东\t街")) << b.name;
+    }
+
+    w->cmdNew->click();
+    fillRequired(w);
+    w->txtBeiZhu->setText(QStringLiteral("备") + QChar(0x1B));
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    for (int i = 0; i < 12 && dialogs().pending(); ++i)
+        w->cmdNew->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("备注含有不可见的控制字符。")});
+    EXPECT_TRUE(w->editing());
+    EXPECT_EQ(count(kUsersTable), 1);
+    w->cmdCancel->click();
+}
+
 TEST_P(AccountWindowTest, ClosingWhileEditingIsRefusedUntilCancelled)
 {
     addSubscriber("000001", "A1", QDate(2026, 12, 31));

@@ -157,7 +157,7 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
     }
 
     // The search window's statement: its default installation span with one selective criterion,
-    // against the same statement with the span on its index as before (SQLite) and a plain count.
+    // against the same statement with the span put on its index (SQLite) and a plain count.
     std::printf("search window statement, default span 1980-01-01..today:\n");
     auto window = [&](const QString& what, const std::function<void(SearchCriteria&)>& set) {
         SearchCriteria c;
@@ -170,7 +170,7 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
             const SearchStatement again = buildSearch(c, db());
             return rows(db(), again.sql, again.binds);
         };
-        // SQLite: the same statement with the span on its index, as it was written before.
+        // SQLite: the same statement with the span put on the date's index.
         // PostgreSQL, which plans the span by its statistics: the statement without the span
         // (no stored date lies outside it here, so the rows are the same).
         QString other = s.sql;

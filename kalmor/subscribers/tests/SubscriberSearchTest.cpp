@@ -361,7 +361,8 @@ TEST_P(ContainsTermsTest, IndexedSearchFindsWhatAScanFinds) {
 }
 
 // The default installation span reaches over every stored date: it still leaves out the rows
-// outside it, but SQLite no longer answers it by walking the date's index over the whole table.
+// outside it, and SQLite answers it by the selective criterion's index, not by walking the date's
+// index over the whole table.
 TEST_P(ContainsTermsTest, WideDateSpanLeavesTheSelectiveCriterionTheIndex) {
     if (!isLocal())
         GTEST_SKIP() << "PostgreSQL plans by its own statistics";

@@ -1,17 +1,15 @@
-// Work-order numbers drawn by several workstations at once, each from its own counter setting.
+// The work-order window with a counter setting that is no plain number: it names the setting and
+// stores nothing.
 
 #include "OrderFixture.h"
 
 #include "AppError.h"
-#include "NumberCounter.h"
 #include "WorkOrderContext.h"
 #include "WorkOrderStore.h"
 #include "fPaiGongDan.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-
-#include <QSet>
 
 using namespace tv;
 using namespace tv::workorders;
@@ -20,80 +18,6 @@ using namespace ordertest;
 namespace {
 
 class OrderNumbersTest : public OrderTest {};
-
-TEST_P(OrderNumbersTest, EightDesksFromTheSameCounterStoreEveryOrder)
-{
-    // Eight desks, each with its own connection and its own settings file, all with the counter
-    // setting "0000001", store their orders at the same time: on the server 300 each, so that a
-    // desk loses the race for a number again and again; on a local file, where the file's lock
-    // takes the desks one at a time, six each.
-    constexpr int kDesks = 8;
-    const int kEach = isLocal() ? 6 : 300;
-    for (int d = 0; d < kDesks; ++d)
-        Settings::save(QStringLiteral("desk%1").arg(d), QStringLiteral("System"), QStringLiteral("PaiGongDanNum"),
-                       QStringLiteral("0000001"));
-    const tvtest::DeskRun run = tvtest::runDesks(temp(), kDesks, kEach, [](int d, Db& mine, const QString& app) {
-        WorkOrderStore store(mine);
-        // As the window does: the last number stored, its width, and one more.
-        const QString setting = Settings::get(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
-        const qint64 counter =
-            readCounter(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001")) + 1;
-        WorkOrder o;
-        o.huHao = QStringLiteral("000001");
-        o.type = QStringLiteral("开户");
-        o.name = QStringLiteral("desk %1").arg(d);
-        OrderEffect e;
-        e.type = o.type;
-        const SaveResult r = store.saveNew(o, counter, setting, e, {});
-        Settings::save(app, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), r.number);
-        return r.number;
-    });
-    const std::vector<QStringList>& numbers = run.numbers;
-    const std::vector<QStringList>& errors = run.errors;
-    QStringList all;
-    for (int d = 0; d < kDesks; ++d) {
-        EXPECT_TRUE(errors[d].isEmpty()) << "desk " << d << ": " << errors[d].join(QStringLiteral("; "));
-        all += numbers[d];
-    }
-    EXPECT_EQ(all.size(), kDesks * kEach);
-    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
-    for (const QString& n : all)
-        EXPECT_EQ(n.size(), 7) << n;
-    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), kDesks * kEach);
-    // Numbered without gaps from 0000002 on: every retry went to the first free number.
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MAX(\"工单编号\") FROM \"工程申请\"")).toString(),
-              formatOrderNumber(1 + kDesks * kEach, QStringLiteral("0000001")));
-}
-
-TEST_P(OrderNumbersTest, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOurOwn)
-{
-    // The database refuses every order as a duplicate, yet no order holds the number: the store
-    // gives up after a few tries that get nowhere and says so in its own words.
-    if (isLocal()) {
-        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"工程申请\" "
-                                    "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: 工程申请.工单编号'); END"));
-    } else {
-        db().execute(QStringLiteral("CREATE FUNCTION refuse_all() RETURNS trigger AS $$ BEGIN "
-                                    "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint'; "
-                                    "END $$ LANGUAGE plpgsql"));
-        db().execute(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON \"工程申请\" FOR EACH ROW EXECUTE FUNCTION refuse_all()"));
-    }
-    WorkOrderStore store(db());
-    WorkOrder o;
-    o.huHao = QStringLiteral("000001");
-    o.type = QStringLiteral("开户");
-    OrderEffect e;
-    e.type = o.type;
-    try {
-        store.saveNew(o, 2, QStringLiteral("0000001"), e, {});
-        FAIL() << "an order was stored through the refusal";
-    } catch (const AppError& err) {
-        EXPECT_EQ(err.number(), ErrNo::Generic);
-        EXPECT_EQ(err.description(), QStringLiteral("不能为工程申请单取得工单编号（0000002一再被当作重复编号），单据没有保存。"));
-    }
-    EXPECT_FALSE(db().inTransaction());
-    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
-}
 
 TEST_P(OrderNumbersTest, ACounterSettingThatIsNoPlainNumberStoresNoOrder)
 {

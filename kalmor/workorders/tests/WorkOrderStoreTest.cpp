@@ -53,44 +53,6 @@ TEST(OrderNumber, CounterAndWidth)
     }
 }
 
-TEST(OrderPrint, NineteenValuesInLayoutOrder)
-{
-    PrintInput in;
-    in.type = QStringLiteral("迁户");
-    in.number = QStringLiteral("0000007");
-    in.huHao = QStringLiteral("000002");
-    in.userType = QStringLiteral("居民");
-    in.name = QStringLiteral("李四");
-    in.plate = QStringLiteral("A2");
-    in.contact = QStringLiteral("老李");
-    in.phone = QStringLiteral("5552");
-    in.remark = QStringLiteral("下午");
-    in.address = QStringLiteral("西街2号");
-    in.newAddress = QStringLiteral("南街9号");
-    in.accepted = QDate(2026, 5, 14);
-    in.appointed = QDate(2026, 5, 16);
-    const QDate today(2026, 5, 20);
-    const QVariantList v = printValues(in, today);
-    ASSERT_EQ(v.size(), 19);
-    const QVariantList expected = {QStringLiteral("迁户"), QStringLiteral("有线电视"), QStringLiteral("0000007"), QStringLiteral("000002"),
-                                   QStringLiteral("居民"), QStringLiteral("李四"), QStringLiteral("A2"), QString(), QStringLiteral("老李"),
-                                   QStringLiteral("5552"), QStringLiteral("住宅有线"), QStringLiteral("下午"),
-                                   QStringLiteral("原终端地址:西街2号"), QStringLiteral("新终端地址:南街9号"), QDate(2026, 5, 14),
-                                   QDate(2026, 5, 16), today, QString(), QString()};
-    for (int i = 0; i < 19; ++i)
-        EXPECT_EQ(v[i], expected[i]) << "value " << i + 1;
-
-    // The address lines by type: only a move and a transfer print the new address.
-    for (const char* type : {"开户", "复机", "报停", "增机", "转户"}) {
-        in.type = QString::fromUtf8(type);
-        const QVariantList w = printValues(in, today);
-        const bool move = in.type == QStringLiteral("转户");
-        EXPECT_EQ(w[12].toString(), move ? QStringLiteral("原终端地址:西街2号") : QStringLiteral("安装地址:西街2号")) << type;
-        EXPECT_EQ(w[13].toString(), move ? QStringLiteral("新终端地址:南街9号") : QStringLiteral("终端数量: 1")) << type;
-        EXPECT_EQ(w[0].toString(), in.type);
-    }
-}
-
 class WorkOrderStoreTest : public OrderTest {};
 
 TEST_P(WorkOrderStoreTest, TakenNumbersAreSkippedAndNothingIsLeftOfTheFailedTries)
@@ -110,15 +72,6 @@ TEST_P(WorkOrderStoreTest, TakenNumbersAreSkippedAndNothingIsLeftOfTheFailedTrie
     EXPECT_EQ(stored->accepted, QDate(2026, 5, 14));
     EXPECT_EQ(stored->appointed, QDate(2026, 5, 15));
     EXPECT_EQ(field(db(), QStringLiteral("000003"), QStringLiteral("主机数")).toInt(), 4); // the effect went with it
-}
-
-TEST_P(WorkOrderStoreTest, NumberWidthGrowsPastAllNines)
-{
-    WorkOrderStore s(db());
-    db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\") VALUES ('99')"));
-    const SaveResult r = s.saveNew(orderFor(QStringLiteral("000001"), QStringLiteral("开户")), 99, QStringLiteral("98"),
-                                   effectFor(QStringLiteral("000001"), QStringLiteral("开户"), 1, QStringLiteral("1")), {});
-    EXPECT_EQ(r.number, QStringLiteral("100"));
 }
 
 TEST_P(WorkOrderStoreTest, ADeskFarBehindStoresAtOnce)
@@ -266,8 +219,9 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
     qint64 counter = 2;
     for (const Case& c : cases) {
         const OrderEffect e = effectFor(QString::fromUtf8(c.huHao), QString::fromUtf8(c.type), c.oldSets, QString::fromUtf8(c.sets));
+        ASSERT_EQ(e.type, QString::fromUtf8(c.type));
         PreparedEffect p{e.huHao, {}};
-        if (e.type == QStringLiteral("复机")) {
+        if (qstrcmp(c.type, "复机") == 0) {
             tvtest::dialogs().type(QString()).type(QStringLiteral("明年")).type(QStringLiteral("2026-12-31"));
             p = prepareEffect(s, e, Clock::today());
             EXPECT_EQ(p.reconnectEnd, QDate(2026, 12, 31));

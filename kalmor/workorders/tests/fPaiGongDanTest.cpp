@@ -311,6 +311,37 @@ TEST_P(WorkOrderWindowTest, EditRefusesASetCountBeforeWritingIt)
     EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改"));
 }
 
+// A box holding a pasted control character (tab and line break are text) refuses the save, naming
+// the box, in an edit and in a new order; nothing is stored until it is mended.
+TEST_P(WorkOrderWindowTest, AControlCharacterInABoxIsRefusedNamingTheBox)
+{
+    w->show();
+    storeOpeningAndExtraSetOrders();
+    const int orders = count(db(), QStringLiteral("工程申请"));
+    w->cmdEdit->click();
+    w->txtLianXiRen->setText(QStringLiteral("改") + QChar(u'\0'));
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::OK);
+    w->cmdEdit->click();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("联系人含有不可见的控制字符。")});
+    EXPECT_EQ(w->focusWidget(), w->txtLianXiRen);
+    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
+    EXPECT_TRUE(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact.isEmpty());
+    w->txtLianXiRen->setText(QStringLiteral("改\t正"));
+    w->cmdEdit->click();
+    EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改\t正"));
+
+    startFor(QStringLiteral("000001"), QStringLiteral("报停"));
+    w->txtBeiZhu->setText(QStringLiteral("备") + QChar(0x1B));
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::OK);
+    pressUntilAnswered();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("备注含有不可见的控制字符。")});
+    EXPECT_TRUE(w->bEditing);
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), orders);
+    w->cmdCancel->click();
+}
+
 TEST_P(WorkOrderWindowTest, PlateClashIsToldOnThePlateBoxAndTheOrderStays)
 {
     w->show();

@@ -2,21 +2,12 @@
 // A fresh database on each backend opened as the program's shared connection, with the shared
 // operator, System and log recordsets, and "管理员" logged in.
 
+#include "AdminSession.h"
 #include "TestDb.h"
 
-#include <QDialog>
-#include <QStringList>
 #include <QTemporaryDir>
-#include <deque>
-#include <functional>
 
 namespace admintest {
-
-struct LogRow {
-    QString who;
-    QString action;
-    bool done;
-};
 
 class AdminTest : public tvtest::DbTest {
 protected:
@@ -25,16 +16,16 @@ protected:
 
     // Adds an operator with the password and every right but those listed.
     void addOperator(const QString& name, const QString& password, const QStringList& without = {});
-    std::vector<LogRow> logRows();
+    std::vector<LogRow> logRows() { return admintest::logRows(db()); }
     qlonglong count(const QString& table);
     // Works the next modal window shown through the seam (queued in order).
-    void onModal(std::function<void(QDialog&)> step) { modals_.push_back(std::move(step)); }
-    int modalsLeft() const { return int(modals_.size()); }
+    void onModal(std::function<void(QDialog&)> step) { session_.onModal(std::move(step)); }
+    int modalsLeft() const { return session_.modalsLeft(); }
 
 private:
     QTemporaryDir settingsDir_;
     QString oldSettings_;
-    std::deque<std::function<void(QDialog&)>> modals_;
+    AdminSession session_;
 };
 
 } // namespace admintest

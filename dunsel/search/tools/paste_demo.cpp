@@ -1,0 +1,126 @@
+// paste_demo TVDAT SHOTDIR: pastes texts holding a NUL from the clipboard into the subscriber
+// search's name box and into the payment window's input box on a desktop data file, as a clerk
+// would with Ctrl+V, presses the search, and saves a picture of the screen with the message box
+// the program shows (the real one) into SHOTDIR before closing it.
+#include "Db.h"
+#include "DbSetup.h"
+#include "MainFrame.h"
+#include "RecordSet.h"
+#include "RegisterDesktopLists.h"
+#include "RegisterDesktopSearch.h"
+#include "Shared.h"
+#include "fFindUser.h"
+#include "fPay.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+using namespace tv;
+
+namespace {
+
+QString shotDir;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// While the next message box is up: the whole screen is saved, the box's text printed, and the
+// box closed with its first button.
+void whenBoxShows(const QString& name)
+{
+    QTimer::singleShot(300, [name] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (auto* m = qobject_cast<QMessageBox*>(box))
+            QTextStream(stdout) << name << ": " << m->text() << "\n";
+        QApplication::primaryScreen()->grabWindow(0).save(QDir(shotDir).filePath(name));
+        if (box)
+            box->close();
+        else
+            QTextStream(stdout) << name << ": no box\n";
+    });
+}
+
+void paste(QLineEdit* box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    box->setFocus();
+    box->clear();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTextStream(stdout) << box->objectName() << " holds " << box->text().size() << " characters, NUL at "
+                        << box->text().indexOf(QChar(u'\0')) << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        QTextStream(stderr) << "usage: paste_demo TVDAT SHOTDIR\n";
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    shotDir = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(shotDir);
+    if (!QFile::exists(path))
+        setup::createDesktop(path, QStringLiteral("管理 pw"), QStringLiteral("文件 pw"));
+    Shared::cnn = Db::openLocal(path);
+    Db& db = *Shared::cnn;
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt() == 0)
+        db.execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"名称\", \"地址\", \"安装日期\") "
+                                  "VALUES ('A000001', '张三', '幸福路1号', '2020-01-01'), "
+                                  "('A000002', '李四', '幸福路2号', '2020-01-01')"));
+    Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(db, QStringLiteral("SysUser")));
+    Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                                QVariantList{}, QStringLiteral("上机日志"));
+    Shared::sCZYName = kAdminName;
+    MainFrame main;
+    main.setWindowTitle(QStringLiteral("Brevan有线电视收费系统"));
+    main.resize(1000, 700);
+    main.show();
+    registerDesktopLists(main);
+    dunsel::registerDesktopSearch(main);
+    settle();
+
+    // 查找用户: "ab", a NUL, "cd" pasted into 名称包含, then 开始查找.
+    main.runCommand(QStringLiteral("mnuQueryUser"));
+    dunsel::fFindUser* f = dunsel::fFindUser::instance(false);
+    settle();
+    paste(f->txtName, QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"));
+    whenBoxShows(QStringLiteral("01-search-name-nul.png"));
+    f->cmdBeginFind->click();
+    settle();
+    // A NUL alone pasted into 地址包含.
+    f->txtName->clear();
+    paste(f->txtDiZhi, QString(QChar(u'\0')));
+    whenBoxShows(QStringLiteral("02-search-address-nul-alone.png"));
+    f->cmdBeginFind->click();
+    settle();
+    f->cmdClose->click();
+    settle();
+
+    // 收费: a NUL pasted into the input box, then Enter.
+    auto* pay = new dunsel::fPay;
+    pay->setAttribute(Qt::WA_DeleteOnClose);
+    pay->show();
+    settle();
+    paste(pay->txtYouXian, QStringLiteral("张") + QChar(u'\0'));
+    whenBoxShows(QStringLiteral("03-payment-input-nul.png"));
+    QTest::keyClick(pay->txtYouXian, Qt::Key_Return);
+    settle();
+    pay->close();
+    settle();
+    return 0;
+}

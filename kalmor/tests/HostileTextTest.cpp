@@ -1,0 +1,183 @@
+// Hostile texts through every search of the server edition, on both databases: the subscriber
+// search, the payment window's search, the work-order search and the work-order window's
+// subscriber lookup. Each text is found literally or refused naming the box; never an SQL error,
+// never every row.
+
+#include "Clock.h"
+#include "FeeContext.h"
+#include "HostileTexts.h"
+#include "SubscriberEnv.h"
+#include "TestDb.h"
+#include "WorkOrderContext.h"
+#include "fFindUser.h"
+#include "fPaiGongDan.h"
+#include "fPay.h"
+#include "fPayFind.h"
+#include "fPgdFind.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace tv;
+using tvtest::dialogs;
+using tvtest::hostileNames;
+
+namespace {
+
+class HostileTextTest : public tvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Clock::setNow(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
+        db().exec(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\") VALUES (?)"), {QStringLiteral("居民")});
+        db().exec(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QStringLiteral("城东")});
+        // Subscriber H<i> and order W<i> carry the i-th name; the address holds it too.
+        for (int i = 0; i < hostileNames().size(); ++i) {
+            const QString name = hostileNames()[i];
+            db().exec(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"有线牌号\", \"区域\", \"地址\", \"电话\", "
+                                     "\"用户类型\", \"主机数\", \"分机数\", \"接通状态\", \"终止日期\", \"报装日期\") "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 0, 1, ?, ?)"),
+                      {huHao(i), name, QStringLiteral("P%1").arg(i), QStringLiteral("城东"), name + QStringLiteral("路"),
+                       QStringLiteral("555%1").arg(i), QStringLiteral("居民"), db().bindDate(QDate(2027, 6, 30)),
+                       db().bindDate(QDate(2000, 1, 1))});
+            db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"名称\", \"户号\", \"业务类型\", \"地址\") "
+                                     "VALUES (?, ?, ?, ?, ?)"),
+                      {QStringLiteral("W%1").arg(i), name, huHao(i), QStringLiteral("报停"), QStringLiteral("东街")});
+        }
+        subscriberEnv().cnn = &db();
+        subscriberEnv().showChild = [](QWidget* w) { w->show(); };
+    }
+    void TearDown() override
+    {
+        delete fFindUser::instance(false);
+        subscriberEnv() = SubscriberEnv();
+        fees::context() = fees::FeeContext{};
+        workorders::context() = workorders::WorkOrderContext{};
+        Clock::reset();
+        tvtest::DbTest::TearDown();
+    }
+    static QString huHao(int i) { return QStringLiteral("H%1").arg(i); }
+    // The names of subscribers or orders by their keys ("H3", "W3").
+    static QStringList namesOf(const QStringList& keys)
+    {
+        QStringList out;
+        for (const QString& k : keys)
+            out << hostileNames().value(k.mid(1).toInt(), QStringLiteral("?") + k);
+        return out;
+    }
+    static QStringList column(QTreeWidget* list, int c)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(c);
+        return out;
+    }
+};
+
+TEST_P(HostileTextTest, EverySearchFindsLiterallyOrRefusesNamingTheBox)
+{
+    fees::FeeContext& fc = fees::context();
+    fc.db = [this] { return &db(); };
+    fc.operatorName = [] { return QStringLiteral("收费员甲"); };
+    fc.checkRight = [](const QString&) { return true; };
+    fc.showError = [](const std::exception& e) { ADD_FAILURE() << "error box: " << e.what(); };
+    workorders::WorkOrderContext& wc = workorders::context();
+    QList<workorders::OrderSubscriber> offered;
+    wc.db = [this] { return &db(); };
+    wc.operatorName = [] { return QStringLiteral("管理员"); };
+    wc.checkRight = [](const QString&) { return true; };
+    wc.writeLog = [](const QString&, bool) {};
+    wc.showError = [](const std::exception& e) { ADD_FAILURE() << "error box: " << e.what(); };
+    wc.pickSubscriber = [&](const QList<workorders::OrderSubscriber>& rows, bool) {
+        offered = rows;
+        return QString();
+    };
+
+    fFindUser* find = fFindUser::instance();
+    fees::fPay pay;
+    pay.show();
+    workorders::fPaiGongDan orders;
+    orders.CmdNew_Click(); // a new order: its search box looks the subscriber up
+    ASSERT_TRUE(orders.bEditing);
+
+    // The found-subscribers list of the payment window is modal: what it lists is read as it
+    // comes up, and it is cancelled.
+    QStringList listed;
+    QTimer whenListed;
+    whenListed.setSingleShot(true);
+    QObject::connect(&whenListed, &QTimer::timeout, [&] {
+        fees::fPayFind* f = pay.payFind();
+        for (const fees::Subscriber& s : f->rUser)
+            listed << s.name;
+        f->sName.clear();
+        f->reject();
+    });
+
+    auto typeInto = [](QLineEdit* box) {
+        return [box](const QString& typed) {
+            box->setText(typed);
+            return box->text();
+        };
+    };
+    auto findUser = [&] {
+        find->Lvw->clear();
+        find->cmdBeginFind->click();
+        find->txtName->clear();
+        find->txtDiZhi->clear();
+        return namesOf(column(find->Lvw, 0));
+    };
+    const std::vector<tvtest::SearchPath> paths = {
+        // 查找用户: a criteria box, then 开始查找; the hits are listed by 户号.
+        {"subscriber search by name", QStringLiteral("名称包含:"), typeInto(find->txtName), findUser},
+        {"subscriber search by address", QStringLiteral("地址包含："), typeInto(find->txtDiZhi), findUser},
+        // 收费: the name box and Enter; the hits come up in the list of found subscribers.
+        {"payment window search", QStringLiteral("名 称:"),
+         [&](const QString& typed) {
+             pay.ClearText();
+             pay.txtName->setFocus();
+             pay.txtName->setText(typed);
+             return pay.txtName->text();
+         },
+         [&] {
+             listed.clear();
+             whenListed.start(0);
+             QTest::keyClick(pay.txtName, Qt::Key_Return);
+             whenListed.stop();
+             return listed;
+         }},
+        // 派工单: 查找 asks for the text; the orders found are listed by 工单编号.
+        {"work-order search", QStringLiteral("查找"), {},
+         [&] {
+             if (orders.findWindow())
+                 orders.findWindow()->lst->clear();
+             orders.cmdFind_Click();
+             return orders.findWindow() ? namesOf(column(orders.findWindow()->lst, 1)) : QStringList();
+         },
+         true},
+        // The order's search box: the hits are offered to pick from.
+        {"work-order subscriber search", QStringLiteral("输入(户号):"), typeInto(orders.txtLiuShuiHao),
+         [&] {
+             offered.clear();
+             orders.bFoundYongHu = false;
+             orders.CmdNew_Click();
+             QStringList names;
+             for (const auto& s : offered)
+                 names << s.name;
+             return names;
+         }},
+    };
+    tvtest::checkHostileTexts(paths);
+    if (orders.findWindow())
+        orders.findWindow()->close();
+    orders.cmdCancel_Click();
+}
+
+TV_INSTANTIATE_DB_TEST(HostileTextTest);
+
+} // namespace

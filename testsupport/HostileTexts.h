@@ -1,0 +1,104 @@
+#pragma once
+// Texts a clerk may type or paste into a search box that no search may turn into an SQL error or
+// into every row, and the small set of names a fixture stores so that each text the box takes is
+// found literally in exactly one of them (beside the names a wildcard would also find). One round
+// runs every text through one search path and checks what the clerk sees.
+
+#include "TestSupport.h"
+#include "TypedText.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tvtest {
+
+struct HostileText {
+    const char* what;
+    QString text;
+    bool taken; // searched and found literally; otherwise refused naming the box
+};
+
+inline const std::vector<HostileText>& hostileTexts()
+{
+    static const std::vector<HostileText> texts = {
+        {"NUL alone", QString(QChar(u'\0')), false},
+        {"ab NUL cd", QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"), false},
+        {"a tab", QStringLiteral("\t"), true},
+        {"50,001 ASCII characters", QString(50001, QChar(u'a')), false},
+        {"16,667 Chinese characters", QString(16667, QChar(u'张')), false},
+        {"an apostrophe", QStringLiteral("'"), true},
+        {"a double quote", QStringLiteral("\""), true},
+        {"a percent sign", QStringLiteral("%"), true},
+        {"an underscore", QStringLiteral("_"), true},
+    };
+    return texts;
+}
+
+// The names a fixture stores: one for each text taken, and the names "%" and "_" would match as
+// wildcards.
+inline const QStringList& hostileNames()
+{
+    static const QStringList names = {QStringLiteral("O'Brien"),  QStringLiteral("说\"好\""), QStringLiteral("100%满意"),
+                                      QStringLiteral("A_B商店"), QStringLiteral("甲\t乙"),   QStringLiteral("AxB商店"),
+                                      QStringLiteral("100满意"), QStringLiteral("张三")};
+    return names;
+}
+
+// One search as the clerk works it.
+struct SearchPath {
+    std::string name;
+    QString label; // of the box the text is typed into, as the refusal names it
+    // Puts the text where the search takes it; returns what the box then holds (a box that takes
+    // no more than its column holds cuts a long text as it is pasted; what it keeps is searched).
+    std::function<QString(const QString& typed)> type;
+    // Starts the search; returns the names of the rows it found.
+    std::function<QStringList()> start;
+    bool atPrompt = false; // the search asks for its text in an input box, answered with the text
+    QString after;         // what the window says after the refusal
+};
+
+// Runs every hostile text through every path and checks that the text held is found literally
+// (the names that hold it, no message box) or refused with the box's message (nothing found).
+inline void checkHostileTexts(const std::vector<SearchPath>& paths)
+{
+    for (const SearchPath& p : paths) {
+        for (const HostileText& t : hostileTexts()) {
+            SCOPED_TRACE(p.name + ": " + t.what);
+            EXPECT_EQ(t.taken, !tv::textRefusal(p.label, t.text, tv::TextUse::Condition));
+            dialogs().clearShown();
+            const QString held = p.atPrompt ? t.text : p.type(t.text);
+            const std::optional<QString> refusal = tv::textRefusal(p.label, held, tv::TextUse::Condition);
+            if (p.atPrompt)
+                dialogs().type(t.text);
+            if (refusal)
+                dialogs().answer(tv::Answer::OK);
+            QStringList found = p.start();
+            const QStringList messages = dialogs().messages();
+            // An answer left over is a refusal not shown; it must not answer the next case's box.
+            while (dialogs().pending()) {
+                dialogs().message(tv::MessageRequest{});
+                ADD_FAILURE() << "an answer was left over";
+            }
+            std::sort(found.begin(), found.end());
+            if (!refusal) {
+                QStringList expected;
+                for (const QString& n : hostileNames())
+                    if (n.contains(held))
+                        expected << n;
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(messages, QStringList{});
+                EXPECT_EQ(found, expected);
+            } else {
+                EXPECT_EQ(messages, QStringList{*refusal + p.after});
+                EXPECT_EQ(found, QStringList{});
+            }
+        }
+    }
+}
+
+} // namespace tvtest
