@@ -34,7 +34,7 @@ QString& lastSaveFolder()
     return folder;
 }
 
-QPointer<QWidget>& parentWidget()
+QPointer<QWidget>& mainWidget()
 {
     static QPointer<QWidget> w;
     return w;
@@ -44,7 +44,7 @@ QWidget* dialogParent()
 {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
-    return parentWidget().data();
+    return mainWidget().data();
 }
 
 QString crToBreak(QString s)
@@ -110,7 +110,9 @@ void beep() { Dialogs::instance().beep(); }
 
 // ---- Qt implementation ----
 
-void QtDialogs::setParentWidget(QWidget* w) { parentWidget() = w; }
+void QtDialogs::setParentWidget(QWidget* w) { mainWidget() = w; }
+
+QWidget* QtDialogs::parentWidget() { return mainWidget().data(); }
 
 Answer QtDialogs::message(const MessageRequest& r)
 {

@@ -87,6 +87,8 @@ public:
     void beep() override;
 
     static void setParentWidget(QWidget* w);
+    // The widget set by setParentWidget (the main window); nullptr before it is set.
+    static QWidget* parentWidget();
 };
 
 // Test double: every dialog is recorded; answers come from a queue in order. A dialog with no

@@ -16,6 +16,15 @@
 
 namespace tv {
 
+void ownWindow(QWidget* w, QWidget* owner)
+{
+    // A plain window with a parent is not marked as the parent's (the X11 window manager hears of
+    // the owner only from a dialog's transient-for hint), so it is made a dialog.
+    const Qt::WindowFlags kept = w->windowFlags() & ~Qt::WindowType_Mask;
+    w->setParent(owner, kept | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                            Qt::WindowCloseButtonHint);
+}
+
 void fitColumns(QTreeWidget* list, int rowsToRead)
 {
     if (!list)

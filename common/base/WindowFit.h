@@ -1,6 +1,6 @@
 #pragma once
-// What keeps a window readable whatever its size: list columns wide enough for what they show,
-// and a tab order that follows the layout.
+// What keeps a window readable and in view: list columns wide enough for what they show, a tab
+// order that follows the layout, and windows of their own that stay above the main window.
 
 #include "TvBaseExport.h"
 
@@ -29,5 +29,11 @@ TVBASE_EXPORT void setTabOrderByLayout(QWidget* root);
 // controls need, moved back in where the area's placement put it partly outside, smaller only
 // where the area is. A maximised or minimised window, or one in no area, is left as it is.
 TVBASE_EXPORT void fitInsideArea(QMdiSubWindow* sub);
+
+// Makes `w` a window of its own that belongs to `owner` (the main window): the window manager
+// keeps it above its owner, so a click on the owner never hides it, and it closes with its owner.
+// Its title bar keeps the minimise, maximise and close buttons. Without an owner it is a plain
+// window of its own.
+TVBASE_EXPORT void ownWindow(QWidget* w, QWidget* owner);
 
 } // namespace tv

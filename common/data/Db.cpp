@@ -492,6 +492,8 @@ std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& datab
 }
 
 QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse) {
+    if (statementObserver_)
+        statementObserver_(sql, binds);
     if (reuse) {
         auto it = statements_.find(sql);
         if (it == statements_.end()) {
@@ -903,6 +905,16 @@ FieldKind Db::columnKind(const QString& table, const QString& column) {
         if (c.name == column)
             return c.kind;
     return FieldKind::Unknown;
+}
+
+FieldKind Db::resultKind(const QSqlField& field) noexcept {
+    if (field.tableName().isEmpty())
+        return FieldKind::Unknown;
+    try {
+        return columnKind(field.tableName(), field.name());
+    } catch (...) {
+        return FieldKind::Unknown;
+    }
 }
 
 QString Db::primaryKey(const QString& table) {

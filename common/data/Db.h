@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -180,10 +181,19 @@ public:
     int textWidth(const QString& table, const QString& column) noexcept;
     // Kind of one column; Unknown when the table has no such column.
     FieldKind columnKind(const QString& table, const QString& column);
+    // Declared kind of a column of a query's result: the kind of the table column it reads, as
+    // the driver names its table; Unknown for a computed or renamed column, or one whose table
+    // cannot be read. Lists show a value by this kind, alike on both databases.
+    FieldKind resultKind(const QSqlField& field) noexcept;
     // Primary-key column of a table (first one), or empty.
     QString primaryKey(const QString& table);
     bool tableExists(const QString& table);
     QStringList tables();
+
+    // Tests only: `observer` sees every statement this connection sends, with its bound values,
+    // before it is run (an empty function stops it). Lets a test check what reaches the server.
+    using StatementObserver = std::function<void(const QString& sql, const QVariantList& binds)>;
+    void setStatementObserver(StatementObserver observer) { statementObserver_ = std::move(observer); }
 
     // The statement that starts a write transaction ("BEGIN IMMEDIATE" on SQLite, "BEGIN").
     QString beginStatement() const;
@@ -238,6 +248,7 @@ private:
     bool allColumnsRead_ = false; // PostgreSQL: every table's columns were read at once
     std::vector<QSqlQuery> failedInTransaction_;
     QHash<QString, QSqlQuery> statements_;
+    StatementObserver statementObserver_;
 };
 
 } // namespace tv

@@ -68,11 +68,27 @@ bool checkOperator(Db& db, const QString& name, const QString& typed) {
 bool upgradePlain(Db& db, const QString& name, const QString& typed) {
     if (typed.isEmpty() || isHash(typed))
         return false;
-    const QVariant stored = db.scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name});
-    if (!stored.isValid() || stored.isNull() || isHash(stored.toString()) || !matches(stored, typed))
+    const QString read = QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?");
+    auto isPlainOf = [&](const QVariant& stored) {
+        return stored.isValid() && !stored.isNull() && !isHash(stored.toString()) && matches(stored, typed);
+    };
+    // Most logins find a hash: nothing is locked or hashed for them.
+    if (!isPlainOf(db.scalar(read, {name})))
         return false;
-    return db.execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ? AND \"Id\" = ?"),
-                      {hash(typed), name, stored.toString()}) > 0;
+    // Hashed before the row is locked, so the lock is held only for the read and the write. The
+    // typed password is compared here and only its hash is sent: the plain value never appears in
+    // a statement (the server may log every one).
+    const QString hashed = hash(typed);
+    bool upgraded = false;
+    db.writeTransaction([&] {
+        upgraded = false;
+        // Read again under lock: a password set meanwhile at another desk is left alone.
+        const QVariant stored = db.scalar(read + (db.isLocal() ? QString() : QStringLiteral(" FOR UPDATE")), {name});
+        if (!isPlainOf(stored))
+            return;
+        upgraded = db.execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ?"), {hashed, name}) > 0;
+    });
+    return upgraded;
 }
 
 bool dataFileMatches(Db& db, const QString& typed) {

@@ -29,7 +29,9 @@ TVDATA_EXPORT bool setForOperator(Db& db, const QString& name, const QString& pl
 TVDATA_EXPORT bool checkOperator(Db& db, const QString& name, const QString& typed);
 // After `typed` was accepted for operator `name`: when his Id still holds that password as plain
 // text (an older database), replaces it by its hash. True when it did. Only a plain Id equal to
-// `typed` is replaced, so a password changed meanwhile at another desk is left alone.
+// `typed` is replaced, so a password changed meanwhile at another desk is left alone: the row is
+// read again under lock in the transaction that writes the hash. The comparison is made here; no
+// statement carries the typed password or the plain value stored.
 TVDATA_EXPORT bool upgradePlain(Db& db, const QString& name, const QString& typed);
 
 // True when `typed` is the desktop data file's password, kept there as a salted hash in FileKey.

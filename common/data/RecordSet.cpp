@@ -200,6 +200,9 @@ struct RecordSet::Impl {
     QStringList fields;
     QHash<QString, int> index;
     QVector<FieldKind> kinds;
+    // The declared kind of each column, for showing it: for a query, that of the table column it
+    // reads (its values stay as the driver gives them).
+    QVector<FieldKind> shownKinds;
     QVector<QVector<QVariant>> rows;
     int pos = 0; // -1: BOF; rows.size(): EOF
     int keyIndex = -1;
@@ -396,6 +399,10 @@ struct RecordSet::Impl {
             rows.push_back(std::move(row));
         }
         q.finish();
+        shownKinds = kinds;
+        if (!tableColumns)
+            for (int i = 0; i < rec.count(); ++i)
+                shownKinds[i] = db->resultKind(rec.field(i));
         keyIndex = key.isEmpty() ? -1 : index.value(key, -1);
         if (paged)
             reread();
@@ -537,7 +544,7 @@ int RecordSet::fieldIndex(const QString& name) const {
 }
 FieldKind RecordSet::fieldKind(const QString& name) const {
     int i = fieldIndex(name);
-    return i < 0 ? FieldKind::Unknown : d->kinds[i];
+    return i < 0 ? FieldKind::Unknown : d->shownKinds[i];
 }
 
 int RecordSet::recordCount() const {

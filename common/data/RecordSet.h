@@ -61,7 +61,9 @@ public:
     QStringList fieldNames() const;
     int fieldIndex(const QString& name) const; // -1 when absent (names compare exactly)
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
-    FieldKind fieldKind(const QString& name) const; // from the table's schema, Unknown otherwise
+    // The declared kind of a field: from the table's schema, for a query the kind of the table
+    // column the field reads (Db::resultKind); Unknown otherwise.
+    FieldKind fieldKind(const QString& name) const;
 
     // Rows and position.
     int recordCount() const;

@@ -1,8 +1,8 @@
 #include "FeeFormula.h"
 
 #include "AppError.h"
-#include "Dialogs.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,9 +30,9 @@ void reportFailure(const std::exception& e) {
         errorHandler()(e);
         return;
     }
+    // Without a handler (a tool that set none) the failure only reaches the log.
     const auto* app = dynamic_cast<const AppError*>(&e);
-    const QString text = app ? app->description() : QString::fromUtf8(e.what());
-    msgBox(text + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK, Icon::Exclamation);
+    qWarning("%s", qUtf8Printable(app ? app->description() : QString::fromUtf8(e.what())));
 }
 
 // A formula with its codes replaced, and for each of its characters the index of the character

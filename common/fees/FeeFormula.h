@@ -52,8 +52,9 @@ Money evaluateAmount(const QString& substituted);
 Money EvalLateFeeExpr(double q, float d, const QString& formula);
 Money EvalDiscountExpr(double j, const QString& formula);
 
-// Where failed evaluations are reported; the program sets the common error box. Without one
-// the failure is shown with the description and the request to call the developer.
+// Where failed evaluations are reported: each program hands its common error box in when its
+// tariff windows are registered (the description with the request to call the developer). The
+// formulas show nothing themselves; without a handler a failure is only logged.
 void setFormulaErrorHandler(std::function<void(const std::exception&)> handler);
 
 } // namespace tv::tariffs

@@ -5,6 +5,7 @@
 #include "Effects.h"
 #include "SystemPrinter.h"
 #include "TextNum.h"
+#include "WindowFit.h"
 #include "basPrintTv.h"
 
 #include <QCheckBox>
@@ -30,12 +31,6 @@ namespace {
 QPointer<fPrint>& theWindow()
 {
     static QPointer<fPrint> w;
-    return w;
-}
-
-QPointer<QWidget>& theOwner()
-{
-    static QPointer<QWidget> w;
     return w;
 }
 
@@ -131,10 +126,9 @@ private:
 
 fPrint* fPrint::instance() { return theWindow().data(); }
 
-void fPrint::setOwner(QWidget* owner) { theOwner() = owner; }
-
-fPrint::fPrint(QWidget* parent) : QWidget(parent, Qt::Window)
+fPrint::fPrint(QWidget* parent) : QWidget(parent)
 {
+    ownWindow(this, parent);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("fPrint"));
     setWindowTitle(QStringLiteral("资料打印"));
@@ -253,7 +247,7 @@ void fPrint::doSetup()
 {
     fPrint* w = theWindow();
     if (!w) {
-        w = new fPrint(theOwner());
+        w = new fPrint(QtDialogs::parentWidget()); // kept above the main window
         theWindow() = w;
     }
     // A window already open shows the boxes of the layout now in the drawing state, so closing

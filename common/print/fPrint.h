@@ -47,8 +47,6 @@ class fPrint : public QWidget {
 public:
     // The window of the program when it is loaded, else nullptr.
     static fPrint* instance();
-    // The owner the window is shown over (the main window); none is needed.
-    static void setOwner(QWidget* owner);
     // Loads the window if needed (filling its boxes from the drawing state) or, when it is
     // already open, fills its boxes again from the layout now in the drawing state; shows it
     // maximised and sizes the sheet.

@@ -217,15 +217,17 @@ public:
         return out;
     }
 
-    // The first free receipt numbers from the counter on, one for each planned charge. False when
-    // they are the very numbers the plan holds already.
-    bool number(QList<Planned>& plan)
+    // The first free receipt numbers from the counter on, one for each planned charge. Returns
+    // the position of the first charge whose number changed (the first of the numbers it held that
+    // is taken now), -1 when they are the very numbers the plan holds already.
+    int number(QList<Planned>& plan)
     {
         const QList<qint64> free = freePrefixedNumbers(db_, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
                                                        dayPrefix(in_.today), 5, in_.counter, int(plan.size()));
-        bool changed = false;
+        int changed = -1;
         for (int i = 0; i < plan.size(); ++i) {
-            changed = changed || plan[i].counter != free[i];
+            if (changed < 0 && plan[i].counter != free[i])
+                changed = i;
             plan[i].counter = free[i];
             plan[i].receiptNo = receiptNumber(in_.today, free[i]);
         }
@@ -321,10 +323,6 @@ namespace {
 
 // Ends a batch's transaction without storing anything: a refusal or a failure the outcome holds.
 struct Abandoned {};
-
-// A batch's numbers turned out taken this many times running without the numbers looked up
-// changing (taken by a duplicate that is gone when looked for): not a race any more, a fault.
-constexpr int kMaxStalledNumbering = 10;
 
 } // namespace
 
@@ -429,10 +427,10 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
             // lets them; SQLite's write lock rules it out). The batch then goes on, inside this
             // transaction, from the first numbers still free, as a single charge does: each
             // look-up skips the numbers taken meanwhile, so only a number freed again in between
-            // makes a try that changes nothing.
-            for (int stalled = 0;;) {
-                if (!writer.number(plan) && ++stalled >= kMaxStalledNumbering)
-                    throw AppError(ErrNo::Generic, QStringLiteral("不能为批量收费取得收费编号，请稍后再试。"));
+            // makes a try that changes nothing, and only such tries running end the batch.
+            NumberTries tries(kReceiptNumberFailure);
+            writer.number(plan);
+            for (;;) {
                 Savepoint sp(db_);
                 try {
                     writer.writeAll(plan);
@@ -443,8 +441,16 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                         throw;
                     sp.rollback();
                     // The receipt number is the table's only unique key.
-                    if (e.number() == ErrNo::DuplicateKey)
+                    if (e.number() == ErrNo::DuplicateKey) {
+                        if (stepHook)
+                            stepHook(QStringLiteral("duplicate"));
+                        QStringList tried;
+                        for (const Planned& p : plan)
+                            tried << p.receiptNo;
+                        const int moved = writer.number(plan);
+                        tries.refused(tried[std::max(moved, 0)], moved >= 0);
                         continue;
+                    }
                     QString why;
                     const int at = writer.findCulprit(plan, &why);
                     out.failed = true;

@@ -89,6 +89,10 @@ public:
     // the counter on. Failures are reported in the outcome, never thrown.
     BatchOutcome run(const BatchInput& in);
 
+    // Tests only: called inside the batch's transaction when its receipt numbers were refused as
+    // taken ("duplicate"), before the free ones are looked up again.
+    std::function<void(const QString& step)> stepHook;
+
 private:
     Db& db_;
 };

@@ -42,6 +42,9 @@ Amounts computeAmounts(const Rates& rates, int mainSets, int extSets, int months
 
 // "yyyymmdd" followed by the counter with at least five digits.
 QString receiptNumber(const QDate& day, qint64 counter);
+// What a charge or a batch gives up with when its receipt numbers keep being refused as taken
+// though the look-up finds them free (NumberTries); %1 is the number refused last.
+inline const QString kReceiptNumberFailure = QStringLiteral("不能为收费记录取得收费编号（%1一再被当作重复编号），收费没有保存。");
 // "yyyy.mm-yyyy.mm": the first and the last month of a paid span.
 QString periodText(const QDate& start, const QDate& end);
 // A month of a span as the receipt shows it: "yyyy.mm".

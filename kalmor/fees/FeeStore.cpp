@@ -339,7 +339,7 @@ ChargeResult FeeStore::charge(const ChargeRequest& req)
                 stepHook(QStringLiteral("duplicate"));
             return freePrefixedNumbers(db_, kCharges, numberCol, dayHead, 5, n, 1).constFirst();
         };
-        charge.failure = QStringLiteral("不能为收费记录取得收费编号（%1一再被当作重复编号），收费没有保存。");
+        charge.failure = kReceiptNumberFailure;
         result.counter = insertUnderFreeNumber(db_, std::max<qint64>(req.counter, 0), charge);
         result.receiptNo = receiptNumber(req.day, result.counter);
         if (stepHook)

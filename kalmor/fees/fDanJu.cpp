@@ -9,6 +9,7 @@
 #include "NumberCounter.h"
 #include "Settings.h"
 #include "TextNum.h"
+#include "WindowFit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -71,8 +72,9 @@ QFrame* line(const char* name)
 
 } // namespace
 
-fDanJu::fDanJu(QWidget* parent) : QWidget(parent, Qt::Window)
+fDanJu::fDanJu(QWidget* parent) : QWidget(parent)
 {
+    ownWindow(this, parent);
     setObjectName(QStringLiteral("fDanJu"));
     setWindowTitle(QStringLiteral("打印空白单据"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -591,8 +591,12 @@ void fPay::loadFromList(const QString& huHao)
     CalcFeiYong();
 }
 
-bool fPay::SetText(const QString& huHao)
+bool fPay::SetText(const QString& huHao, const QString& stored)
 {
+    auto tellStored = [&] {
+        if (!stored.isEmpty())
+            msgBox(stored, Buttons::OK, Icon::Information);
+    };
     bIsFind = true;
     sSameYongH.clear();
     bIsKaiHu = false;
@@ -605,6 +609,7 @@ bool fPay::SetText(const QString& huHao)
     } catch (const std::exception&) {
     }
     if (!sub) {
+        tellStored();
         msgBox(QStringLiteral("没有找到'") + huHao + u'\'', Buttons::OK, Icon::Critical);
         bIsFind = false;
         ClearText();
@@ -650,6 +655,7 @@ bool fPay::SetText(const QString& huHao)
         for (QLabel* l : {lblYingJiao, lblZhaoShu, lblYeWufei})
             l->clear();
         clearing_ = false;
+        tellStored();
         msgBox(QStringLiteral("找不到该用户的用户类型: ") + sub->type + QStringLiteral("，无法计算费用！请设定此类型收费标准！"),
                Buttons::OK, Icon::Exclamation);
         bIsFind = false;
@@ -1040,8 +1046,10 @@ void fPay::cmdDelete_Click()
     }
     writeLog(QStringLiteral("删除收费记录 ") + newest.receiptNo, true);
     // He is read again as the undo left him: the late fee it gave back is shown and charged with
-    // his next charge, and his list holds the charges that remain.
-    if (!SetText(newest.huHao))
+    // his next charge, and his list holds the charges that remain. When he cannot be, the clerk is
+    // still told first that the undo was stored.
+    const QString done = QStringLiteral("成功删除上一次收费!");
+    if (!SetText(newest.huHao, done))
         return;
     Span sp = spanAfterUndo(e, Clock::today());
     {
@@ -1052,7 +1060,7 @@ void fPay::cmdDelete_Click()
     dtpStart_Click();
     if (history_.isEmpty())
         cmdDelete->setEnabled(false);
-    msgBox(QStringLiteral("成功删除上一次收费!"), Buttons::OK, Icon::Information);
+    msgBox(done, Buttons::OK, Icon::Information);
 }
 
 std::optional<QString> fPay::historyKey() const

@@ -48,8 +48,10 @@ public:
     void CalcFeiYong();
     void ClearText() override;
     void ClearTag();
-    // Loads the subscriber with this number (false: gone, or his type is missing).
-    bool SetText(const QString& huHao);
+    // Loads the subscriber with this number (false: gone, or his type is missing). `stored`, when
+    // given, is shown before the message of a load that fails: what was stored just before is
+    // told first, then why the load failed.
+    bool SetText(const QString& huHao, const QString& stored = QString());
     // Loads a subscriber the found-subscribers list was clicked on: his data, the span, the fee.
     void loadFromList(const QString& huHao);
     // The charge type's text; a text not in the list (an account opening's) is added to it.

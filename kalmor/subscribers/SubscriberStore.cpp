@@ -51,27 +51,33 @@ DrawnNumber nextAccountNumber(Db& db, bool useDate, const QString& datePrefix)
     return next;
 }
 
+DrawnNumber drawAccountNumber(Db& db, bool useDate, const QString& datePrefix)
+{
+    // One statement both reads and advances: the row lock (server) or the write lock (file)
+    // keeps a second workstation from drawing the same value until this transaction ends.
+    const int changed = db.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1")
+                                       .arg(qid("System"), qid("liushuihao")));
+    if (changed == 0)
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("System"));
+    const qint64 counter = readCounter(db) - 1;
+    DrawnNumber drawn;
+    // A counter that points at a number already given (an imported register, a counter set
+    // back by hand) never locks the desk out: the first free number is taken, and the counter
+    // stored after it.
+    drawn.counter = firstFreeCounter(db, counter, useDate, datePrefix);
+    if (drawn.counter != counter)
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(qid("System"), qid("liushuihao")), {drawn.counter + 1});
+    drawn.huHao = makeHuHao(drawn.counter, useDate, datePrefix);
+    return drawn;
+}
+
 DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString& datePrefix,
                            const std::function<void(const DrawnNumber&)>& onDrawn, const QString& expected)
 {
     NumberTries tries(QStringLiteral("不能为新用户取得户号（%1一再被当作重复编号），用户没有保存。"));
     for (;;) {
         Transaction tx(db);
-        // One statement both reads and advances: the row lock (server) or the write lock (file)
-        // keeps a second workstation from drawing the same value until this transaction ends.
-        const int changed = db.execute(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1")
-                                           .arg(qid("System"), qid("liushuihao")));
-        if (changed == 0)
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("System"));
-        const qint64 counter = readCounter(db) - 1;
-        DrawnNumber drawn;
-        // A counter that points at a number already given (an imported register, a counter set
-        // back by hand) never locks the desk out: the first free number is taken, and the counter
-        // stored after it.
-        drawn.counter = firstFreeCounter(db, counter, useDate, datePrefix);
-        if (drawn.counter != counter)
-            db.execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(qid("System"), qid("liushuihao")), {drawn.counter + 1});
-        drawn.huHao = makeHuHao(drawn.counter, useDate, datePrefix);
+        DrawnNumber drawn = drawAccountNumber(db, useDate, datePrefix);
         if (!expected.isEmpty() && drawn.huHao != expected) {
             tx.rollback();
             drawn.stored = false;

@@ -63,11 +63,15 @@ struct DrawnNumber {
 // already has that number, from the first value after it that nobody has. Writes nothing.
 DrawnNumber nextAccountNumber(Db& db, bool useDate, const QString& datePrefix);
 
+// Draws the number of a new subscriber inside the write transaction open on `db` (every way a
+// subscriber is opened takes its number here): advances the counter of the System row with one
+// statement (so two workstations never draw the same value), goes on to the first number no
+// subscriber has when the counter points at a taken one (an imported register, a counter set
+// back), and stores the counter after the number used. Throws 3021 when the System row is missing.
+DrawnNumber drawAccountNumber(Db& db, bool useDate, const QString& datePrefix);
+
 // Saves the pending new row of `users` (after addNew) as a new account, in one transaction:
-// advances the counter of the System row with one statement (so two workstations never draw the
-// same value), goes on to the first number no subscriber has when the counter points at a taken
-// one (an imported register, a counter set back), stores the counter after the number used,
-// puts the number, a late fee of 0 and the connected state into the row, and inserts the row.
+// draws its number (drawAccountNumber), puts the number, a late fee of 0 and the connected state into the row, and inserts the row.
 // With `expected` (the number the clerk was shown) and another number drawn, nothing is written:
 // the result carries the number now due with `stored` false, for the clerk to be told. When the
 // row is refused (a repeated plate number: 3022) the whole transaction is rolled back, the

@@ -7,7 +7,7 @@
 #include "Handoffs.h"
 #include "ListFill.h"
 #include "ListHost.h"
-#include "PrintValue.h"
+#include "ListTable.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "ServerShared.h"
@@ -288,7 +288,9 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
         tip = on ? QStringLiteral("接通中；") : QStringLiteral("已报停；");
         lblTip->setStyleSheet(on ? QStringLiteral("color: black") : QStringLiteral("color: rgb(255, 0, 0)"));
         lblTip->setText(tip);
-        tip += QStringLiteral(" 有效服务期限至  ") + shortDate(rFind->date(QStringLiteral("终止日期")));
+        // Dates read as the lists show them (2026-12-02, 2026-12-02 09:30:00), alike on both
+        // databases.
+        tip += QStringLiteral(" 有效服务期限至  ") + defaultText(rFind->value(QStringLiteral("终止日期")), FieldKind::Date);
         lblTip->setText(tip);
     });
     skipOnFailure([&] {
@@ -299,9 +301,8 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
             LvwYeWu->clear();
             return;
         }
-        const QDateTime when = projects->dateTime(QStringLiteral("受理时间"));
         tip += QStringLiteral("；  ") + projects->text(QStringLiteral("业务类型")) + QStringLiteral("日期:") +
-               shortDateTime(when);
+               defaultText(projects->value(QStringLiteral("受理时间")), FieldKind::DateTime);
         lblTip->setText(tip);
         Db* cnn = subscriberEnv().cnn;
         if (!cnn)

@@ -235,12 +235,8 @@ void fNewUser::Form_Load()
             FillComboFromRecordset(*env.rsAreas, cboQiYi, col::MingCheng);
         if (installers)
             FillComboFromRecordset(*installers, cboAZRY, QStringLiteral("Name"));
-        if (rUserType) {
+        if (rUserType)
             FillComboFromRecordset(*rUserType, cboLX, col::LeiXingMingCheng);
-            // Until a type is chosen the fees follow the first type of the table.
-            if (rUserType->recordCount() > 0)
-                rUserType->moveFirst();
-        }
     });
     installers.reset();
     trapped([&] { limitLengths(); });
@@ -386,9 +382,26 @@ void fNewUser::rememberPlace()
 
 // ---------------------------------------------------------------- fees
 
+std::optional<Tariff> fNewUser::shownTariff()
+{
+    // The fees follow the type the clerk sees in the box, not whichever row the type list was
+    // last moved to (another subscriber's type, or the type chosen for the account before).
+    const QString t = cboLX->currentText();
+    if (!rUserType || t.isEmpty())
+        return std::nullopt;
+    try {
+        if (findType(*rUserType, t))
+            return tariffOfCurrentRow(*rUserType);
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 void fNewUser::CalcFeiYong()
 {
-    std::optional<Tariff> tariff = rUserType ? tariffOfCurrentRow(*rUserType) : std::nullopt;
+    // Without a type in the box (or one the table does not know) no rate applies: each box keeps
+    // its amount.
+    const std::optional<Tariff> tariff = shownTariff();
     const FeeResult r = calcFees(tariff, txtZhuJi->text(), txtFenJi->text(), dateOf(dtpAZ), dateOf(DtpEnd), iCalcDate);
     QLineEdit* boxes[FeeBoxCount] = {txtZhuJiCZF, txtFenJiCZF, txtZhuJiCLF, txtFenJiCLF, txtZhuJiWHF, txtFenJiWHF};
     for (int i = 0; i < FeeBoxCount; ++i)

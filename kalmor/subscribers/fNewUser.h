@@ -63,7 +63,7 @@ public:
     int calcDate() const { return iCalcDate; }
     bool useDate() const { return bUseDate; }
     RecordSet* recordset() const override;
-    // The type recordset, positioned on the tariff in use.
+    // The type recordset, positioned on the type last looked up.
     RecordSet* userTypes() const { return rUserType.get(); }
 
     void Form_Activate() override;
@@ -89,6 +89,8 @@ private:
     void startNew() override;
     void confirmNew() override;
     void typeLookup();
+    // The rates of the type the type box shows; nullopt when it shows none the table knows.
+    std::optional<Tariff> shownTariff();
     void writeRow();
     void rememberPlace();
     qint64 lastReadCounter();

@@ -4,9 +4,9 @@
 #include "Clock.h"
 #include "ContainsSearch.h"
 #include "Db.h"
-#include "Dialogs.h"
 #include "NumberCounter.h"
 #include "SubscriberNumber.h"
+#include "SubscriberStore.h"
 #include "TextNum.h"
 #include "Transaction.h"
 
@@ -53,6 +53,18 @@ OrderSubscriber readSubscriber(const QSqlRecord& rec)
     s.endDate = Db::readDate(at("终止日期"));
     s.connected = at("接通状态");
     return s;
+}
+
+// What the clerk is told once the effect is stored.
+QStringList effectNotices(const OrderEffect& e)
+{
+    if (isMove(e.type))
+        return {QStringLiteral("已经更新用户资料! ")};
+    if (e.type == QStringLiteral("复机"))
+        return {QStringLiteral("为该用户复机成功！")};
+    if (e.type == QStringLiteral("报停") && e.oldSets == 1)
+        return {QStringLiteral("用户'") + e.key + QStringLiteral(" ' 已经为报停状态!")};
+    return {};
 }
 
 void requireRow(int changed)
@@ -211,10 +223,7 @@ std::optional<QString> WorkOrderStore::plateOwner(const QString& plate, const QS
 
 QString WorkOrderStore::proposedHuHao(bool useDate, const QString& dateHead) const
 {
-    const QVariant n = db_.scalar(QStringLiteral("SELECT %1 FROM %2").arg(q("liushuihao"), q("System")));
-    if (!n.isValid())
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
-    return makeHuHao(n.toLongLong(), useDate, dateHead);
+    return nextAccountNumber(db_, useDate, dateHead).huHao;
 }
 
 // ---- orders ----
@@ -257,6 +266,7 @@ SaveResult WorkOrderStore::saveNew(WorkOrder order, qint64 counter, const QStrin
         });
     result.number = n.number;
     result.counter = n.counter;
+    result.notices = effectNotices(effect);
     return result;
 }
 
@@ -299,13 +309,10 @@ void WorkOrderStore::applyEffect(const OrderEffect& e, const PreparedEffect& p, 
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
             requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(users, q("主机数"), huHaoCol),
                                    {setsFromText(e.setsText), e.huHao}));
-            // The counter is advanced first, so the System row stays locked until the new
-            // subscriber is in: two workstations splitting at once cannot take the same number.
-            const QString system = q("System");
-            const QString counterCol = q("liushuihao");
-            requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 = %2 + 1").arg(system, counterCol)));
-            const qint64 n = db_.scalar(QStringLiteral("SELECT %1 FROM %2").arg(counterCol, system)).toLongLong() - 1;
-            row = makeHuHao(n, e.useDate, e.dateHead);
+            // Numbered as an account opening is: the System row stays locked until the new
+            // subscriber is in, so two workstations splitting at once cannot take the same number,
+            // and a counter pointing at a number already given moves on to the first free one.
+            row = drawAccountNumber(db_, e.useDate, e.dateHead).huHao;
             db_.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                          .arg(users, huHaoCol, q("用户类型"), q("放大器号"), q("光机号"), q("接通状态"), q("报装日期"),
                               q("终止日期"), q("分机数"), q("备注"))
@@ -366,59 +373,47 @@ std::optional<QString> WorkOrderStore::switchConnection(const QString& key, bool
     return huHao;
 }
 
-// ---- before and after the store ----
+// ---- before the store ----
 
-PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& e, const QDate& today)
+EffectTarget effectTarget(const WorkOrderStore& store, const OrderEffect& e)
 {
-    PreparedEffect p;
+    EffectTarget t;
     const bool reconnect = e.type == QStringLiteral("复机");
     const bool suspend = e.type == QStringLiteral("报停");
     if (reconnect || (suspend && e.oldSets == 1)) {
         const auto found = store.resolveKey(e.key);
         if (!found) {
-            beep();
-            msgBox(QStringLiteral("没有找到户号为'") + e.key + QStringLiteral("'的用户，不能更新其接通状态!"), Buttons::OK, Icon::Critical);
-            msgBox(QStringLiteral("请记下编号为 '") + e.key +
-                       (reconnect ? QStringLiteral("' 无法重置其接通状态!") : QStringLiteral("' 无法更新接通状态!")),
-                   Buttons::OK, Icon::Critical);
-            // The set count has no subscriber to go to: the order is not stored either.
-            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+            t.notFound = {QStringLiteral("没有找到户号为'") + e.key + QStringLiteral("'的用户，不能更新其接通状态!"),
+                          QStringLiteral("请记下编号为 '") + e.key +
+                              (reconnect ? QStringLiteral("' 无法重置其接通状态!") : QStringLiteral("' 无法更新接通状态!"))};
+            return t;
         }
-        p.target = *found;
-    } else if (suspend || e.type == QStringLiteral("增机") || e.type == QStringLiteral("迁户") || e.type == QStringLiteral("转户")) {
-        p.target = e.huHao;
+        t.target = *found;
+    } else if (suspend || e.type == QStringLiteral("增机") || isMove(e.type)) {
+        t.target = e.huHao;
     }
-    if (reconnect) {
-        const QString proposal = isoDate(QDate(today.year(), 12, 31));
-        for (;;) {
-            const std::optional<QString> answer = inputBox(QStringLiteral("录入终止日期:"), QString(), proposal);
-            if (!answer) {
-                p.cancelled = true; // the clerk would rather not reconnect now
-                return p;
-            }
-            const QString t = answer->trimmed();
-            QDate d = QDate::fromString(t, Qt::ISODate);
-            if (!d.isValid())
-                d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));
-            if (!d.isValid())
-                d = QDate::fromString(t, QStringLiteral("yyyy.M.d"));
-            if (d.isValid()) {
-                p.reconnectEnd = d;
-                break;
-            }
-        }
-    }
-    return p;
+    return t;
 }
 
-void announceEffect(const OrderEffect& e)
+bool needsReconnectEnd(const OrderEffect& e)
 {
-    if (e.type == QStringLiteral("迁户") || e.type == QStringLiteral("转户"))
-        msgBox(QStringLiteral("已经更新用户资料! "), Buttons::OK, Icon::Information);
-    else if (e.type == QStringLiteral("复机"))
-        msgBox(QStringLiteral("为该用户复机成功！"), Buttons::OK, Icon::Information);
-    else if (e.type == QStringLiteral("报停") && e.oldSets == 1)
-        msgBox(QStringLiteral("用户'") + e.key + QStringLiteral(" ' 已经为报停状态!"), Buttons::OK, Icon::Information);
+    return e.type == QStringLiteral("复机");
+}
+
+QString proposedReconnectEnd(const QDate& today)
+{
+    return isoDate(QDate(today.year(), 12, 31));
+}
+
+QDate reconnectEndFromText(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy.M.d"));
+    return d;
 }
 
 } // namespace tv::workorders

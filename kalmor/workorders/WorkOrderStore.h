@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
@@ -63,8 +64,9 @@ struct OrderEffect {
     QString dateHead;    // "YYMMDD" of the day the window was loaded
 };
 
-// What the effect needs settled before anything is written: the subscriber row it writes to and,
-// for a reconnection, the new end date the clerk gave.
+// What the effect needs settled before anything is written, asked and looked up by the window
+// before the unit runs: the subscriber row it writes to and, for a reconnection, the new end date
+// the clerk gave.
 struct PreparedEffect {
     QString target;     // 户号 of the row the effect writes to ("" when the type changes nothing)
     QDate reconnectEnd; // 复机 only
@@ -93,6 +95,7 @@ struct SaveResult {
     QString number;   // the number the order was stored under
     qint64 counter = 0; // the counter of that number
     QString newHuHao; // 迁户/转户: the subscriber number the moved sets now have
+    QStringList notices; // what the clerk is told of the effect once the unit has ended, in order
 };
 
 class WorkOrderStore : public OrderBook<WorkOrder> {
@@ -112,7 +115,8 @@ public:
     // The 户号 of a subscriber other than `except` who has the plate number `plate`; nullopt when
     // none has it (an empty plate is never taken: the register may hold many).
     std::optional<QString> plateOwner(const QString& plate, const QString& except = QString()) const;
-    // The number a split-off subscriber would get now (System.liushuihao, not advanced).
+    // The number a split-off subscriber would get now: the first free one from the counter on
+    // (nothing advanced).
     QString proposedHuHao(bool useDate, const QString& dateHead) const;
 
     // ---- orders ----
@@ -124,9 +128,10 @@ public:
 
     // Stores a new order and its effect on the register in one transaction. The order goes in
     // under the first free number from `counter` on, however many numbers other desks take
-    // meanwhile. The effect must have been prepared (prepareEffect). On failure nothing is stored.
-    // Inside that transaction the order's subscriber is read again: when another desk has deleted
-    // him, or suspended him for a suspension order, nothing is stored.
+    // meanwhile. The effect must have been prepared (its target from effectTarget, a
+    // reconnection's end date asked). On failure nothing is stored. Inside that transaction the
+    // order's subscriber is read again: when another desk has deleted him, or suspended him for a
+    // suspension order, nothing is stored. The result carries what the clerk is told of the effect.
     SaveResult saveNew(WorkOrder order, qint64 counter, const QString& widthOf, const OrderEffect& effect,
                        const PreparedEffect& prepared);
 
@@ -145,13 +150,23 @@ private:
     Db& db_;
 };
 
-// Before a new order is stored: a reconnection or a one-set suspension finds the subscriber whose
-// flag it switches (not found: the clerk is told, and the save fails with "no current record" so
-// that nothing is stored); a reconnection asks for the new end date until a valid one is given or
-// the clerk cancels the prompt (the result is then marked cancelled).
-PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& effect, const QDate& today);
-// After the order and its effect are stored: what the clerk is told.
-void announceEffect(const OrderEffect& effect);
+// Where a new order's effect writes, looked up before the unit runs: a reconnection or a one-set
+// suspension finds the subscriber whose flag it switches by its key; a suspension, extra sets or
+// a move write to the loaded subscriber; anything else changes nothing (""). When the key matches
+// nobody, `notFound` holds what the clerk is told, and nothing may be stored.
+struct EffectTarget {
+    QString target;
+    QStringList notFound;
+};
+EffectTarget effectTarget(const WorkOrderStore& store, const OrderEffect& effect);
+
+// A reconnection needs the subscriber's new end date from the clerk.
+bool needsReconnectEnd(const OrderEffect& effect);
+// The end date proposed to the clerk: the last day of this year.
+QString proposedReconnectEnd(const QDate& today);
+// An end date as typed: yyyy-MM-dd, yyyy/M/d or yyyy.M.d, blanks around allowed; an invalid date
+// for any other text.
+QDate reconnectEndFromText(const QString& typed);
 
 // A set count typed into a box, as the database would take it; a text that is no whole number of
 // at least 0 is a conversion error (3421).

@@ -703,7 +703,7 @@ void fPaiGongDan::CmdNew_Click()
         current_ = store()->order(r.number);
         setWindowTitle(QStringLiteral("已保存单据!"));
         DoStatus(0);
-        announceEffect(effect);
+        announceEffect(r);
         if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？(稍候将转到为用户收取相关费用界面)"), Buttons::YesNo,
                    Icon::Question) == Answer::Yes)
             doPrint(false);
@@ -778,18 +778,35 @@ QString fPaiGongDan::operatorName() const
 
 void fPaiGongDan::afterDelete()
 {
-    if (current_) {
-        doSplash(false);
-    } else {
-        bHaveOrder = false;
-        doSplash(true);
-    }
+    showRemaining();
 }
 
 void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)
 {
-    doSplash(true);
     current_ = s.firstOrder();
+    showRemaining();
+}
+
+void fPaiGongDan::showRemaining()
+{
+    if (current_) {
+        doSplash(false);
+    } else {
+        // No order left: the window is empty (the deleted order's number and subscriber go too),
+        // and only what applies to an empty list is offered.
+        bHaveOrder = false;
+        step([&] { doSplash(true); });
+        txtGongdanBanHao->clear();
+        txtLiuShuiHao->clear();
+        user_.reset();
+        bFoundYongHu = false;
+        // Both frames as the window loads: nothing to type in until an order is started.
+        step([&] { SetNewColor(false); });
+        txtZhuJi->setEnabled(false);
+        paint(txtZhuJi, false);
+        setWindowTitle(QStringLiteral("成功删除单据!"));
+    }
+    step([&] { DoStatus(0); });
 }
 
 // ---- search, print, hand-offs ----
@@ -885,6 +902,39 @@ void fPaiGongDan::cmdNewUser_Click()
         }
     }
     writeLog(QStringLiteral("登记用户"), true);
+}
+
+PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& effect, const QDate& today)
+{
+    const EffectTarget t = effectTarget(store, effect);
+    if (!t.notFound.isEmpty()) {
+        beep();
+        for (const QString& text : t.notFound)
+            msgBox(text, Buttons::OK, Icon::Critical);
+        // The set count has no subscriber to go to: the order is not stored either.
+        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+    }
+    PreparedEffect p;
+    p.target = t.target;
+    if (!needsReconnectEnd(effect))
+        return p;
+    const QString proposal = proposedReconnectEnd(today);
+    for (;;) {
+        const std::optional<QString> answer = inputBox(QStringLiteral("录入终止日期:"), QString(), proposal);
+        if (!answer) {
+            p.cancelled = true; // the clerk would rather not reconnect now
+            return p;
+        }
+        p.reconnectEnd = reconnectEndFromText(*answer);
+        if (p.reconnectEnd.isValid())
+            return p;
+    }
+}
+
+void announceEffect(const SaveResult& stored)
+{
+    for (const QString& text : stored.notices)
+        msgBox(text, Buttons::OK, Icon::Information);
 }
 
 } // namespace tv::workorders

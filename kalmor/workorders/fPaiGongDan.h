@@ -89,6 +89,8 @@ protected:
     void saveEdit() override;
     void afterDelete() override;
     void afterDeleteAll(WorkOrderStore& s) override;
+    // After a deletion: the order now current, or an empty window without an order's buttons.
+    void showRemaining();
 
 private:
     void buildUi();
@@ -102,5 +104,13 @@ private:
 
     fPgdFind* find_ = nullptr;
 };
+
+// Before a new order is stored: the effect's target (a key that matches nobody is told with a beep
+// and two boxes, and fails with "no current record" so that nothing is stored) and, for a
+// reconnection, the new end date, asked until a valid one is given or the clerk cancels the
+// prompt (the result is then marked cancelled).
+PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& effect, const QDate& today);
+// After the unit that stored the order: what the clerk is told of its effect.
+void announceEffect(const SaveResult& stored);
 
 } // namespace tv::workorders

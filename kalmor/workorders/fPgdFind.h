@@ -23,9 +23,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool descendingNext_ = true;
 };
 
 } // namespace tv::workorders

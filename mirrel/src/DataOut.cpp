@@ -31,8 +31,9 @@ DataOut* DataOut::instance() { return theWindow().data(); }
 
 DataOut* DataOut::showInstance()
 {
+    // Owned by the main window, which then never hides it.
     if (!theWindow())
-        theWindow() = new DataOut;
+        theWindow() = new DataOut(QtDialogs::parentWidget());
     DataOut* w = theWindow().data();
     w->show();
     w->raise();

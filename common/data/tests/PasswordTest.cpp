@@ -65,6 +65,38 @@ TEST_P(PasswordDbTest, PlainValueHonouredUntilThePasswordIsSetAgain) {
     EXPECT_FALSE(pw::setForOperator(db(), QStringLiteral("没有"), QStringLiteral("x")));
 }
 
+TEST_P(PasswordDbTest, AnUpgradeComparesInTheProgramAndSendsOnlyTheHash) {
+    const QString plain = QStringLiteral("old pw 1");
+    db().execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\") VALUES (?, ?)"), {QStringLiteral("老张"), plain});
+    QStringList sent;
+    db().setStatementObserver([&](const QString& sql, const QVariantList& binds) {
+        QStringList line{sql};
+        for (const QVariant& v : binds)
+            line << v.toString();
+        sent << line.join(QStringLiteral(" | "));
+    });
+    // A typed password that is not his changes nothing; his own is replaced by its hash once.
+    EXPECT_FALSE(pw::upgradePlain(db(), QStringLiteral("老张"), QStringLiteral("old pw 2")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {QStringLiteral("老张")}).toString(),
+              plain);
+    EXPECT_TRUE(pw::upgradePlain(db(), QStringLiteral("老张"), plain));
+    EXPECT_FALSE(pw::upgradePlain(db(), QStringLiteral("老张"), plain));
+    db().setStatementObserver({});
+    const QString id =
+        db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {QStringLiteral("老张")}).toString();
+    EXPECT_TRUE(pw::isHash(id));
+    EXPECT_TRUE(pw::checkOperator(db(), QStringLiteral("老张"), plain));
+    EXPECT_FALSE(db().inTransaction());
+    // The watch saw the hash written by the operator's key, and no statement held either typed text.
+    EXPECT_EQ(sent.filter(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ? | ") + id + QStringLiteral(" | 老张"))
+                  .size(),
+              1)
+        << sent.join(u'\n').toStdString();
+    for (const QString& line : sent) {
+        EXPECT_FALSE(line.contains(QStringLiteral("old pw"))) << line.toStdString();
+    }
+}
+
 TV_INSTANTIATE_DB_TEST(PasswordDbTest);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FeeFormula.h"
 #include "AppError.h"
+#include "Routines.h"
 #include "TestSupport.h"
 
 #include <QStringList>
@@ -154,9 +155,21 @@ TEST_F(FormulaTest, OneEvaluatorServesTheWholeRun) {
     EXPECT_EQ(&CalcHelper(), first);
 }
 
-class FormulaErrorBox : public tvtest::DialogTest {};
+// The formulas show nothing themselves: both programs hand the common error box in as their
+// handler when the tariff windows are registered.
+class FormulaErrorBox : public tvtest::DialogTest {
+protected:
+    void SetUp() override {
+        tvtest::DialogTest::SetUp();
+        setFormulaErrorHandler([](const std::exception& e) { ShowError(e); });
+    }
+    void TearDown() override {
+        setFormulaErrorHandler({});
+        tvtest::DialogTest::TearDown();
+    }
+};
 
-TEST_F(FormulaErrorBox, WithoutAHandlerTheFailureIsShownWithTheDeveloperRequest) {
+TEST_F(FormulaErrorBox, TheProgramsHandlerShowsTheFailureWithTheDeveloperRequest) {
     tvtest::dialogs().answer(Answer::OK);
     EXPECT_TRUE(EvalLateFeeExpr(1, 1, QStringLiteral("Q*")).isZero());
     ASSERT_EQ(tvtest::dialogs().messages().size(), 1);

@@ -54,8 +54,7 @@ FieldKind kindFromType(QMetaType t)
 
 } // namespace
 
-ListTable ListTable::fromQuery(QSqlQuery& query,
-                               const std::function<FieldKind(const QString&, const QString&)>& kindOf)
+ListTable ListTable::fromQuery(QSqlQuery& query, Db* db)
 {
     ListTable t;
     const QSqlRecord rec = query.record();
@@ -63,9 +62,7 @@ ListTable ListTable::fromQuery(QSqlQuery& query,
     t.fields.reserve(n);
     for (int i = 0; i < n; ++i) {
         const QSqlField f = rec.field(i);
-        ListField lf{f.name(), FieldKind::Unknown};
-        if (kindOf && !f.tableName().isEmpty())
-            lf.kind = kindOf(f.tableName(), f.name());
+        ListField lf{f.name(), db ? db->resultKind(f) : FieldKind::Unknown};
         if (lf.kind == FieldKind::Unknown)
             lf.kind = kindFromType(f.metaType());
         t.fields << lf;
@@ -83,13 +80,7 @@ ListTable ListTable::fromQuery(QSqlQuery& query,
 ListTable ListTable::select(Db& db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q = db.exec(sql, binds);
-    return fromQuery(q, [&db](const QString& table, const QString& column) {
-        try {
-            return db.columnKind(table, column);
-        } catch (...) {
-            return FieldKind::Unknown;
-        }
-    });
+    return fromQuery(q, &db);
 }
 
 namespace {
@@ -204,13 +195,7 @@ private:
                                    ? QStringLiteral("SELECT * FROM (%1) AS list_page LIMIT ? OFFSET ?").arg(sql_)
                                    : sql_ + QStringLiteral(" LIMIT ? OFFSET ?"),
                                binds);
-        ListTable t = ListTable::fromQuery(q, [this](const QString& table, const QString& column) {
-            try {
-                return db_.columnKind(table, column);
-            } catch (...) {
-                return FieldKind::Unknown;
-            }
-        });
+        ListTable t = ListTable::fromQuery(q, &db_);
         if (fields_.isEmpty())
             fields_ = t.fields;
         return std::move(t.rows);

@@ -34,11 +34,10 @@ public:
     QStringList fieldNames() const;
     int indexOf(const QString& fieldName) const; // -1 when absent
 
-    // Reads every row of an executed query. Kinds come from `kindOf` when given (the schema's
-    // declared kinds, so a 0/1 yes/no column of the local file still reads as yes/no), else from
-    // the values the driver returns.
-    static ListTable fromQuery(QSqlQuery& query, const std::function<FieldKind(const QString& table,
-                                                                            const QString& column)>& kindOf = {});
+    // Reads every row of an executed query. Kinds come from `db` when given (the schema's declared
+    // kinds, Db::resultKind, so a 0/1 yes/no column of the local file still reads as yes/no), else
+    // from the values the driver returns.
+    static ListTable fromQuery(QSqlQuery& query, Db* db = nullptr);
     // Copies every row of a recordset (its position is put back where it was), with its fields' kinds.
     static ListTable fromRecordSet(RecordSet& rs);
     // Runs a SELECT on a database and reads its result, with the kinds the schema declares.

@@ -1,17 +1,9 @@
-<<<<<<< HEAD
 // Times the vacant-number finder on a range of 100,000 numbers in a register of 100,000 and of
 // 1,000,000 subscribers (a range of 1,000 in 2,000 and 5,000 at the small size) beside the plain
 // statement that does the same work on the same database (the range's numbers anti-joined with
 // the stored plates), and beside every plate of the register read and filtered here. The three
 // are taken in turn from warm caches. Prints the medians and ratios; fails only when they
 // disagree.
-=======
-// Times the vacant-number finder on a register of 100,000 and of 1,000,000 subscribers beside the
-// plain statement that does the same work on the same database (the range's numbers anti-joined
-// with the stored plates), and beside reading every plate of the range and filtering them in the
-// program. Prints the figures and ratios; fails only when the finder and the plain statement
-// disagree. Run with: ctest -L benchmark --verbose
->>>>>>> small
 
 #include "BenchSupport.h"
 #include "TestDb.h"
@@ -55,11 +47,7 @@ protected:
         return int(v.vacant().size());
     }
 
-<<<<<<< HEAD
     // Every plate of the register read and filtered here.
-=======
-    // Every plate of the range read and filtered in the program.
->>>>>>> small
     int readingEveryPlate(const QString& from, const QString& to)
     {
         VacantNumbers v;

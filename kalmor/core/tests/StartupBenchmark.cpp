@@ -1,4 +1,3 @@
-<<<<<<< HEAD
 // How long the program takes to start (data choice, login, month check and the main window's load,
 // as the clerk starts it) and how much memory that takes, on a register of 0, 100,000 and
 // 1,000,000 subscribers beside 10,000,000 charges (0, 1,000 and 5,000 beside 20,000 at the small
@@ -6,15 +5,6 @@
 // plain statements; the two are taken in turn from warm caches, and must count the same
 // register. Beside it: the part of the start both databases spend alike (the password check), the
 // first things a window reads of the register, and the register held whole in memory.
-=======
-// Not a pass/fail test: how long the program takes to start (data choice, login, month check and
-// the main window's load, as the clerk starts it) and how much memory that takes, on a register of
-// 0, 100,000 and 1,000,000 subscribers beside 10,000,000 charges, on the local file and on the
-// server. Beside it: the part of it both databases spend alike (the password check), plain SQL
-// doing the same reads, the first things a window reads of the register, and the whole register
-// read into memory at start-up.
-// Run with: ctest -L benchmark --verbose
->>>>>>> small
 
 #include "BenchSupport.h"
 #include "CoreFixture.h"

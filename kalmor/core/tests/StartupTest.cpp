@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUuid>
+#include <memory>
 
 using namespace tvtest;
 using tv::Answer;
@@ -92,24 +93,97 @@ TEST_F(Startup, OtherOperatorHasNoOperatorsMenuAndEmptyIdNeverMatches) {
     EXPECT_FALSE(mainWindow->mnuCZY->isEnabled());
 }
 
-TEST_F(Startup, PlainPasswordOfAnOlderDatabaseIsHashedAtLogin) {
-    addOperator(QStringLiteral("老李"), QStringLiteral("x"), true);
-    openLocal()->execute(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ?"),
-                         {QStringLiteral("旧 口令"), QStringLiteral("老李")});
-    addSubscriber(QStringLiteral("0001"));
-    tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
-    setMonth(311);
+// What the program sent from the moment the login showed: each statement's text and its bound
+// values, one line each.
+using Sent = std::shared_ptr<QStringList>;
+
+// 老李's password, blanks and all.
+const QString kPlain = QStringLiteral("旧 口令");
+
+class PlainPasswordAtLogin : public Startup {
+protected:
+    // 老李's password as an older database kept it, in the clear; a subscriber and this month's
+    // mark, so the start-up asks nothing after the login.
+    void prepare(tv::Db& db) {
+        db.execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\", \"Id\", \"收费管理\") VALUES (?, ?, ?)"),
+                   {QStringLiteral("老李"), kPlain, db.bindBool(true)});
+        db.execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES (?)"), {QStringLiteral("0001")});
+        db.execute(QStringLiteral("UPDATE \"System\" SET \"Month\" = ?"), {311});
+        tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
+    }
+    // Logs 老李 in, first with a wrong password, then with his own, watching the connection.
+    Sent loginWatched() {
+        Sent sent = std::make_shared<QStringList>();
+        onModal([sent](QDialog& d) {
+            auto* e = qobject_cast<tv::fEnter*>(&d);
+            ASSERT_NE(e, nullptr);
+            tv::Shared::cnn->setStatementObserver([sent](const QString& sql, const QVariantList& binds) {
+                QStringList line{sql};
+                for (const QVariant& v : binds)
+                    line << v.toString();
+                sent->append(line.join(QStringLiteral(" | ")));
+            });
+            e->cboCZY->setCurrentIndex(e->cboCZY->findText(QStringLiteral("老李")));
+            for (const QString& typed : {QStringLiteral("旧口令"), kPlain}) {
+                e->txtId->setText(typed);
+                e->cmdOk->click();
+            }
+        });
+        dialogs().answer(Answer::OK);
+        return sent;
+    }
+    // Logged in, his password now kept hashed, and neither typed password in anything sent.
+    void check(const Sent& sent) {
+        EXPECT_EQ(dialogs().messages(), QStringList({QStringLiteral("密码错误!")}));
+        EXPECT_EQ(tv::Shared::sCZYName, QStringLiteral("老李"));
+        const QString id = tv::Shared::cnn
+                               ->scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"),
+                                        {QStringLiteral("老李")})
+                               .toString();
+        EXPECT_TRUE(tv::password::isHash(id)) << id.toStdString();
+        EXPECT_TRUE(tv::password::checkOperator(*tv::Shared::cnn, QStringLiteral("老李"), kPlain));
+        // The hash went out as a bound value of the update: the watch saw the upgrade.
+        EXPECT_EQ(sent->filter(QStringLiteral("UPDATE \"SysUser\" SET \"Id\" = ? WHERE \"Name\" = ? | ") + id).size(), 1)
+            << sent->join(u'\n').toStdString();
+        for (const QString& line : *sent) {
+            EXPECT_FALSE(line.contains(kPlain)) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("旧口令"))) << line.toStdString();
+        }
+    }
+};
+
+TEST_F(PlainPasswordAtLogin, OnTheLocalFileIsHashedAndNeverSent) {
+    prepare(*openLocal());
     chooseData(false);
-    login(QStringLiteral("老李"), {QStringLiteral("旧口令"), QStringLiteral("旧 口令")});
-    dialogs().answer(Answer::OK);
+    const Sent sent = loginWatched();
     ASSERT_TRUE(start());
-    EXPECT_EQ(tv::Shared::sCZYName, QStringLiteral("老李"));
-    const QString id = openLocal()
-                           ->scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"),
-                                    {QStringLiteral("老李")})
-                           .toString();
-    EXPECT_TRUE(tv::password::isHash(id)) << id.toStdString();
-    EXPECT_TRUE(tv::password::checkOperator(*openLocal(), QStringLiteral("老李"), QStringLiteral("旧 口令")));
+    check(sent);
+}
+
+TEST_F(PlainPasswordAtLogin, OnTheServerIsHashedAndNeverSent) {
+    if (pgServer().isEmpty())
+        GTEST_SKIP() << "TV_TEST_PG not set";
+    const QString name = QStringLiteral("tv_plain_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    tv::setup::createServer(pgServer(), kAdminPassword, name);
+    // The throwaway database goes however the test ends.
+    struct Dropped {
+        QString server, name;
+        ~Dropped() {
+            tv::Shared::closeData();
+            try {
+                tv::setup::dropServer(server, name);
+            } catch (...) {
+            }
+        }
+    } dropped{pgServer(), name};
+    prepare(*tv::Db::openServer(pgServer(), name));
+    tv::setServerDatabaseName(name);
+    useServer(pgServer());
+    chooseData(true);
+    const Sent sent = loginWatched();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(tv::ServerShared::bLocalDb);
+    check(sent);
 }
 
 TEST_F(Startup, CancelInDataChoiceEndsBeforeLogin) {

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BatchCharge.h"
+#include "NumberCounter.h"
 
 using namespace tv;
 using namespace tv::fees;
@@ -94,6 +95,29 @@ protected:
 
 Money m(const char* text) { return *Money::parse(text); }
 
+// Makes the database refuse, as a taken number, every charge row whose receipt number is in the
+// table "bait", though no charge row has it.
+void refuseBaitedNumbers(Db& db)
+{
+    db.execute(QStringLiteral("CREATE TABLE bait (no VARCHAR(20))"));
+    if (db.isLocal()) {
+        db.execute(QStringLiteral("CREATE TRIGGER refuse_bait BEFORE INSERT ON \"收费资料\" "
+                                  "WHEN EXISTS (SELECT 1 FROM bait WHERE no = NEW.\"收费编号\") "
+                                  "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: 收费资料.收费编号'); END"));
+    } else {
+        db.execute(QStringLiteral("CREATE FUNCTION refuse_bait() RETURNS trigger AS $$ BEGIN "
+                                  "IF EXISTS (SELECT 1 FROM bait WHERE no = NEW.\"收费编号\") THEN "
+                                  "RAISE unique_violation USING MESSAGE = 'duplicate key value violates unique constraint'; "
+                                  "END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db.execute(QStringLiteral("CREATE TRIGGER refuse_bait BEFORE INSERT ON \"收费资料\" FOR EACH ROW EXECUTE FUNCTION refuse_bait()"));
+    }
+}
+
+void bait(Db& db, int counter)
+{
+    db.execute(QStringLiteral("INSERT INTO bait (no) VALUES (?)"), {QStringLiteral("200401050%1").arg(counter, 4, 10, QChar(u'0'))});
+}
+
 TEST_P(BatchChargeTest, StoresTheRowsWrittenOutHere)
 {
     // Another desk holds number 2 of the day already; a row not among the found is passed over.
@@ -145,6 +169,59 @@ TEST_P(BatchChargeTest, StoresTheRowsWrittenOutHere)
     EXPECT_EQ(endOf(db(), "000120"), QDate(2004, 2, 29));
     EXPECT_EQ(endOf(db(), "001010"), QDate(2000, 5, 31)); // not listed, not touched
     EXPECT_EQ(out.total, m("245.2"));
+}
+
+TEST_P(BatchChargeTest, NumbersTakenMeanwhileNeverEndTheBatchHoweverOftenTheyAlternateWithNumbersGivenBack)
+{
+    // 24 refusals: every odd one a number really taken meanwhile (the look-up moves on), every
+    // even one a number refused though free (the look-up finds the same numbers). Only tries
+    // that get nowhere running end a batch, so it goes on and is stored after the last.
+    refuseBaitedNumbers(db());
+    bait(db(), 1);
+    BatchCharger charger(db());
+    int refusals = 0;
+    charger.stepHook = [&](const QString& step) {
+        ASSERT_EQ(step, QStringLiteral("duplicate"));
+        ++refusals;
+        const int baited = (refusals + 1) / 2; // the number refused in this round
+        if (refusals == 24) {
+            db().execute(QStringLiteral("DELETE FROM bait"));
+        } else if (refusals % 2 == 1) {
+            db().execute(QStringLiteral("DELETE FROM bait"));
+            db().exec(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
+                      {QStringLiteral("200401050%1").arg(baited, 4, 10, QChar(u'0')), QStringLiteral("000999")});
+            bait(db(), baited + 1);
+        }
+    };
+    BatchOutcome out = charger.run(input({"000101", "000102", "000120"}));
+
+    ASSERT_FALSE(out.failed) << out.failure;
+    EXPECT_EQ(refusals, 24);
+    ASSERT_EQ(out.charged.size(), 3);
+    EXPECT_EQ(out.charged[0].receiptNo, QStringLiteral("2004010500013"));
+    EXPECT_EQ(out.charged[2].receiptNo, QStringLiteral("2004010500015"));
+    EXPECT_EQ(out.nextCounter, 16);
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    EXPECT_EQ(endOf(db(), "000120"), QDate(2004, 2, 29));
+}
+
+TEST_P(BatchChargeTest, ANumberRefusedAgainAndAgainThoughFreeEndsWithTheChargesMessage)
+{
+    refuseBaitedNumbers(db());
+    bait(db(), 1);
+    BatchCharger charger(db());
+    int refusals = 0;
+    charger.stepHook = [&](const QString&) { ++refusals; };
+    BatchOutcome out = charger.run(input({"000101", "000102", "000120"}));
+
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(out.failure, QStringLiteral("不能为收费记录取得收费编号（2004010500001一再被当作重复编号），收费没有保存。"));
+    EXPECT_EQ(refusals, kMaxStalledNumberTries);
+    EXPECT_TRUE(out.charged.isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(), 0);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 15));
+    EXPECT_EQ(lateOf(db(), "000101"), m("5"));
+    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_P(BatchChargeTest, UndoOfABatchRowGivesTheWholeLateFeeBack)

@@ -76,6 +76,18 @@ protected:
         pay->txtJiaoLai->setText(tendered);
         pay->txtJiaoLai->setProperty("Tag", "T");
     }
+    // A charge of `huHao` (its receipt not printed), then he is loaded again, his charge listed.
+    void chargeOnceAndLoadAgain(const QString& huHao)
+    {
+        Settings::saveBool(kAppName, "System", "ReReadMony", false);
+        pay = std::make_unique<fPay>();
+        readyToCharge(huHao);
+        tvtest::dialogs().answer(Answer::No);
+        pay->cmdPay->click();
+        ASSERT_EQ(chargeCount(db(), huHao), 1);
+        pay->bIsFind = false;
+        find(huHao);
+    }
     // Another workstation's charge, on its own connection.
     void chargeElsewhere(const QString& huHao, const QDate& shown, const QDate& newEnd, qint64 counter)
     {
@@ -261,18 +273,7 @@ TEST_P(fPayTest, LoadingClearsWhatWasTypedForTheOneBefore)
 
 TEST_P(fPayTest, UndoOfTheNewestCharge)
 {
-    Settings::saveBool(kAppName, "System", "ReReadMony", false);
-    pay = std::make_unique<fPay>();
-    find("000101");
-    pay->cboLei->setProperty("Tag", "T");
-    pay->txtJiaoLai->setText("500");
-    pay->txtJiaoLai->setProperty("Tag", "T");
-    tvtest::dialogs().answer(Answer::No);
-    pay->cmdPay->click();
-    ASSERT_EQ(chargeCount(db(), "000101"), 1);
-
-    pay->bIsFind = false;
-    find("000101");
+    chargeOnceAndLoadAgain("000101");
     EXPECT_EQ(pay->Lvw->topLevelItemCount(), 1);
     tvtest::dialogs().clearShown();
     tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
@@ -294,6 +295,25 @@ TEST_P(fPayTest, UndoOfTheNewestCharge)
     tvtest::dialogs().answer(Answer::OK);
     pay->cmdDelete->click();
     EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("无法删除记录！")});
+}
+
+TEST_P(fPayTest, AnUndoWhoseReloadFailsIsStillToldStoredThenWhyTheReloadFailed)
+{
+    chargeOnceAndLoadAgain("000101");
+    const QString type = pay->lblLeiXing->text();
+    ASSERT_FALSE(type.isEmpty());
+    // His type is deleted at another desk after he was loaded: he cannot be loaded again.
+    db().execute(QStringLiteral("DELETE FROM \"用户类型\" WHERE \"类型名称\" = ?"), {type});
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::OK);
+    pay->cmdDelete->click();
+    EXPECT_EQ(tvtest::dialogs().messages(),
+              QStringList({QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至2003-12-31"),
+                           QStringLiteral("成功删除上一次收费!"),
+                           QStringLiteral("找不到该用户的用户类型: ") + type + QStringLiteral("，无法计算费用！请设定此类型收费标准！")}));
+    EXPECT_EQ(chargeCount(db(), "000101"), 0);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2003, 12, 31));
+    EXPECT_FALSE(pay->bIsFind);
 }
 
 TEST_P(fPayTest, SearchShowsTheListAndLoadsThePick)

@@ -479,6 +479,71 @@ TEST_P(AccountWindowTest, EditNeedsTheRightAndStoresClearedCountsAsZero)
     EXPECT_TRUE(saved.isNull(col::PaiHao));
 }
 
+// An edit that changes a count computes the fees with the rates of the type the type box shows,
+// whichever type the list was last moved to, and stores them with that type. A type the table
+// does not know computes nothing: the boxes keep the stored amounts.
+TEST_P(AccountWindowTest, AnEditComputesTheFeesOfTheTypeShown)
+{
+    db().execute(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机初装费\", \"分机初装费\", \"主机维护费\", "
+                                "\"分机维护费\", \"主机材料费\", \"分机材料费\") VALUES (?, 1000, 150, 20, 5, 60, 10)"),
+                 {QStringLiteral("商户")});
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    const QStringList stored{"1000", "150", "60", "10", "200", "50"};
+
+    struct Case {
+        const char* type;       // the subscriber's stored type
+        const char* chosen;     // chosen from the list during the edit; nullptr: left as shown
+        QStringList fees;       // 主机/分机 初装费, 材料费, 维护费 after 分机 1 → 2 and Tab
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"商户", nullptr, {"1000", "300", "60", "20", "200", "100"}, "1680"},
+        {"商户", "普通", {"300", "200", "50", "40", "150", "100"}, "840"},
+        {"旧类型", nullptr, stored, "1470"},
+    };
+    fNewUser* w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"用户类型\" = ?, \"分机数\" = 1, \"报装日期\" = ?, "
+                                    "\"主机初装费\" = 1000, \"分机初装费\" = 150, \"主机材料费\" = 60, "
+                                    "\"分机材料费\" = 10, \"主机维护费\" = 200, \"分机维护费\" = 50"),
+                     {QString::fromUtf8(c.type), db().bindDate(QDate(2026, 3, 10))});
+        users->requery();
+        // A new account priced as 普通 and given up: the type list is left on 普通.
+        w->cmdNew->click();
+        fillRequired(w);
+        w->cmdCancel->click();
+        ASSERT_EQ(w->txtHuHao->text(), "000001");
+        ASSERT_EQ(w->cboLX->currentText(), QString::fromUtf8(c.type));
+
+        w->cmdEdit->click();
+        ASSERT_TRUE(w->editing());
+        if (c.chosen) {
+            const int i = w->cboLX->findText(QString::fromUtf8(c.chosen));
+            w->cboLX->setCurrentIndex(i);
+            emit w->cboLX->activated(i);
+        }
+        w->txtFenJi->setFocus();
+        w->txtFenJi->selectAll();
+        QTest::keyClicks(w->txtFenJi, "2");
+        QTest::keyClick(w->txtFenJi, Qt::Key_Tab);
+        const QStringList shown{w->txtZhuJiCZF->text(), w->txtFenJiCZF->text(), w->txtZhuJiCLF->text(),
+                                w->txtFenJiCLF->text(), w->txtZhuJiWHF->text(), w->txtFenJiWHF->text()};
+        EXPECT_EQ(shown, c.fees);
+        EXPECT_EQ(w->lblSUM->text(), c.sum);
+
+        w->cmdEdit->click();
+        ASSERT_FALSE(w->editing());
+        RecordSet saved(db(), QStringLiteral("SELECT * FROM \"用户资料\""));
+        EXPECT_EQ(saved.text(col::YongHuLeiXing), QString::fromUtf8(c.chosen ? c.chosen : c.type));
+        EXPECT_EQ(saved.integer(col::FenJiShu), 2);
+        const QStringList kept{saved.money(col::ZhuJiCZF).toGeneralString(), saved.money(col::FenJiCZF).toGeneralString(),
+                               saved.money(col::ZhuJiCLF).toGeneralString(), saved.money(col::FenJiCLF).toGeneralString(),
+                               saved.money(col::ZhuJiWHF).toGeneralString(), saved.money(col::FenJiWHF).toGeneralString()};
+        EXPECT_EQ(kept, c.fees);
+    }
+}
+
 // The six fee boxes each take an amount to the fen ("元" may follow) or refuse the text, naming the
 // box, and the edit stores nothing until it is mended.
 TEST_P(AccountWindowTest, EveryFeeBoxTakesAnAmountToTheFenOrRefusesIt)

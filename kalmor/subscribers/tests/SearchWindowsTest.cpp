@@ -317,6 +317,39 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
     EXPECT_EQ(box.text.count(QLatin1Char('\n')), w->Lvw->columnCount() - 1);
 }
 
+// The found list shows money and dates as the list viewer does, and the row text gives its two
+// dates in the same padded form, alike on both databases.
+TEST_P(WindowsTest, FoundListAndRowTextShowMoneyAndDatesAsTheViewerDoes) {
+    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"报装日期\", \"终止日期\", \"接通状态\", "
+                                "\"主机初装费\", \"滞纳金\") VALUES ('S1', '张三', ?, ?, 1, 139.5, 0)"),
+                 {db().bindDate(QDate(2020, 1, 5)), db().bindDate(QDate(2026, 12, 2))});
+    db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
+                                "('W1', 'S1', '报停', ?)"),
+                 {db().bindDateTime(QDateTime(QDate(2026, 12, 2), QTime(9, 30)))});
+    ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db(), QStringLiteral("工程申请")));
+    fFindUser* w = fFindUser::instance();
+    w->cmdBeginFind_Click();
+    ASSERT_EQ(w->Lvw->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = w->Lvw->topLevelItem(0);
+    // The text of a list's first row under a heading.
+    auto cell = [](QTreeWidget* list, const char* column) {
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->headerItem()->text(c) == QString::fromUtf8(column))
+                return list->topLevelItem(0)->text(c);
+        return QStringLiteral("(no column)");
+    };
+    const std::pair<const char*, const char*> cells[] = {
+        {"主机初装费", "139.5"}, {"滞纳金", "0"}, {"报装日期", "2020-01-05"}, {"终止日期", "2026-12-02"}, {"主机数", ""}};
+    for (const auto& [column, shown] : cells)
+        EXPECT_EQ(cell(w->Lvw, column), QString::fromUtf8(shown)) << column;
+
+    w->Lvw_ItemClick(row);
+    EXPECT_EQ(w->lblTip->text(),
+              QStringLiteral("接通中； 有效服务期限至  2026-12-02；  报停日期:2026-12-02 09:30:00  备注:"));
+    ASSERT_EQ(w->LvwYeWu->topLevelItemCount(), 1);
+    EXPECT_EQ(cell(w->LvwYeWu, "受理时间"), QStringLiteral("2026-12-02 09:30:00"));
+}
+
 class FakeWorkOrder : public WorkOrderHandoff {
 public:
     void startWorkOrder(const QString& huHao, bool lookUp) override

@@ -4,11 +4,13 @@
 //     subscribers_demo DIR [COMMAND]   (DIR holds Tv.mdb and print.dat made by `tvdb create-local DIR`)
 //
 // The operator is "管理员"; the account window (or the window of the menu COMMAND, such as
-// mnuViewUser) opens at once.
+// mnuViewUser) opens at once. With TV_DEMO_SERVER=HOST[:PORT] the windows work on the server
+// database `tv` there instead of DIR/Tv.mdb (DIR stays the program folder).
 
 #include "Dialogs.h"
 #include "FeeContext.h"
 #include "FeesModule.h"
+#include "ListMenu.h"
 #include "RegisterSubscribers.h"
 #include "Routines.h"
 #include "Settings.h"
@@ -37,8 +39,9 @@ int main(int argc, char** argv)
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     setProgramFolder(dir);
     try {
-        Shared::cnn = Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")));
-        ServerShared::bLocalDb = true;
+        const QString server = qEnvironmentVariable("TV_DEMO_SERVER");
+        Shared::cnn = server.isEmpty() ? Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb"))) : Db::openServer(server);
+        ServerShared::bLocalDb = server.isEmpty();
         Db& db = *Shared::cnn;
         auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
         Shared::rsSysUser = table(QStringLiteral("SysUser"));
@@ -58,6 +61,8 @@ int main(int argc, char** argv)
     fMain main;
     QtDialogs::setParentWidget(&main);
     main.setWindowTitle(kAppName);
+    // The list popup and the toolbar's print and export commands, as in the program.
+    installListCommands(main, main.menuExtras());
     registerSubscriberWindows(main);
     fees::registerFees(main);
     // The fee module's status hook names its own setStatus and so calls itself; point it at the

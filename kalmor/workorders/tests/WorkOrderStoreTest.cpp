@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "WorkOrderStore.h"
+#include "fPaiGongDan.h"
 
 using namespace tv;
 using namespace tv::workorders;
@@ -28,6 +29,22 @@ OrderEffect effectFor(const QString& huHao, const QString& type, int oldSets, co
     e.key = huHao;
     e.oldSets = oldSets;
     e.setsText = sets;
+    return e;
+}
+
+// 李四 (000002, three sets) moves two of them to 南街9号 as 李四新.
+OrderEffect splitOfTwoSets()
+{
+    OrderEffect e = effectFor(QStringLiteral("000002"), QStringLiteral("迁户"), 3, QStringLiteral("1"));
+    e.movingText = QStringLiteral("2");
+    e.name = QStringLiteral("李四");
+    e.userType = QStringLiteral("居民");
+    e.newPlate = QStringLiteral("N9");
+    e.newName = QStringLiteral("李四新");
+    e.newPhone = QStringLiteral("6669");
+    e.newRegion = QStringLiteral("城东");
+    e.newAddress = QStringLiteral("南街9号");
+    e.newIdCard = QStringLiteral("NEWID");
     return e;
 }
 
@@ -126,16 +143,7 @@ TEST_P(WorkOrderStoreTest, ASubscriberDeletedOrSuspendedSinceTheLoadStoresNothin
 TEST_P(WorkOrderStoreTest, MoveOfSomeSetsSplitsOffANewSubscriber)
 {
     WorkOrderStore s(db());
-    OrderEffect e = effectFor(QStringLiteral("000002"), QStringLiteral("迁户"), 3, QStringLiteral("1"));
-    e.movingText = QStringLiteral("2");
-    e.name = QStringLiteral("李四");
-    e.userType = QStringLiteral("居民");
-    e.newPlate = QStringLiteral("N9");
-    e.newName = QStringLiteral("李四新");
-    e.newPhone = QStringLiteral("6669");
-    e.newRegion = QStringLiteral("城东");
-    e.newAddress = QStringLiteral("南街9号");
-    e.newIdCard = QStringLiteral("NEWID");
+    OrderEffect e = splitOfTwoSets();
     e.dateHead = QStringLiteral("260514");
     const SaveResult r = s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("迁户")), 2, QStringLiteral("0000001"), e,
                                    {QStringLiteral("000002"), {}});
@@ -169,6 +177,26 @@ TEST_P(WorkOrderStoreTest, MoveOfSomeSetsSplitsOffANewSubscriber)
     EXPECT_EQ(dated.newHuHao, QStringLiteral("26051400043"));
 }
 
+TEST_P(WorkOrderStoreTest, ASplitWithTheCounterSetBackOntoATakenNumberTakesTheFirstFreeOne)
+{
+    // The counter was set back in the settings onto 000002; 000001 to 000003 are taken, so the
+    // first free number is 000004 (also the one the window proposes), and the counter is saved
+    // after it.
+    db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 2"));
+    WorkOrderStore s(db());
+    EXPECT_EQ(s.proposedHuHao(false, QString()), QStringLiteral("000004"));
+    const OrderEffect e = splitOfTwoSets();
+    const SaveResult r = s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("迁户")), 2, QStringLiteral("0000001"), e,
+                                   {QStringLiteral("000002"), {}});
+    EXPECT_EQ(r.newHuHao, QStringLiteral("000004"));
+    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 1);
+    EXPECT_EQ(field(db(), QStringLiteral("000004"), QStringLiteral("名称")).toString(), QStringLiteral("李四新"));
+    EXPECT_EQ(field(db(), QStringLiteral("000004"), QStringLiteral("主机数")).toInt(), 2);
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 1);
+    EXPECT_EQ(liushuihao(db()), 5);
+    EXPECT_EQ(s.proposedHuHao(false, QString()), QStringLiteral("000005"));
+}
+
 TEST_P(WorkOrderStoreTest, WholeMovesKeepTheNumberAndTheSets)
 {
     WorkOrderStore s(db());
@@ -192,6 +220,7 @@ TEST_P(WorkOrderStoreTest, WholeMovesKeepTheNumberAndTheSets)
         e.newPlate = QStringLiteral("P") + c.huHao;
         const SaveResult r = s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, {e.huHao, {}});
         EXPECT_EQ(r.newHuHao, e.huHao) << c.type;
+        EXPECT_EQ(r.notices, QStringList{QStringLiteral("已经更新用户资料! ")}) << c.type;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("主机数")).toInt(), c.setsAfter) << c.type;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("名称")).toString(), e.newName) << c.type;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("有线牌号")).toString(), e.newPlate) << c.type;
@@ -210,11 +239,12 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
         const char* sets;
         int connectedAfter;
         int setsAfter;
+        QStringList notices; // what the window tells once the unit has ended
     } cases[] = {
-        {"000003", "复机", 2, "2", 1, 2},
-        {"000001", "报停", 1, "1", 0, 1},
-        {"000002", "报停", 3, "2", 1, 2}, // several sets: the flag stays on
-        {"000002", "增机", 2, "5", 1, 5},
+        {"000003", "复机", 2, "2", 1, 2, {QStringLiteral("为该用户复机成功！")}},
+        {"000001", "报停", 1, "1", 0, 1, {QStringLiteral("用户'000001 ' 已经为报停状态!")}},
+        {"000002", "报停", 3, "2", 1, 2, {}}, // several sets: the flag stays on
+        {"000002", "增机", 2, "5", 1, 5, {}},
     };
     qint64 counter = 2;
     for (const Case& c : cases) {
@@ -226,12 +256,14 @@ TEST_P(WorkOrderStoreTest, ConnectionFlagEndDateAndSets)
             p = prepareEffect(s, e, Clock::today());
             EXPECT_EQ(p.reconnectEnd, QDate(2026, 12, 31));
         }
-        s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, p);
+        const SaveResult r = s.saveNew(orderFor(e.huHao, e.type), counter++, QStringLiteral("0000001"), e, p);
+        EXPECT_EQ(r.notices, c.notices) << c.type << c.huHao;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("接通状态")).toInt(), c.connectedAfter) << c.type << c.huHao;
         EXPECT_EQ(field(db(), e.huHao, QStringLiteral("主机数")).toInt(), c.setsAfter) << c.type << c.huHao;
     }
     EXPECT_EQ(Db::readDate(field(db(), QStringLiteral("000003"), QStringLiteral("终止日期"))), QDate(2026, 12, 31));
-    // The end-date question proposes the last day of this year, until a date is given.
+    // The end-date question proposes the last day of this year, until a date is given; the store
+    // itself shows nothing.
     const auto& shown = tvtest::dialogs().shown();
     ASSERT_EQ(shown.size(), 3u);
     for (const auto& d : shown)

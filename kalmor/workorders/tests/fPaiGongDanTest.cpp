@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -404,6 +405,52 @@ TEST_P(WorkOrderWindowTest, DeleteAllAsksFirst)
     EXPECT_TRUE(w->txtName->text().isEmpty());
 }
 
+// Once no order is left, by 删除全部 or by deleting the last one, the window shows no order and
+// offers only what applies to an empty list: a new order, a search, an account, a charge.
+TEST_P(WorkOrderWindowTest, WithNoOrderLeftTheWindowIsEmptyAndOffersNoOrderCommands)
+{
+    struct Case {
+        const char* name;
+        QPushButton* WorkOrderWindow::*button;
+        int presses;
+    } cases[] = {{"删除全部", &WorkOrderWindow::cmdDeleteAll, 1}, {"删除", &WorkOrderWindow::cmdDelete, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"0001", "0002"})
+            db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\") VALUES (?, ?, ?, ?)"),
+                      {QString::fromUtf8(n), QStringLiteral("000001"), QStringLiteral("复机"), QStringLiteral("张三")});
+        w->txtGongdanBanHao->setText(QStringLiteral("0001"));
+        w->txtGongdanBanHao_KeyUp();
+        ASSERT_EQ(w->txtName->text(), QStringLiteral("张三"));
+        for (int i = 0; i < c.presses; ++i) {
+            tvtest::dialogs().answer(Answer::Yes);
+            (w.get()->*c.button)->click();
+        }
+        ASSERT_EQ(count(db(), QStringLiteral("工程申请")), 0);
+
+        EXPECT_FALSE(w->currentOrder());
+        for (QLineEdit* box : {w->txtGongdanBanHao, w->txtLiuShuiHao, w->txtHuHao, w->txtName, w->txtZhuJi})
+            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+        EXPECT_EQ(w->cboLeiXing->currentIndex(), -1);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("成功删除单据!"));
+        EXPECT_FALSE(w->txtZhuJi->isEnabled());
+        for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint, w->cmdCancel})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton* b : {w->cmdNew, w->cmdFind, w->cmdNewUser, w->cmdShouFei})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+        // 修改 starts nothing; a new order starts and is given up as usual.
+        w->cmdEdit->click();
+        EXPECT_FALSE(w->bEditing);
+        w->cmdNew->click();
+        EXPECT_TRUE(w->bEditing);
+        EXPECT_TRUE(w->cmdCancel->isEnabled());
+        QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
+        EXPECT_FALSE(w->bEditing);
+        EXPECT_FALSE(w->cmdEdit->isEnabled());
+    }
+}
+
 TEST_P(WorkOrderWindowTest, FitsItsSizeAndBoxesHoldWhatTheirColumnsHold)
 {
     // 9555 by 6735 twips, less a frame's title bar and borders.
@@ -693,20 +740,43 @@ TEST_P(WorkOrderWindowTest, PickListAndTypeWarning)
 
 TEST_P(WorkOrderWindowTest, SearchListsOrdersAndSortsByColumn)
 {
-    for (const char* n : {"0001", "0002"})
+    for (const char* n : {"0001", "0002", "0003"})
         db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"名称\", \"户号\", \"业务类型\") VALUES (?, ?, ?, ?)"),
                   {QString::fromUtf8(n), QStringLiteral("名") + n, QString::fromUtf8(n), QStringLiteral("迁户")});
+    // The list is a window of the main window's own, which keeps it above the main window.
+    QWidget main;
+    main.show();
+    context().mainWindow = [&main] { return &main; };
     tvtest::dialogs().type(QStringLiteral("名"));
     w->cmdFind_Click();
     ASSERT_TRUE(w->findWindow());
+    EXPECT_EQ(w->findWindow()->parentWidget(), &main);
+    EXPECT_EQ(w->findWindow()->windowType(), Qt::Dialog);
     QTreeWidget* lst = w->findWindow()->lst;
-    ASSERT_EQ(lst->topLevelItemCount(), 2);
+    ASSERT_EQ(lst->topLevelItemCount(), 3);
     EXPECT_EQ(lst->topLevelItem(0)->text(0), QStringLiteral("1"));
     EXPECT_EQ(lst->topLevelItem(0)->text(6), QStringLiteral("迁户"));
-    w->findWindow()->lst_ColumnClick(1);
-    EXPECT_EQ(lst->topLevelItem(0)->text(1), QStringLiteral("0002")); // first click: descending
-    w->findWindow()->lst_ColumnClick(1);
-    EXPECT_EQ(lst->topLevelItem(0)->text(1), QStringLiteral("0001"));
+
+    // Every click on a heading reverses the order the column shows: the list came ascending, a
+    // column shown descending turns ascending.
+    auto column = [lst](int c) {
+        QStringList texts;
+        for (int i = 0; i < lst->topLevelItemCount(); ++i)
+            texts << lst->topLevelItem(i)->text(c);
+        return texts;
+    };
+    const QStringList up{"0001", "0002", "0003"}, down{"0003", "0002", "0001"};
+    struct Click {
+        int column;
+        QStringList numbers;
+    } clicks[] = {{1, down}, {1, up}, {1, down}, {2, up}, {1, down}};
+    QHeaderView* h = lst->header();
+    for (const Click& c : clicks) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c.column) + h->sectionSize(c.column) / 2, h->height() / 2));
+        EXPECT_EQ(column(1), c.numbers) << "after a click on column " << c.column;
+    }
+    EXPECT_EQ(column(2), (QStringList{"名0003", "名0002", "名0001"}));
     w->findWindow()->close();
 }
 
