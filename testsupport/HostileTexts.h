@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tvtest {
@@ -98,6 +99,54 @@ inline void checkHostileTexts(const std::vector<SearchPath>& paths)
                 EXPECT_EQ(found, QStringList{});
             }
         }
+    }
+}
+
+// A box whose text is stored, as the clerk fills it and saves.
+struct StoredField {
+    std::string name;
+    QString label; // of the box, as the refusal names it
+    // Types the text into the box and saves as the clerk does.
+    std::function<void(const QString& typed)> save;
+    // What the field holds in every stored row.
+    std::function<QStringList()> stored;
+    bool atPrompt = false; // the save asks for the text in an input box, answered with the text
+    // The boxes a stored save shows after the unit, with their answers.
+    std::vector<std::pair<QString, tv::Answer>> after;
+};
+
+// A text holding a NUL is refused with the box's message and nothing is stored; a text holding a
+// tab is stored as typed.
+inline void checkStoredTexts(const std::vector<StoredField>& fields)
+{
+    const QString withNul = QStringLiteral("甲") + QChar(u'\0') + QStringLiteral("乙");
+    const QString withTab = QStringLiteral("甲\t乙");
+    for (const StoredField& f : fields) {
+        SCOPED_TRACE(f.name);
+        const QStringList before = f.stored();
+        dialogs().clearShown();
+        if (f.atPrompt)
+            dialogs().type(withNul);
+        dialogs().answer(tv::Answer::OK);
+        f.save(withNul);
+        EXPECT_EQ(dialogs().messages(), QStringList{tv::textRefusal(f.label, withNul).value_or(QString())});
+        EXPECT_EQ(f.stored(), before);
+        while (dialogs().pending()) {
+            dialogs().message(tv::MessageRequest{});
+            ADD_FAILURE() << "an answer was left over";
+        }
+        dialogs().clearShown();
+        if (f.atPrompt)
+            dialogs().type(withTab);
+        QStringList shownAfter;
+        for (const auto& [text, answer] : f.after) {
+            dialogs().answer(answer);
+            shownAfter << text;
+        }
+        f.save(withTab);
+        EXPECT_EQ(dialogs().messages(), shownAfter);
+        EXPECT_FALSE(dialogs().pending());
+        EXPECT_TRUE(f.stored().contains(withTab)) << f.stored().join(u'|').toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
+#include "TextBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -305,6 +306,8 @@ void sAddUser::CmdAdd_Click() {
         TxtUser->selectAll();
         return;
     }
+    if (!textTaken(TxtUser))
+        return;
     if (TxtID->text().isEmpty()) {
         msgBox(QStringLiteral("必须输入密码!"), Buttons::OK, Icon::Exclamation);
         TxtID->setFocus();

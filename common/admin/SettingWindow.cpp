@@ -1,5 +1,6 @@
 #include "SettingWindow.h"
 
+#include "AmountBox.h"
 #include "AppError.h"
 #include "Dialogs.h"
 #include "HelpFile.h"
@@ -8,6 +9,7 @@
 #include "Settings.h"
 #include "Shared.h"
 #include "TextNum.h"
+#include "TypedText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -282,6 +284,9 @@ bool SettingWindow::SaveSet() {
     // Every field is checked before anything is written, so a refusal leaves the store as it was.
     if (!checkOwn())
         return false;
+    for (const auto& [tab, box] : {std::pair{0, txtTitle}, std::pair{1, txtBeiZhu}})
+        if (const auto refused = textRefusal(labelOf(box), box->text()))
+            return refuse(tab, box, *refused);
     const std::optional<QString> payNum = settingcheck::counter(txtPayNumStart->text());
     if (!payNum)
         return refuse(1, txtPayNumStart, QStringLiteral("“收费编号始于”必须是1到18位数字！"));

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "Routines.h"
+#include "TextBox.h"
 #include "fMoneyMode.h"
 
 #include <QCloseEvent>
@@ -315,6 +316,9 @@ bool ChargeLevelWindow::ValidateInput() {
         dtpStart->setFocus();
         return false;
     }
+    for (const Bound& b : bound_)
+        if (!b.amount && !b.derived && !textTaken(b.box))
+            return false;
     // Every fee is an amount in whole fen: a rate like 1.005 would make amounts no receipt can
     // show, and "2o" is no rate at all. An emptied box clears the fee.
     for (const Bound& b : bound_)

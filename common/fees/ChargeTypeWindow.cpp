@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "RecordSet.h"
 #include "Routines.h"
+#include "TextBox.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -157,6 +158,10 @@ bool ChargeTypeWindow::boxesFilled() {
         txtMoney->setFocus();
         return false;
     }
+    for (const auto& [box, column] : {std::pair{txtMingCheng, ctcol::MingCheng},
+                                      std::pair{txtShuoMing, ctcol::ShuoMing}, std::pair{txtBeiZhu, ctcol::BeiZhu}})
+        if (!textTaken(box, labelOrName(box, column)))
+            return false;
     // An amount in whole fen ("12.5元" is 12.5); "abc" or "2o" is no amount and is said so.
     return takeAmount(txtMoney, labelOrName(txtMoney, ctcol::JinE), EmptyAmount::Refused).has_value();
 }

@@ -224,7 +224,9 @@ void PayWindow::txtJiaoLai_Change()
 
 void PayWindow::cmdPay_Click()
 {
-    if (recording_ || !readyToRecord())
+    // The remark is stored with the payment: a text the shared check refuses is told, naming
+    // the box, and the payment waits until it is mended.
+    if (recording_ || !readyToRecord() || !textTaken(txtBeiZhu, QStringLiteral("备 注:")))
         return;
     QPointer<PayWindow> self(this);
     const Recording recording(this);

@@ -6,6 +6,7 @@
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
+#include "TypedText.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -147,6 +148,11 @@ void PickListWindow::cmdAdd_Click()
     const std::optional<QString> answer = inputBox(texts_.prompt, defaultTitle(), QString());
     if (!answer || answer->isEmpty())
         return;
+    // The prompt asks for a name; the refusal names the list by its title.
+    if (const auto refused = textRefusal(texts_.title, *answer)) {
+        msgBox(*refused, Buttons::OK, Icon::Exclamation);
+        return;
+    }
     try {
         names().add(*answer);
     } catch (const AppError& e) {

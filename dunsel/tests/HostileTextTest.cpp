@@ -1,20 +1,30 @@
 // Hostile texts through every search of the desktop edition: the subscriber search, the payment
 // window's search and the work-order window's subscriber lookup. Each text is found literally or
-// refused naming the box; never an SQL error, never every row.
+// refused naming the box; never an SQL error, never every row. And through the boxes whose text
+// is stored: the names of the reference lists and the payment remark refuse a control character
+// and keep a tab.
 
 #include "DesktopFixture.h"
 
 #include "Clock.h"
 #include "HostileTexts.h"
 #include "Modal.h"
+#include "PickListWindows.h"
+#include "Settings.h"
 #include "Shared.h"
 #include "fFindUser.h"
+#include "fJiBue.h"
+#include "fSFLX.h"
 #include "fPaiGongDan.h"
 #include "fPay.h"
 #include "fPayFind.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -141,6 +151,77 @@ TEST_F(HostileTextTest, EverySearchFindsLiterallyOrRefusesNamingTheBox)
     tvtest::checkHostileTexts(paths);
     setModalHook([](QDialog& d) { ADD_FAILURE() << "unexpected modal window " << d.objectName().toStdString(); });
     orders->cmdCancel->click();
+}
+
+TEST_F(HostileTextTest, EveryStoredNameRefusesAControlCharacterAndKeepsATab)
+{
+    Settings::saveBool(kAppName, QStringLiteral("System"), QStringLiteral("ReReadMony"), false);
+    auto column = [this](const char* table, const char* name) {
+        return [this, table, name] {
+            QStringList out;
+            auto db = openData();
+            QSqlQuery q = db->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                                          .arg(qid(QString::fromUtf8(name)), qid(QString::fromUtf8(table))));
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+    };
+    fQiYi* regions = fQiYi::instance();
+    fAZRY* installers = fAZRY::instance();
+    fJiBue* levels = fJiBue::instance();
+    levels->show();
+    fSFLX* chargeTypes = fSFLX::instance();
+    chargeTypes->show();
+    fPay pay;
+    pay.show();
+
+    const std::vector<tvtest::StoredField> fields = {
+        {"用户区域", QStringLiteral(" 区 域 "), [&](const QString&) { regions->cmdAdd->click(); },
+         column("区域", "名称"), true},
+        {"安装人员", QStringLiteral(" 安装人员 "), [&](const QString&) { installers->cmdAdd->click(); },
+         column("安装人员", "Name"), true},
+        {"用户类型", QStringLiteral("级别名称:"),
+         [&](const QString& typed) {
+             if (levels->cmdNew->text() == QStringLiteral("新增 &N"))
+                 levels->cmdNew->click();
+             levels->txtName->setText(typed);
+             for (QLineEdit* box : {levels->txtCZF, levels->txtSSF, levels->txtJMT, levels->txtTWT, levels->txtGWF,
+                                    levels->txtQT})
+                 box->setText(QStringLiteral("1"));
+             levels->dtpStart->setDate(QDate(2024, 1, 1));
+             levels->cmdNew->click();
+         },
+         column("收费级别", "级别名称")},
+        {"业务费用", QStringLiteral("类型名称："),
+         [&](const QString& typed) {
+             if (chargeTypes->cmdAdd->text() == QStringLiteral("增加 &A"))
+                 chargeTypes->cmdAdd->click();
+             chargeTypes->txtMingCheng->setText(typed);
+             chargeTypes->txtMoney->setText(QStringLiteral("5"));
+             chargeTypes->cmdAdd->click();
+         },
+         column("收费类型", "类型名称")},
+        {"收费备注", QStringLiteral("备 注:"),
+         [&](const QString& typed) {
+             // A refused remark leaves the charge waiting at the cash box.
+             if (!pay.pending()) {
+                 pay.searchFor(QStringLiteral("C7"));
+                 QTest::keyClick(pay.txtMonth, Qt::Key_Return); // arms 收费
+                 pay.cmdPay->click(); // the first press goes to the cash box
+                 pay.txtJiaoLai->setText(QStringLiteral("100"));
+             }
+             pay.txtBeiZhu->setText(typed);
+             QTest::keyClick(pay.txtJiaoLai, Qt::Key_Return);
+         },
+         column("收费资料", "备注"), false,
+         {{QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Answer::No}}},
+    };
+    tvtest::checkStoredTexts(fields);
+    delete regions;
+    delete installers;
+    delete levels;
+    delete chargeTypes;
 }
 
 } // namespace

@@ -1,22 +1,32 @@
 // Hostile texts through every search of the server edition, on both databases: the subscriber
 // search, the payment window's search, the work-order search and the work-order window's
 // subscriber lookup. Each text is found literally or refused naming the box; never an SQL error,
-// never every row.
+// never every row. And through the boxes whose text is stored: the names of the reference lists
+// and the payment remark refuse a control character and keep a tab.
 
 #include "Clock.h"
 #include "FeeContext.h"
 #include "HostileTexts.h"
+#include "PickListWindows.h"
+#include "RecordSet.h"
+#include "Settings.h"
 #include "SubscriberEnv.h"
 #include "TestDb.h"
+#include "TariffEnv.h"
 #include "WorkOrderContext.h"
 #include "fFindUser.h"
+#include "fJiBue.h"
+#include "fSFLX.h"
 #include "fPaiGongDan.h"
 #include "fPay.h"
 #include "fPayFind.h"
 #include "fPgdFind.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -176,6 +186,106 @@ TEST_P(HostileTextTest, EverySearchFindsLiterallyOrRefusesNamingTheBox)
     if (orders.findWindow())
         orders.findWindow()->close();
     orders.cmdCancel_Click();
+}
+
+// The region and installer lists on the test's database.
+class ListsOnTestDb : public PickListEdition {
+public:
+    explicit ListsOnTestDb(Db* db) : db_(db) {}
+    Db* database() override { return db_; }
+    void openForms(int) override {}
+
+private:
+    Db* db_;
+};
+
+TEST_P(HostileTextTest, EveryStoredNameRefusesAControlCharacterAndKeepsATab)
+{
+    setPickListEdition(std::make_shared<ListsOnTestDb>(&db()));
+    std::unique_ptr<RecordSet> userTypes =
+        std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("用户类型")));
+    tariffs::TariffEnv& env = tariffs::tariffEnv();
+    env.cnn = [this] { return &db(); };
+    env.rsUserType = [&] { return userTypes.get(); };
+    env.writeLog = [](const QString&, bool) { return true; };
+    env.openForms = [](int) {};
+    env.showChild = [](QWidget*) {};
+    env.mainWindow = [] { return static_cast<QWidget*>(nullptr); };
+    fees::FeeContext& fc = fees::context();
+    fc.db = [this] { return &db(); };
+    fc.operatorName = [] { return QStringLiteral("收费员甲"); };
+    fc.checkRight = [](const QString&) { return true; };
+    fc.writeLog = [](const QString&, bool) { return true; };
+    fc.printReceipt = [](const QVariantList&, bool) {};
+    fc.showError = [](const std::exception& e) { ADD_FAILURE() << "error box: " << e.what(); };
+    db().exec(QStringLiteral("UPDATE \"用户类型\" SET \"主机维护费\" = ?, \"分机维护费\" = ?"),
+              {Money::yuan(10).toSql(), Money::yuan(5).toSql()});
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+
+    auto column = [this](const char* table, const char* name) {
+        return [this, table, name] {
+            QStringList out;
+            QSqlQuery q = db().exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                                        .arg(qid(QString::fromUtf8(name)), qid(QString::fromUtf8(table))));
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+    };
+    fQiYi* regions = fQiYi::instance();
+    fAZRY* installers = fAZRY::instance();
+    tariffs::fJiBue levels;
+    levels.Form_Activate();
+    tariffs::fSFLX chargeTypes;
+    fees::fPay pay;
+    pay.show();
+
+    const std::vector<tvtest::StoredField> fields = {
+        {"用户区域", QStringLiteral(" 区 域 "), [&](const QString&) { regions->cmdAdd->click(); },
+         column("区域", "名称"), true},
+        {"安装人员", QStringLiteral(" 安装人员 "), [&](const QString&) { installers->cmdAdd->click(); },
+         column("安装人员", "Name"), true},
+        {"类型与月租", QStringLiteral("类型名称:"),
+         [&](const QString& typed) {
+             if (levels.cmdNew->text() == QStringLiteral("新增 &N"))
+                 levels.cmdNew_Click();
+             levels.txtName->setText(typed);
+             for (QLineEdit* box : {levels.txtZhuJiCZF, levels.txtFenJiCZF, levels.txtZhuJiWHF, levels.txtFenJiWHF,
+                                    levels.txtZhuJiCLF, levels.txtFenJiCLF})
+                 box->setText(QStringLiteral("1"));
+             levels.dtpStart->setDate(QDate(2026, 1, 1));
+             levels.cmdNew_Click();
+         },
+         column("用户类型", "类型名称")},
+        {"业务费用", QStringLiteral("名称:"),
+         [&](const QString& typed) {
+             if (chargeTypes.cmdAdd->text() == QStringLiteral("增加 &A"))
+                 chargeTypes.cmdAdd_Click();
+             chargeTypes.txtMingCheng->setText(typed);
+             chargeTypes.txtMoney->setText(QStringLiteral("5"));
+             chargeTypes.cmdAdd_Click();
+         },
+         column("收费类型", "类型名称")},
+        {"收费备注", QStringLiteral("备 注:"),
+         [&](const QString& typed) {
+             pay.ClearText();
+             pay.txtHuHao->setFocus();
+             pay.txtHuHao->setText(huHao(7));
+             QTest::keyClick(pay.txtHuHao, Qt::Key_Return);
+             pay.cboLei->setProperty("Tag", "T");
+             pay.txtJiaoLai->setText(QStringLiteral("500"));
+             pay.txtJiaoLai->setProperty("Tag", "T");
+             pay.txtBeiZhu->setText(typed);
+             pay.cmdPay->click();
+         },
+         column("收费资料", "备注"), false,
+         {{QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Answer::No}}},
+    };
+    tvtest::checkStoredTexts(fields);
+    delete regions;
+    delete installers;
+    setPickListEdition(nullptr);
+    tariffs::tariffEnv() = {};
 }
 
 TV_INSTANTIATE_DB_TEST(HostileTextTest);

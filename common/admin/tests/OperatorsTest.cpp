@@ -8,6 +8,7 @@
 #include "DbSetup.h"
 #include "DesktopOperators.h"
 #include "Editions.h"
+#include "HostileTexts.h"
 #include "MainFrame.h"
 #include "Password.h"
 #include "RecordSet.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -275,6 +277,21 @@ TEST_P(OperatorsTest, NewOperatorIsRefusedUntilNameAndPasswordHold) {
         EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(operators(), 1);
     }
+}
+
+// A name holding a control character is refused naming the box, and no operator is added; a tab
+// is kept as typed.
+TEST_P(OperatorsTest, ANewOperatorsNameRefusesAControlCharacterAndKeepsATab) {
+    auto w = operatorsWindow();
+    tvtest::checkStoredTexts({{"操作员", QStringLiteral("操作员姓名："),
+                               [&](const QString& typed) { add(*w, typed, QStringLiteral("pw"), QStringLiteral("pw")); },
+                               [&] {
+                                   QStringList names;
+                                   QSqlQuery q = db().exec(QStringLiteral("SELECT \"Name\" FROM \"SysUser\""));
+                                   while (q.next())
+                                       names << q.value(0).toString();
+                                   return names;
+                               }}});
 }
 
 TEST_P(OperatorsTest, AddedOperatorGetsTheEditionsRightsAndAHashedPassword) {

@@ -1,10 +1,12 @@
 // paste_demo TVDAT SHOTDIR: pastes texts holding a NUL from the clipboard into the subscriber
-// search's name box and into the payment window's input box on a desktop data file, as a clerk
-// would with Ctrl+V, presses the search, and saves a picture of the screen with the message box
-// the program shows (the real one) into SHOTDIR before closing it.
+// search's name box, into the payment window's input box and into the region list's prompt for a
+// new region on a desktop data file, as a clerk would with Ctrl+V, presses the search (or OK), and
+// saves a picture of the screen with the message box the program shows (the real one) into
+// SHOTDIR before closing it.
 #include "Db.h"
 #include "DbSetup.h"
 #include "MainFrame.h"
+#include "PickListWindows.h"
 #include "RecordSet.h"
 #include "RegisterDesktopLists.h"
 #include "RegisterDesktopSearch.h"
@@ -15,7 +17,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -121,6 +125,26 @@ int main(int argc, char** argv)
     QTest::keyClick(pay->txtYouXian, Qt::Key_Return);
     settle();
     pay->close();
+    settle();
+
+    // 用户区域: 增加 asks for the name; "东" and a NUL pasted there, then OK.
+    main.runCommand(QStringLiteral("mnuQiYi"));
+    settle();
+    QTimer::singleShot(300, [] {
+        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!prompt) {
+            QTextStream(stdout) << "no prompt\n";
+            return;
+        }
+        paste(prompt->findChild<QLineEdit*>(), QStringLiteral("东") + QChar(u'\0'));
+        whenBoxShows(QStringLiteral("04-region-name-nul.png"));
+        prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    fQiYi::instance(false)->cmdAdd->click();
+    settle();
+    QTextStream(stdout) << "regions stored: "
+                        << db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"区域\"")).toInt() << "\n";
+    fQiYi::instance(false)->cmdClose->click();
     settle();
     return 0;
 }

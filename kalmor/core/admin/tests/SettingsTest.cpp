@@ -1,5 +1,7 @@
 #include "AdminFixture.h"
 
+#include "AmountBox.h"
+#include "HostileTexts.h"
 #include "RecordSet.h"
 #include "Settings.h"
 #include "Shared.h"
@@ -86,6 +88,24 @@ TEST_P(SettingsTest, CounterTakesOnlyDigits) {
     dialogs().answer(Answer::OK);
     w2.cmdOk->click();
     EXPECT_EQ(counter(), 0);
+}
+
+// The title and the charge remark refuse a control character naming the box, and nothing is
+// stored; a tab is kept as typed.
+TEST_P(SettingsTest, TheTextsRefuseAControlCharacterAndKeepATab) {
+    fSetting w;
+    w.show();
+    const std::pair<QLineEdit*, const char*> boxes[] = {{w.txtTitle, "Title"}, {w.txtBeiZhu, "BeiZhu"}};
+    std::vector<tvtest::StoredField> fields;
+    for (const auto& [box, key] : boxes)
+        fields.push_back({key, labelOf(box),
+                          [&w, box](const QString& typed) {
+                              box->setText(typed);
+                              w.cmdOk->click();
+                          },
+                          [key] { return QStringList{stored(key)}; }, false,
+                          {{QStringLiteral("你的改动必须在下次系统启动后才有效！"), Answer::OK}}});
+    tvtest::checkStoredTexts(fields);
 }
 
 TEST_P(SettingsTest, CancelWritesNothing) {
