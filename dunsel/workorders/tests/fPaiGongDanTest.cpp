@@ -327,6 +327,75 @@ TEST_F(WorkOrderWindow, LookupByNumberEditDeleteAndDeleteAll)
     Shared::sCZYName = QStringLiteral("管理员");
 }
 
+// Opened over a file that holds orders, the window shows none and offers only what applies to
+// that: 修改 starts no edit, so the empty boxes are never stored over the first order.
+TEST_F(WorkOrderWindow, OpenedItShowsNoOrderAndOffersNoOrderCommands)
+{
+    openData()->execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"有线编号\", \"业务类型\", \"名称\") VALUES (?, ?, ?, ?)"),
+                        {QStringLiteral("0001"), QStringLiteral("A001"), QStringLiteral("复机"), QStringLiteral("张三")});
+    fPaiGongDan* w = window();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("完成数据加载"));
+    for (QLineEdit* box : {w->txtGongdanBanHao, w->txtLiuShuiHao, w->txtName})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint, w->cmdCancel})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {w->cmdNew, w->cmdNewUser, w->cmdShouFei, w->cmdSetup})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    w->cmdEdit_Click();
+    EXPECT_FALSE(w->bEditing);
+    w->cmdEdit_Click();
+    EXPECT_EQ(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0001"))->name, QStringLiteral("张三"));
+    EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// Another copy of the program deletes the order being edited: 确定 is refused with "没有当前记录!"
+// and nothing is stored; 取消 (or Esc) then leaves the edit, the window showing what is stored.
+TEST_F(WorkOrderWindow, AnEditOfAnOrderDeletedAtAnotherDeskCanBeGivenUp)
+{
+    fPaiGongDan* w = window();
+    struct Case {
+        const char* name;
+        const char* deleted; // by the other copy: one order, or every order (nullptr)
+        const char* shown;   // the order shown afterwards ("" none)
+    } cases[] = {{"one order", "0001", "0002"}, {"every order", nullptr, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"0001", "0002"})
+            openData()->execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"有线编号\", \"业务类型\", \"名称\") VALUES (?, ?, ?, ?)"),
+                                {QString::fromUtf8(n), QStringLiteral("A001"), QStringLiteral("复机"), QString::fromUtf8(n) + QStringLiteral("号")});
+        w->txtGongdanBanHao->setText(QStringLiteral("0001"));
+        w->txtGongdanBanHao_KeyUp();
+        w->cmdEdit->click();
+        ASSERT_TRUE(w->bEditing);
+        w->txtBeiZhu->setText(QStringLiteral("改"));
+        if (c.deleted)
+            openData()->execute(QStringLiteral("DELETE FROM \"工程申请\" WHERE \"工单编号\" = ?"), {QString::fromUtf8(c.deleted)});
+        else
+            openData()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+        const int left = orders();
+
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        w->cmdEdit->click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("没有当前记录!")});
+        EXPECT_TRUE(w->bEditing);
+        EXPECT_EQ(orders(), left);
+        EXPECT_TRUE(w->cmdCancel->isEnabled());
+
+        QTest::keyClick(w->txtBeiZhu, Qt::Key_Escape);
+        EXPECT_FALSE(w->bEditing);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("已取消新增!"));
+        EXPECT_EQ(w->txtGongdanBanHao->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w->txtName->text(), c.deleted ? QStringLiteral("0002号") : QString());
+        EXPECT_TRUE(w->txtBeiZhu->text().isEmpty());
+        for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint})
+            EXPECT_EQ(b->isEnabled(), c.deleted != nullptr) << b->objectName().toStdString();
+        EXPECT_FALSE(w->cmdCancel->isEnabled());
+        EXPECT_EQ(orders(), left);
+        openData()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    }
+}
+
 TEST_F(WorkOrderWindow, AMoveHandsTheLoadedSubscriberToTheAccountWindow)
 {
     FakeAccount account;

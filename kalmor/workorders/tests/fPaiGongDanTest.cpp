@@ -451,6 +451,108 @@ TEST_P(WorkOrderWindowTest, WithNoOrderLeftTheWindowIsEmptyAndOffersNoOrderComma
     }
 }
 
+// Opened, the window shows no order and offers only what applies to that: 修改 starts no edit, so
+// the empty boxes are never stored over the first order, and nothing leaves the clerk stuck.
+TEST_P(WorkOrderWindowTest, OpenedItShowsNoOrderAndOffersNoOrderCommands)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "an order stored" : "no order");
+        if (stored) {
+            db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\") VALUES (?, ?, ?, ?)"),
+                      {QStringLiteral("0001"), QStringLiteral("000001"), QStringLiteral("复机"), QStringLiteral("张三")});
+            w = std::make_unique<fPaiGongDan>();
+        }
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("完成数据加载"));
+        for (QLineEdit* box : {w->txtGongdanBanHao, w->txtLiuShuiHao, w->txtName})
+            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+        for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint, w->cmdCancel})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton* b : {w->cmdNew, w->cmdFind, w->cmdNewUser, w->cmdShouFei, w->cmdSetup})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+        // Pressed all the same (the button is off), 修改 starts no edit and stores nothing.
+        w->cmdEdit_Click();
+        EXPECT_FALSE(w->bEditing);
+        w->cmdEdit_Click();
+        EXPECT_EQ(count(db(), QStringLiteral("工程申请")), stored ? 1 : 0);
+        const std::optional<WorkOrder> first = WorkOrderStore(db()).firstOrder();
+        EXPECT_EQ(first ? first->name : QString(), stored ? QStringLiteral("张三") : QString());
+        EXPECT_TRUE(tvtest::dialogs().shown().empty());
+    }
+}
+
+// Another desk deletes the order being edited: 确定 is refused with "没有当前记录!" and nothing is
+// stored; 取消 (or Esc) then leaves the edit, the window showing what is stored: the order after the
+// deleted one, or an empty window when none is left.
+TEST_P(WorkOrderWindowTest, AnEditOfAnOrderDeletedAtAnotherDeskCanBeGivenUp)
+{
+    context().showError = {}; // the real error box, scripted
+    w->show();
+    struct Case {
+        const char* name;
+        const char* deleted; // by the other desk: one order, or every order (nullptr)
+        const char* shown;   // the order shown afterwards ("" none)
+    } cases[] = {{"one order", "0001", "0002"}, {"every order", nullptr, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"0001", "0002"})
+            db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\") VALUES (?, ?, ?, ?)"),
+                      {QString::fromUtf8(n), QStringLiteral("000001"), QStringLiteral("复机"), QString::fromUtf8(n) + QStringLiteral("号")});
+        w->txtGongdanBanHao->setText(QStringLiteral("0001"));
+        w->txtGongdanBanHao_KeyUp();
+        w->cmdEdit->click();
+        ASSERT_TRUE(w->bEditing);
+        w->txtBeiZhu->setText(QStringLiteral("改"));
+        {
+            const std::unique_ptr<Db> other = temp().openAnother();
+            if (c.deleted)
+                other->execute(QStringLiteral("DELETE FROM \"工程申请\" WHERE \"工单编号\" = ?"), {QString::fromUtf8(c.deleted)});
+            else
+                other->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+        }
+        const int left = count(db(), QStringLiteral("工程申请"));
+
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        w->cmdEdit->click();
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("没有当前记录!")});
+        EXPECT_TRUE(w->bEditing);
+        EXPECT_EQ(count(db(), QStringLiteral("工程申请")), left);
+        EXPECT_TRUE(w->cmdCancel->isEnabled());
+
+        QTest::keyClick(w->txtBeiZhu, Qt::Key_Escape);
+        EXPECT_FALSE(w->bEditing);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("已取消新增!"));
+        EXPECT_EQ(w->txtGongdanBanHao->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w->txtName->text(), c.deleted ? QStringLiteral("0002号") : QString());
+        EXPECT_TRUE(w->txtBeiZhu->text().isEmpty());
+        for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint})
+            EXPECT_EQ(b->isEnabled(), c.deleted != nullptr) << b->objectName().toStdString();
+        EXPECT_FALSE(w->cmdCancel->isEnabled());
+        EXPECT_EQ(count(db(), QStringLiteral("工程申请")), left);
+        db().execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    }
+}
+
+// A new order given up after another desk deleted the order shown when it was started: there is
+// no order to go back to, and none of an order's commands is offered.
+TEST_P(WorkOrderWindowTest, ANewOrderGivenUpWhenItsStartingOrderIsGoneOffersNoOrderCommands)
+{
+    db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"名称\") VALUES (?, ?)"), {QStringLiteral("0001"), QStringLiteral("张三")});
+    w->txtGongdanBanHao->setText(QStringLiteral("0001"));
+    w->txtGongdanBanHao_KeyUp();
+    ASSERT_TRUE(w->cmdEdit->isEnabled());
+    w->cmdNew->click();
+    temp().openAnother()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    w->cmdCancel->click();
+    EXPECT_FALSE(w->bEditing);
+    EXPECT_FALSE(w->currentOrder());
+    for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    w->cmdEdit_Click();
+    EXPECT_FALSE(w->bEditing);
+}
+
 TEST_P(WorkOrderWindowTest, FitsItsSizeAndBoxesHoldWhatTheirColumnsHold)
 {
     // 9555 by 6735 twips, less a frame's title bar and borders.
