@@ -44,7 +44,7 @@ protected:
         WorkOrderContext& c = context();
         c = WorkOrderContext{};
         c.db = [this] { return &db(); };
-        c.operatorName = [] { return kAdminName; };
+        c.operatorName = [this] { return operator_; };
         c.checkRight = [](const QString&) { return true; };
         c.writeLog = [](const QString&, bool) {};
         w_ = std::make_unique<workorders::fPaiGongDan>();
@@ -64,6 +64,12 @@ protected:
     // Another connection to the same data (another desk).
     std::unique_ptr<Db> another() const { return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother(); }
     WorkOrderWindow* w() { return w_.get(); }
+    // The operator logged in.
+    void setOperator(const QString& name)
+    {
+        operator_ = name;
+        Shared::sCZYName = name;
+    }
     bool hasCurrentOrder() const
     {
         if (desktop())
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<tvtest::TempDb> serverDb_;
     std::unique_ptr<tvtest::DesktopDb> desktopDb_;
     std::unique_ptr<WorkOrderWindow> w_;
+    QString operator_ = kAdminName;
 };
 
 // Opened, the window shows no order and offers only what applies to that: 修改 starts no edit, so
@@ -202,6 +209,41 @@ TEST_P(SharedWindowTest, ANewOrderGivenUpWhenItsStartingOrderIsGoneOffersNoOrder
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     w()->cmdEdit_Click();
     EXPECT_FALSE(w()->bEditing);
+}
+
+// 删除全部 is the administrator's: anyone else is told so with a beep and nothing goes. The
+// administrator is asked first; No keeps every order, Yes deletes them all and the window is empty.
+TEST_P(SharedWindowTest, DeleteAllIsTheAdministratorsAndAskedFirst)
+{
+    for (const char* n : {"0001", "0002"})
+        addOrder(QString::fromUtf8(n), QStringLiteral("名"));
+    lookUp(QStringLiteral("0001"));
+    ASSERT_TRUE(w()->cmdDeleteAll->isEnabled());
+
+    setOperator(QStringLiteral("收费员"));
+    tvtest::dialogs().answer(Answer::OK);
+    w()->cmdDeleteAll->click();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("必须由系统管理员删除所有收费记录的权限!")});
+    EXPECT_EQ(tvtest::dialogs().beeps(), 1);
+    EXPECT_EQ(orders(), 2);
+
+    setOperator(kAdminName);
+    tvtest::dialogs().clearShown();
+    struct Case {
+        Answer answer;
+        int left;
+    } cases[] = {{Answer::No, 2}, {Answer::Yes, 0}};
+    for (const Case& c : cases) {
+        tvtest::dialogs().answer(c.answer);
+        w()->cmdDeleteAll->click();
+        const auto& asked = tvtest::dialogs().shown().back();
+        EXPECT_EQ(asked.text, QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"));
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_EQ(orders(), c.left);
+    }
+    EXPECT_EQ(tvtest::dialogs().shown().size(), 2u); // asked once each time
+    EXPECT_TRUE(w()->txtName->text().isEmpty());
+    EXPECT_FALSE(w()->cmdPrint->isEnabled());
 }
 
 } // namespace

@@ -279,7 +279,7 @@ TEST_F(WorkOrderWindow, ANamePartOpensThePickList)
     EXPECT_FALSE(w->bUserFound);
 }
 
-TEST_F(WorkOrderWindow, LookupByNumberEditDeleteAndDeleteAll)
+TEST_F(WorkOrderWindow, LookupByNumberEditAndDelete)
 {
     fPaiGongDan* w = window();
     for (const char* key : {"A001", "A003"}) {
@@ -308,23 +308,6 @@ TEST_F(WorkOrderWindow, LookupByNumberEditDeleteAndDeleteAll)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("成功删除单据!"));
     EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000003"));
     EXPECT_EQ(orders(), 1);
-
-    dialogs().clearShown();
-    dialogs().answer(Answer::No);
-    w->cmdDeleteAll->click();
-    EXPECT_EQ(orders(), 1);
-    dialogs().answer(Answer::Yes);
-    w->cmdDeleteAll->click();
-    EXPECT_EQ(dialogs().messages(), (QStringList(2, QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"))));
-    EXPECT_EQ(orders(), 0);
-    EXPECT_FALSE(w->cmdPrint->isEnabled());
-
-    Shared::sCZYName = QStringLiteral("收费员");
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    w->cmdDeleteAll_Click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("必须由系统管理员删除所有收费记录的权限!")});
-    Shared::sCZYName = QStringLiteral("管理员");
 }
 
 TEST_F(WorkOrderWindow, AMoveHandsTheLoadedSubscriberToTheAccountWindow)
