@@ -211,6 +211,42 @@ TEST_P(SharedWindowTest, ANewOrderGivenUpWhenItsStartingOrderIsGoneOffersNoOrder
     EXPECT_FALSE(w()->bEditing);
 }
 
+// A box holding a pasted control character (tab and line break are text) refuses the edit's 确定,
+// naming the box, with the focus on it; nothing is stored until it is mended.
+TEST_P(SharedWindowTest, AnEditWithAControlCharacterIsRefusedNamingTheBox)
+{
+    w()->show();
+    addOrder(QStringLiteral("0001"), QStringLiteral("张三"));
+    struct Case {
+        QLineEdit* WorkOrderWindow::*box;
+        const char* column;
+        QChar control;
+        QString message;
+    } cases[] = {{&WorkOrderWindow::txtLianXiRen, "联系人", QChar(u'\0'), QStringLiteral("联系人含有不可见的控制字符。")},
+                 {&WorkOrderWindow::txtBeiZhu, "备注", QChar(0x7F), QStringLiteral("备注含有不可见的控制字符。")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString stored = QStringLiteral("SELECT \"%1\" FROM \"工程申请\" WHERE \"工单编号\" = '0001'").arg(QString::fromUtf8(c.column));
+        QLineEdit* box = w()->*c.box;
+        lookUp(QStringLiteral("0001"));
+        w()->cmdEdit->click();
+        ASSERT_TRUE(w()->bEditing);
+        box->setText(QStringLiteral("改") + c.control);
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        w()->cmdEdit->click();
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{c.message});
+        EXPECT_EQ(w()->focusWidget(), box);
+        EXPECT_TRUE(w()->bEditing);
+        EXPECT_EQ(w()->cmdEdit->text(), QStringLiteral("确定 &O"));
+        EXPECT_TRUE(db().scalar(stored).toString().isEmpty());
+        box->setText(QStringLiteral("改\t正"));
+        w()->cmdEdit->click();
+        EXPECT_FALSE(w()->bEditing);
+        EXPECT_EQ(db().scalar(stored).toString(), QStringLiteral("改\t正"));
+    }
+}
+
 // 删除全部 is the administrator's: anyone else is told so with a beep and nothing goes. The
 // administrator is asked first; No keeps every order, Yes deletes them all and the window is empty.
 TEST_P(SharedWindowTest, DeleteAllIsTheAdministratorsAndAskedFirst)

@@ -312,26 +312,13 @@ TEST_P(WorkOrderWindowTest, EditRefusesASetCountBeforeWritingIt)
     EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改"));
 }
 
-// A box holding a pasted control character (tab and line break are text) refuses the save, naming
-// the box, in an edit and in a new order; nothing is stored until it is mended.
-TEST_P(WorkOrderWindowTest, AControlCharacterInABoxIsRefusedNamingTheBox)
+// A box holding a pasted control character (tab and line break are text) refuses a new order's
+// save, naming the box; nothing is stored until it is mended.
+TEST_P(WorkOrderWindowTest, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
 {
     w->show();
     storeOpeningAndExtraSetOrders();
     const int orders = count(db(), QStringLiteral("工程申请"));
-    w->cmdEdit->click();
-    w->txtLianXiRen->setText(QStringLiteral("改") + QChar(u'\0'));
-    tvtest::dialogs().clearShown();
-    tvtest::dialogs().answer(Answer::OK);
-    w->cmdEdit->click();
-    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("联系人含有不可见的控制字符。")});
-    EXPECT_EQ(w->focusWidget(), w->txtLianXiRen);
-    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
-    EXPECT_TRUE(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact.isEmpty());
-    w->txtLianXiRen->setText(QStringLiteral("改\t正"));
-    w->cmdEdit->click();
-    EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改\t正"));
-
     startFor(QStringLiteral("000001"), QStringLiteral("报停"));
     w->txtBeiZhu->setText(QStringLiteral("备") + QChar(0x1B));
     tvtest::dialogs().clearShown();
