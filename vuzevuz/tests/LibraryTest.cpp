@@ -1,5 +1,7 @@
 #include "VzFixture.h"
 
+#include "Dialogs.h"
+#include "OwnedWindow.h"
 #include "VuzEvuzApi.h"
 
 #include <QComboBox>
@@ -34,6 +36,24 @@ TEST_P(LibraryTest, LoadedLibraryRaisesFindUnload) {
     EXPECT_TRUE(got[0].first.isEmpty());
     EXPECT_TRUE(got[0].second.isEmpty());
     EXPECT_EQ(tableSeen, QStringLiteral("工资乙"));
+}
+
+// The summary's result window belongs to the main window the program set, though the library is
+// loaded at run time: the window manager keeps it above the main window.
+TEST_P(LibraryTest, TheResultWindowBelongsToTheMainWindow) {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Brevan有线电视收费系统"));
+    main.show();
+    QtDialogs::setParentWidget(&main);
+    std::unique_ptr<clsHZ> hz = createVuzEvuz(tvtest::binDir());
+    hz->showWiz(db());
+    QWidget* view = hz->fView();
+    ASSERT_TRUE(view);
+    view->show();
+    EXPECT_TRUE(tvtest::ownedByMain(view, &main));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("汇总向导结果"));
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QtDialogs::setParentWidget(nullptr);
 }
 
 TEST(LibraryLoad, MissingLibraryIsAnError) {
