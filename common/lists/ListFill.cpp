@@ -30,6 +30,8 @@ void step(F&& f)
 
 bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
 {
+    // The order a heading click chose holds for the new rows; the new columns drop its mark.
+    const HeadingMark mark = headingMark(lvw);
     step([&] {
         lvw->clear();
         lvw->setColumnCount(0);
@@ -92,6 +94,7 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
         step([&] { rs.moveNext(); });
     }
     flush();
+    keepHeadingOrder(lvw, mark);
     fitColumns(lvw);
     if (prb)
         prb->setVisible(false);

@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 #include "Routines.h"
 #include "TextBox.h"
+#include "WindowFit.h"
 #include "fPView.h"
 
 #include <QApplication>
@@ -79,8 +80,6 @@ QComboBox* SubscriberFindWindow::comboBox(QWidget* parent, const char* name)
 SubscriberFindWindow::SubscriberFindWindow(const Texts& texts, QWidget* parent)
     : QWidget(parent), texts_(texts)
 {
-    // The first click toggles away from the order before it.
-    sortOrder_ = texts_.firstSort == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     setObjectName(QStringLiteral("fFindUser"));
     setWindowTitle(QStringLiteral("查找用户"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -146,7 +145,7 @@ SubscriberFindWindow::SubscriberFindWindow(const Texts& texts, QWidget* parent)
     connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
     connect(Lvw, &QTreeWidget::itemDoubleClicked, this, [this] { Lvw_DblClick(); });
     connect(Lvw->header(), &QHeaderView::sectionClicked, this,
-            [this](int c) { sortByColumn(Lvw, sortOrder_, c); });
+            [this](int c) { sortByColumn(Lvw, c); });
 
     tbsOptions_Click(0);
 }
@@ -367,14 +366,11 @@ void SubscriberFindWindow::Lvw_DblClick()
     });
 }
 
-void SubscriberFindWindow::sortByColumn(QTreeWidget* list, Qt::SortOrder& order, int column)
+void SubscriberFindWindow::sortByColumn(QTreeWidget* list, int column)
 {
     skipOnFailure([&] {
-        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         list->header()->setSortIndicatorShown(true);
-        list->header()->setSortIndicator(column, order);
-        list->setSortingEnabled(true);
-        list->sortItems(column, order);
+        sortByHeading(list, column);
     });
 }
 

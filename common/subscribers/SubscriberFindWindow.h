@@ -79,7 +79,6 @@ protected:
         int listLimit = 0;                // more hits than this go to the list viewer
         bool tagNumbers = false;          // each hit carries its 户号 as its tag
         QString searchingText;            // the status text while a search runs; empty: none
-        Qt::SortOrder firstSort = Qt::DescendingOrder; // what a column's first click gives
     };
     // Makes the controls both editions have; the edition's window makes its own, then lays out
     // the panels (layPanels) and the window, then calls load().
@@ -104,8 +103,9 @@ protected:
     static QTreeWidget* reportList(QWidget* parent, const char* name);
     static QLineEdit* textBox(QWidget* parent, const char* name);
     static QComboBox* comboBox(QWidget* parent, const char* name);
-    // Sorts `list` by `column`, toggling `order`; sorting stays on for what is listed later.
-    static void sortByColumn(QTreeWidget* list, Qt::SortOrder& order, int column);
+    // A click on the heading of `column`: sorts `list` in the reverse of the order it shows there;
+    // what is listed later comes sorted the same way.
+    static void sortByColumn(QTreeWidget* list, int column);
     // Pops up the main window's list menu for `list`, which becomes the active list.
     static void popUp(QTreeWidget* list);
 
@@ -144,7 +144,6 @@ private:
     Texts texts_;
     QList<QWidget*> panelChain_;
     QList<Cell> criteriaBoxes_; // the panels' line and list boxes with their labels
-    Qt::SortOrder sortOrder_;
 };
 
 template <class Criteria, class Mode>

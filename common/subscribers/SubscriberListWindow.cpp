@@ -60,8 +60,6 @@ QIcon SubscriberListWindow::picture(int number)
 SubscriberListWindow::SubscriberListWindow(Edition edition, QWidget* parent)
     : QWidget(parent), edition_(std::move(edition))
 {
-    // The first click toggles away from the order before it.
-    sortOrder_ = edition_.firstSort == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     setObjectName(QStringLiteral("fUser"));
     setWindowTitle(QStringLiteral("用户管理"));
     resize(760, 480);
@@ -222,6 +220,7 @@ void SubscriberListWindow::DoFillContent()
     QList<QTreeWidgetItem*> rows;
     auto finish = [&] {
         Lvw->addTopLevelItems(rows);
+        keepHeadingOrder(Lvw);
         fitColumns(Lvw);
     };
     for (int i = 1; i <= n; ++i) {
@@ -385,13 +384,9 @@ void SubscriberListWindow::Lvw_ItemClick(QTreeWidgetItem* item)
 void SubscriberListWindow::Lvw_ColumnClick(int column)
 {
     trapped([&] {
-        Lvw->setSortingEnabled(false);
-        sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        // The mark stays shown, and the pages filled later come sorted as it shows.
         Lvw->header()->setSortIndicatorShown(true);
-        Lvw->header()->setSortIndicator(column, sortOrder_);
-        // Sorting stays on: the pages filled later come sorted the same way.
-        Lvw->setSortingEnabled(true);
-        Lvw->sortItems(column, sortOrder_);
+        sortByHeading(Lvw, column);
     });
 }
 

@@ -102,8 +102,6 @@ protected:
         std::function<void()> openFind, openNew;
         // The status text while the window loads; empty: the load sets no status texts.
         QString loadingText;
-        // The sort order a column's first click gives.
-        Qt::SortOrder firstSort = Qt::DescendingOrder;
         // The captions whose access keys differ: each edition keeps its main menu's letters free.
         QString printCaption = QStringLiteral("打印 &P");
         QString previewCaption = QStringLiteral("预览 &V");
@@ -123,7 +121,6 @@ private:
     Edition edition_;
     bool counted_ = false;
     QString source_;
-    Qt::SortOrder sortOrder_;
 };
 
 } // namespace tv

@@ -25,6 +25,41 @@ void ownWindow(QWidget* w, QWidget* owner)
                             Qt::WindowCloseButtonHint);
 }
 
+void sortByHeading(QTreeWidget* list, int column)
+{
+    if (!list || column < 0 || column >= list->columnCount())
+        return;
+    QHeaderView* header = list->header();
+    // The rows compare by the column the heading's mark names.
+    header->setSortIndicator(column, header->sortIndicatorOrder());
+    bool rises = false, falls = false;
+    for (int i = 1; i < list->topLevelItemCount() && !(rises && falls); ++i) {
+        const QTreeWidgetItem& above = *list->topLevelItem(i - 1);
+        const QTreeWidgetItem& below = *list->topLevelItem(i);
+        rises = rises || above < below;
+        falls = falls || below < above;
+    }
+    list->sortItems(column, falls && !rises ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+HeadingMark headingMark(const QTreeWidget* list)
+{
+    const QHeaderView* header = list ? list->header() : nullptr;
+    if (!header || !header->isSortIndicatorShown() || header->sortIndicatorSection() < 0)
+        return {};
+    return {header->sortIndicatorSection(), header->sortIndicatorOrder()};
+}
+
+void keepHeadingOrder(QTreeWidget* list, HeadingMark mark)
+{
+    if (!list || mark.column < 0 || mark.column >= list->columnCount())
+        return;
+    list->header()->setSortIndicatorShown(true);
+    list->sortItems(mark.column, mark.order);
+}
+
+void keepHeadingOrder(QTreeWidget* list) { keepHeadingOrder(list, headingMark(list)); }
+
 void fitColumns(QTreeWidget* list, int rowsToRead)
 {
     if (!list)

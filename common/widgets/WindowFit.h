@@ -1,10 +1,12 @@
 #pragma once
-// What keeps a window readable and in view: list columns wide enough for what they show, a tab
-// order that follows the layout, and windows of their own that stay above the main window.
+// What keeps a window readable and in view: list columns wide enough for what they show, lists
+// sorted the way a click on a column heading asks, a tab order that follows the layout, and
+// windows of their own that stay above the main window.
 
 #include "TvWidgetsExport.h"
 
 #include <QList>
+#include <Qt>
 
 class QMdiSubWindow;
 class QTreeWidget;
@@ -16,6 +18,28 @@ namespace tv {
 // rows, up to a cap of about twenty Chinese characters (a long address is not worth the whole
 // screen). A column already wider keeps its width.
 TVWIDGETS_EXPORT void fitColumns(QTreeWidget* list, int rowsToRead = 500);
+
+// A click on the heading of `column`: sorts `list` in the reverse of the order its rows show in
+// that column, so that every click turns the list round. Rows shown descending turn ascending;
+// rows shown ascending, or in no order of that column (a fresh list in its source's order), turn
+// descending. Cells compare as the list's own sort compares them. The list's own sorting stays
+// off (with it on, a click sorts the list before the order shown is read); the list's headings
+// must be clickable.
+TVWIDGETS_EXPORT void sortByHeading(QTreeWidget* list, int column);
+
+// The sort mark a list's heading shows: its column (-1 while none is shown) and its order.
+struct HeadingMark {
+    int column = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+};
+TVWIDGETS_EXPORT HeadingMark headingMark(const QTreeWidget* list);
+
+// Sorts the rows of `list` as `mark` says and shows it on the heading, for rows filled after a
+// heading click (a next page, a new search; a fill that rebuilds the columns drops the mark, so
+// it reads the mark before). Nothing for no mark, or for a column the list no longer has.
+TVWIDGETS_EXPORT void keepHeadingOrder(QTreeWidget* list, HeadingMark mark);
+// The same with the mark the heading shows now.
+TVWIDGETS_EXPORT void keepHeadingOrder(QTreeWidget* list);
 
 // The widgets of `root` that take the focus by Tab, in the order its layouts place them: a box
 // layout in its direction, a grid and a form row by row, each row left to right; what a frame or

@@ -222,6 +222,12 @@ void WorkOrderWindow::reportFailure(const std::exception& e)
     showFailure(e);
 }
 
+void WorkOrderWindow::offerOrderCommands(bool haveOrder)
+{
+    for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll, cmdPrint})
+        b->setEnabled(haveOrder);
+}
+
 void WorkOrderWindow::Form_Deactivate()
 {
     if (!bEditing || refusingSwitch_)

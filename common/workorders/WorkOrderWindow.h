@@ -109,6 +109,8 @@ protected:
     bool textsTaken();
     // A failed action: its description goes to the caption and to the error box.
     void reportFailure(const std::exception& e);
+    // The buttons that act on the order shown (修改, 删除, 删除全部, 打印): offered when there is one.
+    void offerOrderCommands(bool haveOrder);
     // Each check either stops (true: the clerk completes the control it points at) or lets the
     // next run; a failure inside a check is shown and the next one runs.
     template <class F>
@@ -194,10 +196,8 @@ public:
             s->deleteOrder(gone);
             bookmark_.clear();
             setWindowTitle(QStringLiteral("成功删除单据!"));
-            current_ = s->nextOrder(gone);
-            if (!current_)
-                current_ = s->firstOrder();
-            afterDelete();
+            current_ = inPlaceOf(*s, gone);
+            showRemaining();
         } catch (const std::exception& e) {
             reportFailure(e);
         }
@@ -224,19 +224,27 @@ public:
         }
     }
 
-    // The two-press edit: the first press opens the order shown for editing, the second stores it.
+    // The two-press edit: the first press opens the order shown for editing, the second stores it
+    // over that order. With no order shown there is nothing to edit: the empty boxes are never
+    // stored over an order.
     void cmdEdit_Click() override
     {
         if (cmdEdit->text() == kBrowseEdit) {
-            DoStatus(2);
+            if (haveOrder_ && current_)
+                DoStatus(2);
             return;
         }
         if (!textsTaken())
             return;
         try {
+            if (!current_)
+                throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
             saveEdit();
         } catch (const std::exception& e) {
             reportFailure(e);
+            // The edit cannot be stored as it stands (another desk may have deleted the order):
+            // the clerk may give it up now.
+            cmdCancel->setEnabled(true);
         }
     }
 
@@ -276,11 +284,46 @@ protected:
     // The subscriber loaded, as the register now holds him (nullopt: he is gone).
     virtual std::optional<Subscriber> reloaded(const Subscriber& loaded) const = 0;
     virtual void ClearFieldTags() = 0;
-    // Stores the edited order shown (then editStored()); may refuse with a message and return.
+    // Stores the edits of the current order (then editStored()); may refuse with a message and
+    // return.
     virtual void saveEdit() = 0;
-    // After an order was deleted (current_ is the next one, if any) and after all were.
-    virtual void afterDelete() = 0;
+    // Browsing what is stored once an order is gone or given up: the current order, or, when
+    // there is none, an empty window offering only what applies to no order.
+    virtual void showRemaining() = 0;
+    // After every order was deleted.
     virtual void afterDeleteAll(Store& s) = 0;
+
+    // The order to stand on once `gone` is no longer stored: the one after it, else the first;
+    // nullopt when none is left.
+    static std::optional<Order> inPlaceOf(const Store& s, const QString& gone)
+    {
+        std::optional<Order> o = s.nextOrder(gone);
+        if (!o)
+            o = s.firstOrder();
+        return o;
+    }
+
+    // 取消 while editing an order (it is offered after a store of the edit failed): the window
+    // goes back to the order as stored, or, when another desk deleted it meanwhile, to the order
+    // in its place. False when no order is being edited.
+    bool cancelEdit()
+    {
+        if (!bEditing || cmdEdit->text() != kConfirm)
+            return false;
+        step([&] {
+            if (!current_)
+                return;
+            auto s = store();
+            const QString number = current_->number;
+            current_ = s->order(number);
+            if (!current_)
+                current_ = inPlaceOf(*s, number);
+        });
+        step([&] { showRemaining(); });
+        setWindowTitle(QStringLiteral("已取消新增!"));
+        ClearFieldTags();
+        return true;
+    }
 
     // The first press of "新增 &N": a new order under the next number, the form cleared, the key of
     // the last order selected in the search box (Enter takes it again, typing replaces it).

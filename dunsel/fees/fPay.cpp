@@ -3,32 +3,23 @@
 #include "AmountBox.h"
 #include "AppError.h"
 #include "Clock.h"
-#include "DateBox.h"
 #include "DesktopLists.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
 #include "NumberCounter.h"
 #include "Routines.h"
-#include "Settings.h"
 #include "Shared.h"
 #include "TblPrint.h"
-#include "TextBox.h"
 #include "TypedAmount.h"
 #include "fPayFind.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,7 +28,6 @@ namespace tv::dunsel {
 namespace {
 
 const QString kMonthly = QStringLiteral("月租费");
-const QString kSystem = QStringLiteral("System");
 constexpr int kSearchCap = 100;
 // The money boxes' labels, which their refusals name.
 const QString kLateFeeLabel = QStringLiteral("滞 纳 金：");
@@ -56,37 +46,19 @@ QPointer<fPay>& theInstance() {
     return p;
 }
 
-QLabel* valueLabel(const QString& name) {
-    auto* l = new QLabel;
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(70);
-    return l;
-}
-
-QLineEdit* edit(const QString& name) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    return e;
-}
-
-QPushButton* button(const QString& name, const QString& text) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-void setTextColour(QWidget* w, bool red, const QColor& otherwise = Qt::black) {
-    QPalette p = w->palette();
-    const QColor c = red ? QColor(Qt::red) : otherwise;
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
-}
-
 QString shortDate(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+PayWindow::Edition desktopEdition() {
+    PayWindow::Edition e;
+    e.valueWidth = 70;
+    e.captions = {QStringLiteral("收 费 &O"), QStringLiteral("打 印 &R"), QStringLiteral("设 置 &E"),
+                  QStringLiteral("派 工 &G"), QStringLiteral("档 案 &A")};
+    e.moneyEditDefault = true;
+    e.payNumDefault = QStringLiteral("0000001");
+    e.confirmBreak = QStringLiteral("\n");
+    return e;
 }
 
 } // namespace
@@ -111,9 +83,8 @@ fPay* fPay::current() {
     return theInstance();
 }
 
-fPay::fPay(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("fPay"));
-    setWindowTitle(QStringLiteral("用户交费--回车确认 F5 清空 ESC 退出"));
+fPay::fPay(QWidget* parent) : PayWindow(desktopEdition(), parent) {
+    lPayNum = 2;
     theInstance() = this;
     buildUi();
     loadWindow();
@@ -131,13 +102,10 @@ void fPay::buildUi() {
                        "实收金额＝应交金额－优惠金额 (要手工输入滞纳金和优惠额，请在系统设置选项中设定)"));
     hint->setWordWrap(true);
 
-    txtYouXian = edit(QStringLiteral("txtYouXian"));
     lblName = valueLabel(QStringLiteral("lblName"));
     lblYongHu = valueLabel(QStringLiteral("lblYongHu"));
     lblYongHu->setMinimumWidth(120);
     lblDate = valueLabel(QStringLiteral("lblDate"));
-    lblLeiXing = valueLabel(QStringLiteral("lblLeiXing"));
-    lblZT = valueLabel(QStringLiteral("lblZT"));
     lblYiCiFeiYong = new QLabel(QStringLiteral("月租合计:"));
     lblYiCiFeiYong->setObjectName(QStringLiteral("lblYiCiFeiYong"));
     lblYueZu = valueLabel(QStringLiteral("lblYueZu"));
@@ -148,105 +116,50 @@ void fPay::buildUi() {
     lstItems->setToolTip(
         QStringLiteral("检索用户的检索顺序，选中项目，单击检索顺序按扭，可优先按此项目检索用户"));
     lstItems->setMaximumHeight(64);
-    cmdSorted = button(QStringLiteral("cmdSorted"), QStringLiteral("检索顺序↑"));
+    cmdSorted = makeButton(QStringLiteral("cmdSorted"), QStringLiteral("检索顺序↑"));
 
     auto* user = new QGroupBox(
         QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"));
     auto* ug = new QGridLayout(user);
-    auto* lblInput = new QLabel(QStringLiteral("输 入: &I:"));
-    lblInput->setBuddy(txtYouXian);
-    ug->addWidget(lblInput, 0, 0);
-    ug->addWidget(txtYouXian, 0, 1);
-    ug->addWidget(new QLabel(QStringLiteral("名 称:")), 0, 2);
-    ug->addWidget(lblName, 0, 3);
-    ug->addWidget(new QLabel(QStringLiteral("用户编号:")), 0, 4);
-    ug->addWidget(lblYongHu, 0, 5);
-    ug->addWidget(new QLabel(QStringLiteral("安装日期:")), 1, 0);
-    ug->addWidget(lblDate, 1, 1);
-    ug->addWidget(new QLabel(QStringLiteral("类 型:")), 1, 2);
-    ug->addWidget(lblLeiXing, 1, 3);
-    ug->addWidget(new QLabel(QStringLiteral("状态(是否报停):")), 1, 4);
-    ug->addWidget(lblZT, 1, 5);
-    ug->addWidget(lblYiCiFeiYong, 2, 0);
-    ug->addWidget(lblYueZu, 2, 1);
-    ug->addWidget(new QLabel(QStringLiteral("地 址:")), 2, 2);
-    ug->addWidget(lblAddress, 2, 3, 1, 3);
+    addRow(ug, 0, {{QStringLiteral("输 入: &I:"), txtYouXian}, {QStringLiteral("名 称:"), lblName},
+                   {QStringLiteral("用户编号:"), lblYongHu}});
+    addRow(ug, 1, {{QStringLiteral("安装日期:"), lblDate}, {QStringLiteral("类 型:"), lblLeiXing},
+                   {QStringLiteral("状态(是否报停):"), lblZT}});
+    addRow(ug, 2, {{QString(), lblYiCiFeiYong}, {QString(), lblYueZu}, {QStringLiteral("地 址:"), lblAddress, 3}});
     ug->addWidget(lstItems, 0, 6, 3, 1);
     ug->addWidget(cmdSorted, 3, 6);
 
-    cboLei = new QComboBox;
-    cboLei->setObjectName(QStringLiteral("cboLei"));
     lblCiShu = new QLabel(QStringLiteral("缴费月数:"));
     lblCiShu->setObjectName(QStringLiteral("lblCiShu"));
-    txtMonth = edit(QStringLiteral("txtMonth"));
-    DtpEnd = new DateBox;
-    DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
-    DtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DtpEnd->setCalendarPopup(true);
-    txtJiaoLai = edit(QStringLiteral("txtJiaoLai"));
-    lblZhaoShu = valueLabel(QStringLiteral("lblZhaoShu"));
     auto* middle = new QGridLayout;
-    middle->addWidget(new QLabel(QStringLiteral("收费类型:")), 0, 0);
-    middle->addWidget(cboLei, 0, 1);
-    middle->addWidget(lblCiShu, 0, 2);
-    middle->addWidget(txtMonth, 0, 3);
-    middle->addWidget(new QLabel(QStringLiteral("月租至(服务期限):")), 0, 4);
-    middle->addWidget(DtpEnd, 0, 5);
-    middle->addWidget(new QLabel(QStringLiteral("交来:")), 1, 0);
-    middle->addWidget(txtJiaoLai, 1, 1);
-    middle->addWidget(new QLabel(QStringLiteral("找赎:")), 1, 2);
-    middle->addWidget(lblZhaoShu, 1, 3);
+    addRow(middle, 0, {{QStringLiteral("收费类型:"), cboLei}, {QString(), lblCiShu}, {QString(), txtMonth},
+                       {QStringLiteral("月租至(服务期限):"), DtpEnd}});
+    addRow(middle, 1, {{QStringLiteral("交来:"), txtJiaoLai}, {QStringLiteral("找赎:"), lblZhaoShu}});
 
     lblYuE = valueLabel(QStringLiteral("lblYuE"));
-    txtYingJiao = edit(QStringLiteral("txtYingJiao"));
+    txtYingJiao = makeEdit(QStringLiteral("txtYingJiao"));
     txtYingJiao->setEnabled(false);
     lblShiJiao = valueLabel(QStringLiteral("lblShiJiao"));
-    lblYouHui = valueLabel(QStringLiteral("lblYouHui"));
-    txtXNJ = edit(QStringLiteral("txtXNJ"));
-    txtYouHui = edit(QStringLiteral("txtYouHui"));
     cboPayModal = new QComboBox;
     cboPayModal->setObjectName(QStringLiteral("cboPayModal"));
     cboPayModal->setEditable(true);
     cboPayModal->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("其它")});
-    lblPayNum = valueLabel(QStringLiteral("lblPayNum"));
     lblJiaofeiDate = valueLabel(QStringLiteral("lblJiaofeiDate"));
-    txtBeiZhu = edit(QStringLiteral("txtBeiZhu"));
     cboAddFei = new QComboBox;
     cboAddFei->setObjectName(QStringLiteral("cboAddFei"));
     cboAddFei->setEditable(true);
-    txtAddFei = edit(QStringLiteral("txtAddFei"));
+    txtAddFei = makeEdit(QStringLiteral("txtAddFei"));
 
     auto* pay = new QGroupBox(QStringLiteral("交费资料"));
     auto* pg = new QGridLayout(pay);
-    pg->addWidget(new QLabel(QStringLiteral("交费前余额:")), 0, 0);
-    pg->addWidget(lblYuE, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("应交金额:")), 0, 2);
-    pg->addWidget(txtYingJiao, 0, 3);
-    pg->addWidget(new QLabel(QStringLiteral("实收金额:")), 0, 4);
-    pg->addWidget(lblShiJiao, 0, 5);
-    pg->addWidget(new QLabel(QStringLiteral("优惠方式:")), 1, 0);
-    pg->addWidget(lblYouHui, 1, 1);
-    pg->addWidget(new QLabel(QStringLiteral("滞 纳 金：")), 1, 2);
-    pg->addWidget(txtXNJ, 1, 3);
-    pg->addWidget(new QLabel(QStringLiteral("优惠金额:")), 1, 4);
-    pg->addWidget(txtYouHui, 1, 5);
-    pg->addWidget(new QLabel(QStringLiteral("收费方式：")), 2, 0);
-    pg->addWidget(cboPayModal, 2, 1);
-    pg->addWidget(new QLabel(QStringLiteral("收费编号:")), 2, 2);
-    pg->addWidget(lblPayNum, 2, 3);
-    pg->addWidget(new QLabel(QStringLiteral("收费日期:")), 2, 4);
-    pg->addWidget(lblJiaofeiDate, 2, 5);
-    pg->addWidget(new QLabel(QStringLiteral("备 注:")), 3, 0);
-    pg->addWidget(txtBeiZhu, 3, 1, 1, 5);
-    pg->addWidget(new QLabel(QStringLiteral("增加收费:")), 4, 0);
-    pg->addWidget(cboAddFei, 4, 1, 1, 2);
-    pg->addWidget(txtAddFei, 4, 3);
+    addRow(pg, 0, {{QStringLiteral("交费前余额:"), lblYuE}, {QStringLiteral("应交金额:"), txtYingJiao},
+                   {QStringLiteral("实收金额:"), lblShiJiao}});
+    addRow(pg, 1, {{QStringLiteral("优惠方式:"), lblYouHui}, {kLateFeeLabel, txtXNJ}, {kDiscountLabel, txtYouHui}});
+    addRow(pg, 2, {{QStringLiteral("收费方式："), cboPayModal}, {QStringLiteral("收费编号:"), lblPayNum},
+                   {QStringLiteral("收费日期:"), lblJiaofeiDate}});
+    addRow(pg, 3, {{QStringLiteral("备 注:"), txtBeiZhu, 5}});
+    addRow(pg, 4, {{kExtraLabel, cboAddFei, 2}, {QString(), txtAddFei}});
 
-    cmdPay = button(QStringLiteral("cmdPay"), QStringLiteral("收 费 &O"));
-    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("打 印 &R"));
-    cmdPrintSetup = button(QStringLiteral("cmdPrintSetup"), QStringLiteral("设 置 &E"));
-    cmdPaiGong = button(QStringLiteral("cmdPaiGong"), QStringLiteral("派 工 &G"));
-    cmdDangAn = button(QStringLiteral("cmdDangAn"), QStringLiteral("档 案 &A"));
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {cmdPay, cmdPrint, cmdPrintSetup, cmdPaiGong, cmdDangAn})
         buttons->addWidget(b);
@@ -271,11 +184,6 @@ void fPay::buildUi() {
     installKeyFilter(txtAddFei, QStringLiteral("0123456789.。-"), true);
     installKeyFilter(txtJiaoLai, QStringLiteral("0123456789.。-"), true);
 
-    connect(cmdPay, &QPushButton::clicked, this, &fPay::cmdPay_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintPay(false); });
-    connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { PrintPay(true); });
-    connect(cmdPaiGong, &QPushButton::clicked, this, &fPay::cmdPaiGong_Click);
-    connect(cmdDangAn, &QPushButton::clicked, this, &fPay::cmdDangAn_Click);
     connect(cmdSorted, &QPushButton::clicked, this, &fPay::cmdSorted_Click);
     connect(cboLei, &QComboBox::currentIndexChanged, this, [this] { cboLei_Click(); });
     connect(cboLei, &QComboBox::activated, this, [this] { userChanged(); });
@@ -289,7 +197,6 @@ void fPay::buildUi() {
     connect(txtAddFei, &QLineEdit::textEdited, this, [this] { userChanged(); });
     connect(txtMonth, &QLineEdit::textChanged, this, [this] { txtMonth_Change(); });
     connect(txtMonth, &QLineEdit::textEdited, this, [this] { userChanged(); });
-    connect(txtJiaoLai, &QLineEdit::textChanged, this, [this] { txtJiaoLai_Change(); });
     connect(txtJiaoLai, &QLineEdit::textEdited, this, [this] { cashTyped_ = true; });
     connect(txtYouXian, &QLineEdit::textEdited, this, [this] { rearmNeeded_ = false; });
     // The late fee and the discount, where the settings let the clerk type them.
@@ -315,10 +222,7 @@ void fPay::buildUi() {
             JiaoFeiStatus();
     });
 
-    // The window sees every key before its controls.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-    installEventFilter(this);
+    finishControls();
 }
 
 void fPay::loadWindow() {
@@ -342,11 +246,7 @@ void fPay::loadWindow() {
             cboAddFei->setCurrentIndex(-1);
             cboAddFei->setEditText(QString());
         }
-        sBeiZhu = Settings::get(kAppName, kSystem, QStringLiteral("BeiZhu"), QString());
-        bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
-        bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), true);
-        sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("0000001"))
-                      .trimmed();
+        readSettings();
         const ReceiptCounter c = readReceiptCounter();
         lPayNum = c.next;
         payWidth_ = c.width;
@@ -366,6 +266,14 @@ std::unique_ptr<PaymentStore> fPay::store() const {
     return std::make_unique<PaymentStore>(*Shared::cnn);
 }
 
+Db* fPay::db() const {
+    return Shared::cnn.get();
+}
+
+bool fPay::checkRight(const QString& right) {
+    return CheckRight(right);
+}
+
 fPay& fPay::showIn(MainFrame& main) {
     fPay* w = current();
     if (!w)
@@ -379,84 +287,34 @@ fPay& fPay::showIn(MainFrame& main) {
 
 void fPay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (auto* main = MainFrame::instance(); main && main->mdiArea)
-        connect(main->mdiArea, &QMdiArea::subWindowActivated, this, &fPay::subWindowActivated,
-                Qt::UniqueConnection);
-}
-
-bool fPay::pending() const {
-    return cmdPay->isEnabled();
-}
-
-void fPay::subWindowActivated(QMdiSubWindow* w) {
-    auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!mine)
-        return;
-    if (w == mine) {
-        txtYouXian->setFocus();
-        return;
-    }
-    if (!w || !pending() || warning_)
-        return;
-    // Another of the program's windows came to the front while a payment waits for its press.
-    warning_ = true;
-    QPointer<fPay> self(this);
-    QPointer<QMdiSubWindow> frame(mine);
-    QTimer::singleShot(0, this, [self, frame] {
-        if (!self || !frame || !self->pending()) {
-            if (self)
-                self->warning_ = false;
-            return;
-        }
-        QMdiSubWindow* mine = frame;
-        if (auto* main = MainFrame::instance(); main && main->mdiArea)
-            main->mdiArea->setActiveSubWindow(mine);
-        msgBox(QStringLiteral("未确定交费，要么清除交费状态!"), Buttons::OK, Icon::Exclamation);
-        if (self)
-            self->warning_ = false;
-    });
+    holdPendingPayment();
 }
 
 void fPay::closeEvent(QCloseEvent* event) {
-    if (pending() || recording_) {
-        if (recording_ || msgBox(QStringLiteral("未确定交费，退出此操作吗"), Buttons::YesNo,
-                                 Icon::Exclamation, QString(), 2) != Answer::Yes) {
-            event->ignore();
-            return;
-        }
+    if (!mayClose()) {
+        event->ignore();
+        return;
     }
-    // Going: no longer pending, and no longer watching which window is in front.
-    cmdPay->setEnabled(false);
-    if (auto* main = MainFrame::instance(); main && main->mdiArea)
-        disconnect(main->mdiArea, nullptr, this, nullptr);
     event->accept();
 }
 
 // ---- keys ----
 
 bool fPay::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        if (handleKey(watched, static_cast<QKeyEvent*>(event)))
-            return true;
-    } else if (event->type() == QEvent::FocusIn && watched == txtBeiZhu) {
+    if (event->type() == QEvent::FocusIn && watched == txtBeiZhu)
         QTimer::singleShot(0, txtBeiZhu, [e = txtBeiZhu] { e->selectAll(); });
-    }
-    return QWidget::eventFilter(watched, event);
+    return PayWindow::eventFilter(watched, event);
 }
 
-bool fPay::handleKey(QObject* watched, QKeyEvent* ke) {
+void fPay::escape() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool fPay::editionKey(QObject* watched, QKeyEvent* ke) {
     const int key = ke->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        enterKey(watched);
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-        return true;
-    }
     if (key == Qt::Key_F5) {
         ClearText();
         rearmNeeded_ = false;
@@ -479,19 +337,13 @@ bool fPay::handleKey(QObject* watched, QKeyEvent* ke) {
     return false;
 }
 
-void fPay::enterKey(QObject* watched) {
-    if (recording_)
-        return;
-    if (cmdPay->isEnabled()) {
-        cmdPay->click();
-        return;
-    }
-    if (!bIsFind) {
-        txtYouXian->setFocus();
-        if (watched == txtYouXian)
-            search();
-        return;
-    }
+void fPay::enterToSearch(QObject* watched) {
+    txtYouXian->setFocus();
+    if (watched == txtYouXian)
+        search();
+}
+
+void fPay::enterWhileFound() {
     if (cboLei->currentText().isEmpty() && tagOf(cboLei).isEmpty()) {
         setTag(cboLei, QStringLiteral("T"));
         cboLei->setFocus();
@@ -527,37 +379,48 @@ QStringList fPay::searchOrder() const {
     return out;
 }
 
-void fPay::search() {
+std::optional<QString> fPay::searchText() const {
     const QString typed = txtYouXian->text();
-    if (bIsFind || typed.isEmpty() || !textTaken(txtYouXian, TextUse::Condition))
-        return;
+    if (typed.isEmpty())
+        return std::nullopt;
+    return typed;
+}
+
+bool fPay::loadNamed(const QString& typed) {
+    const std::optional<Payer> p = store()->byCableNo(typed);
+    if (!p)
+        return false;
+    SetText(*p);
+    txtYouXian->end(false);
+    return true;
+}
+
+bool fPay::pickFound(const QString& typed) {
+    ClearText();
+    bIsFind = false;
     auto s = store();
-    if (!s)
-        return;
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
-    try {
-        if (std::optional<Payer> p = s->byCableNo(typed)) {
-            SetText(*p);
-            txtYouXian->end(false);
-            return;
-        }
-        ClearText();
-        bIsFind = false;
-        for (const QString& field : searchOrder()) {
-            PayerSearch found = s->containing(field, typed, kSearchCap);
-            if (found.rows.isEmpty())
-                continue;
-            showPickList(found);
-            return;
-        }
-        if (std::optional<Payer> p = s->bySerial(typed))
-            SetText(*p);
-        else
-            ClearText();
-    } catch (const std::exception& e) {
-        ShowError(e);
+    for (const QString& field : searchOrder()) {
+        PayerSearch found = s->containing(field, typed, kSearchCap);
+        if (found.rows.isEmpty())
+            continue;
+        showPickList(found);
+        return true;
     }
+    return false;
+}
+
+void fPay::foundNone(const QString& typed) {
+    if (std::optional<Payer> p = store()->bySerial(typed))
+        SetText(*p);
+    else
+        ClearText();
+}
+
+void fPay::searchFailed(const std::exception& e) {
+    ShowError(e);
+}
+
+void fPay::searchEnded() {
     txtYouXian->setFocus();
 }
 
@@ -608,7 +471,7 @@ bool fPay::showPickList(const PayerSearch& found) {
 
 void fPay::searchFor(const QString& cableNo) {
     if (pending()) {
-        msgBox(QStringLiteral("未确定交费，要么清除交费状态!"), Buttons::OK, Icon::Exclamation);
+        msgBox(kPendingWarning, Buttons::OK, Icon::Exclamation);
         return;
     }
     ClearText();
@@ -629,18 +492,12 @@ void fPay::SetText(const Payer& p) {
         rearmNeeded_ = false;
     bIsFind = true;
     cmdDangAn->setEnabled(true);
-    lblName->setText(p.name);
-    lblDate->setText(shortDate(p.installed));
-    txtYouXian->setText(p.cableNo);
     dtOldEnd = p.endDate.isValid() ? p.endDate : Clock::today();
     DtpEnd->setDate(dtOldEnd);
+    setTexts({{lblName, p.name}, {lblDate, shortDate(p.installed)}, {txtYouXian, p.cableNo}, {lblYongHu, p.serial},
+              {lblLeiXing, p.level}, {lblYuE, p.balance.toString()}, {txtXNJ, p.lateFee.toString()},
+              {lblZT, p.billing ? QStringLiteral("计费中") : QStringLiteral("未计费(报停)")}, {lblAddress, p.address}});
     txtYouXian->end(false);
-    lblYongHu->setText(p.serial);
-    lblLeiXing->setText(p.level);
-    lblYuE->setText(p.balance.toString());
-    txtXNJ->setText(p.lateFee.toString());
-    lblZT->setText(p.billing ? QStringLiteral("计费中") : QStringLiteral("未计费(报停)"));
-    lblAddress->setText(p.address);
     level_ = Level{};
     rate_ = Money();
     {
@@ -835,18 +692,12 @@ bool fPay::JiaoFeiStatus() {
     return true;
 }
 
-void fPay::txtJiaoLai_Change() {
+bool fPay::countsChange() {
     if (lblShiJiao->text().isEmpty() && txtJiaoLai->text().isEmpty()) {
         lblZhaoShu->clear();
-        return;
+        return false;
     }
-    // No change is counted out from a text that is no amount.
-    const TypedAmount cash = readAmount(txtJiaoLai->text());
-    if (!cash.ok() && cash.fault != AmountFault::Empty) {
-        lblZhaoShu->clear();
-        return;
-    }
-    lblZhaoShu->setText((cash.value - amounts_.collect).toString());
+    return true;
 }
 
 void fPay::tellWhyNoAmounts() {
@@ -882,12 +733,15 @@ bool fPay::refuseNegative() {
 }
 
 void fPay::colour() {
-    setTextColour(lblShiJiao, Money::fromText(lblShiJiao->text()) < Money(), Qt::blue);
-    setTextColour(lblYuE, Money::fromText(lblYuE->text()) < Money());
-    setTextColour(txtXNJ, shownAmount(txtXNJ) < Money());
-    setTextColour(txtYouHui, shownAmount(txtYouHui) < Money());
-    setTextColour(txtYingJiao, amounts_.due < Money());
-    setTextColour(lblZT, !lblZT->text().isEmpty() && lblZT->text() != QStringLiteral("计费中"));
+    auto red = [](QWidget* w, bool isRed, const QColor& otherwise = Qt::black) {
+        setTextColour(w, isRed ? QColor(Qt::red) : otherwise);
+    };
+    red(lblShiJiao, Money::fromText(lblShiJiao->text()) < Money(), Qt::blue);
+    red(lblYuE, Money::fromText(lblYuE->text()) < Money());
+    red(txtXNJ, shownAmount(txtXNJ) < Money());
+    red(txtYouHui, shownAmount(txtYouHui) < Money());
+    red(txtYingJiao, amounts_.due < Money());
+    red(lblZT, !lblZT->text().isEmpty() && lblZT->text() != QStringLiteral("计费中"));
 }
 
 void fPay::userChanged() {
@@ -956,56 +810,46 @@ void fPay::cmdSorted_Click() {
 
 // ---- recording ----
 
-void fPay::cmdPay_Click() {
-    if (recording_ || !loaded_ || !bIsFind)
-        return;
+bool fPay::readyToRecord() {
+    if (!loaded_ || !bIsFind)
+        return false;
     // The press that records comes after the cash handed over was typed: it is not stored, but a
     // text that is no amount gives no change to count out.
     if (!tagOf(txtJiaoLai).isEmpty() && !takeAmount(txtJiaoLai, kCashLabel))
-        return;
+        return false;
     if (!JiaoFeiStatus()) {
         cmdPay->setEnabled(false);
         tellWhyNoAmounts();
-        return;
+        return false;
     }
     if (rearmNeeded_ || amounts_.due.isZero()) {
         cmdPay->setEnabled(false);
-        return;
+        return false;
     }
     if (refuseNegative())
-        return;
+        return false;
     if (tagOf(txtJiaoLai).isEmpty()) {
         // The first press: the cash handed over is typed next, and Enter records.
         JiaoFeiStatus();
         txtJiaoLai->selectAll();
         txtJiaoLai->setFocus();
         setTag(txtJiaoLai, QStringLiteral("T"));
-        return;
+        return false;
     }
-    if (!textTaken(txtBeiZhu, QStringLiteral("备 注:")))
-        return;
+    return true;
+}
+
+QString fPay::confirmation() const {
+    const bool monthly = cboLei->currentIndex() <= 0;
+    const Money credit = monthly ? rate_ * *parseMonths(txtMonth->text()) : Money();
+    return txtYingJiao->text() + QStringLiteral(" 实收金额：") + lblShiJiao->text() + QStringLiteral(" 交费后余额：") +
+           (loaded_->balance + credit).toGeneralString();
+}
+
+bool fPay::record() {
     const bool monthly = cboLei->currentIndex() <= 0;
     const int months = monthly ? *parseMonths(txtMonth->text()) : 1;
     const Payer payer = *loaded_;
-    const Money credit = monthly ? rate_ * months : Money();
-    QPointer<fPay> self(this);
-    recording_ = true;
-    struct Done {
-        QPointer<fPay> w;
-        ~Done() {
-            if (w)
-                w->recording_ = false;
-        }
-    } done{self};
-
-    if (bReReadMony) {
-        const QString q = QStringLiteral("请确认您输入的收费金额:\n") + txtYingJiao->text() +
-                          QStringLiteral(" 实收金额：") + lblShiJiao->text() +
-                          QStringLiteral(" 交费后余额：") + (payer.balance + credit).toGeneralString();
-        if (msgBox(q, Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes || !self)
-            return;
-    }
-
     const ReceiptInputs before = receiptInputs();
     PaymentRequest req;
     req.cableNo = payer.cableNo;
@@ -1031,16 +875,16 @@ void fPay::cmdPay_Click() {
     try {
         auto s = store();
         if (!s)
-            return;
+            return false;
         r = s->record(req);
     } catch (const std::exception& e) {
         // Nothing is stored; the payment stays pending for another press or F5.
         ShowError(e);
-        return;
+        return false;
     }
     if (r.status != PaymentStatus::Stored) {
         reloadAfterRefusal(payer, r);
-        return;
+        return false;
     }
     sPayNum = r.receiptNo;
     lblPayNum->setText(sPayNum);
@@ -1061,31 +905,30 @@ void fPay::cmdPay_Click() {
     rearmNeeded_ = true;
     paidCable_ = payer.cableNo;
     cmdPay->setEnabled(false);
-
-    if (msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question,
-               QString(), 2) == Answer::Yes) {
-        if (!self)
-            return;
-        // The receipt carries what was stored, not what the window showed before.
-        ReceiptInputs printed = before;
-        printed.receiptNo = r.receiptNo;
-        printed.serial = r.payer.serial;
-        printed.address = r.payer.address;
-        printed.levelName = r.payer.level;
-        printed.monthly = monthly;
-        if (monthly) {
-            printed.months = r.months;
-            printed.oldEnd = r.paidFrom;
-            printed.lateFee = r.lateFeePaid;
-        }
-        printed.amounts.discount = r.discount;
-        printed.amounts.collect = r.collected;
-        printed.amounts.due = r.collected + r.discount;
-        if (CheckRight(QStringLiteral("打印权限")))
-            skipOnFailure([&] { printReceipt(receiptValues(printed), false); });
+    // The receipt carries what was stored, not what the window showed before.
+    printed_ = before;
+    printed_.receiptNo = r.receiptNo;
+    printed_.serial = r.payer.serial;
+    printed_.address = r.payer.address;
+    printed_.levelName = r.payer.level;
+    printed_.monthly = monthly;
+    if (monthly) {
+        printed_.months = r.months;
+        printed_.oldEnd = r.paidFrom;
+        printed_.lateFee = r.lateFeePaid;
     }
-    if (!self)
-        return;
+    printed_.amounts.discount = r.discount;
+    printed_.amounts.collect = r.collected;
+    printed_.amounts.due = r.collected + r.discount;
+    return true;
+}
+
+void fPay::printStored() {
+    if (checkRight(QStringLiteral("打印权限")))
+        skipOnFailure([&] { printReceipt(receiptValues(printed_), false); });
+}
+
+void fPay::recorded() {
     // The extra charge is paid: a search of the same subscriber does not offer it again.
     {
         const bool was = loading_;
@@ -1105,8 +948,7 @@ void fPay::cmdPay_Click() {
     }
     lblZhaoShu->setText(change);
     cashTyped_ = false;
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
+    clearPrompts();
     txtYingJiao->clear();
     colour();
     txtYouXian->selectAll();
@@ -1127,18 +969,16 @@ void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
                QStringLiteral("'(") + r.payer.serial + QStringLiteral(")，收费没有保存!");
         break;
     case PaymentStatus::EndDateChanged:
-        text = QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的终止日期! ");
+        text = changedElsewhere(no, QStringLiteral("终止日期"));
         break;
     case PaymentStatus::LateFeeChanged:
-        text = QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的滞纳金! ");
+        text = changedElsewhere(no, QStringLiteral("滞纳金"));
         break;
     default:
-        text = QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的当前余额! ");
+        text = changedElsewhere(no, QStringLiteral("当前余额"));
         break;
     }
-    QPointer<fPay> self(this);
-    msgBox(text, Buttons::OK, Icon::Exclamation);
-    if (!self)
+    if (!sayRefusal(text))
         return;
     // Shown as the file now holds him, so the next press proposes the months and the late fee
     // anew. A loaded account that now has another number is shown under it.
@@ -1153,8 +993,7 @@ void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
     } catch (const std::exception& e) {
         ShowError(e);
     }
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
+    clearPrompts();
     if (now)
         SetText(*now);
     else
@@ -1182,19 +1021,20 @@ ReceiptInputs fPay::receiptInputs() const {
     return in;
 }
 
-void fPay::PrintPay(bool bShowSetup) {
-    if (!CheckRight(QStringLiteral("打印权限")))
-        return;
+void fPay::printShown(bool bShowSetup) {
     skipOnFailure([&] { printReceipt(receiptValues(receiptInputs()), bShowSetup); });
 }
 
 // ---- history and work order ----
 
-void fPay::cmdDangAn_Click() {
+std::optional<QString> fPay::historyKey() const {
     if (!loaded_ || !Shared::cnn)
-        return;
-    const QString key = loaded_->cableNo;
-    ShowQueryResult(*Shared::cnn, historySql(), key + QStringLiteral(" 缴费档案"), {key});
+        return std::nullopt;
+    return loaded_->cableNo;
+}
+
+void fPay::showHistoryQuery(const QString& key, const QString& title) {
+    ShowQueryResult(*Shared::cnn, historySql(), title, {key});
 }
 
 void fPay::cmdPaiGong_Click() {

@@ -5,6 +5,7 @@
 // instance per process, a child window of the main window.
 
 #include "DesktopSeams.h"
+#include "PayWindow.h"
 #include "PaymentRules.h"
 #include "PaymentStore.h"
 #include "TypedAmount.h"
@@ -30,7 +31,7 @@ class MainFrame;
 
 namespace tv::dunsel {
 
-class fPay : public QWidget, public PaymentHandoff {
+class fPay : public PayWindow, public PaymentHandoff {
     Q_OBJECT
 public:
     explicit fPay(QWidget* parent = nullptr);
@@ -45,70 +46,73 @@ public:
 
     // Loads this subscriber into the window.
     void SetText(const Payer& payer);
-    void ClearText();
-    void SetEdit(bool bEdit);
+    void ClearText() override;
+    void SetEdit(bool bEdit) override;
     // Works out the amounts from the boxes; false when the months or the extra charge are not
     // acceptable (nothing is due then).
     bool JiaoFeiStatus();
-    void PrintPay(bool bShowSetup);
-    // The search of the text in txtYouXian (its Enter).
-    void search();
     // The keyword search's field order, as lstItems holds it.
     QStringList searchOrder() const;
 
     // The subscriber loaded (his key held from the load); empty when none.
     const std::optional<Payer>& loaded() const { return loaded_; }
-    bool bIsFind = false;
-    qint64 lPayNum = 2;
-    QString sPayNum;
     // The amounts as last worked out.
     const Amounts& amounts() const { return amounts_; }
-    // A payment is pending: 收费 is armed.
-    bool pending() const;
 
-    QLineEdit* txtYouXian;
-    QLabel *lblName, *lblYongHu, *lblDate, *lblLeiXing, *lblZT, *lblYiCiFeiYong, *lblYueZu, *lblAddress;
+    // Controls the shared ones are laid out with.
+    QLabel *lblName, *lblYongHu, *lblDate, *lblYiCiFeiYong, *lblYueZu, *lblAddress;
     QListWidget* lstItems;
     QPushButton* cmdSorted;
-    QComboBox* cboLei;
     QLabel* lblCiShu;
-    QLineEdit* txtMonth;
-    QDateEdit* DtpEnd;
-    QLineEdit* txtJiaoLai;
-    QLabel *lblZhaoShu, *lblYuE;
+    QLabel* lblYuE;
     QLineEdit* txtYingJiao;
-    QLabel *lblShiJiao, *lblYouHui;
-    QLineEdit *txtXNJ, *txtYouHui;
+    QLabel* lblShiJiao;
     QComboBox* cboPayModal;
-    QLabel *lblPayNum, *lblJiaofeiDate;
-    QLineEdit* txtBeiZhu;
+    QLabel* lblJiaofeiDate;
     QComboBox* cboAddFei;
     QLineEdit* txtAddFei;
-    QPushButton *cmdPay, *cmdPrint, *cmdPrintSetup, *cmdPaiGong, *cmdDangAn;
 
 public slots:
-    void cmdPay_Click();
     void cmdSorted_Click();
-    void cmdDangAn_Click();
-    void cmdPaiGong_Click();
+    void cmdPaiGong_Click() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    void enterToSearch(QObject* watched) override;
+    void enterWhileFound() override;
+    void escape() override;
+    bool editionKey(QObject* watched, QKeyEvent* ke) override;
+    std::optional<QString> searchText() const override;
+    QList<QWidget*> searchBoxes() const override { return {txtYouXian}; }
+    bool loadNamed(const QString& typed) override;
+    bool pickFound(const QString& typed) override;
+    void foundNone(const QString& typed) override;
+    void searchFailed(const std::exception& e) override;
+    void searchEnded() override;
+    Money toCollect() const override { return amounts_.collect; }
+    bool readyToRecord() override;
+    QString confirmation() const override;
+    bool record() override;
+    void printStored() override;
+    void recorded() override;
+    bool countsChange() override;
+    std::optional<QString> historyKey() const override;
+    void showHistoryQuery(const QString& key, const QString& title) override;
+    void printShown(bool bShowSetup) override;
+    bool checkRight(const QString& right) override;
+    Db* db() const override;
+
 private:
     void buildUi();
     void loadWindow();
-    bool handleKey(QObject* watched, QKeyEvent* ke);
-    void enterKey(QObject* watched);
     void cboLei_Click();
     void cboAddFei_Change();
     void txtMonth_Change();
-    void txtJiaoLai_Change();
     void colour();
     void userChanged(); // the clerk changed an input: a recorded payment may be taken again
-    void subWindowActivated(QMdiSubWindow* w);
     ReceiptInputs receiptInputs() const;
     // After the store refused a payment: the subscriber as the file now holds him.
     void reloadAfterRefusal(const Payer& loaded, const PaymentResult& r);
@@ -134,13 +138,8 @@ private:
     };
     std::optional<BoxFault> boxFault_; // the first money box that refused its text
     QDate dtOldEnd;
-    QString sBeiZhu;
-    bool bReReadMony = true;
-    bool bMoneyEdit = true;
     int payWidth_ = 7;
     bool loading_ = false;
-    bool recording_ = false;
-    bool warning_ = false;
     // After a recorded payment 收费 stays unarmed until the clerk searches anew or changes an
     // amount: repeated Enter presses cannot record the same payment twice.
     bool rearmNeeded_ = false;
@@ -152,6 +151,7 @@ private:
     // for: it stands until that amount changes, when the formula works the discount out again.
     std::optional<Money> typedDiscount_;
     Money typedForDue_;
+    ReceiptInputs printed_; // the receipt of the payment last stored
 };
 
 // Where a receipt goes: by default the print engine (printJob); tests see the values.

@@ -22,12 +22,10 @@ namespace tv::dunsel {
 EditionWords desktopListWords();
 
 // The desktop list viewer: closing it unloads it with its list, title and page size (the next fill
-// makes it anew with 100 rows a page); the first click on a column sorts descending; it has no
-// row-number column.
+// makes it anew with 100 rows a page); it has no row-number column.
 class DesktopViewer : public ViewerEdition {
 public:
     void close(fPView& viewer) override;
-    Qt::SortOrder firstSortOrder() const override { return Qt::DescendingOrder; }
     bool offersRowNumbers() const override { return false; }
 };
 

@@ -47,7 +47,6 @@ fFindUser::fFindUser(QWidget* parent)
               .tagNumbers = false,
               // The desktop sets no status texts while it searches.
               .searchingText = {},
-              .firstSort = Qt::AscendingOrder,
           },
           parent)
 {

@@ -270,8 +270,7 @@ void fPaiGongDan::DoStatus(int iStatus)
         cmdNew->setEnabled(true);
         cmdCancel->setEnabled(false);
         cmdEdit->setText(kBrowseEdit);
-        for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll, cmdPrint})
-            b->setEnabled(bHaveRecord);
+        offerOrderCommands(bHaveRecord);
         cmdNewUser->setEnabled(true);
         cmdShouFei->setEnabled(true);
         if (bHaveRecord)
@@ -539,8 +538,6 @@ void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, cons
 
 void fPaiGongDan::saveEdit()
 {
-    if (!current_)
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
     const DeskOrder o = UpdateField();
     auto s = store();
     const QString number = current_->number;
@@ -550,6 +547,8 @@ void fPaiGongDan::saveEdit()
 
 void fPaiGongDan::cmdCancel_Click()
 {
+    if (cancelEdit())
+        return;
     step([&] {
         current_.reset();
         if (!sBookmark.isEmpty())
@@ -564,19 +563,20 @@ void fPaiGongDan::cmdCancel_Click()
     user_.reset();
 }
 
-void fPaiGongDan::afterDelete()
+void fPaiGongDan::showRemaining()
 {
-    if (!current_)
+    if (!current_) {
+        // No order left: the window is empty, the gone order's number included.
         doSplash(true);
+        txtGongdanBanHao->clear();
+    }
     DoStatus(0);
 }
 
 void fPaiGongDan::afterDeleteAll(DeskOrderStore&)
 {
     current_.reset();
-    doSplash(true);
-    txtGongdanBanHao->clear();
-    DoStatus(0);
+    showRemaining();
 }
 
 void fPaiGongDan::showAgain()

@@ -90,7 +90,7 @@ protected:
     std::optional<DeskSubscriber> reloaded(const DeskSubscriber& loaded) const override;
     void ClearFieldTags() override;
     void saveEdit() override;
-    void afterDelete() override;
+    void showRemaining() override;
     void afterDeleteAll(DeskOrderStore& s) override;
 
 private:

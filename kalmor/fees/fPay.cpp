@@ -6,29 +6,22 @@
 #include "Clock.h"
 #include "DateBox.h"
 #include "Db.h"
-#include "Dialogs.h"
 #include "FeeContext.h"
 #include "NumberCounter.h"
 #include "Receipt.h"
-#include "Settings.h"
+#include "Routines.h"
 #include "TextNum.h"
-#include "TextBox.h"
 #include "fPayFind.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -43,11 +36,7 @@ fPay*& theInstance()
     return p;
 }
 
-const QString kSystem = QStringLiteral("System");
 const int kSearchCap = 10000;
-
-QString tagOf(const QObject* o) { return o->property("Tag").toString(); }
-void setTag(QObject* o, const QString& t) { o->setProperty("Tag", t); }
 
 // The prompt-once default: an empty, unmarked box is filled once, selected, focused and marked.
 bool setDefaultText(QWidget* w, const QString& text)
@@ -79,14 +68,6 @@ void setBack(QWidget* w, bool white)
     w->setPalette(p);
 }
 
-void setFore(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 // A date typed by the clerk: "2003-12-31", "2003/12/31", "2003.12.31" or "20031231".
 QDate parseTypedDate(const QString& text)
 {
@@ -105,30 +86,18 @@ QString shortDate(const QDate& d)
     return d.toString(QStringLiteral("yyyy-M-d"));
 }
 
-QLabel* valueLabel(const QString& name)
+PayWindow::Edition serverEdition()
 {
-    auto* l = new QLabel;
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(60);
-    return l;
-}
-
-QLineEdit* edit(const QString& name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
+    PayWindow::Edition e;
+    e.valueWidth = 60;
+    e.captions = {QStringLiteral("收费 &O"), QStringLiteral("打印 &P"), QStringLiteral("设置 &S"), QStringLiteral("派工 &G"),
+                  QStringLiteral("档案 &D")};
+    e.tips = {QStringLiteral("打印收费记录"), QStringLiteral("打印设置收费记录"), QStringLiteral("增加该用户的业务记录。"),
+              QStringLiteral("用户的历史缴费档案。")};
+    e.moneyEditDefault = false;
+    e.payNumDefault = QStringLiteral("00001");
+    e.confirmBreak = QStringLiteral("\r");
     return e;
-}
-
-QPushButton* button(const QString& name, const QString& text, const QString& tip = QString())
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -146,10 +115,8 @@ void fPay::destroyInstance()
     theInstance() = nullptr;
 }
 
-fPay::fPay(QWidget* parent) : QWidget(parent)
+fPay::fPay(QWidget* parent) : PayWindow(serverEdition(), parent)
 {
-    setObjectName(QStringLiteral("fPay"));
-    setWindowTitle(QStringLiteral("用户交费--回车确认 F5 清空 ESC 退出"));
     buildUi();
     loadWindow();
 }
@@ -199,44 +166,29 @@ void fPay::buildUi()
 
     // The subscriber; the first six are the search fields.
     auto* userBox = new QGroupBox(QStringLiteral("用户资料"));
-    // A caption and its box side by side in one of the two grids.
-    auto pairIn = [](QGridLayout* g, int row, int col, const QString& caption, QWidget* w, int span = 1) {
-        auto* l = new QLabel(caption);
-        l->setBuddy(w); // a refused amount names its box by this label
-        g->addWidget(l, row, col);
-        g->addWidget(w, row, col + 1, 1, span);
-    };
     auto* ug = gridOf(userBox);
-
-    txtHuHao = edit(QStringLiteral("txtHuHao"));
-    txtName = edit(QStringLiteral("txtName"));
+    txtHuHao = makeEdit(QStringLiteral("txtHuHao"));
+    txtName = makeEdit(QStringLiteral("txtName"));
     cboQiYi = new QComboBox;
     cboQiYi->setObjectName(QStringLiteral("cboQiYi"));
     cboQiYi->setEditable(true);
     cboQiYi->setInsertPolicy(QComboBox::NoInsert);
-    cboQiYi->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboQiYi->setMinimumContentsLength(6);
-    txtYouXian = edit(QStringLiteral("txtYouXian"));
-    txtDiZhi = edit(QStringLiteral("txtDiZhi"));
-    txtDianHua = edit(QStringLiteral("txtDianHua"));
+    for (QComboBox* c : {cboQiYi, cboLei}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
+    }
+    txtDiZhi = makeEdit(QStringLiteral("txtDiZhi"));
+    txtDianHua = makeEdit(QStringLiteral("txtDianHua"));
     lblAzRiQi = valueLabel(QStringLiteral("lblAzRiQi"));
-    lblLeiXing = valueLabel(QStringLiteral("lblLeiXing"));
-    lblZT = valueLabel(QStringLiteral("lblZT"));
     lblZhuJi = valueLabel(QStringLiteral("lblZhuJi"));
     lblFenJi = valueLabel(QStringLiteral("lblFenJi"));
-    cmdSel = button(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)"));
-    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)"));
-    pairIn(ug, 0, 0, QStringLiteral("户 号:"), txtHuHao);
-    pairIn(ug, 0, 2, QStringLiteral("名 称:"), txtName);
-    pairIn(ug, 0, 4, QStringLiteral("区 域:"), cboQiYi);
-    pairIn(ug, 0, 6, QStringLiteral("有线牌号:"), txtYouXian);
-    pairIn(ug, 1, 0, QStringLiteral("地 址:"), txtDiZhi, 3);
-    pairIn(ug, 1, 4, QStringLiteral("电 话："), txtDianHua);
-    pairIn(ug, 1, 6, QStringLiteral("报装日期:"), lblAzRiQi);
-    pairIn(ug, 2, 0, QStringLiteral("类 型:"), lblLeiXing);
-    pairIn(ug, 2, 2, QStringLiteral("接通(是否报停):"), lblZT);
-    pairIn(ug, 2, 4, QStringLiteral("使用中主机："), lblZhuJi);
-    pairIn(ug, 2, 6, QStringLiteral("分 机："), lblFenJi);
+    cmdSel = makeButton(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)"));
+    cmdClear = makeButton(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)"));
+    addRow(ug, 0, {{QStringLiteral("户 号:"), txtHuHao}, {QStringLiteral("名 称:"), txtName}, {QStringLiteral("区 域:"), cboQiYi},
+                   {QStringLiteral("有线牌号:"), txtYouXian}});
+    addRow(ug, 1, {{QStringLiteral("地 址:"), txtDiZhi, 3}, {QStringLiteral("电 话："), txtDianHua}, {QStringLiteral("报装日期:"), lblAzRiQi}});
+    addRow(ug, 2, {{QStringLiteral("类 型:"), lblLeiXing}, {QStringLiteral("接通(是否报停):"), lblZT},
+                   {QStringLiteral("使用中主机："), lblZhuJi}, {QStringLiteral("分 机："), lblFenJi}});
     ug->addWidget(cmdSel, 0, 8);
     ug->addWidget(cmdClear, 1, 8);
     root->addWidget(userBox);
@@ -244,51 +196,26 @@ void fPay::buildUi()
     // The payment.
     auto* payBox = new QGroupBox(QStringLiteral("交费资料"));
     auto* pg = gridOf(payBox);
-
     dtpStart = new DateBox;
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
-    DtpEnd = new DateBox;
-    DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
-    for (QDateEdit* d : {dtpStart, DtpEnd}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    txtMonth = edit(QStringLiteral("txtMonth"));
-    cboLei = new QComboBox;
-    cboLei->setObjectName(QStringLiteral("cboLei"));
-    cboLei->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboLei->setMinimumContentsLength(6);
+    dtpStart->setCalendarPopup(true);
+    dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     lblYeWufei = valueLabel(QStringLiteral("lblYeWufei"));
-    txtZhuJiFei = edit(QStringLiteral("txtZhuJiFei"));
-    txtFenJiFei = edit(QStringLiteral("txtFenJiFei"));
-    txtXNJ = edit(QStringLiteral("txtXNJ"));
-    txtYouHui = edit(QStringLiteral("txtYouHui"));
-    lblYouHui = valueLabel(QStringLiteral("lblYouHui"));
-    txtBeiZhu = edit(QStringLiteral("txtBeiZhu"));
-    lblPayNum = valueLabel(QStringLiteral("lblPayNum"));
+    txtZhuJiFei = makeEdit(QStringLiteral("txtZhuJiFei"));
+    txtFenJiFei = makeEdit(QStringLiteral("txtFenJiFei"));
     lblYingJiao = valueLabel(QStringLiteral("lblYingJiao"));
-    txtJiaoLai = edit(QStringLiteral("txtJiaoLai"));
-    lblZhaoShu = valueLabel(QStringLiteral("lblZhaoShu"));
     QFont big = lblYingJiao->font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
     for (QWidget* w : std::initializer_list<QWidget*>{lblYingJiao, txtJiaoLai, lblZhaoShu})
         w->setFont(big);
-    pairIn(pg, 0, 0, QStringLiteral("起:"), dtpStart);
-    pairIn(pg, 0, 2, QStringLiteral("至:"), DtpEnd);
-    pairIn(pg, 0, 4, QStringLiteral("缴费月数:"), txtMonth);
-    pairIn(pg, 0, 6, QStringLiteral("收费编号:"), lblPayNum);
-    pairIn(pg, 1, 0, QStringLiteral("收费类型:"), cboLei);
-    pairIn(pg, 1, 2, QStringLiteral("业务费:"), lblYeWufei);
-    pairIn(pg, 1, 4, QStringLiteral("主机费:"), txtZhuJiFei);
-    pairIn(pg, 1, 6, QStringLiteral("分机费:"), txtFenJiFei);
-    pairIn(pg, 2, 0, QStringLiteral("滞纳金："), txtXNJ);
-    pairIn(pg, 2, 2, QStringLiteral("优惠金额:"), txtYouHui);
-    pairIn(pg, 2, 4, QStringLiteral("优惠公式:"), lblYouHui);
-    pairIn(pg, 2, 6, QStringLiteral("备 注:"), txtBeiZhu);
-    pairIn(pg, 3, 0, QStringLiteral("实 收"), lblYingJiao);
-    pairIn(pg, 3, 2, QStringLiteral("交 来"), txtJiaoLai);
-    pairIn(pg, 3, 4, QStringLiteral("找 赎"), lblZhaoShu);
+    addRow(pg, 0, {{QStringLiteral("起:"), dtpStart}, {QStringLiteral("至:"), DtpEnd}, {QStringLiteral("缴费月数:"), txtMonth},
+                   {QStringLiteral("收费编号:"), lblPayNum}});
+    addRow(pg, 1, {{QStringLiteral("收费类型:"), cboLei}, {QStringLiteral("业务费:"), lblYeWufei}, {QStringLiteral("主机费:"), txtZhuJiFei},
+                   {QStringLiteral("分机费:"), txtFenJiFei}});
+    addRow(pg, 2, {{QStringLiteral("滞纳金："), txtXNJ}, {QStringLiteral("优惠金额:"), txtYouHui}, {QStringLiteral("优惠公式:"), lblYouHui},
+                   {QStringLiteral("备 注:"), txtBeiZhu}});
+    addRow(pg, 3, {{QStringLiteral("实 收"), lblYingJiao}, {QStringLiteral("交 来"), txtJiaoLai}, {QStringLiteral("找 赎"), lblZhaoShu}});
     root->addWidget(payBox);
 
     // At most three charges: the list is as high as they need, so it never scrolls up and down.
@@ -309,12 +236,7 @@ void fPay::buildUi()
     }
     root->addWidget(Lvw);
 
-    cmdPay = button(QStringLiteral("cmdPay"), QStringLiteral("收费 &O"));
-    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("删除 &D"), QStringLiteral("删除最近的历史收费记录记录"));
-    cmdDangAn = button(QStringLiteral("cmdDangAn"), QStringLiteral("档案 &D"), QStringLiteral("用户的历史缴费档案。"));
-    cmdPaiGong = button(QStringLiteral("cmdPaiGong"), QStringLiteral("派工 &G"), QStringLiteral("增加该用户的业务记录。"));
-    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("打印 &P"), QStringLiteral("打印收费记录"));
-    cmdPrintSetup = button(QStringLiteral("cmdPrintSetup"), QStringLiteral("设置 &S"), QStringLiteral("打印设置收费记录"));
+    cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("删除 &D"), QStringLiteral("删除最近的历史收费记录记录"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdPay, cmdDelete, cmdDangAn, cmdPaiGong, cmdPrint, cmdPrintSetup})
         buttons->addWidget(b);
@@ -339,31 +261,19 @@ void fPay::buildUi()
 
     connect(cmdSel, &QPushButton::clicked, this, &fPay::cmdSel_Click);
     connect(cmdClear, &QPushButton::clicked, this, &fPay::ClearText);
-    connect(cmdPay, &QPushButton::clicked, this, &fPay::cmdPay_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &fPay::cmdDelete_Click);
-    connect(cmdDangAn, &QPushButton::clicked, this, &fPay::cmdDangAn_Click);
-    connect(cmdPaiGong, &QPushButton::clicked, this, &fPay::cmdPaiGong_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintPay(false); });
-    connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { PrintPay(true); });
     connect(dtpStart, &QDateEdit::dateChanged, this, [this] { recomputeFromPickers(); });
     connect(DtpEnd, &QDateEdit::dateChanged, this, [this] { recomputeFromPickers(); });
     connect(txtMonth, &QLineEdit::textChanged, this, [this] { txtMonth_Change(); });
     connect(cboLei, &QComboBox::currentTextChanged, this, [this] { cboLei_Change(); });
     for (QLineEdit* e : {txtXNJ, txtYouHui}) {
         connect(e, &QLineEdit::textChanged, this, [this, e] {
-            setFore(e, readAmount(e->text()).value < Money() ? QColor(Qt::red) : QColor(Qt::black));
+            setTextColour(e, readAmount(e->text()).value < Money() ? QColor(Qt::red) : QColor(Qt::black));
             if (!clearing_ && bIsFind)
                 CalcFeiYong();
         });
     }
-    connect(txtJiaoLai, &QLineEdit::textChanged, this, [this] { txtJiaoLai_Change(); });
-    connect(txtBeiZhu, &QLineEdit::selectionChanged, this, [] {});
-    connect(lblZT, &QLabel::objectNameChanged, this, [] {});
-
-    // The window sees each key before the focused control.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-    installEventFilter(this);
+    finishControls();
 }
 
 void fPay::loadWindow()
@@ -385,12 +295,9 @@ void fPay::loadWindow()
     }
     cboQiYi->setCurrentIndex(-1);
     cboQiYi->setEditText(QString());
-    sBeiZhu = Settings::get(kAppName, kSystem, QStringLiteral("BeiZhu"), QString());
-    bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
-    bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), false);
-    sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("00001"));
+    readSettings();
     try {
-        lPayNum = readCounter(kAppName, kSystem, QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
+        lPayNum = readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
     } catch (const std::exception& e) {
         // Every charge re-reads the setting and is refused until it is mended.
         showError(e);
@@ -453,12 +360,22 @@ void fPay::showEvent(QShowEvent* event)
     refreshCounter();
 }
 
+Db* fPay::db() const
+{
+    return contextDb();
+}
+
 std::unique_ptr<FeeStore> fPay::store() const
 {
-    Db* db = contextDb();
-    if (!db)
+    Db* d = db();
+    if (!d)
         return nullptr;
-    return std::make_unique<FeeStore>(*db);
+    return std::make_unique<FeeStore>(*d);
+}
+
+bool fPay::checkRight(const QString& right)
+{
+    return fees::checkRight(right);
 }
 
 fPayFind* fPay::payFind()
@@ -470,64 +387,51 @@ fPayFind* fPay::payFind()
 
 // ---- keys ----
 
-bool fPay::eventFilter(QObject* watched, QEvent* event)
+bool fPay::editionKey(QObject* watched, QKeyEvent* ke)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (handleKey(watched, ke->key()))
-            return true;
-        if (watched == txtJiaoLai && !ke->text().isEmpty()) {
-            QChar c = ke->text().at(0);
-            if (c == u'。') {
-                txtJiaoLai->insert(QStringLiteral("."));
-                return true;
-            }
-            if (c.isPrint() && !QStringLiteral("0123456789.-").contains(c))
-                return true;
-        }
+    if (watched != txtJiaoLai || ke->text().isEmpty())
+        return false;
+    QChar c = ke->text().at(0);
+    if (c == u'。') {
+        txtJiaoLai->insert(QStringLiteral("."));
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return c.isPrint() && !QStringLiteral("0123456789.-").contains(c);
 }
 
-bool fPay::handleKey(QObject* watched, int key)
+bool fPay::enterTaken(QObject* watched)
 {
-    if (key == Qt::Key_Escape) {
-        ClearText();
-        return true;
-    }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
     // Enter on another button presses that button.
-    if (auto* b = qobject_cast<QPushButton*>(watched); b && b != cmdPay) {
-        if (b->isEnabled())
-            b->click();
-        return true;
+    auto* b = qobject_cast<QPushButton*>(watched);
+    if (!b || b == cmdPay)
+        return false;
+    if (b->isEnabled())
+        b->click();
+    return true;
+}
+
+void fPay::enterToSearch(QObject* watched)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua}) {
+        if (setDefaultText(w, QString()))
+            break;
     }
-    // The default button takes Enter while it is enabled.
-    if (cmdPay->isEnabled()) {
-        cmdPay->click();
-        return true;
-    }
-    if (!bIsFind) {
-        for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua}) {
-            if (setDefaultText(w, QString()))
-                break;
-        }
-        QWidget* target = qobject_cast<QWidget*>(watched);
-        if (target && target->parentWidget() == cboQiYi)
-            target = cboQiYi;
-        if (target == txtHuHao || target == txtName || target == cboQiYi || target == txtYouXian || target == txtDiZhi
-            || target == txtDianHua)
-            cmdSel_Click();
-        return true;
-    }
+    QWidget* target = qobject_cast<QWidget*>(watched);
+    if (target && target->parentWidget() == cboQiYi)
+        target = cboQiYi;
+    if (target == txtHuHao || target == txtName || target == cboQiYi || target == txtYouXian || target == txtDiZhi
+        || target == txtDianHua)
+        cmdSel_Click();
+}
+
+void fPay::enterWhileFound()
+{
     if (txtMonth->text().isEmpty() && tagOf(txtMonth).isEmpty()) {
         txtMonth->setText(QStringLiteral("12"));
         setTag(txtMonth, QStringLiteral("T"));
     } else {
         CalcFeiYong();
     }
-    return true;
 }
 
 void fPay::closeEvent(QCloseEvent* event)
@@ -542,59 +446,75 @@ void fPay::closeEvent(QCloseEvent* event)
 
 // ---- the search ----
 
-void fPay::cmdSel_Click()
+std::optional<QString> fPay::searchText() const
 {
-    if (bIsFind)
-        return;
-    auto s = store();
-    if (!s)
-        return;
-    for (QWidget* box : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua})
-        if (!textTaken(box, TextUse::Condition))
-            return;
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
-    QString hu = txtHuHao->text();
+    return txtHuHao->text();
+}
+
+QList<QWidget*> fPay::searchBoxes() const
+{
+    return {txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua};
+}
+
+bool fPay::loadNamed(const QString& huHao)
+{
     std::optional<Subscriber> found;
     try {
-        if (!hu.isEmpty())
-            found = s->subscriber(hu);
+        if (!huHao.isEmpty())
+            found = store()->subscriber(huHao);
     } catch (const std::exception&) {
     }
-    if (!found) {
-        SearchFields f{hu, txtName->text(), cboQiYi->currentText(), txtYouXian->text(), txtDiZhi->text(), txtDianHua->text()};
-        if (!f.any())
-            return;
-        SearchResult result;
-        try {
-            result = s->search(f, kSearchCap);
-        } catch (const std::exception&) {
-            return;
-        }
-        if (!result.rows.isEmpty()) {
-            QString chosen;
-            if (!chooseFromList(result, *s, &chosen))
-                return;
-            txtHuHao->setText(chosen);
-            try {
-                found = s->subscriber(chosen);
-            } catch (const std::exception&) {
-            }
-        } else {
-            if (hu.isEmpty())
-                return;
-            try {
-                if (!txtYouXian->text().isEmpty())
-                    found = s->subscriberByPlate(txtYouXian->text());
-            } catch (const std::exception&) {
-            }
-        }
-        if (!found) {
-            ClearText();
-            return;
-        }
+    if (found)
+        loadFound(found->huHao);
+    return found.has_value();
+}
+
+bool fPay::pickFound(const QString& huHao)
+{
+    SearchFields f{huHao, txtName->text(), cboQiYi->currentText(), txtYouXian->text(), txtDiZhi->text(), txtDianHua->text()};
+    if (!f.any())
+        return true;
+    auto s = store();
+    SearchResult result;
+    try {
+        result = s->search(f, kSearchCap);
+    } catch (const std::exception&) {
+        return true;
     }
-    loadFound(found->huHao);
+    if (result.rows.isEmpty())
+        return false;
+    QString chosen;
+    if (!chooseFromList(result, *s, &chosen))
+        return true;
+    txtHuHao->setText(chosen);
+    std::optional<Subscriber> found;
+    try {
+        found = s->subscriber(chosen);
+    } catch (const std::exception&) {
+    }
+    loadOrClear(found);
+    return true;
+}
+
+void fPay::foundNone(const QString& huHao)
+{
+    if (huHao.isEmpty())
+        return;
+    std::optional<Subscriber> found;
+    try {
+        if (!txtYouXian->text().isEmpty())
+            found = store()->subscriberByPlate(txtYouXian->text());
+    } catch (const std::exception&) {
+    }
+    loadOrClear(found);
+}
+
+void fPay::loadOrClear(const std::optional<Subscriber>& found)
+{
+    if (found)
+        loadFound(found->huHao);
+    else
+        ClearText();
 }
 
 bool fPay::chooseFromList(const SearchResult& result, FeeStore& s, QString* chosen)
@@ -699,19 +619,13 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     // Nothing is computed with the rates of the one loaded before: until his own are found the
     // amounts are nought, and stay so when his type is missing.
     rates_ = Rates{};
-    txtName->setText(sub->name);
-    lblAzRiQi->setText(sub->installed.isValid() ? isoDate(sub->installed) : QString());
-    txtYouXian->setText(sub->plate);
-    lblLeiXing->setText(sub->type);
-    // Charged in whole fen, as the box can hold it (an older record may keep a finer fee).
-    txtXNJ->setText(sub->lateFee.roundedToFen().toGeneralString());
-    lblZT->setText(sub->isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停"));
-    setFore(lblZT, lblZT->text() == QStringLiteral("接通中") ? QColor(Qt::black) : QColor(Qt::red));
-    txtDiZhi->setText(sub->address);
-    cboQiYi->setEditText(sub->region);
-    txtDianHua->setText(sub->phone);
-    lblZhuJi->setText(sub->mainSets);
-    lblFenJi->setText(sub->extSets);
+    // The late fee is charged in whole fen, as the box can hold it (an older record may keep a
+    // finer fee).
+    setTexts({{txtName, sub->name}, {lblAzRiQi, sub->installed.isValid() ? isoDate(sub->installed) : QString()},
+              {txtYouXian, sub->plate}, {lblLeiXing, sub->type}, {txtXNJ, sub->lateFee.roundedToFen().toGeneralString()},
+              {lblZT, sub->isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停")}, {txtDiZhi, sub->address},
+              {cboQiYi, sub->region}, {txtDianHua, sub->phone}, {lblZhuJi, sub->mainSets}, {lblFenJi, sub->extSets}});
+    setTextColour(lblZT, sub->isConnected() ? QColor(Qt::black) : QColor(Qt::red));
     // What the clerk typed for the one before does not carry over.
     txtYouHui->clear();
     txtJiaoLai->clear();
@@ -925,45 +839,35 @@ void fPay::setChargeType(const QString& text)
     cboLei->setCurrentIndex(i);
 }
 
-void fPay::txtJiaoLai_Change()
+Money fPay::toCollect() const
 {
-    if (clearing_)
-        return;
-    // No change is counted out from a text that is no amount.
-    const TypedAmount cash = readAmount(txtJiaoLai->text());
-    if (!cash.ok() && cash.fault != AmountFault::Empty) {
-        lblZhaoShu->clear();
-        return;
-    }
-    lblZhaoShu->setText((cash.value - Money::fromText(lblYingJiao->text())).toString());
+    return Money::fromText(lblYingJiao->text());
 }
 
 // ---- the charge ----
 
-void fPay::cmdPay_Click()
+bool fPay::readyToRecord()
 {
     if (!loaded_ || loaded_->huHao != txtHuHao->text()) {
         bIsFind = false;
         cmdSel_Click();
-        return;
+        return false;
     }
     if (cboLei->currentText() == kOnlyMonthly)
         CalcFeiYong();
     if (tagOf(cboLei).isEmpty()) {
         setTag(cboLei, QStringLiteral("T"));
         cboLei->setFocus();
-        return;
+        return false;
     }
     if (setDefaultText(txtMonth, QStringLiteral("12")))
-        return;
+        return false;
     if (setDefaultText(txtJiaoLai, lblYingJiao->text()))
-        return;
+        return false;
     if (typedAmountsRefused())
-        return;
-    if (!textTaken(txtBeiZhu, QStringLiteral("备 注:")))
-        return;
+        return false;
     if (!checkRight(QStringLiteral("收费管理")))
-        return;
+        return false;
 
     // What is stored is computed afresh from the pickers and the boxes, never left over.
     dtpStart_Click();
@@ -975,31 +879,35 @@ void fPay::cmdPay_Click()
     const bool atOwnEnd = openingCharge && DtpEnd->date() == loaded_->endDate;
     if (months < 0 || (months == 0 && !atOwnEnd)) {
         msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
-        return;
+        return false;
     }
     if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate && !atOwnEnd) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
                    + QStringLiteral(")，不能收费!"),
                Buttons::OK, Icon::Exclamation);
-        return;
+        return false;
     }
-    if (bReReadMony) {
-        Answer a = msgBox(QStringLiteral("请确认您输入的收费金额:\r") + txtJiaoLai->text() + QStringLiteral(" 应交金额：")
-                              + lblYingJiao->text(),
-                          Buttons::YesNo, Icon::Exclamation, QString(), 2);
-        if (a != Answer::Yes)
-            return;
-    }
+    return true;
+}
+
+QString fPay::confirmation() const
+{
+    return txtJiaoLai->text() + QStringLiteral(" 应交金额：") + lblYingJiao->text();
+}
+
+bool fPay::record()
+{
+    const bool openingCharge = bIsKaiHu && history_.isEmpty();
     auto s = store();
     if (!s)
-        return;
+        return false;
     ChargeRequest req;
     try {
         // A batch charged from this desk since the window loaded has moved the setting on.
         req.counter = deskReceiptCounter(lPayNum);
     } catch (const std::exception& e) {
         showError(e);
-        return;
+        return false;
     }
     const Amounts a = currentAmounts();
     req.huHao = loaded_->huHao;
@@ -1022,14 +930,13 @@ void fPay::cmdPay_Click()
         res = s->charge(req);
     } catch (const std::exception& e) {
         showError(e);
-        return;
+        return false;
     }
     if (res.status == ChargeStatus::EndDateChanged) {
-        msgBox(QStringLiteral("已有另外的用户更改了'") + txtHuHao->text() + QStringLiteral("'的终止日期! "), Buttons::OK,
-               Icon::Exclamation);
         // Show him as he now is; the span is proposed again from the new end date.
-        loadFound(req.huHao);
-        return;
+        if (sayRefusal(changedElsewhere(txtHuHao->text(), QStringLiteral("终止日期"))))
+            loadFound(req.huHao);
+        return false;
     }
     if (res.status == ChargeStatus::NotLater) {
         msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(res.storedEnd)
@@ -1038,12 +945,12 @@ void fPay::cmdPay_Click()
         // Charged meanwhile (a batch, another desk): show him as he now is.
         if (res.storedEnd != loaded_->endDate)
             loadFound(req.huHao);
-        return;
+        return false;
     }
     if (res.status == ChargeStatus::SubscriberGone) {
         msgBox(QStringLiteral("没有找到'") + req.huHao + u'\'', Buttons::OK, Icon::Critical);
         ClearText();
-        return;
+        return false;
     }
     sPayNum = res.receiptNo;
     lblPayNum->setText(sPayNum);
@@ -1054,13 +961,14 @@ void fPay::cmdPay_Click()
     if (res.secondRenewed)
         msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sSameYongH, Buttons::OK,
                Icon::Information);
-    if (msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2)
-        == Answer::Yes)
-        PrintPay(false);
+    return true;
+}
+
+void fPay::recorded()
+{
     cmdPay->setEnabled(false);
     SetEdit(false);
-    setTag(txtMonth, QString());
-    setTag(cboLei, QString());
+    clearPrompts();
 }
 
 bool fPay::typedAmountsRefused()
@@ -1155,13 +1063,18 @@ void fPay::cmdDelete_Click()
     msgBox(done, Buttons::OK, Icon::Information);
 }
 
-void fPay::cmdDangAn_Click()
+std::optional<QString> fPay::historyKey() const
 {
     if (!context().showQuery)
-        return;
+        return std::nullopt;
+    return txtHuHao->text();
+}
+
+void fPay::showHistoryQuery(const QString& key, const QString& title)
+{
     try {
         context().showQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qid(QStringLiteral("收费资料")), qid(QStringLiteral("户号"))),
-                            {txtHuHao->text()}, txtHuHao->text() + QStringLiteral(" 缴费档案"));
+                            {key}, title);
     } catch (const std::exception& e) {
         showError(e);
     }
@@ -1187,10 +1100,8 @@ void fPay::cmdPaiGong_Click()
 
 // ---- the receipt ----
 
-void fPay::PrintPay(bool bShowSetup)
+void fPay::printShown(bool bShowSetup)
 {
-    if (!checkRight(QStringLiteral("打印权限")))
-        return;
     // A receipt never shows a late fee or a discount that is no amount.
     for (QLineEdit* box : {txtXNJ, txtYouHui})
         if (!takeAmount(box))

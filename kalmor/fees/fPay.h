@@ -5,6 +5,7 @@
 #include "FeeRules.h"
 #include "FeeStore.h"
 #include "Money.h"
+#include "PayWindow.h"
 
 #include <QDateEdit>
 #include <QWidget>
@@ -21,7 +22,7 @@ namespace tv::fees {
 
 class fPayFind;
 
-class fPay : public QWidget {
+class fPay : public PayWindow {
     Q_OBJECT
 public:
     explicit fPay(QWidget* parent = nullptr);
@@ -35,20 +36,17 @@ public:
     static void destroyInstance();
 
     // Public members the other windows set.
-    qint64 lPayNum = 0;
-    bool bIsFind = false;
     double XiHao = 0;
     QString sSameYongH;
     bool bIsKaiHu = false;
     // The opening fees of the account being opened, printed while bIsKaiHu.
     Money openInstallMain, openInstallExt, openMaterialMain, openMaterialExt;
 
-    void SetEdit(bool bEdit);
-    void PrintPay(bool bShowSetup);
+    void SetEdit(bool bEdit) override;
     void SetDateStartEnd();
     void dtpStart_Click();
     void CalcFeiYong();
-    void ClearText();
+    void ClearText() override;
     void ClearTag();
     // Loads the subscriber with this number (false: gone, or his type is missing). `stored`, when
     // given, is shown before the message of a load that fails: what was stored just before is
@@ -59,23 +57,17 @@ public:
     // The charge type's text; a text not in the list (an account opening's) is added to it.
     void setChargeType(const QString& text);
 
-    // Controls, named as the clerks' documentation names them.
-    QLineEdit *txtHuHao, *txtName, *txtYouXian, *txtDiZhi, *txtDianHua;
+    // Controls the shared ones are laid out with, named as the clerks' documentation names them.
+    QLineEdit *txtHuHao, *txtName, *txtDiZhi, *txtDianHua;
     QComboBox* cboQiYi;
-    QLabel *lblAzRiQi, *lblLeiXing, *lblZT, *lblZhuJi, *lblFenJi;
+    QLabel *lblAzRiQi, *lblZhuJi, *lblFenJi;
     QPushButton *cmdSel, *cmdClear;
-    QDateEdit *dtpStart, *DtpEnd;
-    QLineEdit* txtMonth;
-    QComboBox* cboLei;
+    QDateEdit* dtpStart;
     QLabel* lblYeWufei;
-    QLineEdit *txtZhuJiFei, *txtFenJiFei, *txtXNJ, *txtYouHui;
-    QLabel* lblYouHui;
-    QLineEdit* txtBeiZhu;
-    QLabel *lblPayNum, *lblYingJiao;
-    QLineEdit* txtJiaoLai;
-    QLabel* lblZhaoShu;
+    QLineEdit *txtZhuJiFei, *txtFenJiFei;
+    QLabel* lblYingJiao;
     QTreeWidget* Lvw;
-    QPushButton *cmdPay, *cmdDelete, *cmdDangAn, *cmdPaiGong, *cmdPrint, *cmdPrintSetup;
+    QPushButton* cmdDelete;
 
     // The subscriber on view (as read when he was loaded).
     const std::optional<Subscriber>& loaded() const { return loaded_; }
@@ -83,16 +75,37 @@ public:
     fPayFind* payFind();
 
 public slots:
-    void cmdSel_Click();
-    void cmdPay_Click();
+    void cmdSel_Click() { search(); }
     void cmdDelete_Click();
-    void cmdDangAn_Click();
-    void cmdPaiGong_Click();
+    void cmdPaiGong_Click() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+    bool enterTaken(QObject* watched) override;
+    void enterToSearch(QObject* watched) override;
+    void enterWhileFound() override;
+    void escape() override { ClearText(); }
+    bool editionKey(QObject* watched, QKeyEvent* ke) override;
+    std::optional<QString> searchText() const override;
+    QList<QWidget*> searchBoxes() const override;
+    bool loadNamed(const QString& huHao) override;
+    bool pickFound(const QString& huHao) override;
+    void foundNone(const QString& huHao) override;
+    void searchFailed(const std::exception&) override {}
+    Money toCollect() const override;
+    bool readyToRecord() override;
+    QString confirmation() const override;
+    bool record() override;
+    void printStored() override { PrintPay(false); }
+    void recorded() override;
+    bool countsChange() override { return !clearing_; }
+    std::optional<QString> historyKey() const override;
+    void showHistoryQuery(const QString& key, const QString& title) override;
+    void printShown(bool bShowSetup) override;
+    bool checkRight(const QString& right) override;
+    Db* db() const override;
 
 private:
     void buildUi();
@@ -100,11 +113,11 @@ private:
     std::unique_ptr<FeeStore> store() const;
     void showHistory(const QList<ChargeRow>& rows);
     void loadFound(const QString& huHao);
+    // Loads him, or clears the window when he was not found.
+    void loadOrClear(const std::optional<Subscriber>& found);
     bool chooseFromList(const SearchResult& result, FeeStore& store, QString* chosen);
     void cboLei_Change();
     void txtMonth_Change();
-    void txtJiaoLai_Change();
-    bool handleKey(QObject* watched, int key);
     void recomputeFromPickers();
     // The amounts of the boxes as they are stored and printed (each to the fen).
     Amounts currentAmounts() const;
@@ -119,10 +132,6 @@ private:
     std::optional<Subscriber> loaded_;
     QList<ChargeRow> history_;
     QList<QPair<QString, Money>> chargeTypes_;
-    QString sBeiZhu;
-    bool bReReadMony = true;
-    bool bMoneyEdit = false;
-    QString sPayNum;
     Rates rates_;
     bool clearing_ = false;
     bool deriving_ = false;

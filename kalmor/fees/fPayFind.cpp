@@ -340,9 +340,7 @@ void fPayFind::cmdPrint_Click()
 
 void fPayFind::lst_ColumnClick(int column)
 {
-    ascending_ = sorted_ ? !ascending_ : true;
-    sorted_ = true;
-    lst->sortItems(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    sortByHeading(lst, column);
     const QSignalBlocker b(lst);
     renumber();
 }

@@ -82,8 +82,6 @@ private:
     const Subscriber* findRow(const QString& huHao, const QString& plate) const;
     QPointer<fPay> pay_;
     QHash<QString, QString> batchNumbers_; // 户号 -> receipt number of the last batch of this list
-    bool ascending_ = false;
-    bool sorted_ = false;
 };
 
 // The values of a receipt of a stored charge row, for the subscriber at this list position.

@@ -129,7 +129,6 @@ fFindUser::fFindUser(QWidget* parent)
               .listLimit = 2000,
               .tagNumbers = true,
               .searchingText = QStringLiteral("正在查询数据,请稍候...."),
-              .firstSort = Qt::DescendingOrder,
           },
           parent)
 {
@@ -190,7 +189,7 @@ fFindUser::fFindUser(QWidget* parent)
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(Lvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { Lvw_ItemClick(it); });
     connect(LvwYeWu->header(), &QHeaderView::sectionClicked, this,
-            [this](int c) { sortByColumn(LvwYeWu, yeWuOrder_, c); });
+            [this](int c) { sortByColumn(LvwYeWu, c); });
 }
 
 fFindUser::~fFindUser()

@@ -68,7 +68,6 @@ private:
     explicit fFindUser(QWidget* parent = nullptr);
     QString currentKey() const;
     void colourRow(QTreeWidgetItem* item, const QColor& colour, bool bold);
-    Qt::SortOrder yeWuOrder_ = Qt::AscendingOrder;
 };
 
 } // namespace tv

@@ -60,7 +60,6 @@ fUser::fUser(QWidget* parent)
               .openFind = [] { if (g_openFind) g_openFind(); },
               .openNew = [] { if (g_openNew) g_openNew(); },
               .loadingText = QStringLiteral("正在加载数据,请稍候...."),
-              .firstSort = Qt::DescendingOrder,
           },
           parent)
 {

@@ -2,6 +2,7 @@
 // the print preview and the blank receipts. Each belongs to the main window, so the window manager
 // keeps it above the main window and a click on the main window never hides it.
 
+#include "OwnedWindow.h"
 #include "TestSupport.h"
 
 #include "FeesModule.h"
@@ -36,21 +37,7 @@ protected:
     tv::fMain main;
 };
 
-// Owned as the window manager learns it: a dialog-type window whose transient parent is the main
-// window (on X11 a plain window with a parent carries no owner).
-::testing::AssertionResult ownedByMain(QWidget* w, QWidget* main)
-{
-    if (!w)
-        return ::testing::AssertionFailure() << "no window";
-    const QString name = w->windowTitle();
-    if (w->parentWidget() != main || !w->isWindow())
-        return ::testing::AssertionFailure() << name << ": not a window of the main window";
-    if (w->windowType() != Qt::Dialog)
-        return ::testing::AssertionFailure() << name << ": window type " << int(w->windowType());
-    if (!w->windowHandle() || w->windowHandle()->transientParent() != main->windowHandle())
-        return ::testing::AssertionFailure() << name << ": the main window is not its transient parent";
-    return ::testing::AssertionSuccess();
-}
+using tvtest::ownedByMain;
 
 TEST_F(OwnedWindows, TheBlankReceiptsThePreviewAndTheExportWindowBelongToTheMainWindow)
 {

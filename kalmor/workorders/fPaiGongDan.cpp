@@ -219,6 +219,9 @@ void fPaiGongDan::Form_Load()
         DtpEnd->setDate(Clock::today());
     });
     loadCounter();
+    // No order is shown yet (the first one is current, for a new order given up to come back to):
+    // only what applies to no order is offered.
+    offerOrderCommands(bHaveOrder);
     setWindowTitle(QStringLiteral("完成数据加载"));
 }
 
@@ -324,13 +327,11 @@ void fPaiGongDan::DoStatus(int iStatus)
         step([&] { ControlsEnabled(false); });
         cmdNew->setEnabled(true);
         cmdCancel->setEnabled(false);
-        for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll})
-            b->setEnabled(had);
+        offerOrderCommands(had);
         cmdNewUser->setEnabled(true);
         cmdShouFei->setEnabled(true);
         cmdNew->setText(kBrowseNew);
         cmdEdit->setText(kBrowseEdit);
-        cmdPrint->setEnabled(had);
         if (current_) {
             bHaveOrder = true;
             step([&] { doSplash(false); });
@@ -498,10 +499,15 @@ void fPaiGongDan::txtNewZhuJi_KeyUp()
 
 void fPaiGongDan::cmdCancel_Click()
 {
+    if (cancelEdit())
+        return;
     step([&] {
         if (!vBookmark.isEmpty())
             current_ = store()->order(vBookmark);
     });
+    // The order the new one started from is gone (another desk deleted it): none is offered.
+    if (!current_)
+        bHaveOrder = false;
     step([&] {
         if (current_)
             doSplash(false);
@@ -747,11 +753,10 @@ void fPaiGongDan::saveEdit()
 {
     WorkOrder o;
     UpdateField(o);
-    if (current_)
-        o.number = current_->number;
+    o.number = current_->number;
     const QString type = cboLeiXing->currentText();
     QString setsFor;
-    if ((type == QStringLiteral("报停") || type == QStringLiteral("增机")) && current_ && txtHuHao->text() == current_->huHao)
+    if ((type == QStringLiteral("报停") || type == QStringLiteral("增机")) && txtHuHao->text() == current_->huHao)
         setsFor = current_->huHao;
     if (!setsFor.isEmpty() && !setCount(txtZhuJi->text())) {
         msgBox(QStringLiteral("主机数必须是大于或等于0的整数!"), Buttons::OK, Icon::Exclamation);
@@ -776,14 +781,11 @@ QString fPaiGongDan::operatorName() const
     return workorders::operatorName();
 }
 
-void fPaiGongDan::afterDelete()
-{
-    showRemaining();
-}
-
 void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)
 {
     current_ = s.firstOrder();
+    if (!current_)
+        setWindowTitle(QStringLiteral("成功删除单据!"));
     showRemaining();
 }
 
@@ -792,7 +794,7 @@ void fPaiGongDan::showRemaining()
     if (current_) {
         doSplash(false);
     } else {
-        // No order left: the window is empty (the deleted order's number and subscriber go too),
+        // No order left: the window is empty (the gone order's number and subscriber go too),
         // and only what applies to an empty list is offered.
         bHaveOrder = false;
         step([&] { doSplash(true); });
@@ -804,7 +806,6 @@ void fPaiGongDan::showRemaining()
         step([&] { SetNewColor(false); });
         txtZhuJi->setEnabled(false);
         paint(txtZhuJi, false);
-        setWindowTitle(QStringLiteral("成功删除单据!"));
     }
     step([&] { DoStatus(0); });
 }

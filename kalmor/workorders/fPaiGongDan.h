@@ -87,10 +87,8 @@ protected:
     std::optional<OrderSubscriber> reloaded(const OrderSubscriber& loaded) const override;
     void ClearFieldTags() override;
     void saveEdit() override;
-    void afterDelete() override;
+    void showRemaining() override;
     void afterDeleteAll(WorkOrderStore& s) override;
-    // After a deletion: the order now current, or an empty window without an order's buttons.
-    void showRemaining();
 
 private:
     void buildUi();

@@ -12,35 +12,6 @@
 
 namespace tv::workorders {
 
-namespace {
-
-// Two cells as the list's own sort compares them (an empty cell after any other).
-bool cellLess(const QVariant& a, const QVariant& b)
-{
-    if (!a.isValid())
-        return false;
-    if (!b.isValid())
-        return true;
-    return QVariant::compare(a, b) == QPartialOrdering::Less;
-}
-
-// The reverse of the order the rows show in `column`: rows shown descending turn ascending; rows
-// shown ascending, or in no order of that column, turn descending.
-Qt::SortOrder reversedOrder(const QTreeWidget* list, int column)
-{
-    bool falls = false;
-    for (int i = 1; i < list->topLevelItemCount(); ++i) {
-        const QVariant above = list->topLevelItem(i - 1)->data(column, Qt::DisplayRole);
-        const QVariant below = list->topLevelItem(i)->data(column, Qt::DisplayRole);
-        if (cellLess(above, below))
-            return Qt::DescendingOrder;
-        falls = falls || cellLess(below, above);
-    }
-    return falls ? Qt::AscendingOrder : Qt::DescendingOrder;
-}
-
-} // namespace
-
 fPgdFind::fPgdFind(QWidget* parent)
     : QWidget(parent)
 {
@@ -78,10 +49,7 @@ void fPgdFind::fill(const QList<WorkOrder>& rows, bool capped)
 
 void fPgdFind::lst_ColumnClick(int column)
 {
-    // Every click reverses the order the clerk sees in the clicked column; a fresh list, in the
-    // search's own order, first sorts descending. The list sorts once per click and never by
-    // itself (switching its sorting off would also make the headings unclickable).
-    lst->sortItems(column, reversedOrder(lst, column));
+    sortByHeading(lst, column);
 }
 
 bool fPgdFind::eventFilter(QObject* watched, QEvent* event)

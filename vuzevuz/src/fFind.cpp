@@ -41,8 +41,9 @@ QPushButton* button(const char* name, const QString& text, const QString& tip = 
 } // namespace
 
 fFind* fFind::instance() {
+    // Owned by the main window, which then never hides it.
     if (!gFind)
-        gFind = new fFind;
+        gFind = new fFind(QtDialogs::parentWidget());
     return gFind;
 }
 

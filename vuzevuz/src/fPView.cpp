@@ -1,10 +1,12 @@
 #include "fPView.h"
 
 #include "Clock.h"
+#include "Dialogs.h"
 #include "GridPrinter.h"
 #include "MirrelApi.h"
 #include "ModHZ.h"
 #include "TextNum.h"
+#include "WindowFit.h"
 #include "fWizHZ.h"
 
 #include <QApplication>
@@ -53,8 +55,9 @@ int Records::indexOf(const QString& name) const {
 }
 
 fPView* fPView::instance() {
+    // Owned by the main window, which then never hides it.
     if (!gView)
-        gView = new fPView;
+        gView = new fPView(QtDialogs::parentWidget());
     return gView;
 }
 
@@ -64,7 +67,8 @@ fPView* fPView::existing() {
 
 fPView::~fPView() = default;
 
-fPView::fPView(QWidget* parent) : QWidget(parent, Qt::Window) {
+fPView::fPView(QWidget* parent) : QWidget(parent) {
+    ownWindow(this, parent);
     setObjectName(QStringLiteral("fPView"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("汇总向导结果"));

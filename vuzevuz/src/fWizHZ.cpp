@@ -38,8 +38,9 @@ std::function<void(QDialog&)> fWizHZ::runModal = [](QDialog& d) {
 };
 
 fWizHZ* fWizHZ::instance() {
+    // Owned by the main window, which then never hides it.
     if (!gWiz)
-        gWiz = new fWizHZ;
+        gWiz = new fWizHZ(QtDialogs::parentWidget());
     return gWiz;
 }
 

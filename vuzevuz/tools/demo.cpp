@@ -1,7 +1,8 @@
 // vuzevuz_demo [find|wiz|result|preview|wide|load] [DBFILE]: the query window, the wizard, a
 // finished summary or its print preview over a small sample database (created in a temporary folder
 // unless DBFILE is given); "wide" summarizes a third table of many columns, prints it to the PDF
-// file named by TV_DEMO_PDF and previews it; "load" only loads the library and ends.
+// file named by TV_DEMO_PDF and previews it; "load" only loads the library and ends. With
+// TV_DEMO_MAIN set, a stand-in main window comes first and owns the windows, as a program's does.
 #include "Db.h"
 #include "Dialogs.h"
 #include "VuzEvuzApi.h"
@@ -97,6 +98,14 @@ int main(int argc, char** argv) {
         if (mode == u"load") {
             QTextStream(stdout) << "loaded from " << programFolder() << Qt::endl;
             return 0;
+        }
+        QWidget main;
+        if (qEnvironmentVariableIsSet("TV_DEMO_MAIN")) {
+            main.setObjectName(QStringLiteral("main"));
+            main.setWindowTitle(QStringLiteral("Brevan有线电视收费系统"));
+            main.resize(1000, 760);
+            main.show();
+            tv::QtDialogs::setParentWidget(&main);
         }
         QObject::connect(hz.get(), &tv::clsHZ::FindUnload,
                          [](const QString& all, const QString& where, short&) {

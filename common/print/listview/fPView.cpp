@@ -142,9 +142,7 @@ fPView::fPView(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("列表查看"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (parent)
-        setWindowFlags(Qt::Window);
-    // Each click reverses the order, so the order before the first click is the other one.
-    sortOrder_ = edition().firstSortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        ownWindow(this, parent); // until it is put into the main window's area
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -418,6 +416,7 @@ void fPView::renderPage(const ListPager::Page& page)
         }
     }
     flush();
+    keepHeadingOrder(Lvw);
     fitColumns(Lvw);
     if (prb)
         prb->setVisible(false);
@@ -544,10 +543,9 @@ void fPView::Lvw_ColumnClick(int column)
 {
     if (filling_)
         return;
-    sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    Lvw->header()->setSortIndicator(column, sortOrder_);
-    Lvw->setSortingEnabled(true);
-    Lvw->sortByColumn(column, sortOrder_);
+    // The mark stays shown, and the pages filled later come sorted as it shows.
+    Lvw->header()->setSortIndicatorShown(true);
+    sortByHeading(Lvw, column);
     if (bXuHao)
         for (int r = 0; r < Lvw->topLevelItemCount(); ++r)
             Lvw->topLevelItem(r)->setText(0, QString::number(r + 1));

@@ -1,8 +1,7 @@
 #pragma once
 // The list viewer: one window per process, inside the main window, that shows any result as a
 // paged list with totals, printing, preview, export and a column chooser. What an edition's viewer
-// does differently (what closing it does, the order of a first column sort, the row-number
-// column) is the ViewerEdition the program installs; without one, closing only hides the viewer
+// does differently (what closing it does, the row-number column) is the ViewerEdition the program installs; without one, closing only hides the viewer
 // and it keeps its list, title and page size for the next one.
 
 #include "ListPager.h"
@@ -27,8 +26,6 @@ public:
     virtual ~ViewerEdition() = default;
     // The clerk closes the viewer. The default hides it and keeps its list for the next time.
     virtual void close(fPView& viewer);
-    // The order the first click on a column header sorts in; each later click reverses it.
-    virtual Qt::SortOrder firstSortOrder() const { return Qt::AscendingOrder; }
     // Whether the column chooser offers the leading row-number column.
     virtual bool offersRowNumbers() const { return true; }
 };
@@ -119,7 +116,6 @@ private:
     QString sViewTitle;
     int filledCount_ = -1; // rows of the last fill; -1 before the first
     ListPager pager_;
-    Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
     bool filling_ = false;
     int fillGeneration_ = 0;
     QMdiSubWindow* sub_ = nullptr;

@@ -1,5 +1,7 @@
-// List columns fit what they show; the tab order follows the layout.
+// List columns fit what they show; a heading click turns a list round; the tab order follows the
+// layout.
 
+#include "ListClicks.h"
 #include "WindowFit.h"
 
 #include <QComboBox>
@@ -78,6 +80,73 @@ TEST(WindowFit, TabOrderFollowsTheLayoutNotTheOrderOfCreation)
     EXPECT_NE(tabWalk(name, expected), expected);
     tv::setTabOrderByLayout(&window);
     EXPECT_EQ(tabWalk(name, expected), expected);
+}
+
+// A list of three subscribers: 编号 (A1 to A3) and 名称 (A1 乙, A2 丙, A3 甲), shown in `order`.
+struct ShownList {
+    explicit ShownList(const QStringList& order)
+    {
+        const QHash<QString, QString> names{{"A1", "乙"}, {"A2", "丙"}, {"A3", "甲"}};
+        list.setHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称")});
+        for (const QString& n : order)
+            list.addTopLevelItem(new QTreeWidgetItem({n, names.value(n)}));
+        list.header()->setSectionsClickable(true);
+        QObject::connect(list.header(), &QHeaderView::sectionClicked, &list,
+                         [this](int c) { tv::sortByHeading(&list, c); });
+        list.resize(300, 200);
+        list.show();
+    }
+    QTreeWidget list;
+};
+
+TEST(WindowFit, EveryHeadingClickTurnsTheListRound)
+{
+    const QStringList up{"A1", "A2", "A3"}, down{"A3", "A2", "A1"};
+    struct Click {
+        int column;
+        QStringList numbers; // 编号 top to bottom after the click
+    };
+    struct Case {
+        const char* shown;
+        QStringList order;
+        std::vector<Click> clicks;
+    } cases[] = {
+        // A list that came ascending (a search ordered by its number) turns descending first.
+        {"ascending", up, {{0, down}, {0, up}, {0, down}}},
+        {"descending", down, {{0, up}, {0, down}}},
+        // In no order of the column: descending first.
+        {"in no order", {"A2", "A1", "A3"}, {{0, down}, {0, up}}},
+        // Another column's click reverses what that column shows (丙 乙 甲 ascend by code point).
+        {"by name", up, {{1, {"A3", "A1", "A2"}}, {1, {"A2", "A1", "A3"}}, {0, down}}},
+    };
+    for (const Case& c : cases) {
+        ShownList l(c.order);
+        for (const Click& k : c.clicks) {
+            tvtest::clickHeading(&l.list, k.column);
+            EXPECT_EQ(tvtest::columnTexts(&l.list, 0), k.numbers) << c.shown << ", a click on column " << k.column;
+        }
+    }
+}
+
+TEST(WindowFit, RowsAddedAfterAHeadingClickFollowTheMarkShown)
+{
+    ShownList l({"A1", "A2", "A3"});
+    auto add = [&l](const char* number) {
+        l.list.addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(number), QStringLiteral("丁")}));
+        tv::keepHeadingOrder(&l.list);
+    };
+    // Without a mark shown, a row added later stays where it was added.
+    tvtest::clickHeading(&l.list, 0);
+    add("A9");
+    EXPECT_EQ(tvtest::columnTexts(&l.list, 0), (QStringList{"A3", "A2", "A1", "A9"}));
+    // With the mark shown, the rows follow it.
+    l.list.header()->setSortIndicatorShown(true);
+    tv::keepHeadingOrder(&l.list);
+    EXPECT_EQ(tvtest::columnTexts(&l.list, 0), (QStringList{"A9", "A3", "A2", "A1"}));
+    tvtest::clickHeading(&l.list, 0);
+    add("A0");
+    EXPECT_EQ(tvtest::columnTexts(&l.list, 0), (QStringList{"A0", "A1", "A2", "A3", "A9"}));
+    EXPECT_EQ(l.list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "AppError.h"
 #include "DesktopLists.h"
+#include "ListClicks.h"
 #include "ListFill.h"
 #include "ListHost.h"
 #include "NextBanHao.h"
@@ -126,11 +127,12 @@ TEST_F(ListsTest, TheBillingStateUnderTheNameTheSearchGivesItReadsYesOrNo)
 
 // ---- the viewer ----
 
-TEST_F(ListsTest, ColumnClicksToggleTheOrderStartingDescending)
+TEST_F(ListsTest, EveryColumnClickReversesTheOrderShown)
 {
     addUser(QStringLiteral("A0002"), QStringLiteral("甲"));
     addUser(QStringLiteral("A0001"), QStringLiteral("乙"));
     addUser(QStringLiteral("A0003"), QStringLiteral("丙"));
+    // Listed as stored: 有线编号 in no order, 名称 甲 乙 丙 descending by code point.
     struct Case {
         std::vector<int> clicks;
         Qt::SortOrder order;
@@ -140,8 +142,8 @@ TEST_F(ListsTest, ColumnClicksToggleTheOrderStartingDescending)
         {{0}, Qt::DescendingOrder, {"A0003", "A0002", "A0001"}},
         {{0, 0}, Qt::AscendingOrder, {"A0001", "A0002", "A0003"}},
         {{0, 0, 0}, Qt::DescendingOrder, {"A0003", "A0002", "A0001"}},
-        {{1}, Qt::DescendingOrder, {"A0002", "A0001", "A0003"}}, // by 名称: 甲 乙 丙
-        {{0, 1}, Qt::AscendingOrder, {"A0003", "A0001", "A0002"}},  // by 名称: 丙 乙 甲
+        {{1}, Qt::AscendingOrder, {"A0003", "A0001", "A0002"}},  // by 名称: 丙 乙 甲
+        {{0, 1}, Qt::DescendingOrder, {"A0002", "A0001", "A0003"}}, // 丙 甲 乙 in no order: 甲 乙 丙
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicks.size());
@@ -149,12 +151,9 @@ TEST_F(ListsTest, ColumnClicksToggleTheOrderStartingDescending)
                                 QStringLiteral("用户"));
         fPView& v = fPView::instance();
         for (int col : c.clicks)
-            v.Lvw_ColumnClick(col);
+            tvtest::clickHeading(v.Lvw, col);
         EXPECT_EQ(v.Lvw->header()->sortIndicatorOrder(), c.order);
-        QStringList first;
-        for (int r = 0; r < v.Lvw->topLevelItemCount(); ++r)
-            first << v.Lvw->topLevelItem(r)->text(0);
-        EXPECT_EQ(first, c.firstColumn);
+        EXPECT_EQ(tvtest::columnTexts(v.Lvw, 0), c.firstColumn);
         v.close(); // a fresh viewer for the next case
         ASSERT_FALSE(fPView::exists());
     }

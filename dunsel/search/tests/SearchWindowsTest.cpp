@@ -4,6 +4,7 @@
 #include "SearchFixture.h"
 
 #include "DesktopLists.h"
+#include "ListClicks.h"
 #include "ListFill.h"
 #include "PickListWindows.h"
 #include "RecordSet.h"
@@ -122,11 +123,13 @@ TEST_F(SearchWindowsTest, SearchWindowLoadsItsListsAndSortsAndShowsDetails)
     }();
     ASSERT_GE(state, 0);
     EXPECT_EQ(w->Lvw->topLevelItem(0)->text(state), QStringLiteral("计费中"));
-    // First click ascending, the second descending.
-    w->Lvw->header()->sectionClicked(0);
-    EXPECT_EQ(w->Lvw->topLevelItem(0)->text(0), QStringLiteral("YA001"));
-    w->Lvw->header()->sectionClicked(0);
-    EXPECT_EQ(w->Lvw->topLevelItem(0)->text(0), QStringLiteral("YA002"));
+    // The hits came ascending: every heading click turns them round.
+    w->show();
+    ASSERT_EQ(tvtest::columnTexts(w->Lvw, 0), (QStringList{"YA001", "YA002"}));
+    for (const char* first : {"YA002", "YA001", "YA002"}) {
+        tvtest::clickHeading(w->Lvw, 0);
+        EXPECT_EQ(w->Lvw->topLevelItem(0)->text(0), QString::fromLatin1(first));
+    }
 
     w->Lvw->setCurrentItem(w->Lvw->topLevelItem(0));
     dialogs().answer(Answer::OK);
@@ -206,8 +209,8 @@ TEST_F(SearchWindowsTest, SubscriberManagerShowsEachStateAndPages)
     w->cmdListCount->click();
     ASSERT_EQ(w->Lvw->topLevelItemCount(), 2);
     EXPECT_TRUE(w->cmdNext->isEnabled());
-    w->Lvw->header()->sectionClicked(0); // ascending
-    w->Lvw->header()->sectionClicked(0); // descending
+    w->show();
+    tvtest::clickHeading(w->Lvw, 0); // the page came ascending: descending
     EXPECT_EQ(w->Lvw->topLevelItem(0)->text(0), QStringLiteral("YA002"));
     w->cmdNext->click();
     ASSERT_EQ(w->Lvw->topLevelItemCount(), 2);

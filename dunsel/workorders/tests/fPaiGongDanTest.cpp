@@ -279,7 +279,7 @@ TEST_F(WorkOrderWindow, ANamePartOpensThePickList)
     EXPECT_FALSE(w->bUserFound);
 }
 
-TEST_F(WorkOrderWindow, LookupByNumberEditDeleteAndDeleteAll)
+TEST_F(WorkOrderWindow, LookupByNumberEditAndDelete)
 {
     fPaiGongDan* w = window();
     for (const char* key : {"A001", "A003"}) {
@@ -308,23 +308,6 @@ TEST_F(WorkOrderWindow, LookupByNumberEditDeleteAndDeleteAll)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("成功删除单据!"));
     EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000003"));
     EXPECT_EQ(orders(), 1);
-
-    dialogs().clearShown();
-    dialogs().answer(Answer::No);
-    w->cmdDeleteAll->click();
-    EXPECT_EQ(orders(), 1);
-    dialogs().answer(Answer::Yes);
-    w->cmdDeleteAll->click();
-    EXPECT_EQ(dialogs().messages(), (QStringList(2, QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"))));
-    EXPECT_EQ(orders(), 0);
-    EXPECT_FALSE(w->cmdPrint->isEnabled());
-
-    Shared::sCZYName = QStringLiteral("收费员");
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    w->cmdDeleteAll_Click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("必须由系统管理员删除所有收费记录的权限!")});
-    Shared::sCZYName = QStringLiteral("管理员");
 }
 
 TEST_F(WorkOrderWindow, AMoveHandsTheLoadedSubscriberToTheAccountWindow)
@@ -412,9 +395,9 @@ TEST_F(WorkOrderWindow, TheMenuItemOpensItAndLeavingItWhileAddingIsRefused)
     workOrderWindow() = {};
 }
 
-// A box holding a pasted control character (tab and line break are text) refuses the save, naming
-// the box, in a new order and in an edit; nothing is stored until it is mended.
-TEST_F(WorkOrderWindow, AControlCharacterInABoxIsRefusedNamingTheBox)
+// A box holding a pasted control character (tab and line break are text) refuses a new order's
+// save, naming the box; nothing is stored until it is mended.
+TEST_F(WorkOrderWindow, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
 {
     fPaiGongDan* w = window();
     startOrder(QStringLiteral("A001"), 0);
@@ -430,16 +413,6 @@ TEST_F(WorkOrderWindow, AControlCharacterInABoxIsRefusedNamingTheBox)
     dialogs().answer(Answer::No);
     ASSERT_TRUE(pressUntilStored());
     EXPECT_EQ(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0000002"))->contact, QStringLiteral("联\t系"));
-
-    w->cmdEdit->click();
-    w->txtBeiZhu->setText(QStringLiteral("改") + QChar(0x7F));
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    w->cmdEdit->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("备注含有不可见的控制字符。")});
-    EXPECT_TRUE(w->bEditing);
-    EXPECT_TRUE(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0000002"))->remark.isEmpty());
-    w->cmdCancel->click();
 }
 
 } // namespace

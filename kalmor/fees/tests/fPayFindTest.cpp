@@ -1,6 +1,7 @@
 #include "FeeFixture.h"
 
 #include "Handoffs.h"
+#include "ListClicks.h"
 #include "OpeningFees.h"
 #include "Settings.h"
 #include "fPay.h"
@@ -74,13 +75,20 @@ TEST_F(fPayFindTest, OkBeforeAnyClickPicksTheFirstRowAndStaysOpen)
     EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(fPayFindTest, SortingRenumbersAndTogglesDirection)
+TEST_F(fPayFindTest, EveryHeadingClickReversesTheOrderShownAndRenumbers)
 {
-    f.lst_ColumnClick(2); // 名称 ascending
-    EXPECT_EQ(column(0), (QStringList{"1", "2", "3"}));
-    f.lst_ColumnClick(1); // another column: descending
-    EXPECT_EQ(column(1), (QStringList{"000103", "000102", "000101"}));
-    EXPECT_EQ(column(0), (QStringList{"1", "2", "3"}));
+    // Listed 000101 张三, 000102 李四, 000103 王五: both columns ascending.
+    const QStringList up{"000101", "000102", "000103"}, down{"000103", "000102", "000101"};
+    struct Click {
+        int column;
+        QStringList numbers; // 户号 top to bottom after the click
+    } clicks[] = {{2, down}, {1, up}, {1, down}, {2, up}};
+    f.show();
+    for (const Click& c : clicks) {
+        tvtest::clickHeading(f.lst, c.column);
+        EXPECT_EQ(column(1), c.numbers) << "a click on column " << c.column;
+        EXPECT_EQ(column(0), (QStringList{"1", "2", "3"}));
+    }
 }
 
 TEST_F(fPayFindTest, AddingAndRemovingRowsKeepsTheChoice)

@@ -3,6 +3,7 @@
 
 #include "FeeStore.h"
 #include "Handoffs.h"
+#include "ListClicks.h"
 #include "ListHost.h"
 #include "RecordSet.h"
 #include "ServerShared.h"
@@ -277,12 +278,14 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
                                 "VALUES ('S1', '张三', ?, ?, 1, '老户'), ('S2', '李四', ?, NULL, 0, NULL)"),
                  {db().bindDate(QDate(2020, 1, 1)), db().bindDate(QDate(2024, 12, 31)),
                   db().bindDate(QDate(2020, 1, 1))});
-    db().execute(
-        QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
-                       "('W1', 'S1', '报停', ?)"),
-        {db().bindDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)))});
+    for (const char* order : {"W1", "W2"})
+        db().execute(
+            QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
+                           "(?, 'S1', '报停', ?)"),
+            {QString::fromLatin1(order), db().bindDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)))});
     ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db(), QStringLiteral("工程申请")));
     fFindUser* w = fFindUser::instance();
+    w->show();
     w->cmdBeginFind_Click();
     ASSERT_EQ(w->Lvw->topLevelItemCount(), 2);
     QTreeWidgetItem* s1 = w->Lvw->findItems(QStringLiteral("S1"), Qt::MatchExactly).value(0);
@@ -293,9 +296,24 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
     EXPECT_TRUE(tip.startsWith(QStringLiteral("接通中； 有效服务期限至  "))) << tip;
     EXPECT_TRUE(tip.contains(QStringLiteral("；  报停日期:"))) << tip;
     EXPECT_TRUE(tip.endsWith(QStringLiteral("  备注:老户"))) << tip;
-    EXPECT_EQ(w->LvwYeWu->topLevelItemCount(), 1);
+    EXPECT_EQ(w->LvwYeWu->topLevelItemCount(), 2);
     EXPECT_TRUE(w->cmdEdit->isEnabled() && w->cmdYeWu->isEnabled() && w->cmdDelete->isEnabled());
     EXPECT_TRUE(s1->font(0).bold());
+    // Every click on a heading of the work orders turns them round.
+    const int number = [w] {
+        for (int c = 0; c < w->LvwYeWu->columnCount(); ++c)
+            if (w->LvwYeWu->headerItem()->text(c) == QStringLiteral("工单编号"))
+                return c;
+        return -1;
+    }();
+    ASSERT_GE(number, 0);
+    const QStringList listed = tvtest::columnTexts(w->LvwYeWu, number);
+    QStringList reversed = listed;
+    std::reverse(reversed.begin(), reversed.end());
+    for (const QStringList& after : {reversed, listed, reversed}) {
+        tvtest::clickHeading(w->LvwYeWu, number);
+        EXPECT_EQ(tvtest::columnTexts(w->LvwYeWu, number), after);
+    }
 
     // No work order: the list empties and the remark follows the service period directly.
     w->Lvw_ItemClick(s2);
@@ -526,7 +544,8 @@ TEST_P(WindowsTest, ManagerColumnSortHoldsForLaterPages) {
     addMany(250);
     openUsers();
     fUser* w = fUser::instance();
-    w->Lvw_ColumnClick(0); // the first click sorts descending
+    ASSERT_TRUE(w->isVisible());
+    tvtest::clickHeading(w->Lvw, 0); // the page in no order of its text: descending
     QStringList page = order.mid(0, 100);
     std::sort(page.begin(), page.end(), std::greater<QString>());
     EXPECT_EQ(firstColumn(w->Lvw), page);
@@ -534,7 +553,7 @@ TEST_P(WindowsTest, ManagerColumnSortHoldsForLaterPages) {
     page = order.mid(100, 100);
     std::sort(page.begin(), page.end(), std::greater<QString>());
     EXPECT_EQ(firstColumn(w->Lvw), page) << "the next page comes sorted too";
-    w->Lvw_ColumnClick(0);
+    tvtest::clickHeading(w->Lvw, 0);
     std::sort(page.begin(), page.end());
     EXPECT_EQ(firstColumn(w->Lvw), page);
 }
@@ -572,7 +591,8 @@ TEST_P(WindowsTest, SearchSortStaysOnAndTheViewerCarriesTheSearchTitle) {
     fFindUser* w = fFindUser::instance();
     w->cmdBeginFind_Click();
     ASSERT_EQ(w->Lvw->topLevelItemCount(), 30);
-    w->Lvw->header()->sectionClicked(0); // the first click sorts descending
+    w->show();
+    tvtest::clickHeading(w->Lvw, 0); // the hits in no order of their text: descending
     EXPECT_EQ(w->Lvw->topLevelItem(0)->text(0), QStringLiteral("9"));
     // The next search comes sorted the same way.
     w->txtHuHao->setText(QStringLiteral("2"));

@@ -312,26 +312,13 @@ TEST_P(WorkOrderWindowTest, EditRefusesASetCountBeforeWritingIt)
     EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改"));
 }
 
-// A box holding a pasted control character (tab and line break are text) refuses the save, naming
-// the box, in an edit and in a new order; nothing is stored until it is mended.
-TEST_P(WorkOrderWindowTest, AControlCharacterInABoxIsRefusedNamingTheBox)
+// A box holding a pasted control character (tab and line break are text) refuses a new order's
+// save, naming the box; nothing is stored until it is mended.
+TEST_P(WorkOrderWindowTest, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
 {
     w->show();
     storeOpeningAndExtraSetOrders();
     const int orders = count(db(), QStringLiteral("工程申请"));
-    w->cmdEdit->click();
-    w->txtLianXiRen->setText(QStringLiteral("改") + QChar(u'\0'));
-    tvtest::dialogs().clearShown();
-    tvtest::dialogs().answer(Answer::OK);
-    w->cmdEdit->click();
-    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("联系人含有不可见的控制字符。")});
-    EXPECT_EQ(w->focusWidget(), w->txtLianXiRen);
-    EXPECT_EQ(w->cmdEdit->text(), QStringLiteral("确定 &O"));
-    EXPECT_TRUE(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact.isEmpty());
-    w->txtLianXiRen->setText(QStringLiteral("改\t正"));
-    w->cmdEdit->click();
-    EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改\t正"));
-
     startFor(QStringLiteral("000001"), QStringLiteral("报停"));
     w->txtBeiZhu->setText(QStringLiteral("备") + QChar(0x1B));
     tvtest::dialogs().clearShown();
@@ -380,29 +367,6 @@ TEST_P(WorkOrderWindowTest, PlateClashIsToldOnThePlateBoxAndTheOrderStays)
     tvtest::dialogs().answer(Answer::OK).answer(Answer::No);
     pressUntilSaved();
     EXPECT_EQ(field(db(), QStringLiteral("000001"), QStringLiteral("名称")).toString(), QStringLiteral("新名"));
-}
-
-TEST_P(WorkOrderWindowTest, DeleteAllAsksFirst)
-{
-    for (const char* n : {"0001", "0002"})
-        db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"名称\") VALUES (?, ?)"), {QString::fromUtf8(n), QStringLiteral("名")});
-    w->txtGongdanBanHao->setText(QStringLiteral("0001"));
-    w->txtGongdanBanHao_KeyUp();
-    ASSERT_TRUE(w->cmdDeleteAll->isEnabled());
-    struct Case {
-        Answer answer;
-        int left;
-    } cases[] = {{Answer::No, 2}, {Answer::Yes, 0}};
-    for (const Case& c : cases) {
-        tvtest::dialogs().answer(c.answer);
-        w->cmdDeleteAll->click();
-        const auto& asked = tvtest::dialogs().shown().back();
-        EXPECT_EQ(asked.text, QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"));
-        EXPECT_EQ(asked.buttons, Buttons::YesNo);
-        EXPECT_EQ(count(db(), QStringLiteral("工程申请")), c.left);
-    }
-    EXPECT_EQ(tvtest::dialogs().shown().size(), 2u); // asked once each time
-    EXPECT_TRUE(w->txtName->text().isEmpty());
 }
 
 // Once no order is left, by 删除全部 or by deleting the last one, the window shows no order and
@@ -604,14 +568,6 @@ TEST_P(WorkOrderWindowTest, OrderLookupByNumber)
     ASSERT_EQ(prints_.size(), 1);
     EXPECT_TRUE(prints_[0].second);
     EXPECT_EQ(prints_[0].first[12].toString(), QStringLiteral("安装地址:东街1号"));
-
-    // Only the administrator deletes every order.
-    operator_ = QStringLiteral("收费员");
-    tvtest::dialogs().answer(Answer::OK);
-    w->cmdDeleteAll->click();
-    EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("必须由系统管理员删除所有收费记录的权限!"));
-    EXPECT_EQ(tvtest::dialogs().beeps(), 1);
-    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 1);
 
     // Deleting the only order empties the window.
     tvtest::dialogs().answer(Answer::Yes);

@@ -1,4 +1,5 @@
 // The list viewer: paging, limits, totals, columns, sorting, details and its own copy of the rows.
+#include "ListClicks.h"
 #include "ListHost.h"
 #include "ListViewTestSupport.h"
 #include "RecordSet.h"
@@ -211,17 +212,39 @@ TEST_F(ViewerTest, ColumnChooserHidesAndShowsColumnsAndRowNumbers)
     EXPECT_FALSE(tv::fieldHidden(3));
 }
 
-TEST_F(ViewerTest, HeaderClickFlipsOrderAndRenumbers)
+TEST_F(ViewerTest, EveryHeaderClickReversesTheOrderShownAndRenumbers)
 {
     tv::fPView& v = viewer();
     v.bXuHao = true;
-    v.doFill(true, subscribers(12));
-    v.Lvw_ColumnClick(1);
-    v.Lvw_ColumnClick(1);
-    EXPECT_EQ(column(v.Lvw, 1).value(0), QStringLiteral("H0012"));
-    EXPECT_EQ(column(v.Lvw, 0).mid(0, 3), (QStringList{"1", "2", "3"}));
-    v.Lvw_ColumnClick(2); // any column flips the order
-    EXPECT_EQ(v.Lvw->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    v.doFill(true, subscribers(12)); // 序号, 户号 ascending, 名称, ...
+    struct Click {
+        int column;
+        const char* first; // 户号 of the top row after the click
+    } clicks[] = {
+        {1, "H0012"}, // the list came ascending: the first click turns it round
+        {1, "H0001"},
+        {1, "H0012"},
+        {2, "H0009"}, // 名称 in no order as text (用户10 before 用户2): descending, 用户9 first
+        {2, "H0001"},
+    };
+    for (const Click& c : clicks) {
+        tvtest::clickHeading(v.Lvw, c.column);
+        EXPECT_EQ(column(v.Lvw, 1).value(0), QString::fromLatin1(c.first)) << "a click on column " << c.column;
+        EXPECT_EQ(column(v.Lvw, 0).mid(0, 3), (QStringList{"1", "2", "3"}));
+    }
+}
+
+TEST_F(ViewerTest, TheNextPagesComeSortedAsTheHeaderShows)
+{
+    tv::fPView& v = viewer();
+    v.doFill(true, subscribers(250));
+    tvtest::clickHeading(v.Lvw, 0);
+    EXPECT_EQ(column(v.Lvw, 0).value(0), QStringLiteral("H0100"));
+    v.cmdNext->click();
+    EXPECT_EQ(column(v.Lvw, 0).value(0), QStringLiteral("H0200"));
+    EXPECT_EQ(column(v.Lvw, 0).value(99), QStringLiteral("H0101"));
+    tvtest::clickHeading(v.Lvw, 0);
+    EXPECT_EQ(column(v.Lvw, 0).value(0), QStringLiteral("H0101"));
 }
 
 TEST_F(ViewerTest, DoubleClickShowsTheRowsDetails)

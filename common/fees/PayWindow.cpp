@@ -1,0 +1,338 @@
+#include "PayWindow.h"
+
+#include "DateBox.h"
+#include "MainFrame.h"
+#include "Routines.h"
+#include "Settings.h"
+#include "TextBox.h"
+#include "TypedAmount.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+namespace tv {
+
+namespace {
+const QString kSystem = QStringLiteral("System");
+}
+
+const QString PayWindow::kPendingWarning = QStringLiteral("未确定交费，要么清除交费状态!");
+
+PayWindow::PayWindow(Edition edition, QWidget* parent) : QWidget(parent), edition_(std::move(edition))
+{
+    setObjectName(QStringLiteral("fPay"));
+    setWindowTitle(QStringLiteral("用户交费--回车确认 F5 清空 ESC 退出"));
+    bMoneyEdit = edition_.moneyEditDefault;
+    const Edition::Captions& c = edition_.captions;
+    const Edition::Tips& t = edition_.tips;
+    txtYouXian = makeEdit(QStringLiteral("txtYouXian"));
+    lblLeiXing = valueLabel(QStringLiteral("lblLeiXing"));
+    lblZT = valueLabel(QStringLiteral("lblZT"));
+    cboLei = new QComboBox;
+    cboLei->setObjectName(QStringLiteral("cboLei"));
+    txtMonth = makeEdit(QStringLiteral("txtMonth"));
+    DtpEnd = new DateBox;
+    DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
+    DtpEnd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtpEnd->setCalendarPopup(true);
+    txtXNJ = makeEdit(QStringLiteral("txtXNJ"));
+    txtYouHui = makeEdit(QStringLiteral("txtYouHui"));
+    lblYouHui = valueLabel(QStringLiteral("lblYouHui"));
+    txtBeiZhu = makeEdit(QStringLiteral("txtBeiZhu"));
+    lblPayNum = valueLabel(QStringLiteral("lblPayNum"));
+    txtJiaoLai = makeEdit(QStringLiteral("txtJiaoLai"));
+    lblZhaoShu = valueLabel(QStringLiteral("lblZhaoShu"));
+    cmdPay = makeButton(QStringLiteral("cmdPay"), c.pay);
+    cmdPrint = makeButton(QStringLiteral("cmdPrint"), c.print, t.print);
+    cmdPrintSetup = makeButton(QStringLiteral("cmdPrintSetup"), c.printSetup, t.printSetup);
+    cmdPaiGong = makeButton(QStringLiteral("cmdPaiGong"), c.paiGong, t.paiGong);
+    cmdDangAn = makeButton(QStringLiteral("cmdDangAn"), c.dangAn, t.dangAn);
+}
+
+PayWindow::~PayWindow() = default;
+
+// ---- controls ----
+
+QLabel* PayWindow::valueLabel(const QString& name) const
+{
+    auto* l = new QLabel;
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(edition_.valueWidth);
+    return l;
+}
+
+QLineEdit* PayWindow::makeEdit(const QString& name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+QPushButton* PayWindow::makeButton(const QString& name, const QString& text, const QString& tip)
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void PayWindow::setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, colour);
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+void PayWindow::addRow(QGridLayout* grid, int row, std::initializer_list<Cell> cells)
+{
+    int column = 0;
+    for (const Cell& c : cells) {
+        if (!c.caption.isEmpty()) {
+            auto* l = new QLabel(c.caption);
+            l->setBuddy(c.control);
+            grid->addWidget(l, row, column++);
+        }
+        grid->addWidget(c.control, row, column, 1, c.span);
+        column += c.span;
+    }
+}
+
+void PayWindow::setTexts(std::initializer_list<std::pair<QWidget*, QString>> texts)
+{
+    for (const auto& [w, text] : texts) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(text);
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(text);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setEditText(text);
+    }
+}
+
+void PayWindow::finishControls()
+{
+    connect(cmdPay, &QPushButton::clicked, this, [this] { cmdPay_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintPay(false); });
+    connect(cmdPrintSetup, &QPushButton::clicked, this, [this] { PrintPay(true); });
+    connect(cmdPaiGong, &QPushButton::clicked, this, [this] { cmdPaiGong_Click(); });
+    connect(cmdDangAn, &QPushButton::clicked, this, &PayWindow::cmdDangAn_Click);
+    connect(txtJiaoLai, &QLineEdit::textChanged, this, [this] { txtJiaoLai_Change(); });
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void PayWindow::readSettings()
+{
+    sBeiZhu = Settings::get(kAppName, kSystem, QStringLiteral("BeiZhu"), QString());
+    bReReadMony = Settings::getBool(kAppName, kSystem, QStringLiteral("ReReadMony"), true);
+    bMoneyEdit = Settings::getBool(kAppName, kSystem, QStringLiteral("MoneyEdit"), edition_.moneyEditDefault);
+    sPayNum = Settings::get(kAppName, kSystem, QStringLiteral("PayNumStart"), edition_.payNumDefault).trimmed();
+}
+
+// ---- keys ----
+
+bool PayWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const int key = ke->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enterKey(watched);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            escape();
+            return true;
+        }
+        if (editionKey(watched, ke))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PayWindow::enterKey(QObject* watched)
+{
+    if (recording_ || enterTaken(watched))
+        return;
+    if (cmdPay->isEnabled()) {
+        cmdPay->click();
+        return;
+    }
+    if (!bIsFind)
+        enterToSearch(watched);
+    else
+        enterWhileFound();
+}
+
+// ---- the search ----
+
+void PayWindow::search()
+{
+    if (bIsFind)
+        return;
+    const std::optional<QString> text = searchText();
+    if (!text)
+        return;
+    // A text the shared check refuses is told, naming its box, and nothing is searched.
+    for (QWidget* box : searchBoxes())
+        if (!textTaken(box, TextUse::Condition))
+            return;
+    if (!db())
+        return;
+    clearPrompts();
+    try {
+        if (loadNamed(*text) || pickFound(*text))
+            return;
+        foundNone(*text);
+    } catch (const std::exception& e) {
+        searchFailed(e);
+    }
+    searchEnded();
+}
+
+void PayWindow::clearPrompts()
+{
+    setTag(txtMonth, QString());
+    setTag(cboLei, QString());
+}
+
+// ---- 交来 and 找赎 ----
+
+void PayWindow::txtJiaoLai_Change()
+{
+    if (!countsChange())
+        return;
+    // No change is counted out from a text that is no amount.
+    const TypedAmount cash = readAmount(txtJiaoLai->text());
+    if (!cash.ok() && cash.fault != AmountFault::Empty) {
+        lblZhaoShu->clear();
+        return;
+    }
+    lblZhaoShu->setText((cash.value - toCollect()).toString());
+}
+
+// ---- the payment ----
+
+void PayWindow::cmdPay_Click()
+{
+    // The remark is stored with the payment: a text the shared check refuses is told, naming
+    // the box, and the payment waits until it is mended.
+    if (recording_ || !readyToRecord() || !textTaken(txtBeiZhu, QStringLiteral("备 注:")))
+        return;
+    QPointer<PayWindow> self(this);
+    const Recording recording(this);
+    if (!amountsConfirmed(confirmation()) || !record())
+        return;
+    if (printWanted())
+        printStored();
+    if (self)
+        recorded();
+}
+
+bool PayWindow::amountsConfirmed(const QString& amounts)
+{
+    if (!bReReadMony)
+        return true;
+    QPointer<PayWindow> self(this);
+    const Answer a = msgBox(QStringLiteral("请确认您输入的收费金额:") + edition_.confirmBreak + amounts, Buttons::YesNo,
+                            Icon::Exclamation, QString(), 2);
+    return a == Answer::Yes && self;
+}
+
+bool PayWindow::printWanted()
+{
+    QPointer<PayWindow> self(this);
+    const Answer a = msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2);
+    return a == Answer::Yes && self;
+}
+
+QString PayWindow::changedElsewhere(const QString& no, const QString& what)
+{
+    return QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的") + what + QStringLiteral("! ");
+}
+
+bool PayWindow::sayRefusal(const QString& text, Icon icon)
+{
+    QPointer<PayWindow> self(this);
+    msgBox(text, Buttons::OK, icon);
+    return bool(self);
+}
+
+void PayWindow::PrintPay(bool bShowSetup)
+{
+    if (!checkRight(QStringLiteral("打印权限")))
+        return;
+    printShown(bShowSetup);
+}
+
+// ---- hand-offs ----
+
+void PayWindow::cmdDangAn_Click()
+{
+    const std::optional<QString> key = historyKey();
+    if (key)
+        showHistoryQuery(*key, *key + QStringLiteral(" 缴费档案"));
+}
+
+// ---- guards while a payment is pending ----
+
+void PayWindow::holdPendingPayment()
+{
+    if (auto* main = MainFrame::instance(); main && main->mdiArea)
+        connect(main->mdiArea, &QMdiArea::subWindowActivated, this, &PayWindow::subWindowActivated, Qt::UniqueConnection);
+}
+
+void PayWindow::subWindowActivated(QMdiSubWindow* w)
+{
+    auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!mine)
+        return;
+    if (w == mine) {
+        txtYouXian->setFocus();
+        return;
+    }
+    if (!w || !pending() || warning_)
+        return;
+    // Another of the program's windows came to the front while a payment waits for its press.
+    warning_ = true;
+    QPointer<PayWindow> self(this);
+    QPointer<QMdiSubWindow> frame(mine);
+    QTimer::singleShot(0, this, [self, frame] {
+        if (!self || !frame || !self->pending()) {
+            if (self)
+                self->warning_ = false;
+            return;
+        }
+        QMdiSubWindow* mine = frame;
+        if (auto* main = MainFrame::instance(); main && main->mdiArea)
+            main->mdiArea->setActiveSubWindow(mine);
+        msgBox(kPendingWarning, Buttons::OK, Icon::Exclamation);
+        if (self)
+            self->warning_ = false;
+    });
+}
+
+bool PayWindow::mayClose()
+{
+    if (pending() || recording_) {
+        if (recording_
+            || msgBox(QStringLiteral("未确定交费，退出此操作吗"), Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes)
+            return false;
+    }
+    // Going: no longer pending, and no longer watching which window is in front.
+    cmdPay->setEnabled(false);
+    if (auto* main = MainFrame::instance(); main && main->mdiArea)
+        disconnect(main->mdiArea, nullptr, this, nullptr);
+    return true;
+}
+
+} // namespace tv

@@ -1,0 +1,287 @@
+// The work-order window's shared behaviour, as both editions' windows show it: the server edition
+// on SQLite and PostgreSQL, the desktop edition on its data file. What the window offers follows
+// what it shows, and an edit that cannot be stored can be given up.
+
+#include "Editions.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "TestSupport.h"
+#include "WorkOrderContext.h"
+
+// Both editions name their window's header fPaiGongDan.h.
+#include "../../../dunsel/workorders/fPaiGongDan.h"
+#include "../../../kalmor/workorders/fPaiGongDan.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tv;
+using namespace tv::workorders;
+
+namespace {
+
+using tvtest::Edition;
+using tvtest::EditionCase;
+
+class SharedWindowTest : public tvtest::DialogTest, public ::testing::WithParamInterface<EditionCase> {
+protected:
+    void SetUp() override
+    {
+        tvtest::DialogTest::SetUp();
+        Settings::remove(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
+        if (desktop()) {
+            desktopDb_ = std::make_unique<tvtest::DesktopDb>();
+            Shared::cnn = desktopDb_->openAnother();
+            Shared::sCZYName = kAdminName;
+            w_ = std::make_unique<dunsel::fPaiGongDan>();
+            return;
+        }
+        QString why;
+        serverDb_ = tvtest::TempDb::create(GetParam().backend, &why);
+        if (!serverDb_)
+            GTEST_SKIP() << why.toStdString();
+        WorkOrderContext& c = context();
+        c = WorkOrderContext{};
+        c.db = [this] { return &db(); };
+        c.operatorName = [this] { return operator_; };
+        c.checkRight = [](const QString&) { return true; };
+        c.writeLog = [](const QString&, bool) {};
+        w_ = std::make_unique<workorders::fPaiGongDan>();
+    }
+    void TearDown() override
+    {
+        w_.reset();
+        context() = WorkOrderContext{};
+        Shared::cnn.reset();
+        Shared::sCZYName.clear();
+        Settings::remove(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
+        tvtest::DialogTest::TearDown();
+    }
+
+    bool desktop() const { return GetParam().edition == Edition::Desktop; }
+    Db& db() { return desktop() ? desktopDb_->db() : serverDb_->db(); }
+    // Another connection to the same data (another desk).
+    std::unique_ptr<Db> another() const { return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother(); }
+    WorkOrderWindow* w() { return w_.get(); }
+    // The operator logged in.
+    void setOperator(const QString& name)
+    {
+        operator_ = name;
+        Shared::sCZYName = name;
+    }
+    bool hasCurrentOrder() const
+    {
+        if (desktop())
+            return static_cast<dunsel::fPaiGongDan*>(w_.get())->currentOrder().has_value();
+        return static_cast<workorders::fPaiGongDan*>(w_.get())->currentOrder().has_value();
+    }
+    // The buttons that act on no order in particular (the server's window adds its 查找).
+    QList<QPushButton*> generalCommands()
+    {
+        QList<QPushButton*> out = {w()->cmdNew, w()->cmdNewUser, w()->cmdShouFei, w()->cmdSetup};
+        if (!desktop())
+            out << static_cast<workorders::fPaiGongDan*>(w())->cmdFind;
+        return out;
+    }
+    // A new window, as opened afresh over the data stored now.
+    void reopen()
+    {
+        w_.reset();
+        if (desktop())
+            w_ = std::make_unique<dunsel::fPaiGongDan>();
+        else
+            w_ = std::make_unique<workorders::fPaiGongDan>();
+    }
+
+    void addOrder(const QString& number, const QString& name)
+    {
+        db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"业务类型\", \"名称\") VALUES (?, ?, ?)"),
+                     {number, QStringLiteral("复机"), name});
+    }
+    int orders() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"工程申请\"")).toInt(); }
+    // The name stored with the first order ("" when there is none).
+    QString firstName()
+    {
+        return db().scalar(QStringLiteral("SELECT \"名称\" FROM \"工程申请\" ORDER BY \"工单编号\"")).toString();
+    }
+    void lookUp(const QString& number)
+    {
+        w()->txtGongdanBanHao->setText(number);
+        w()->txtGongdanBanHao_KeyUp();
+    }
+
+private:
+    std::unique_ptr<tvtest::TempDb> serverDb_;
+    std::unique_ptr<tvtest::DesktopDb> desktopDb_;
+    std::unique_ptr<WorkOrderWindow> w_;
+    QString operator_ = kAdminName;
+};
+
+// Opened, the window shows no order and offers only what applies to that: 修改 starts no edit, so
+// the empty boxes are never stored over the first order, and nothing leaves the clerk stuck.
+TEST_P(SharedWindowTest, OpenedItShowsNoOrderAndOffersNoOrderCommands)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "an order stored" : "no order");
+        if (stored) {
+            addOrder(QStringLiteral("0001"), QStringLiteral("张三"));
+            reopen();
+        }
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("完成数据加载"));
+        for (QLineEdit* box : {w()->txtGongdanBanHao, w()->txtLiuShuiHao, w()->txtName})
+            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+        for (QPushButton* b : {w()->cmdEdit, w()->cmdDelete, w()->cmdDeleteAll, w()->cmdPrint, w()->cmdCancel})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton* b : generalCommands())
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+        // Pressed all the same (the button is off), 修改 starts no edit and stores nothing.
+        w()->cmdEdit_Click();
+        EXPECT_FALSE(w()->bEditing);
+        w()->cmdEdit_Click();
+        EXPECT_EQ(orders(), stored ? 1 : 0);
+        EXPECT_EQ(firstName(), stored ? QStringLiteral("张三") : QString());
+        EXPECT_TRUE(tvtest::dialogs().shown().empty());
+    }
+}
+
+// Another desk deletes the order being edited: 确定 is refused with "没有当前记录!" and nothing is
+// stored; 取消 (or Esc) then leaves the edit, the window showing what is stored: the order after the
+// deleted one, or an empty window when none is left.
+TEST_P(SharedWindowTest, AnEditOfAnOrderDeletedAtAnotherDeskCanBeGivenUp)
+{
+    w()->show();
+    struct Case {
+        const char* name;
+        const char* deleted; // by the other desk: one order, or every order (nullptr)
+        const char* shown;   // the order shown afterwards ("" none)
+    } cases[] = {{"one order", "0001", "0002"}, {"every order", nullptr, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"0001", "0002"})
+            addOrder(QString::fromUtf8(n), QString::fromUtf8(n) + QStringLiteral("号"));
+        lookUp(QStringLiteral("0001"));
+        w()->cmdEdit->click();
+        ASSERT_TRUE(w()->bEditing);
+        w()->txtBeiZhu->setText(QStringLiteral("改"));
+        if (c.deleted)
+            another()->execute(QStringLiteral("DELETE FROM \"工程申请\" WHERE \"工单编号\" = ?"), {QString::fromUtf8(c.deleted)});
+        else
+            another()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+        const int left = orders();
+
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        w()->cmdEdit->click();
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("没有当前记录!")});
+        EXPECT_TRUE(w()->bEditing);
+        EXPECT_EQ(orders(), left);
+        EXPECT_TRUE(w()->cmdCancel->isEnabled());
+
+        QTest::keyClick(w()->txtBeiZhu, Qt::Key_Escape);
+        EXPECT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("已取消新增!"));
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w()->txtName->text(), c.deleted ? QStringLiteral("0002号") : QString());
+        EXPECT_TRUE(w()->txtBeiZhu->text().isEmpty());
+        for (QPushButton* b : {w()->cmdEdit, w()->cmdDelete, w()->cmdDeleteAll, w()->cmdPrint})
+            EXPECT_EQ(b->isEnabled(), c.deleted != nullptr) << b->objectName().toStdString();
+        EXPECT_FALSE(w()->cmdCancel->isEnabled());
+        EXPECT_EQ(orders(), left);
+        db().execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    }
+}
+
+// A new order given up after another desk deleted the order shown when it was started: there is
+// no order to go back to, and none of an order's commands is offered.
+TEST_P(SharedWindowTest, ANewOrderGivenUpWhenItsStartingOrderIsGoneOffersNoOrderCommands)
+{
+    addOrder(QStringLiteral("0001"), QStringLiteral("张三"));
+    lookUp(QStringLiteral("0001"));
+    ASSERT_TRUE(w()->cmdEdit->isEnabled());
+    w()->cmdNew->click();
+    another()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    w()->cmdCancel->click();
+    EXPECT_FALSE(w()->bEditing);
+    EXPECT_FALSE(hasCurrentOrder());
+    for (QPushButton* b : {w()->cmdEdit, w()->cmdDelete, w()->cmdDeleteAll, w()->cmdPrint})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    w()->cmdEdit_Click();
+    EXPECT_FALSE(w()->bEditing);
+}
+
+// A box holding a pasted control character (tab and line break are text) refuses the edit's 确定,
+// naming the box, with the focus on it; nothing is stored until it is mended.
+TEST_P(SharedWindowTest, AnEditWithAControlCharacterIsRefusedNamingTheBox)
+{
+    w()->show();
+    addOrder(QStringLiteral("0001"), QStringLiteral("张三"));
+    struct Case {
+        QLineEdit* WorkOrderWindow::*box;
+        const char* column;
+        QChar control;
+        QString message;
+    } cases[] = {{&WorkOrderWindow::txtLianXiRen, "联系人", QChar(u'\0'), QStringLiteral("联系人含有不可见的控制字符。")},
+                 {&WorkOrderWindow::txtBeiZhu, "备注", QChar(0x7F), QStringLiteral("备注含有不可见的控制字符。")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString stored = QStringLiteral("SELECT \"%1\" FROM \"工程申请\" WHERE \"工单编号\" = '0001'").arg(QString::fromUtf8(c.column));
+        QLineEdit* box = w()->*c.box;
+        lookUp(QStringLiteral("0001"));
+        w()->cmdEdit->click();
+        ASSERT_TRUE(w()->bEditing);
+        box->setText(QStringLiteral("改") + c.control);
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        w()->cmdEdit->click();
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{c.message});
+        EXPECT_EQ(w()->focusWidget(), box);
+        EXPECT_TRUE(w()->bEditing);
+        EXPECT_EQ(w()->cmdEdit->text(), QStringLiteral("确定 &O"));
+        EXPECT_TRUE(db().scalar(stored).toString().isEmpty());
+        box->setText(QStringLiteral("改\t正"));
+        w()->cmdEdit->click();
+        EXPECT_FALSE(w()->bEditing);
+        EXPECT_EQ(db().scalar(stored).toString(), QStringLiteral("改\t正"));
+    }
+}
+
+// 删除全部 is the administrator's: anyone else is told so with a beep and nothing goes. The
+// administrator is asked first; No keeps every order, Yes deletes them all and the window is empty.
+TEST_P(SharedWindowTest, DeleteAllIsTheAdministratorsAndAskedFirst)
+{
+    for (const char* n : {"0001", "0002"})
+        addOrder(QString::fromUtf8(n), QStringLiteral("名"));
+    lookUp(QStringLiteral("0001"));
+    ASSERT_TRUE(w()->cmdDeleteAll->isEnabled());
+
+    setOperator(QStringLiteral("收费员"));
+    tvtest::dialogs().answer(Answer::OK);
+    w()->cmdDeleteAll->click();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("必须由系统管理员删除所有收费记录的权限!")});
+    EXPECT_EQ(tvtest::dialogs().beeps(), 1);
+    EXPECT_EQ(orders(), 2);
+
+    setOperator(kAdminName);
+    tvtest::dialogs().clearShown();
+    struct Case {
+        Answer answer;
+        int left;
+    } cases[] = {{Answer::No, 2}, {Answer::Yes, 0}};
+    for (const Case& c : cases) {
+        tvtest::dialogs().answer(c.answer);
+        w()->cmdDeleteAll->click();
+        const auto& asked = tvtest::dialogs().shown().back();
+        EXPECT_EQ(asked.text, QStringLiteral("真的删除全部派工单吗？删除后将不能恢复！"));
+        EXPECT_EQ(asked.buttons, Buttons::YesNo);
+        EXPECT_EQ(orders(), c.left);
+    }
+    EXPECT_EQ(tvtest::dialogs().shown().size(), 2u); // asked once each time
+    EXPECT_TRUE(w()->txtName->text().isEmpty());
+    EXPECT_FALSE(w()->cmdPrint->isEnabled());
+}
+
+} // namespace
+
+TV_INSTANTIATE_EDITION_TEST(SharedWindowTest);
