@@ -45,7 +45,7 @@ public:
 class OrderChanged : public AppError {
 public:
     explicit OrderChanged(const QString& number)
-        : AppError(ErrNo::Generic, QStringLiteral("已有另外的用户更改了'") + number + QStringLiteral("'的派工单! "))
+        : AppError(ErrNo::Generic, QStringLiteral("已有另外的用户更改了'") + number + QStringLiteral("'的工程申请单! "))
     {
     }
 };

@@ -273,7 +273,7 @@ TEST_P(SharedWindowTest, AnEditOfAnOrderChangedAtAnotherDeskIsRefused)
         tvtest::dialogs().clearShown();
         tvtest::dialogs().answer(Answer::OK);
         w()->cmdEdit->click();
-        const QString refusal = QStringLiteral("已有另外的用户更改了'0001'的派工单! ");
+        const QString refusal = QStringLiteral("已有另外的用户更改了'0001'的工程申请单! ");
         EXPECT_EQ(tvtest::dialogs().messages(), QStringList{refusal});
         EXPECT_EQ(w()->windowTitle(), refusal);
         EXPECT_TRUE(db().scalar(remark).isNull());
