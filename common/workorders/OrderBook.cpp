@@ -40,6 +40,13 @@ std::optional<QSqlRecord> OrderRows::find(const QString& number) const
     return one(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qid(kOrders), qid(kNumber)), {number});
 }
 
+std::optional<QSqlRecord> OrderRows::findLocked(const QString& number) const
+{
+    return one(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
+                   .arg(qid(kOrders), qid(kNumber), db_.isLocal() ? QString() : QStringLiteral(" FOR UPDATE")),
+               {number});
+}
+
 std::optional<QSqlRecord> OrderRows::first() const
 {
     return one(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(qid(kOrders), qid(kNumber)), {});

@@ -6,6 +6,7 @@
 // of its own order type, and what the check and the effect do.
 
 #include "AppError.h"
+#include "Transaction.h"
 
 #include <QDate>
 #include <QList>
@@ -38,6 +39,17 @@ public:
     explicit SubscriberReplaced(const QString& text) : AppError(ErrNo::Generic, text) {}
 };
 
+// Another desk changed the order since the window read it: the edit is not stored. The
+// description names the order, in the words the payment window uses for an end date changed
+// meanwhile.
+class OrderChanged : public AppError {
+public:
+    explicit OrderChanged(const QString& number)
+        : AppError(ErrNo::Generic, QStringLiteral("已有另外的用户更改了'") + number + QStringLiteral("'的工程申请单! "))
+    {
+    }
+};
+
 // The number an order is stored under and the counter of that number.
 struct OrderNumber {
     QString number;
@@ -55,6 +67,9 @@ public:
     const QStringList& columns() const { return columns_; }
 
     std::optional<QSqlRecord> find(const QString& number) const;
+    // find() inside a write transaction, the row locked until it ends (the server's other
+    // sessions wait; SQLite's write transaction already holds the file).
+    std::optional<QSqlRecord> findLocked(const QString& number) const;
     std::optional<QSqlRecord> first() const;
     // The order after `number` in number order; nullopt past the last.
     std::optional<QSqlRecord> after(const QString& number) const;
@@ -154,7 +169,18 @@ public:
         }
         return out;
     }
-    void updateOrder(const QString& number, const Order& o) { update(number, values(o, false)); }
+    // The edit `o` of the order `loaded` (as the window read it), in one transaction: the row must
+    // still be `loaded`, or nothing is written (OrderChanged); no such order: "no current record".
+    void updateOrder(const Order& loaded, const Order& o)
+    {
+        const QString number = loaded.*fields_.front().text;
+        Transaction tx(db());
+        const std::optional<Order> now = read(findLocked(number));
+        if (now && values(*now) != values(loaded))
+            throw OrderChanged(number);
+        update(number, values(o, false));
+        tx.commit();
+    }
     // saveNew with the order's own values: `order` takes the number drawn (the check may still
     // complete it from the subscriber it reads).
     OrderNumber saveOrder(Order& order, qint64 counter, const QString& widthOf, const std::function<void()>& check,

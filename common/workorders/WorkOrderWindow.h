@@ -240,6 +240,13 @@ public:
             if (!current_)
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
             saveEdit();
+        } catch (const OrderChanged& e) {
+            // Another desk stored its edit first: nothing of this one is stored, and the window
+            // browses the order as it now stands, for the clerk to edit again.
+            setWindowTitle(e.description());
+            msgBox(e.description(), Buttons::OK, Icon::Exclamation);
+            showStoredOrder();
+            ClearFieldTags();
         } catch (const std::exception& e) {
             reportFailure(e);
             // The edit cannot be stored as it stands (another desk may have deleted the order):
@@ -310,6 +317,16 @@ protected:
     {
         if (!bEditing || cmdEdit->text() != kConfirm)
             return false;
+        showStoredOrder();
+        setWindowTitle(QStringLiteral("已取消新增!"));
+        ClearFieldTags();
+        return true;
+    }
+
+    // Browsing the order being edited as it is now stored, or, when another desk deleted it
+    // meanwhile, the order in its place.
+    void showStoredOrder()
+    {
         step([&] {
             if (!current_)
                 return;
@@ -320,9 +337,6 @@ protected:
                 current_ = inPlaceOf(*s, number);
         });
         step([&] { showRemaining(); });
-        setWindowTitle(QStringLiteral("已取消新增!"));
-        ClearFieldTags();
-        return true;
     }
 
     // The first press of "新增 &N": a new order under the next number, the form cleared, the key of

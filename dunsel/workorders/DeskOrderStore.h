@@ -84,8 +84,9 @@ public:
     std::optional<Money> levelRent(const QString& level) const;
 
     // ---- orders ----
-    // order(), firstOrder(), nextOrder(), updateOrder(number, order) (an edited order: its
-    // number stays, no effect on the subscriber), deleteOrder() and deleteAll() come with the book.
+    // order(), firstOrder(), nextOrder(), updateOrder(loaded, order) (an edited order: its number
+    // stays, no effect on the subscriber; refused when another desk changed it since it was
+    // read), deleteOrder() and deleteAll() come with the book.
 
     // Stores a new order for the subscriber found and loaded (`loaded`: his cable number and
     // serial) and its effect on him, in one transaction: a suspension turns billing off, a

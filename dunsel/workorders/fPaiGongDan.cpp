@@ -541,7 +541,7 @@ void fPaiGongDan::saveEdit()
     const DeskOrder o = UpdateField();
     auto s = store();
     const QString number = current_->number;
-    s->updateOrder(number, o);
+    s->updateOrder(*current_, o);
     editStored(*s, number);
 }
 

@@ -344,10 +344,11 @@ void WorkOrderStore::applyEffect(const OrderEffect& e, const PreparedEffect& p, 
     // 开户 and anything else leave the register as it is.
 }
 
-void WorkOrderStore::updateOrder(const WorkOrder& o, const QString& setsHuHao, const QString& setsText)
+void WorkOrderStore::updateOrder(const WorkOrder& loaded, const WorkOrder& o, const QString& setsHuHao,
+                                 const QString& setsText)
 {
     Transaction tx(db_);
-    OrderBook::updateOrder(o.number, o);
+    OrderBook::updateOrder(loaded, o);
     if (!setsHuHao.isEmpty())
         requireRow(db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q(kUsers), q("主机数"), q("户号")),
                                {setsFromText(setsText), setsHuHao}));

@@ -135,8 +135,11 @@ public:
     SaveResult saveNew(WorkOrder order, qint64 counter, const QString& widthOf, const OrderEffect& effect,
                        const PreparedEffect& prepared);
 
-    // An edited order: its row, and with `sets` the 主机数 of the subscriber `setsHuHao`, together.
-    void updateOrder(const WorkOrder& order, const QString& setsHuHao = QString(), const QString& setsText = QString());
+    // The edit `order` of the order `loaded` (as the window read it): its row, and with `sets` the
+    // 主机数 of the subscriber `setsHuHao`, together. When another desk changed the order since it
+    // was read, nothing is stored (OrderChanged).
+    void updateOrder(const WorkOrder& loaded, const WorkOrder& order, const QString& setsHuHao = QString(),
+                     const QString& setsText = QString());
 
     // Switches the connection flag of the subscriber whose 户号, failing that 有线牌号, is `key`;
     // the 户号 of the row switched, nullopt when there is none.

@@ -764,7 +764,7 @@ void fPaiGongDan::saveEdit()
         return;
     }
     auto s = store();
-    s->updateOrder(o, setsFor, txtZhuJi->text());
+    s->updateOrder(*current_, o, setsFor, txtZhuJi->text());
     editStored(*s, o.number);
 }
 

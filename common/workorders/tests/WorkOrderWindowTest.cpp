@@ -247,6 +247,54 @@ TEST_P(SharedWindowTest, AnEditWithAControlCharacterIsRefusedNamingTheBox)
     }
 }
 
+// Another desk stores its edit of the order while this desk edits it: this desk's 确定 is refused
+// with the order's number, stores nothing, and the window browses the order as the other desk
+// stored it. Edited again from there, the order is stored.
+TEST_P(SharedWindowTest, AnEditOfAnOrderChangedAtAnotherDeskIsRefused)
+{
+    w()->show();
+    struct Case {
+        const char* column; // what the other desk changes
+        const char* value;
+        QLineEdit* WorkOrderWindow::*box; // where the window shows it
+    } cases[] = {{"联系人", "乙改", &WorkOrderWindow::txtLianXiRen}, {"名称", "李四", &WorkOrderWindow::txtName}};
+    const QString remark = QStringLiteral("SELECT \"备注\" FROM \"工程申请\" WHERE \"工单编号\" = '0001'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString column = QString::fromUtf8(c.column);
+        const QString value = QString::fromUtf8(c.value);
+        addOrder(QStringLiteral("0001"), QStringLiteral("张三"));
+        lookUp(QStringLiteral("0001"));
+        w()->cmdEdit->click();
+        ASSERT_TRUE(w()->bEditing);
+        w()->txtBeiZhu->setText(QStringLiteral("甲改"));
+        another()->execute(QStringLiteral("UPDATE \"工程申请\" SET \"%1\" = ? WHERE \"工单编号\" = '0001'").arg(column), {value});
+
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        w()->cmdEdit->click();
+        const QString refusal = QStringLiteral("已有另外的用户更改了'0001'的工程申请单! ");
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{refusal});
+        EXPECT_EQ(w()->windowTitle(), refusal);
+        EXPECT_TRUE(db().scalar(remark).isNull());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"%1\" FROM \"工程申请\"").arg(column)).toString(), value);
+        EXPECT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->cmdEdit->text(), QStringLiteral("修改 &E"));
+        EXPECT_EQ((w()->*c.box)->text(), value);
+        EXPECT_TRUE(w()->txtBeiZhu->text().isEmpty());
+
+        w()->cmdEdit->click();
+        ASSERT_TRUE(w()->bEditing);
+        w()->txtBeiZhu->setText(QStringLiteral("甲改"));
+        w()->cmdEdit->click();
+        EXPECT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("完成修改单据!"));
+        EXPECT_EQ(db().scalar(remark).toString(), QStringLiteral("甲改"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"%1\" FROM \"工程申请\"").arg(column)).toString(), value);
+        db().execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    }
+}
+
 // 删除全部 is the administrator's: anyone else is told so with a beep and nothing goes. The
 // administrator is asked first; No keeps every order, Yes deletes them all and the window is empty.
 TEST_P(SharedWindowTest, DeleteAllIsTheAdministratorsAndAskedFirst)

@@ -477,13 +477,37 @@ TEST_P(WorkOrderStoreTest, EditWritesSetsOnlyWhenAsked)
     WorkOrderStore s(db());
     s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("复机")), 2, QStringLiteral("0000001"),
               effectFor(QStringLiteral("000002"), QStringLiteral("开户"), 3, QStringLiteral("3")), {});
-    WorkOrder o = *s.order(QStringLiteral("0000002"));
+    const WorkOrder loaded = *s.order(QStringLiteral("0000002"));
+    WorkOrder o = loaded;
     o.contact = QStringLiteral("联系");
-    s.updateOrder(o);
+    s.updateOrder(loaded, o);
     EXPECT_EQ(s.order(o.number)->contact, QStringLiteral("联系"));
     EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 3);
-    s.updateOrder(o, QStringLiteral("000002"), QStringLiteral("4"));
+    s.updateOrder(o, o, QStringLiteral("000002"), QStringLiteral("4"));
     EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 4);
+}
+
+// An edit of an order another desk stored its edit of meanwhile writes nothing: neither the row
+// nor the subscriber's sets.
+TEST_P(WorkOrderStoreTest, AnEditOfAnOrderChangedMeanwhileStoresNothing)
+{
+    WorkOrderStore s(db());
+    s.saveNew(orderFor(QStringLiteral("000002"), QStringLiteral("复机")), 2, QStringLiteral("0000001"),
+              effectFor(QStringLiteral("000002"), QStringLiteral("开户"), 3, QStringLiteral("3")), {});
+    const WorkOrder loaded = *s.order(QStringLiteral("0000002"));
+    {
+        const std::unique_ptr<Db> other = temp().openAnother();
+        WorkOrderStore b(*other);
+        WorkOrder theirs = loaded;
+        theirs.contact = QStringLiteral("乙");
+        b.updateOrder(loaded, theirs);
+    }
+    WorkOrder mine = loaded;
+    mine.remark = QStringLiteral("甲");
+    EXPECT_THROW(s.updateOrder(loaded, mine, QStringLiteral("000002"), QStringLiteral("4")), OrderChanged);
+    EXPECT_EQ(s.order(loaded.number)->contact, QStringLiteral("乙"));
+    EXPECT_TRUE(s.order(loaded.number)->remark.isEmpty());
+    EXPECT_EQ(field(db(), QStringLiteral("000002"), QStringLiteral("主机数")).toInt(), 3);
 }
 
 TEST_P(WorkOrderStoreTest, SubscriberLookups)
