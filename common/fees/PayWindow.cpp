@@ -283,6 +283,19 @@ void PayWindow::cmdDangAn_Click()
         showHistoryQuery(*key, *key + QStringLiteral(" 缴费档案"));
 }
 
+void PayWindow::cmdPaiGong_Click()
+{
+    WorkOrderFields w;
+    w.no = txtYouXian->text();
+    w.name = shownName();
+    if (const std::optional<LoadedRow> row = loadedRow()) {
+        w.phone = row->phone;
+        w.kind = row->kind;
+        w.address = row->address;
+    }
+    startWorkOrder(w);
+}
+
 // ---- guards while a payment is pending ----
 
 void PayWindow::holdPendingPayment()

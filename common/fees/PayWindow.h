@@ -99,7 +99,8 @@ public slots:
     // 收费: the edition's prompts and checks, the confirmation, the store, the print question.
     void cmdPay_Click();
     void cmdDangAn_Click();
-    virtual void cmdPaiGong_Click() = 0;
+    // 派工: a new work order for the subscriber shown.
+    void cmdPaiGong_Click();
 
 protected:
     // Makes the shared controls (the edition's window makes its own and lays them all out).
@@ -206,7 +207,30 @@ protected:
     bool mayClose();
     static const QString kPendingWarning;
 
+    // Shows the receipt number the next payment is stored under.
+    void showPayNum(const QString& no)
+    {
+        sPayNum = no;
+        lblPayNum->setText(sPayNum);
+    }
+
     // ---- hand-offs ----
+    // The subscriber as loaded, in the fields both windows hand on.
+    struct LoadedRow {
+        QString phone;
+        QString kind; // 类型 (server) or 单位 (desktop)
+        QString address;
+    };
+    // What a new work order is filled with: the number and name shown, the rest from the row
+    // as loaded.
+    struct WorkOrderFields {
+        QString no, name, phone, kind, address;
+    };
+    virtual std::optional<LoadedRow> loadedRow() const = 0;
+    // The subscriber's name as the window shows it.
+    virtual QString shownName() const = 0;
+    // Opens the work order filled with `fields` (or says why it cannot).
+    virtual void startWorkOrder(const WorkOrderFields& fields) = 0;
     // The subscriber whose charges 档案 lists (nullopt: none).
     virtual std::optional<QString> historyKey() const = 0;
     virtual void showHistoryQuery(const QString& key, const QString& title) = 0;

@@ -537,8 +537,7 @@ void fPay::SetText(const Payer& p) {
             lPayNum = nextFreeNumber(*Shared::cnn, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
                                      payWidth_, lPayNum);
     });
-    sPayNum = paddedNumber(lPayNum, payWidth_);
-    lblPayNum->setText(sPayNum);
+    showPayNum(paddedNumber(lPayNum, payWidth_));
     lblJiaofeiDate->setText(shortDate(Clock::today()));
     cboPayModal->setCurrentIndex(0);
     SetEdit(true);
@@ -886,8 +885,7 @@ bool fPay::record() {
         reloadAfterRefusal(payer, r);
         return false;
     }
-    sPayNum = r.receiptNo;
-    lblPayNum->setText(sPayNum);
+    showPayNum(r.receiptNo);
     // The window now holds him as stored: a further payment is checked against this.
     loaded_ = r.payer;
     if (monthly) {
@@ -1037,7 +1035,17 @@ void fPay::showHistoryQuery(const QString& key, const QString& title) {
     ShowQueryResult(*Shared::cnn, historySql(), title, {key});
 }
 
-void fPay::cmdPaiGong_Click() {
+std::optional<PayWindow::LoadedRow> fPay::loadedRow() const {
+    if (!loaded_)
+        return std::nullopt;
+    return LoadedRow{loaded_->phone, loaded_->unit, loaded_->address};
+}
+
+QString fPay::shownName() const {
+    return lblName->text();
+}
+
+void fPay::startWorkOrder(const WorkOrderFields& f) {
     WorkOrderHandoff* w = nullptr;
     skipOnFailure([&] {
         if (workOrderWindow())
@@ -1047,14 +1055,7 @@ void fPay::cmdPaiGong_Click() {
         msgBox(QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。"), Buttons::OK, Icon::Information);
         return;
     }
-    PayerDetails d;
-    d.cableNo = txtYouXian->text();
-    d.name = lblName->text();
-    if (loaded_) {
-        d.phone = loaded_->phone;
-        d.unit = loaded_->unit;
-        d.address = loaded_->address;
-    }
+    const PayerDetails d{f.no, f.name, f.phone, f.kind, f.address};
     skipOnFailure([&] { w->CmdNew_Click(); });
     skipOnFailure([&] { w->fillPayer(d); });
 }

@@ -74,7 +74,6 @@ public:
 
 public slots:
     void cmdSorted_Click();
-    void cmdPaiGong_Click() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +100,9 @@ protected:
     bool countsChange() override;
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
+    std::optional<LoadedRow> loadedRow() const override;
+    QString shownName() const override;
+    void startWorkOrder(const WorkOrderFields& fields) override;
     void printShown(bool bShowSetup) override;
     bool checkRight(const QString& right) override;
     Db* db() const override;

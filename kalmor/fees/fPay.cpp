@@ -345,8 +345,7 @@ void fPay::refreshCounter()
         return;
     lPayNum = next;
     if (bIsFind && loaded_) {
-        sPayNum = receiptNumber(Clock::today(), lPayNum);
-        lblPayNum->setText(sPayNum);
+        showPayNum(receiptNumber(Clock::today(), lPayNum));
     }
 }
 
@@ -663,8 +662,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
         rates_ = *r;
     }
     setTag(txtJiaoLai, QString());
-    sPayNum = receiptNumber(Clock::today(), lPayNum);
-    lblPayNum->setText(sPayNum);
+    showPayNum(receiptNumber(Clock::today(), lPayNum));
     SetEdit(true);
     return bIsFind;
 }
@@ -952,8 +950,7 @@ bool fPay::record()
         ClearText();
         return false;
     }
-    sPayNum = res.receiptNo;
-    lblPayNum->setText(sPayNum);
+    showPayNum(res.receiptNo);
     lPayNum = res.counter + 1;
     saveReceiptCounter(lPayNum);
     loaded_->endDate = req.newEnd;
@@ -1080,20 +1077,24 @@ void fPay::showHistoryQuery(const QString& key, const QString& title)
     }
 }
 
-void fPay::cmdPaiGong_Click()
+std::optional<PayWindow::LoadedRow> fPay::loadedRow() const
+{
+    if (!loaded_)
+        return std::nullopt;
+    return LoadedRow{loaded_->phone, loaded_->type, loaded_->address};
+}
+
+QString fPay::shownName() const
+{
+    return txtName->text();
+}
+
+void fPay::startWorkOrder(const WorkOrderFields& f)
 {
     if (!context().startWorkOrder)
         return;
     try {
-        WorkOrderStart w;
-        w.plate = txtYouXian->text();
-        w.name = txtName->text();
-        if (loaded_) {
-            w.phone = loaded_->phone;
-            w.type = loaded_->type;
-            w.address = loaded_->address;
-        }
-        context().startWorkOrder(w);
+        context().startWorkOrder(WorkOrderStart{f.no, f.name, f.phone, f.kind, f.address});
     } catch (...) {
     }
 }

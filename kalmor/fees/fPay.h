@@ -77,7 +77,6 @@ public:
 public slots:
     void cmdSel_Click() { search(); }
     void cmdDelete_Click();
-    void cmdPaiGong_Click() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +102,9 @@ protected:
     bool countsChange() override { return !clearing_; }
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
+    std::optional<LoadedRow> loadedRow() const override;
+    QString shownName() const override;
+    void startWorkOrder(const WorkOrderFields& fields) override;
     void printShown(bool bShowSetup) override;
     bool checkRight(const QString& right) override;
     Db* db() const override;
