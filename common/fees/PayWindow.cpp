@@ -238,6 +238,19 @@ void PayWindow::cmdPay_Click()
         recorded();
 }
 
+bool PayWindow::refusedBelowZero(std::initializer_list<BelowZero> checks, bool disarm)
+{
+    for (const BelowZero& c : checks) {
+        if (c.amount < Money()) {
+            if (disarm)
+                cmdPay->setEnabled(false);
+            msgBox(c.refusal, Buttons::OK, Icon::Exclamation);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool PayWindow::amountsConfirmed(const QString& amounts)
 {
     if (!bReReadMony)

@@ -179,6 +179,13 @@ protected:
     virtual void printStored() = 0;
     // After the payment and its receipt.
     virtual void recorded() = 0;
+    // Nobody pays less than nothing: the refusal of the first amount below 0 is said (true), with
+    // 收费 disarmed first when `disarm`, before anything is stored.
+    struct BelowZero {
+        Money amount;
+        QString refusal;
+    };
+    bool refusedBelowZero(std::initializer_list<BelowZero> checks, bool disarm);
     // True when the clerk confirmed the amounts (or the settings ask nothing).
     bool amountsConfirmed(const QString& amounts);
     // Asked once the payment is stored.

@@ -717,18 +717,10 @@ void fPay::tellWhyNoAmounts() {
 bool fPay::refuseNegative() {
     // Nobody pays less than nothing: a negative amount due (a one-off type or a late fee stored
     // below 0) or a discount larger than the amount due is refused before anything is stored.
-    QString why;
-    if (amounts_.due < Money())
-        why = QStringLiteral("应交金额小于0，不能收费!");
-    else if (amounts_.collect < Money())
-        why = QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!");
-    else if (amounts_.discount < Money())
-        why = QStringLiteral("优惠金额小于0，不能收费!");
-    if (why.isEmpty())
-        return false;
-    cmdPay->setEnabled(false);
-    msgBox(why, Buttons::OK, Icon::Exclamation);
-    return true;
+    return refusedBelowZero({{amounts_.due, QStringLiteral("应交金额小于0，不能收费!")},
+                             {amounts_.collect, QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!")},
+                             {amounts_.discount, QStringLiteral("优惠金额小于0，不能收费!")}},
+                            true);
 }
 
 void fPay::colour() {

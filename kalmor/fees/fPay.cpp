@@ -977,15 +977,9 @@ bool fPay::typedAmountsRefused()
     // Nobody pays less than nothing: a business charge kept below 0, or a discount beyond what
     // is due, is refused before anything is stored.
     const Amounts a = currentAmounts();
-    QString why;
-    if (a.businessFee < Money())
-        why = QStringLiteral("业务费小于0，不能收费!");
-    else if (a.due < Money())
-        why = QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!");
-    if (why.isEmpty())
-        return false;
-    msgBox(why, Buttons::OK, Icon::Exclamation);
-    return true;
+    return refusedBelowZero({{a.businessFee, QStringLiteral("业务费小于0，不能收费!")},
+                             {a.due, QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!")}},
+                            false);
 }
 
 void fPay::cmdDelete_Click()
