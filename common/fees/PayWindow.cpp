@@ -273,6 +273,11 @@ QString PayWindow::changedElsewhere(const QString& no, const QString& what)
     return QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的") + what + QStringLiteral("! ");
 }
 
+QString PayWindow::notFound(const QString& no)
+{
+    return QStringLiteral("没有找到'") + no + u'\'';
+}
+
 bool PayWindow::sayRefusal(const QString& text, Icon icon)
 {
     QPointer<PayWindow> self(this);

@@ -192,6 +192,8 @@ protected:
     bool printWanted();
     // Another desk changed `what` of subscriber `no` since he was loaded.
     static QString changedElsewhere(const QString& no, const QString& what);
+    // No subscriber `no` in the file.
+    static QString notFound(const QString& no);
     // Says a refusal; false when the window went meanwhile.
     bool sayRefusal(const QString& text, Icon icon = Icon::Exclamation);
     // Set while a payment is being recorded: no second one starts meanwhile.

@@ -951,7 +951,7 @@ void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
     QString text;
     switch (r.status) {
     case PaymentStatus::SubscriberGone:
-        text = QStringLiteral("没有找到'") + no + QStringLiteral("'，收费没有保存!");
+        text = notFound(no) + QStringLiteral("，收费没有保存!");
         break;
     case PaymentStatus::NumberReissued:
         text = QStringLiteral("有线编号'") + no + QStringLiteral("'已不属于用户'") + loaded.name +

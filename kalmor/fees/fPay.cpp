@@ -568,13 +568,19 @@ void fPay::loadFound(const QString& huHao)
     cmdDangAn->setEnabled(true);
     cmdPay->setEnabled(true);
     cmdPay->setFocus();
+    proposeYear();
+    bIsFind = true;
+}
+
+void fPay::proposeYear()
+{
+    // Twelve months from his end date (from today while it is unknown).
     if (loaded_->endDateNull())
         DtpEnd->setDate(Clock::today());
     else
         SetDateStartEnd();
     txtMonth->setText(QStringLiteral("12"));
     CalcFeiYong();
-    bIsFind = true;
 }
 
 void fPay::loadFromList(const QString& huHao)
@@ -582,12 +588,7 @@ void fPay::loadFromList(const QString& huHao)
     bIsFind = false;
     if (!SetText(huHao))
         return;
-    if (loaded_->endDateNull())
-        DtpEnd->setDate(Clock::today());
-    else
-        SetDateStartEnd();
-    txtMonth->setText(QStringLiteral("12"));
-    CalcFeiYong();
+    proposeYear();
 }
 
 bool fPay::SetText(const QString& huHao, const QString& stored)
@@ -609,7 +610,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     }
     if (!sub) {
         tellStored();
-        msgBox(QStringLiteral("没有找到'") + huHao + u'\'', Buttons::OK, Icon::Critical);
+        msgBox(notFound(huHao), Buttons::OK, Icon::Critical);
         bIsFind = false;
         ClearText();
         return false;
@@ -946,7 +947,7 @@ bool fPay::record()
         return false;
     }
     if (res.status == ChargeStatus::SubscriberGone) {
-        msgBox(QStringLiteral("没有找到'") + req.huHao + u'\'', Buttons::OK, Icon::Critical);
+        msgBox(notFound(req.huHao), Buttons::OK, Icon::Critical);
         ClearText();
         return false;
     }

@@ -115,6 +115,8 @@ private:
     std::unique_ptr<FeeStore> store() const;
     void showHistory(const QList<ChargeRow>& rows);
     void loadFound(const QString& huHao);
+    // The span proposed for a subscriber just loaded.
+    void proposeYear();
     // Loads him, or clears the window when he was not found.
     void loadOrClear(const std::optional<Subscriber>& found);
     bool chooseFromList(const SearchResult& result, FeeStore& store, QString* chosen);
