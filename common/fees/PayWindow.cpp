@@ -205,6 +205,20 @@ void PayWindow::clearPrompts()
     setTag(cboLei, QString());
 }
 
+void PayWindow::SetEdit(bool bEdit)
+{
+    if (bEdit) {
+        txtBeiZhu->setEnabled(true);
+        txtBeiZhu->setText(sBeiZhu);
+        openToTyping();
+    } else {
+        closeToTyping();
+        cmdPay->setEnabled(false);
+        bIsFind = false;
+    }
+    followFound();
+}
+
 // ---- 交来 and 找赎 ----
 
 void PayWindow::txtJiaoLai_Change()

@@ -72,7 +72,9 @@ public:
     bool pending() const { return cmdPay->isEnabled(); }
 
     virtual void ClearText() = 0;
-    virtual void SetEdit(bool bEdit) = 0;
+    // Opens the payment of the subscriber loaded to typing (the remark preset), or closes it,
+    // disarmed, with nobody loaded; the controls that need a subscriber follow.
+    void SetEdit(bool bEdit);
     // The receipt of what the window shows (or its print setup first), for an operator who may
     // print.
     void PrintPay(bool bShowSetup);
@@ -159,6 +161,12 @@ protected:
     virtual void searchEnded() {}
     // The prompts of the next payment are offered again.
     void clearPrompts();
+
+    // The edition's boxes opened to typing, and closed.
+    virtual void openToTyping() = 0;
+    virtual void closeToTyping() = 0;
+    // The controls that need a subscriber loaded follow bIsFind.
+    virtual void followFound() = 0;
 
     // ---- 交来 and 找赎 ----
     void txtJiaoLai_Change();

@@ -741,30 +741,29 @@ void fPay::userChanged() {
 
 // ---- edit mode ----
 
-void fPay::SetEdit(bool bEdit) {
-    if (bEdit) {
-        txtBeiZhu->setEnabled(true);
-        txtBeiZhu->setText(sBeiZhu);
-        cboPayModal->setEnabled(true);
-        cboAddFei->setEnabled(true);
-        txtAddFei->setEnabled(true);
-        txtXNJ->setEnabled(!bMoneyEdit);
-        txtYouHui->setEnabled(!bMoneyEdit);
-    } else {
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
-            w->setEnabled(false);
-        const bool was = loading_;
-        loading_ = true;
-        txtMonth->clear();
-        loading_ = was;
-        txtJiaoLai->clear();
-        lblZhaoShu->clear();
-        cmdPay->setEnabled(false);
-        cmdPrint->setEnabled(false);
-        cmdPrintSetup->setEnabled(false);
-        bIsFind = false;
-    }
+void fPay::openToTyping() {
+    cboPayModal->setEnabled(true);
+    cboAddFei->setEnabled(true);
+    txtAddFei->setEnabled(true);
+    txtXNJ->setEnabled(!bMoneyEdit);
+    txtYouHui->setEnabled(!bMoneyEdit);
+}
+
+void fPay::closeToTyping() {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
+        w->setEnabled(false);
+    const bool was = loading_;
+    loading_ = true;
+    txtMonth->clear();
+    loading_ = was;
+    txtJiaoLai->clear();
+    lblZhaoShu->clear();
+    cmdPrint->setEnabled(false);
+    cmdPrintSetup->setEnabled(false);
+}
+
+void fPay::followFound() {
     cmdDangAn->setEnabled(bIsFind);
 }
 

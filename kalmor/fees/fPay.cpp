@@ -714,26 +714,27 @@ void fPay::ClearTag()
         setTag(w, QString());
 }
 
-void fPay::SetEdit(bool bEdit)
+void fPay::openToTyping()
 {
-    if (bEdit) {
-        setBack(txtBeiZhu, true);
-        txtBeiZhu->setEnabled(true);
-        txtBeiZhu->setText(sBeiZhu);
-        if (!bMoneyEdit) {
-            for (QLineEdit* e : {txtXNJ, txtYouHui}) {
-                e->setEnabled(true);
-                setBack(e, true);
-            }
+    setBack(txtBeiZhu, true);
+    if (!bMoneyEdit) {
+        for (QLineEdit* e : {txtXNJ, txtYouHui}) {
+            e->setEnabled(true);
+            setBack(e, true);
         }
-    } else {
-        for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui}) {
-            e->setEnabled(false);
-            setBack(e, false);
-        }
-        cmdPay->setEnabled(false);
-        bIsFind = false;
     }
+}
+
+void fPay::closeToTyping()
+{
+    for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui}) {
+        e->setEnabled(false);
+        setBack(e, false);
+    }
+}
+
+void fPay::followFound()
+{
     for (QWidget* w : std::initializer_list<QWidget*>{cmdDangAn, cmdPrint, cmdPrintSetup, cmdPaiGong, DtpEnd, dtpStart, cmdPay, cmdDelete})
         w->setEnabled(bIsFind);
 }

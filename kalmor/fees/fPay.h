@@ -42,7 +42,6 @@ public:
     // The opening fees of the account being opened, printed while bIsKaiHu.
     Money openInstallMain, openInstallExt, openMaterialMain, openMaterialExt;
 
-    void SetEdit(bool bEdit) override;
     void SetDateStartEnd();
     void dtpStart_Click();
     void CalcFeiYong();
@@ -102,6 +101,9 @@ protected:
     bool countsChange() override { return !clearing_; }
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
+    void openToTyping() override;
+    void closeToTyping() override;
+    void followFound() override;
     std::optional<LoadedRow> loadedRow() const override;
     QString shownName() const override;
     void startWorkOrder(const WorkOrderFields& fields) override;
