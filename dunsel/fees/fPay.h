@@ -99,12 +99,12 @@ protected:
     bool countsChange() override;
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
-    std::optional<LoadedRow> loadedRow() const override;
-    QString shownName() const override;
-    void startWorkOrder(const WorkOrderFields& fields) override;
     void openToTyping() override;
     void closeToTyping() override;
     void followFound() override;
+    std::optional<LoadedRow> loadedRow() const override;
+    QString shownName() const override;
+    void startWorkOrder(const WorkOrderFields& fields) override;
     void printShown(bool bShowSetup) override;
     bool checkRight(const QString& right) override;
     Db* db() const override;

@@ -99,14 +99,14 @@ protected:
     void printStored() override { PrintPay(false); }
     void recorded() override;
     bool countsChange() override { return !clearing_; }
+    std::optional<QString> historyKey() const override;
+    void showHistoryQuery(const QString& key, const QString& title) override;
     void openToTyping() override;
     void closeToTyping() override;
     void followFound() override;
     std::optional<LoadedRow> loadedRow() const override;
     QString shownName() const override;
     void startWorkOrder(const WorkOrderFields& fields) override;
-    std::optional<QString> historyKey() const override;
-    void showHistoryQuery(const QString& key, const QString& title) override;
     void printShown(bool bShowSetup) override;
     bool checkRight(const QString& right) override;
     Db* db() const override;
