@@ -205,6 +205,20 @@ void PayWindow::clearPrompts()
     setTag(cboLei, QString());
 }
 
+void PayWindow::SetEdit(bool bEdit)
+{
+    if (bEdit) {
+        txtBeiZhu->setEnabled(true);
+        txtBeiZhu->setText(sBeiZhu);
+        openToTyping();
+    } else {
+        closeToTyping();
+        cmdPay->setEnabled(false);
+        bIsFind = false;
+    }
+    followFound();
+}
+
 // ---- 交来 and 找赎 ----
 
 void PayWindow::txtJiaoLai_Change()
@@ -238,6 +252,19 @@ void PayWindow::cmdPay_Click()
         recorded();
 }
 
+bool PayWindow::refusedBelowZero(std::initializer_list<BelowZero> checks, bool disarm)
+{
+    for (const BelowZero& c : checks) {
+        if (c.amount < Money()) {
+            if (disarm)
+                cmdPay->setEnabled(false);
+            msgBox(c.refusal, Buttons::OK, Icon::Exclamation);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool PayWindow::amountsConfirmed(const QString& amounts)
 {
     if (!bReReadMony)
@@ -258,6 +285,11 @@ bool PayWindow::printWanted()
 QString PayWindow::changedElsewhere(const QString& no, const QString& what)
 {
     return QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的") + what + QStringLiteral("! ");
+}
+
+QString PayWindow::notFound(const QString& no)
+{
+    return QStringLiteral("没有找到'") + no + u'\'';
 }
 
 bool PayWindow::sayRefusal(const QString& text, Icon icon)
@@ -281,6 +313,19 @@ void PayWindow::cmdDangAn_Click()
     const std::optional<QString> key = historyKey();
     if (key)
         showHistoryQuery(*key, *key + QStringLiteral(" 缴费档案"));
+}
+
+void PayWindow::cmdPaiGong_Click()
+{
+    WorkOrderFields w;
+    w.no = txtYouXian->text();
+    w.name = shownName();
+    if (const std::optional<LoadedRow> row = loadedRow()) {
+        w.phone = row->phone;
+        w.kind = row->kind;
+        w.address = row->address;
+    }
+    startWorkOrder(w);
 }
 
 // ---- guards while a payment is pending ----

@@ -72,7 +72,9 @@ public:
     bool pending() const { return cmdPay->isEnabled(); }
 
     virtual void ClearText() = 0;
-    virtual void SetEdit(bool bEdit) = 0;
+    // Opens the payment of the subscriber loaded to typing (the remark preset), or closes it,
+    // disarmed, with nobody loaded; the controls that need a subscriber follow.
+    void SetEdit(bool bEdit);
     // The receipt of what the window shows (or its print setup first), for an operator who may
     // print.
     void PrintPay(bool bShowSetup);
@@ -99,7 +101,8 @@ public slots:
     // 收费: the edition's prompts and checks, the confirmation, the store, the print question.
     void cmdPay_Click();
     void cmdDangAn_Click();
-    virtual void cmdPaiGong_Click() = 0;
+    // 派工: a new work order for the subscriber shown.
+    void cmdPaiGong_Click();
 
 protected:
     // Makes the shared controls (the edition's window makes its own and lays them all out).
@@ -159,6 +162,12 @@ protected:
     // The prompts of the next payment are offered again.
     void clearPrompts();
 
+    // The edition's boxes opened to typing, and closed.
+    virtual void openToTyping() = 0;
+    virtual void closeToTyping() = 0;
+    // The controls that need a subscriber loaded follow bIsFind.
+    virtual void followFound() = 0;
+
     // ---- 交来 and 找赎 ----
     void txtJiaoLai_Change();
     // The amount the cash handed over is counted against.
@@ -178,12 +187,21 @@ protected:
     virtual void printStored() = 0;
     // After the payment and its receipt.
     virtual void recorded() = 0;
+    // Nobody pays less than nothing: the refusal of the first amount below 0 is said (true), with
+    // 收费 disarmed first when `disarm`, before anything is stored.
+    struct BelowZero {
+        Money amount;
+        QString refusal;
+    };
+    bool refusedBelowZero(std::initializer_list<BelowZero> checks, bool disarm);
     // True when the clerk confirmed the amounts (or the settings ask nothing).
     bool amountsConfirmed(const QString& amounts);
     // Asked once the payment is stored.
     bool printWanted();
     // Another desk changed `what` of subscriber `no` since he was loaded.
     static QString changedElsewhere(const QString& no, const QString& what);
+    // No subscriber `no` in the file.
+    static QString notFound(const QString& no);
     // Says a refusal; false when the window went meanwhile.
     bool sayRefusal(const QString& text, Icon icon = Icon::Exclamation);
     // Set while a payment is being recorded: no second one starts meanwhile.
@@ -206,7 +224,30 @@ protected:
     bool mayClose();
     static const QString kPendingWarning;
 
+    // Shows the receipt number the next payment is stored under.
+    void showPayNum(const QString& no)
+    {
+        sPayNum = no;
+        lblPayNum->setText(sPayNum);
+    }
+
     // ---- hand-offs ----
+    // The subscriber as loaded, in the fields both windows hand on.
+    struct LoadedRow {
+        QString phone;
+        QString kind; // 类型 (server) or 单位 (desktop)
+        QString address;
+    };
+    // What a new work order is filled with: the number and name shown, the rest from the row
+    // as loaded.
+    struct WorkOrderFields {
+        QString no, name, phone, kind, address;
+    };
+    virtual std::optional<LoadedRow> loadedRow() const = 0;
+    // The subscriber's name as the window shows it.
+    virtual QString shownName() const = 0;
+    // Opens the work order filled with `fields` (or says why it cannot).
+    virtual void startWorkOrder(const WorkOrderFields& fields) = 0;
     // The subscriber whose charges 档案 lists (nullopt: none).
     virtual std::optional<QString> historyKey() const = 0;
     virtual void showHistoryQuery(const QString& key, const QString& title) = 0;

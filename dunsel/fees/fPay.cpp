@@ -537,8 +537,7 @@ void fPay::SetText(const Payer& p) {
             lPayNum = nextFreeNumber(*Shared::cnn, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
                                      payWidth_, lPayNum);
     });
-    sPayNum = paddedNumber(lPayNum, payWidth_);
-    lblPayNum->setText(sPayNum);
+    showPayNum(paddedNumber(lPayNum, payWidth_));
     lblJiaofeiDate->setText(shortDate(Clock::today()));
     cboPayModal->setCurrentIndex(0);
     SetEdit(true);
@@ -718,18 +717,10 @@ void fPay::tellWhyNoAmounts() {
 bool fPay::refuseNegative() {
     // Nobody pays less than nothing: a negative amount due (a one-off type or a late fee stored
     // below 0) or a discount larger than the amount due is refused before anything is stored.
-    QString why;
-    if (amounts_.due < Money())
-        why = QStringLiteral("应交金额小于0，不能收费!");
-    else if (amounts_.collect < Money())
-        why = QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!");
-    else if (amounts_.discount < Money())
-        why = QStringLiteral("优惠金额小于0，不能收费!");
-    if (why.isEmpty())
-        return false;
-    cmdPay->setEnabled(false);
-    msgBox(why, Buttons::OK, Icon::Exclamation);
-    return true;
+    return refusedBelowZero({{amounts_.due, QStringLiteral("应交金额小于0，不能收费!")},
+                             {amounts_.collect, QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!")},
+                             {amounts_.discount, QStringLiteral("优惠金额小于0，不能收费!")}},
+                            true);
 }
 
 void fPay::colour() {
@@ -750,30 +741,29 @@ void fPay::userChanged() {
 
 // ---- edit mode ----
 
-void fPay::SetEdit(bool bEdit) {
-    if (bEdit) {
-        txtBeiZhu->setEnabled(true);
-        txtBeiZhu->setText(sBeiZhu);
-        cboPayModal->setEnabled(true);
-        cboAddFei->setEnabled(true);
-        txtAddFei->setEnabled(true);
-        txtXNJ->setEnabled(!bMoneyEdit);
-        txtYouHui->setEnabled(!bMoneyEdit);
-    } else {
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
-            w->setEnabled(false);
-        const bool was = loading_;
-        loading_ = true;
-        txtMonth->clear();
-        loading_ = was;
-        txtJiaoLai->clear();
-        lblZhaoShu->clear();
-        cmdPay->setEnabled(false);
-        cmdPrint->setEnabled(false);
-        cmdPrintSetup->setEnabled(false);
-        bIsFind = false;
-    }
+void fPay::openToTyping() {
+    cboPayModal->setEnabled(true);
+    cboAddFei->setEnabled(true);
+    txtAddFei->setEnabled(true);
+    txtXNJ->setEnabled(!bMoneyEdit);
+    txtYouHui->setEnabled(!bMoneyEdit);
+}
+
+void fPay::closeToTyping() {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
+        w->setEnabled(false);
+    const bool was = loading_;
+    loading_ = true;
+    txtMonth->clear();
+    loading_ = was;
+    txtJiaoLai->clear();
+    lblZhaoShu->clear();
+    cmdPrint->setEnabled(false);
+    cmdPrintSetup->setEnabled(false);
+}
+
+void fPay::followFound() {
     cmdDangAn->setEnabled(bIsFind);
 }
 
@@ -886,8 +876,7 @@ bool fPay::record() {
         reloadAfterRefusal(payer, r);
         return false;
     }
-    sPayNum = r.receiptNo;
-    lblPayNum->setText(sPayNum);
+    showPayNum(r.receiptNo);
     // The window now holds him as stored: a further payment is checked against this.
     loaded_ = r.payer;
     if (monthly) {
@@ -961,7 +950,7 @@ void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
     QString text;
     switch (r.status) {
     case PaymentStatus::SubscriberGone:
-        text = QStringLiteral("没有找到'") + no + QStringLiteral("'，收费没有保存!");
+        text = notFound(no) + QStringLiteral("，收费没有保存!");
         break;
     case PaymentStatus::NumberReissued:
         text = QStringLiteral("有线编号'") + no + QStringLiteral("'已不属于用户'") + loaded.name +
@@ -1037,7 +1026,17 @@ void fPay::showHistoryQuery(const QString& key, const QString& title) {
     ShowQueryResult(*Shared::cnn, historySql(), title, {key});
 }
 
-void fPay::cmdPaiGong_Click() {
+std::optional<PayWindow::LoadedRow> fPay::loadedRow() const {
+    if (!loaded_)
+        return std::nullopt;
+    return LoadedRow{loaded_->phone, loaded_->unit, loaded_->address};
+}
+
+QString fPay::shownName() const {
+    return lblName->text();
+}
+
+void fPay::startWorkOrder(const WorkOrderFields& f) {
     WorkOrderHandoff* w = nullptr;
     skipOnFailure([&] {
         if (workOrderWindow())
@@ -1047,14 +1046,7 @@ void fPay::cmdPaiGong_Click() {
         msgBox(QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。"), Buttons::OK, Icon::Information);
         return;
     }
-    PayerDetails d;
-    d.cableNo = txtYouXian->text();
-    d.name = lblName->text();
-    if (loaded_) {
-        d.phone = loaded_->phone;
-        d.unit = loaded_->unit;
-        d.address = loaded_->address;
-    }
+    const PayerDetails d{f.no, f.name, f.phone, f.kind, f.address};
     skipOnFailure([&] { w->CmdNew_Click(); });
     skipOnFailure([&] { w->fillPayer(d); });
 }

@@ -47,7 +47,6 @@ public:
     // Loads this subscriber into the window.
     void SetText(const Payer& payer);
     void ClearText() override;
-    void SetEdit(bool bEdit) override;
     // Works out the amounts from the boxes; false when the months or the extra charge are not
     // acceptable (nothing is due then).
     bool JiaoFeiStatus();
@@ -74,7 +73,6 @@ public:
 
 public slots:
     void cmdSorted_Click();
-    void cmdPaiGong_Click() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +99,12 @@ protected:
     bool countsChange() override;
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
+    void openToTyping() override;
+    void closeToTyping() override;
+    void followFound() override;
+    std::optional<LoadedRow> loadedRow() const override;
+    QString shownName() const override;
+    void startWorkOrder(const WorkOrderFields& fields) override;
     void printShown(bool bShowSetup) override;
     bool checkRight(const QString& right) override;
     Db* db() const override;

@@ -345,8 +345,7 @@ void fPay::refreshCounter()
         return;
     lPayNum = next;
     if (bIsFind && loaded_) {
-        sPayNum = receiptNumber(Clock::today(), lPayNum);
-        lblPayNum->setText(sPayNum);
+        showPayNum(receiptNumber(Clock::today(), lPayNum));
     }
 }
 
@@ -569,13 +568,19 @@ void fPay::loadFound(const QString& huHao)
     cmdDangAn->setEnabled(true);
     cmdPay->setEnabled(true);
     cmdPay->setFocus();
+    proposeYear();
+    bIsFind = true;
+}
+
+void fPay::proposeYear()
+{
+    // Twelve months from his end date (from today while it is unknown).
     if (loaded_->endDateNull())
         DtpEnd->setDate(Clock::today());
     else
         SetDateStartEnd();
     txtMonth->setText(QStringLiteral("12"));
     CalcFeiYong();
-    bIsFind = true;
 }
 
 void fPay::loadFromList(const QString& huHao)
@@ -583,12 +588,7 @@ void fPay::loadFromList(const QString& huHao)
     bIsFind = false;
     if (!SetText(huHao))
         return;
-    if (loaded_->endDateNull())
-        DtpEnd->setDate(Clock::today());
-    else
-        SetDateStartEnd();
-    txtMonth->setText(QStringLiteral("12"));
-    CalcFeiYong();
+    proposeYear();
 }
 
 bool fPay::SetText(const QString& huHao, const QString& stored)
@@ -610,7 +610,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     }
     if (!sub) {
         tellStored();
-        msgBox(QStringLiteral("没有找到'") + huHao + u'\'', Buttons::OK, Icon::Critical);
+        msgBox(notFound(huHao), Buttons::OK, Icon::Critical);
         bIsFind = false;
         ClearText();
         return false;
@@ -663,8 +663,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
         rates_ = *r;
     }
     setTag(txtJiaoLai, QString());
-    sPayNum = receiptNumber(Clock::today(), lPayNum);
-    lblPayNum->setText(sPayNum);
+    showPayNum(receiptNumber(Clock::today(), lPayNum));
     SetEdit(true);
     return bIsFind;
 }
@@ -715,26 +714,27 @@ void fPay::ClearTag()
         setTag(w, QString());
 }
 
-void fPay::SetEdit(bool bEdit)
+void fPay::openToTyping()
 {
-    if (bEdit) {
-        setBack(txtBeiZhu, true);
-        txtBeiZhu->setEnabled(true);
-        txtBeiZhu->setText(sBeiZhu);
-        if (!bMoneyEdit) {
-            for (QLineEdit* e : {txtXNJ, txtYouHui}) {
-                e->setEnabled(true);
-                setBack(e, true);
-            }
+    setBack(txtBeiZhu, true);
+    if (!bMoneyEdit) {
+        for (QLineEdit* e : {txtXNJ, txtYouHui}) {
+            e->setEnabled(true);
+            setBack(e, true);
         }
-    } else {
-        for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui}) {
-            e->setEnabled(false);
-            setBack(e, false);
-        }
-        cmdPay->setEnabled(false);
-        bIsFind = false;
     }
+}
+
+void fPay::closeToTyping()
+{
+    for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui}) {
+        e->setEnabled(false);
+        setBack(e, false);
+    }
+}
+
+void fPay::followFound()
+{
     for (QWidget* w : std::initializer_list<QWidget*>{cmdDangAn, cmdPrint, cmdPrintSetup, cmdPaiGong, DtpEnd, dtpStart, cmdPay, cmdDelete})
         w->setEnabled(bIsFind);
 }
@@ -948,12 +948,11 @@ bool fPay::record()
         return false;
     }
     if (res.status == ChargeStatus::SubscriberGone) {
-        msgBox(QStringLiteral("没有找到'") + req.huHao + u'\'', Buttons::OK, Icon::Critical);
+        msgBox(notFound(req.huHao), Buttons::OK, Icon::Critical);
         ClearText();
         return false;
     }
-    sPayNum = res.receiptNo;
-    lblPayNum->setText(sPayNum);
+    showPayNum(res.receiptNo);
     lPayNum = res.counter + 1;
     saveReceiptCounter(lPayNum);
     loaded_->endDate = req.newEnd;
@@ -980,15 +979,9 @@ bool fPay::typedAmountsRefused()
     // Nobody pays less than nothing: a business charge kept below 0, or a discount beyond what
     // is due, is refused before anything is stored.
     const Amounts a = currentAmounts();
-    QString why;
-    if (a.businessFee < Money())
-        why = QStringLiteral("业务费小于0，不能收费!");
-    else if (a.due < Money())
-        why = QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!");
-    if (why.isEmpty())
-        return false;
-    msgBox(why, Buttons::OK, Icon::Exclamation);
-    return true;
+    return refusedBelowZero({{a.businessFee, QStringLiteral("业务费小于0，不能收费!")},
+                             {a.due, QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!")}},
+                            false);
 }
 
 void fPay::cmdDelete_Click()
@@ -1080,20 +1073,24 @@ void fPay::showHistoryQuery(const QString& key, const QString& title)
     }
 }
 
-void fPay::cmdPaiGong_Click()
+std::optional<PayWindow::LoadedRow> fPay::loadedRow() const
+{
+    if (!loaded_)
+        return std::nullopt;
+    return LoadedRow{loaded_->phone, loaded_->type, loaded_->address};
+}
+
+QString fPay::shownName() const
+{
+    return txtName->text();
+}
+
+void fPay::startWorkOrder(const WorkOrderFields& f)
 {
     if (!context().startWorkOrder)
         return;
     try {
-        WorkOrderStart w;
-        w.plate = txtYouXian->text();
-        w.name = txtName->text();
-        if (loaded_) {
-            w.phone = loaded_->phone;
-            w.type = loaded_->type;
-            w.address = loaded_->address;
-        }
-        context().startWorkOrder(w);
+        context().startWorkOrder(WorkOrderStart{f.no, f.name, f.phone, f.kind, f.address});
     } catch (...) {
     }
 }

@@ -42,7 +42,6 @@ public:
     // The opening fees of the account being opened, printed while bIsKaiHu.
     Money openInstallMain, openInstallExt, openMaterialMain, openMaterialExt;
 
-    void SetEdit(bool bEdit) override;
     void SetDateStartEnd();
     void dtpStart_Click();
     void CalcFeiYong();
@@ -77,7 +76,6 @@ public:
 public slots:
     void cmdSel_Click() { search(); }
     void cmdDelete_Click();
-    void cmdPaiGong_Click() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +101,12 @@ protected:
     bool countsChange() override { return !clearing_; }
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
+    void openToTyping() override;
+    void closeToTyping() override;
+    void followFound() override;
+    std::optional<LoadedRow> loadedRow() const override;
+    QString shownName() const override;
+    void startWorkOrder(const WorkOrderFields& fields) override;
     void printShown(bool bShowSetup) override;
     bool checkRight(const QString& right) override;
     Db* db() const override;
@@ -113,6 +117,8 @@ private:
     std::unique_ptr<FeeStore> store() const;
     void showHistory(const QList<ChargeRow>& rows);
     void loadFound(const QString& huHao);
+    // The span proposed for a subscriber just loaded.
+    void proposeYear();
     // Loads him, or clears the window when he was not found.
     void loadOrClear(const std::optional<Subscriber>& found);
     bool chooseFromList(const SearchResult& result, FeeStore& store, QString* chosen);
