@@ -3,7 +3,7 @@
 // 1,000,000 subscribers beside 10,000,000 charges (0, 1,000 and 5,000 beside 20,000 at the small
 // size), on the local file and on the server, beside a new connection doing the same reads with
 // plain statements; the two are taken in turn from warm caches, and must count the same
-// register. Beside it: the part of the start both databases spend alike (the password check), the
+// register. Beside it: the share of the start both databases spend alike (the password check), the
 // first things a window reads of the register, and the register held whole in memory.
 
 #include "BenchSupport.h"
