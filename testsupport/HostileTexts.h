@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "TypedText.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -62,6 +63,15 @@ struct SearchPath {
     bool atPrompt = false; // the search asks for its text in an input box, answered with the text
     QString after;         // what the window says after the refusal
 };
+
+// The `type` of a path whose text goes into a line box: the box holds what it takes of it.
+inline std::function<QString(const QString&)> typeInto(QLineEdit* box)
+{
+    return [box](const QString& typed) {
+        box->setText(typed);
+        return box->text();
+    };
+}
 
 // Runs every hostile text through every path and checks that the text held is found literally
 // (the names that hold it, no message box) or refused with the box's message (nothing found).

@@ -32,6 +32,7 @@ using namespace tv;
 using namespace tv::dunsel;
 using tvtest::dialogs;
 using tvtest::hostileNames;
+using tvtest::typeInto;
 
 namespace {
 
@@ -107,12 +108,6 @@ TEST_F(HostileTextTest, EverySearchFindsLiterallyOrRefusesNamingTheBox)
     orders->cmdNew->click(); // a new order: its search box looks the account up
     ASSERT_TRUE(orders->bEditing);
 
-    auto typeInto = [](QLineEdit* box) {
-        return [box](const QString& typed) {
-            box->setText(typed);
-            return box->text();
-        };
-    };
     auto findUser = [&] {
         find->Lvw->clear();
         find->cmdBeginFind->click();

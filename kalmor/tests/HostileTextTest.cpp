@@ -34,6 +34,7 @@
 using namespace tv;
 using tvtest::dialogs;
 using tvtest::hostileNames;
+using tvtest::typeInto;
 
 namespace {
 
@@ -129,12 +130,6 @@ TEST_P(HostileTextTest, EverySearchFindsLiterallyOrRefusesNamingTheBox)
         f->reject();
     });
 
-    auto typeInto = [](QLineEdit* box) {
-        return [box](const QString& typed) {
-            box->setText(typed);
-            return box->text();
-        };
-    };
     auto findUser = [&] {
         find->Lvw->clear();
         find->cmdBeginFind->click();
