@@ -1,5 +1,6 @@
 #include "TextNum.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 #include <climits>
 #include <cmath>
@@ -122,6 +123,31 @@ QString isoDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral
 QString isoDateTime(const QDateTime& dt)
 {
     return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QString shortDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString(); }
+
+QString shortDateTime(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        return QString();
+    const QTime t = dt.time();
+    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+        return shortDate(dt.date());
+    return shortDate(dt.date()) + u' ' + t.toString(QStringLiteral("H:mm:ss"));
+}
+
+QDate typedDate(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QString t = text.trimmed();
+    if (t.size() == 8 && t.toInt() > 0)
+        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    return QDate();
 }
 
 QDate dateFromSql(const QVariant& v)

@@ -37,6 +37,13 @@ TVBASE_EXPORT int monthsInclusive(const QDate& from, const QDate& to);
 // Texts stored in SQLite: "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" (blank, never "T").
 TVBASE_EXPORT QString isoDate(const QDate& d);
 TVBASE_EXPORT QString isoDateTime(const QDateTime& dt);
+// The system's short date and time forms: "2004-1-5", and "2004-1-5 9:05:00" when the time is
+// not midnight.
+TVBASE_EXPORT QString shortDate(const QDate& d);
+TVBASE_EXPORT QString shortDateTime(const QDateTime& dt);
+// A date typed by the clerk: "2003-12-31", "2003/12/31", "2003.12.31", "2003年12月31日" or
+// "20031231"; an invalid date for anything else.
+TVBASE_EXPORT QDate typedDate(const QString& text);
 // Reads a stored date or date-time (ISO text with blank or "T", or a QDate/QDateTime value).
 TVBASE_EXPORT QDate dateFromSql(const QVariant& v);
 TVBASE_EXPORT QDateTime dateTimeFromSql(const QVariant& v);

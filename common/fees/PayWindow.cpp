@@ -1,12 +1,14 @@
 #include "PayWindow.h"
 
 #include "DateBox.h"
+#include "Db.h"
 #include "MainFrame.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "TextBox.h"
 #include "TypedAmount.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -91,6 +93,23 @@ void PayWindow::setTextColour(QWidget* w, const QColor& colour)
     w->setPalette(p);
 }
 
+void PayWindow::setBackground(QWidget* w, bool white)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, white ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+    w->setPalette(p);
+}
+
+void PayWindow::fitToColumns(Db* db, std::initializer_list<ColumnBox> boxes)
+{
+    if (!db)
+        return;
+    for (const ColumnBox& b : boxes) {
+        if (int w = db->textWidth(b.table, b.column); b.box && w > 0)
+            b.box->setMaxLength(w);
+    }
+}
+
 void PayWindow::addRow(QGridLayout* grid, int row, std::initializer_list<Cell> cells)
 {
     int column = 0;
@@ -125,6 +144,8 @@ void PayWindow::finishControls()
     connect(cmdPaiGong, &QPushButton::clicked, this, [this] { cmdPaiGong_Click(); });
     connect(cmdDangAn, &QPushButton::clicked, this, &PayWindow::cmdDangAn_Click);
     connect(txtJiaoLai, &QLineEdit::textChanged, this, [this] { txtJiaoLai_Change(); });
+    // The cash handed over is typed in figures; the full-width "。" is taken as the point.
+    installKeyFilter(txtJiaoLai, QStringLiteral("0123456789.。-"), true);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     installEventFilter(this);
@@ -280,16 +301,6 @@ bool PayWindow::printWanted()
     QPointer<PayWindow> self(this);
     const Answer a = msgBox(QStringLiteral("收费记录已被系统保存!打印收费记录吗?"), Buttons::YesNo, Icon::Question, QString(), 2);
     return a == Answer::Yes && self;
-}
-
-QString PayWindow::changedElsewhere(const QString& no, const QString& what)
-{
-    return QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的") + what + QStringLiteral("! ");
-}
-
-QString PayWindow::notFound(const QString& no)
-{
-    return QStringLiteral("没有找到'") + no + u'\'';
 }
 
 bool PayWindow::sayRefusal(const QString& text, Icon icon)

@@ -18,6 +18,7 @@
 
 #include "Dialogs.h"
 #include "Money.h"
+#include "PaymentTexts.h"
 
 #include <QColor>
 #include <QPointer>
@@ -113,6 +114,15 @@ protected:
     static QLineEdit* makeEdit(const QString& name);
     static QPushButton* makeButton(const QString& name, const QString& text, const QString& tip = QString());
     static void setTextColour(QWidget* w, const QColor& colour);
+    // A box's ground: white while it takes typing, the buttons' colour while only the program
+    // writes it.
+    static void setBackground(QWidget* w, bool white);
+    // Text boxes take no more than the columns they are stored in hold.
+    struct ColumnBox {
+        QLineEdit* box = nullptr;
+        QString table, column;
+    };
+    static void fitToColumns(Db* db, std::initializer_list<ColumnBox> boxes);
     // One row of a grid: caption and control pairs, a control spanning `span` columns. An empty
     // caption puts the control alone. The caption names its control (a refused amount says it).
     struct Cell {
@@ -198,10 +208,6 @@ protected:
     bool amountsConfirmed(const QString& amounts);
     // Asked once the payment is stored.
     bool printWanted();
-    // Another desk changed `what` of subscriber `no` since he was loaded.
-    static QString changedElsewhere(const QString& no, const QString& what);
-    // No subscriber `no` in the file.
-    static QString notFound(const QString& no);
     // Says a refusal; false when the window went meanwhile.
     bool sayRefusal(const QString& text, Icon icon = Icon::Exclamation);
     // Set while a payment is being recorded: no second one starts meanwhile.

@@ -71,18 +71,6 @@ QString LiveText::current() const
 
 bool LiveText::sourceAlive() const { return state_ && state_->guard; }
 
-QString shortDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString(); }
-
-QString shortDateTime(const QDateTime& dt)
-{
-    if (!dt.isValid())
-        return QString();
-    const QTime t = dt.time();
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-        return shortDate(dt.date());
-    return shortDate(dt.date()) + u' ' + t.toString(QStringLiteral("H:mm:ss"));
-}
-
 QString printText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -1,6 +1,8 @@
 #pragma once
 // How a value of a print job becomes printed text, and values read at the moment of drawing.
 
+#include "TextNum.h" // the short date forms the layouts print
+
 #include <QMetaType>
 #include <QPointer>
 #include <QString>
@@ -36,10 +38,6 @@ private:
     };
     std::shared_ptr<State> state_;
 };
-
-// The system's short date and time forms used wherever the layouts print a date.
-QString shortDate(const QDate& d);
-QString shortDateTime(const QDateTime& dt); // date, then the time when it is not midnight
 
 // A value as the layouts print it: a text unchanged; a number in general form with a blank in
 // the sign's place before a number that is not negative and a blank after every number; a date

@@ -2,7 +2,7 @@
 
 #include "AmountBox.h"
 #include "AppError.h"
-#include "WindowFit.h"
+#include "ChargeSheet.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "Db.h"
@@ -11,18 +11,16 @@
 #include "Receipt.h"
 #include "Routines.h"
 #include "TextNum.h"
+#include "WindowFit.h"
 #include "fPayFind.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,53 +36,6 @@ fPay*& theInstance()
 
 const int kSearchCap = 10000;
 
-// The prompt-once default: an empty, unmarked box is filled once, selected, focused and marked.
-bool setDefaultText(QWidget* w, const QString& text)
-{
-    if (!tagOf(w).isEmpty())
-        return false;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (!e->text().isEmpty())
-            return false;
-        e->setText(text);
-        e->selectAll();
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (!c->currentText().isEmpty())
-            return false;
-        if (c->isEditable())
-            c->setEditText(text);
-    } else {
-        return false;
-    }
-    w->setFocus();
-    setTag(w, QStringLiteral("T"));
-    return true;
-}
-
-void setBack(QWidget* w, bool white)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, white ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
-    w->setPalette(p);
-}
-
-// A date typed by the clerk: "2003-12-31", "2003/12/31", "2003.12.31" or "20031231".
-QDate parseTypedDate(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?\\s*$"));
-    QRegularExpressionMatch m = re.match(text);
-    if (m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    QString t = text.trimmed();
-    if (t.size() == 8 && t.toInt() > 0)
-        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
-    return QDate();
-}
-
-QString shortDate(const QDate& d)
-{
-    return d.toString(QStringLiteral("yyyy-M-d"));
-}
 
 PayWindow::Edition serverEdition()
 {
@@ -256,7 +207,7 @@ void fPay::buildUi()
     // Display-only boxes: only the program writes them.
     for (QLineEdit* e : {txtMonth, txtZhuJiFei, txtFenJiFei}) {
         e->setEnabled(false);
-        setBack(e, false);
+        setBackground(e, false);
     }
 
     connect(cmdSel, &QPushButton::clicked, this, &fPay::cmdSel_Click);
@@ -276,12 +227,13 @@ void fPay::buildUi()
     finishControls();
 }
 
+
 void fPay::loadWindow()
 {
     setStatus(QStringLiteral("正在加载数据,请稍候...."));
     try {
         if (auto s = store()) {
-            chargeTypes_ = s->chargeTypes();
+            sheet_.chargeTypes = s->chargeTypes();
             cboQiYi->addItems(s->regions());
         }
     } catch (const std::exception& e) {
@@ -290,7 +242,7 @@ void fPay::loadWindow()
     {
         const QSignalBlocker block(cboLei);
         cboLei->addItem(kOnlyMonthly);
-        for (const auto& t : chargeTypes_)
+        for (const auto& t : sheet_.chargeTypes)
             cboLei->addItem(t.first);
     }
     cboQiYi->setCurrentIndex(-1);
@@ -302,35 +254,16 @@ void fPay::loadWindow()
         // Every charge re-reads the setting and is refused until it is mended.
         showError(e);
     }
-    fitToColumns();
+    const QString users = QStringLiteral("用户资料");
+    fitToColumns(contextDb(), {{txtHuHao, users, QStringLiteral("户号")},
+                               {txtName, users, QStringLiteral("名称")},
+                               {txtYouXian, users, QStringLiteral("有线牌号")},
+                               {txtDiZhi, users, QStringLiteral("地址")},
+                               {txtDianHua, users, QStringLiteral("电话")},
+                               {cboQiYi->lineEdit(), users, QStringLiteral("区域")},
+                               {txtBeiZhu, QStringLiteral("收费资料"), QStringLiteral("备注")}});
     ClearText();
     setStatus(QStringLiteral("就绪"));
-}
-
-void fPay::fitToColumns()
-{
-    Db* db = contextDb();
-    if (!db)
-        return;
-    const QString users = QStringLiteral("用户资料");
-    const struct {
-        QLineEdit* box;
-        QString table, column;
-    } boxes[] = {
-        {txtHuHao, users, QStringLiteral("户号")},
-        {txtName, users, QStringLiteral("名称")},
-        {txtYouXian, users, QStringLiteral("有线牌号")},
-        {txtDiZhi, users, QStringLiteral("地址")},
-        {txtDianHua, users, QStringLiteral("电话")},
-        {cboQiYi->lineEdit(), users, QStringLiteral("区域")},
-        {txtBeiZhu, QStringLiteral("收费资料"), QStringLiteral("备注")},
-    };
-    for (const auto& b : boxes) {
-        if (!b.box)
-            continue;
-        if (int w = db->textWidth(b.table, b.column); w > 0)
-            b.box->setMaxLength(w);
-    }
 }
 
 void fPay::refreshCounter()
@@ -344,9 +277,8 @@ void fPay::refreshCounter()
     if (next == lPayNum)
         return;
     lPayNum = next;
-    if (bIsFind && loaded_) {
+    if (bIsFind && sheet_.loaded)
         showPayNum(receiptNumber(Clock::today(), lPayNum));
-    }
 }
 
 void fPay::showEvent(QShowEvent* event)
@@ -367,9 +299,7 @@ Db* fPay::db() const
 std::unique_ptr<FeeStore> fPay::store() const
 {
     Db* d = db();
-    if (!d)
-        return nullptr;
-    return std::make_unique<FeeStore>(*d);
+    return d ? std::make_unique<FeeStore>(*d) : nullptr;
 }
 
 bool fPay::checkRight(const QString& right)
@@ -386,18 +316,6 @@ fPayFind* fPay::payFind()
 
 // ---- keys ----
 
-bool fPay::editionKey(QObject* watched, QKeyEvent* ke)
-{
-    if (watched != txtJiaoLai || ke->text().isEmpty())
-        return false;
-    QChar c = ke->text().at(0);
-    if (c == u'。') {
-        txtJiaoLai->insert(QStringLiteral("."));
-        return true;
-    }
-    return c.isPrint() && !QStringLiteral("0123456789.-").contains(c);
-}
-
 bool fPay::enterTaken(QObject* watched)
 {
     // Enter on another button presses that button.
@@ -411,15 +329,15 @@ bool fPay::enterTaken(QObject* watched)
 
 void fPay::enterToSearch(QObject* watched)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua}) {
-        if (setDefaultText(w, QString()))
+    const QList<QWidget*> boxes = searchBoxes();
+    for (QWidget* w : boxes) {
+        if (SetDefaultText(w, QString()))
             break;
     }
     QWidget* target = qobject_cast<QWidget*>(watched);
     if (target && target->parentWidget() == cboQiYi)
         target = cboQiYi;
-    if (target == txtHuHao || target == txtName || target == cboQiYi || target == txtYouXian || target == txtDiZhi
-        || target == txtDianHua)
+    if (boxes.contains(target))
         cmdSel_Click();
 }
 
@@ -444,11 +362,6 @@ void fPay::closeEvent(QCloseEvent* event)
 }
 
 // ---- the search ----
-
-std::optional<QString> fPay::searchText() const
-{
-    return txtHuHao->text();
-}
 
 QList<QWidget*> fPay::searchBoxes() const
 {
@@ -535,7 +448,7 @@ bool fPay::chooseFromList(const SearchResult& result, FeeStore& s, QString* chos
                         shortDate(QDate(Clock::today().year(), 12, 31)));
                     if (!a)
                         break; // cancelled: this subscriber is left out and stays unchargeable
-                    entered = parseTypedDate(*a);
+                    entered = typedDate(*a);
                 }
                 if (!entered.isValid())
                     continue;
@@ -561,6 +474,8 @@ bool fPay::chooseFromList(const SearchResult& result, FeeStore& s, QString* chos
     return true;
 }
 
+// ---- loading a subscriber ----
+
 void fPay::loadFound(const QString& huHao)
 {
     if (!SetText(huHao))
@@ -575,7 +490,7 @@ void fPay::loadFound(const QString& huHao)
 void fPay::proposeYear()
 {
     // Twelve months from his end date (from today while it is unknown).
-    if (loaded_->endDateNull())
+    if (sheet_.loaded->endDateNull())
         DtpEnd->setDate(Clock::today());
     else
         SetDateStartEnd();
@@ -601,52 +516,33 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     sSameYongH.clear();
     bIsKaiHu = false;
     txtHuHao->setText(huHao);
-    auto s = store();
-    std::optional<Subscriber> sub;
-    try {
-        if (s)
-            sub = s->subscriber(huHao);
-    } catch (const std::exception&) {
-    }
-    if (!sub) {
+    const ChargeSheet::Load load = sheet_.load(store().get(), huHao);
+    if (load == ChargeSheet::Load::Gone) {
         tellStored();
         msgBox(notFound(huHao), Buttons::OK, Icon::Critical);
         bIsFind = false;
         ClearText();
         return false;
     }
-    loaded_ = sub;
-    // Nothing is computed with the rates of the one loaded before: until his own are found the
-    // amounts are nought, and stay so when his type is missing.
-    rates_ = Rates{};
+    const Subscriber& sub = *sheet_.loaded;
     // The late fee is charged in whole fen, as the box can hold it (an older record may keep a
     // finer fee).
-    setTexts({{txtName, sub->name}, {lblAzRiQi, sub->installed.isValid() ? isoDate(sub->installed) : QString()},
-              {txtYouXian, sub->plate}, {lblLeiXing, sub->type}, {txtXNJ, sub->lateFee.roundedToFen().toGeneralString()},
-              {lblZT, sub->isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停")}, {txtDiZhi, sub->address},
-              {cboQiYi, sub->region}, {txtDianHua, sub->phone}, {lblZhuJi, sub->mainSets}, {lblFenJi, sub->extSets}});
-    setTextColour(lblZT, sub->isConnected() ? QColor(Qt::black) : QColor(Qt::red));
+    setTexts({{txtName, sub.name}, {lblAzRiQi, sub.installed.isValid() ? isoDate(sub.installed) : QString()},
+              {txtYouXian, sub.plate}, {lblLeiXing, sub.type}, {txtXNJ, sub.lateFee.roundedToFen().toGeneralString()},
+              {lblZT, sub.isConnected() ? QStringLiteral("接通中") : QStringLiteral("已报停")}, {txtDiZhi, sub.address},
+              {cboQiYi, sub.region}, {txtDianHua, sub.phone}, {lblZhuJi, sub.mainSets}, {lblFenJi, sub.extSets}});
+    setTextColour(lblZT, sub.isConnected() ? QColor(Qt::black) : QColor(Qt::red));
     // What the clerk typed for the one before does not carry over.
     txtYouHui->clear();
     txtJiaoLai->clear();
     lblZhaoShu->clear();
     cboLei->setCurrentIndex(0);
     cboLei_Change();
-
-    try {
-        history_ = s->history(huHao);
-    } catch (const std::exception&) {
-        history_.clear();
-    }
-    showHistory(history_);
-
-    std::optional<Rates> r;
-    try {
-        if (!sub->type.isEmpty())
-            r = s->rates(sub->type);
-    } catch (const std::exception&) {
-    }
-    if (!r) {
+    Lvw->clear();
+    for (const QStringList& row : sheet_.historyRows())
+        new QTreeWidgetItem(Lvw, row);
+    fitColumns(Lvw);
+    if (load == ChargeSheet::Load::NoRates) {
         lblYouHui->clear();
         // He cannot be charged: no amount of the one loaded before stays on view.
         clearing_ = true;
@@ -656,33 +552,14 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
             l->clear();
         clearing_ = false;
         tellStored();
-        msgBox(QStringLiteral("找不到该用户的用户类型: ") + sub->type + QStringLiteral("，无法计算费用！请设定此类型收费标准！"),
+        msgBox(QStringLiteral("找不到该用户的用户类型: ") + sub.type + QStringLiteral("，无法计算费用！请设定此类型收费标准！"),
                Buttons::OK, Icon::Exclamation);
         bIsFind = false;
-    } else {
-        rates_ = *r;
     }
     setTag(txtJiaoLai, QString());
     showPayNum(receiptNumber(Clock::today(), lPayNum));
     SetEdit(true);
     return bIsFind;
-}
-
-void fPay::showHistory(const QList<ChargeRow>& rows)
-{
-    Lvw->clear();
-    for (int i = 0; i < rows.size() && i < 3; ++i) {
-        const ChargeRow& c = rows[i];
-        auto* it = new QTreeWidgetItem(Lvw);
-        it->setText(0, c.day.isValid() ? isoDate(c.day) : QString());
-        it->setText(1, c.period);
-        it->setText(2, c.mainFee.toGeneralString());
-        it->setText(3, c.extFee.toGeneralString());
-        it->setText(4, c.lateFee.toGeneralString());
-        it->setText(5, c.total.toGeneralString());
-        it->setText(6, c.remark);
-    }
-    fitColumns(Lvw);
 }
 
 void fPay::ClearText()
@@ -701,8 +578,7 @@ void fPay::ClearText()
     for (QLineEdit* e : {txtZhuJiFei, txtFenJiFei, txtYouHui, txtXNJ})
         e->clear();
     lblYeWufei->clear();
-    loaded_.reset();
-    history_.clear();
+    sheet_.clear();
     ClearTag();
     SetEdit(false);
     clearing_ = false;
@@ -710,17 +586,17 @@ void fPay::ClearText()
 
 void fPay::ClearTag()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua})
+    for (QWidget* w : searchBoxes())
         setTag(w, QString());
 }
 
 void fPay::openToTyping()
 {
-    setBack(txtBeiZhu, true);
+    setBackground(txtBeiZhu, true);
     if (!bMoneyEdit) {
         for (QLineEdit* e : {txtXNJ, txtYouHui}) {
             e->setEnabled(true);
-            setBack(e, true);
+            setBackground(e, true);
         }
     }
 }
@@ -729,7 +605,7 @@ void fPay::closeToTyping()
 {
     for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui}) {
         e->setEnabled(false);
-        setBack(e, false);
+        setBackground(e, false);
     }
 }
 
@@ -743,9 +619,9 @@ void fPay::followFound()
 
 void fPay::SetDateStartEnd()
 {
-    if (!loaded_ || loaded_->endDateNull())
+    if (!sheet_.loaded || sheet_.loaded->endDateNull())
         return;
-    Span s = proposeSpan(loaded_->endDate, Clock::today());
+    Span s = proposeSpan(sheet_.loaded->endDate, Clock::today());
     const QSignalBlocker b1(dtpStart), b2(DtpEnd);
     dtpStart->setDate(s.start);
     DtpEnd->setDate(s.end);
@@ -754,9 +630,8 @@ void fPay::SetDateStartEnd()
 
 void fPay::recomputeFromPickers()
 {
-    if (clearing_)
-        return;
-    dtpStart_Click();
+    if (!clearing_)
+        dtpStart_Click();
 }
 
 void fPay::dtpStart_Click()
@@ -770,9 +645,8 @@ void fPay::dtpStart_Click()
 void fPay::txtMonth_Change()
 {
     // Whatever is put into the month box, it ends up with the count the two pickers give.
-    if (clearing_ || deriving_)
-        return;
-    dtpStart_Click();
+    if (!clearing_ && !deriving_)
+        dtpStart_Click();
 }
 
 void fPay::CalcFeiYong()
@@ -790,14 +664,8 @@ void fPay::CalcFeiYong()
 
 Amounts fPay::currentAmounts() const
 {
-    // A box whose text is no amount (or one below 0) counts as 0 until 收费 refuses it
-    // (typedAmountsRefused).
-    auto amountOf = [](const QLineEdit* box) {
-        const TypedAmount a = readAmount(box->text());
-        return a.ok() ? a.value : Money();
-    };
-    return computeAmounts(rates_, valInt(lblZhuJi->text()), valInt(lblFenJi->text()), valInt(txtMonth->text()),
-                          amountOf(txtYouHui), amountOf(txtXNJ), Money::fromText(lblYeWufei->text()));
+    return sheet_.amounts({lblZhuJi->text(), lblFenJi->text(), txtMonth->text(), txtYouHui->text(), txtXNJ->text(),
+                           lblYeWufei->text()});
 }
 
 void fPay::cboLei_Change()
@@ -806,23 +674,15 @@ void fPay::cboLei_Change()
         return;
     if (valInt(txtMonth->text()) == 0 && bIsFind)
         txtMonth->setText(QStringLiteral("12"));
-    QString t = cboLei->currentText();
+    const QString t = cboLei->currentText();
     if (t == kOnlyMonthly || t.isEmpty()) {
         lblYeWufei->clear();
+    } else if (const std::optional<Money> fee = sheet_.businessFee(t)) {
+        lblYeWufei->setText(fee->toGeneralString());
     } else {
-        bool found = false;
-        for (const auto& ct : chargeTypes_) {
-            if (ct.first == t) {
-                lblYeWufei->setText(ct.second.toGeneralString());
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            msgBox(QStringLiteral("不能找到业务收费类型'") + t + QStringLiteral("'不能交业务费用!"), Buttons::OK, Icon::Exclamation);
-            cboLei->setCurrentIndex(0);
-            return;
-        }
+        msgBox(QStringLiteral("不能找到业务收费类型'") + t + QStringLiteral("'不能交业务费用!"), Buttons::OK, Icon::Exclamation);
+        cboLei->setCurrentIndex(0);
+        return;
     }
     txtJiaoLai->clear();
     CalcFeiYong();
@@ -848,7 +708,7 @@ Money fPay::toCollect() const
 
 bool fPay::readyToRecord()
 {
-    if (!loaded_ || loaded_->huHao != txtHuHao->text()) {
+    if (!sheet_.loaded || sheet_.loaded->huHao != txtHuHao->text()) {
         bIsFind = false;
         cmdSel_Click();
         return false;
@@ -860,34 +720,17 @@ bool fPay::readyToRecord()
         cboLei->setFocus();
         return false;
     }
-    if (setDefaultText(txtMonth, QStringLiteral("12")))
+    if (SetDefaultText(txtMonth, QStringLiteral("12")) || SetDefaultText(txtJiaoLai, lblYingJiao->text()))
         return false;
-    if (setDefaultText(txtJiaoLai, lblYingJiao->text()))
+    if (typedAmountsRefused() || !checkRight(QStringLiteral("收费管理")))
         return false;
-    if (typedAmountsRefused())
-        return false;
-    if (!checkRight(QStringLiteral("收费管理")))
-        return false;
-
     // What is stored is computed afresh from the pickers and the boxes, never left over.
     dtpStart_Click();
-    int months = monthsOf(dtpStart->date(), DtpEnd->date());
-    // A new account's opening fees pay up to the end date it was opened with: its first charge
-    // may end there. Any other charge moves the end date on. Installed after the cut-off day of
-    // his end date's month, he owes no month yet: the charge is the opening fees alone.
-    const bool openingCharge = bIsKaiHu && history_.isEmpty();
-    const bool atOwnEnd = openingCharge && DtpEnd->date() == loaded_->endDate;
-    if (months < 0 || (months == 0 && !atOwnEnd)) {
-        msgBox(QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!"), Buttons::OK, Icon::Exclamation);
-        return false;
-    }
-    if (!loaded_->endDateNull() && DtpEnd->date() <= loaded_->endDate && !atOwnEnd) {
-        msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(loaded_->endDate)
-                   + QStringLiteral(")，不能收费!"),
-               Buttons::OK, Icon::Exclamation);
-        return false;
-    }
-    return true;
+    const QString refused = sheet_.spanRefusal(dtpStart->date(), DtpEnd->date(), bIsKaiHu);
+    if (refused.isEmpty())
+        return true;
+    msgBox(refused, Buttons::OK, Icon::Exclamation);
+    return false;
 }
 
 QString fPay::confirmation() const
@@ -897,66 +740,37 @@ QString fPay::confirmation() const
 
 bool fPay::record()
 {
-    const bool openingCharge = bIsKaiHu && history_.isEmpty();
     auto s = store();
     if (!s)
         return false;
+    ChargeSheet::Charge c{.start = dtpStart->date(), .end = DtpEnd->date(), .amounts = currentAmounts(),
+                          .collector = operatorName(), .remark = txtBeiZhu->text(), .chargeType = cboLei->currentText(),
+                          .businessFee = lblYeWufei->text(), .secondHuHao = sSameYongH, .opening = bIsKaiHu};
     ChargeRequest req;
-    try {
-        // A batch charged from this desk since the window loaded has moved the setting on.
-        req.counter = deskReceiptCounter(lPayNum);
-    } catch (const std::exception& e) {
-        showError(e);
-        return false;
-    }
-    const Amounts a = currentAmounts();
-    req.huHao = loaded_->huHao;
-    req.shownEnd = loaded_->endDate;
-    req.newEnd = DtpEnd->date();
-    req.day = Clock::today();
-    req.period = periodText(dtpStart->date(), DtpEnd->date());
-    // The amounts as the receipt prints them: each to the fen, the total their sum.
-    req.mainFee = a.mainFee;
-    req.extFee = a.extFee;
-    req.lateFee = a.lateFee;
-    req.total = a.due;
-    req.collector = operatorName();
-    req.remark = chargeRemark(txtBeiZhu->text(), cboLei->currentText(), lblYeWufei->text());
-    req.secondHuHao = sSameYongH;
-    req.mustExtend = true;
-    req.opening = openingCharge;
     ChargeResult res;
     try {
+        // A batch charged from this desk since the window loaded has moved the setting on.
+        c.counter = deskReceiptCounter(lPayNum);
+        req = sheet_.request(c, Clock::today());
         res = s->charge(req);
     } catch (const std::exception& e) {
         showError(e);
         return false;
     }
-    if (res.status == ChargeStatus::EndDateChanged) {
-        // Show him as he now is; the span is proposed again from the new end date.
-        if (sayRefusal(changedElsewhere(txtHuHao->text(), QStringLiteral("终止日期"))))
+    if (res.status != ChargeStatus::Stored) {
+        const ChargeSheet::Refusal r = sheet_.refusal(req, res);
+        if (!sayRefusal(r.text, r.critical ? Icon::Critical : Icon::Exclamation))
+            return false;
+        if (r.then == ChargeSheet::Refusal::Then::Reload)
             loadFound(req.huHao);
-        return false;
-    }
-    if (res.status == ChargeStatus::NotLater) {
-        msgBox(QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(res.storedEnd)
-                   + QStringLiteral(")，不能收费!"),
-               Buttons::OK, Icon::Exclamation);
-        // Charged meanwhile (a batch, another desk): show him as he now is.
-        if (res.storedEnd != loaded_->endDate)
-            loadFound(req.huHao);
-        return false;
-    }
-    if (res.status == ChargeStatus::SubscriberGone) {
-        msgBox(notFound(req.huHao), Buttons::OK, Icon::Critical);
-        ClearText();
+        else if (r.then == ChargeSheet::Refusal::Then::Clear)
+            ClearText();
         return false;
     }
     showPayNum(res.receiptNo);
     lPayNum = res.counter + 1;
     saveReceiptCounter(lPayNum);
-    loaded_->endDate = req.newEnd;
-    loaded_->lateFee = Money();
+    sheet_.stored(req);
     if (res.secondRenewed)
         msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sSameYongH, Buttons::OK,
                Icon::Information);
@@ -991,19 +805,8 @@ void fPay::cmdDelete_Click()
     if (!checkRight(QStringLiteral("收费管理")))
         return;
     auto s = store();
-    QList<ChargeRow> rows;
-    try {
-        if (s && loaded_)
-            rows = s->history(loaded_->huHao, 1);
-    } catch (const std::exception&) {
-    }
-    if (rows.isEmpty()) {
-        msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
-        return;
-    }
-    const ChargeRow newest = rows.first();
-    QDate e = endBeforePeriod(newest.period);
-    if (!e.isValid()) {
+    const std::optional<ChargeSheet::Undo> undo = sheet_.undo(s.get());
+    if (!undo) {
         msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
         return;
     }
@@ -1012,29 +815,26 @@ void fPay::cmdDelete_Click()
     cmdDelete->setEnabled(false);
     cmdPay->setEnabled(false);
     QPointer<fPay> self(this);
-    const Answer asked = msgBox(QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至") + shortDate(e),
-                                Buttons::YesNo, Icon::Exclamation, QString(), 1);
+    const Answer asked = msgBox(ChargeSheet::undoQuestion(*undo), Buttons::YesNo, Icon::Exclamation, QString(), 1);
     if (!self)
         return;
     cmdDelete->setEnabled(bIsFind);
     cmdPay->setEnabled(payWasEnabled && bIsFind);
-    if (asked != Answer::Yes || !loaded_ || loaded_->huHao != newest.huHao)
+    const ChargeRow& newest = undo->newest;
+    if (asked != Answer::Yes || !sheet_.loaded || sheet_.loaded->huHao != newest.huHao)
         return;
     UndoStatus undone = UndoStatus::Changed;
     try {
         // Checked again inside the undo's transaction: the charge must still be his newest and
         // his end date still the one it set.
-        undone = s->undoCharge(newest, e);
+        undone = s->undoCharge(newest, undo->restoredEnd);
     } catch (const std::exception&) {
         msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
         return;
     }
     if (undone != UndoStatus::Undone) {
-        msgBox(QStringLiteral("用户'") + newest.huHao
-                   + QStringLiteral("'的收费记录或终止日期已在其他工作站被更改，没有删除任何记录！请重新查看此用户。"),
-               Buttons::OK, Icon::Critical);
-        // Show him as he now is.
-        loadFound(newest.huHao);
+        msgBox(ChargeSheet::undoRefused(*undo), Buttons::OK, Icon::Critical);
+        loadFound(newest.huHao); // shown as he now is
         return;
     }
     writeLog(QStringLiteral("删除收费记录 ") + newest.receiptNo, true);
@@ -1044,17 +844,19 @@ void fPay::cmdDelete_Click()
     const QString done = QStringLiteral("成功删除上一次收费!");
     if (!SetText(newest.huHao, done))
         return;
-    Span sp = spanAfterUndo(e, Clock::today());
+    Span sp = spanAfterUndo(undo->restoredEnd, Clock::today());
     {
         const QSignalBlocker b1(dtpStart), b2(DtpEnd);
         dtpStart->setDate(sp.start);
         DtpEnd->setDate(sp.end);
     }
     dtpStart_Click();
-    if (history_.isEmpty())
+    if (sheet_.history.isEmpty())
         cmdDelete->setEnabled(false);
     msgBox(done, Buttons::OK, Icon::Information);
 }
+
+// ---- hand-offs ----
 
 std::optional<QString> fPay::historyKey() const
 {
@@ -1075,14 +877,9 @@ void fPay::showHistoryQuery(const QString& key, const QString& title)
 
 std::optional<PayWindow::LoadedRow> fPay::loadedRow() const
 {
-    if (!loaded_)
+    if (!sheet_.loaded)
         return std::nullopt;
-    return LoadedRow{loaded_->phone, loaded_->type, loaded_->address};
-}
-
-QString fPay::shownName() const
-{
-    return txtName->text();
+    return LoadedRow{sheet_.loaded->phone, sheet_.loaded->type, sheet_.loaded->address};
 }
 
 void fPay::startWorkOrder(const WorkOrderFields& f)
@@ -1095,8 +892,6 @@ void fPay::startWorkOrder(const WorkOrderFields& f)
     }
 }
 
-// ---- the receipt ----
-
 void fPay::printShown(bool bShowSetup)
 {
     // A receipt never shows a late fee or a discount that is no amount.
@@ -1106,36 +901,20 @@ void fPay::printShown(bool bShowSetup)
     try {
         if (bIsFind)
             dtpStart_Click(); // the receipt shows what is due now, never a stale figure
-        ReceiptInput in;
-        in.sequence = XiHao;
-        in.receiptNo = lblPayNum->text();
-        // The subscriber's own data come from his row as loaded: the search boxes that show them
-        // stay open to typing, and a name typed over his is no part of the charge stored for him.
-        in.region = loaded_ ? loaded_->region : cboQiYi->currentText();
-        in.plate = loaded_ ? loaded_->plate : txtYouXian->text();
-        in.name = loaded_ ? loaded_->name : txtName->text();
-        in.mainSets = lblZhuJi->text();
-        in.huHao = loaded_ ? loaded_->huHao : txtHuHao->text();
-        in.address = loaded_ ? loaded_->address : txtDiZhi->text();
-        in.extSets = lblFenJi->text();
-        in.total = Money::fromText(lblYingJiao->text());
-        in.remark = txtBeiZhu->text();
-        in.issuer = operatorName();
-        in.start = dtpStart->date();
-        in.end = DtpEnd->date();
-        in.mainFee = txtZhuJiFei->text();
-        in.extFee = txtFenJiFei->text();
-        in.lateFee = txtXNJ->text();
-        in.discount = txtYouHui->text();
-        in.chargeType = cboLei->currentText();
-        in.businessFee = lblYeWufei->text();
-        in.opening = bIsKaiHu;
-        in.openInstallMain = openInstallMain.toGeneralString();
-        in.openInstallExt = openInstallExt.toGeneralString();
-        in.openMaterialMain = openMaterialMain.toGeneralString();
-        in.openMaterialExt = openMaterialExt.toGeneralString();
-        QVariantList values = receiptValues(in);
-        printReceipt(values, bShowSetup);
+        ReceiptInput in{.sequence = XiHao, .receiptNo = lblPayNum->text(), .region = cboQiYi->currentText(),
+                        .plate = txtYouXian->text(), .name = txtName->text(), .mainSets = lblZhuJi->text(),
+                        .huHao = txtHuHao->text(), .address = txtDiZhi->text(), .extSets = lblFenJi->text(),
+                        .total = Money::fromText(lblYingJiao->text()), .remark = txtBeiZhu->text(),
+                        .issuer = operatorName(), .start = dtpStart->date(), .end = DtpEnd->date(),
+                        .mainFee = txtZhuJiFei->text(), .extFee = txtFenJiFei->text(), .lateFee = txtXNJ->text(),
+                        .discount = txtYouHui->text(), .chargeType = cboLei->currentText(),
+                        .businessFee = lblYeWufei->text(), .opening = bIsKaiHu,
+                        .openInstallMain = openInstallMain.toGeneralString(),
+                        .openInstallExt = openInstallExt.toGeneralString(),
+                        .openMaterialMain = openMaterialMain.toGeneralString(),
+                        .openMaterialExt = openMaterialExt.toGeneralString()};
+        sheet_.fillReceipt(in);
+        printReceipt(receiptValues(in), bShowSetup);
     } catch (const std::exception& e) {
         showError(e);
     }

@@ -2,6 +2,7 @@
 // The payment window "用户交费": find a subscriber, propose the span, compute the fee, take the
 // money, store the charge, print the receipt, undo the newest charge. One instance per process.
 
+#include "ChargeSheet.h"
 #include "FeeRules.h"
 #include "FeeStore.h"
 #include "Money.h"
@@ -69,7 +70,7 @@ public:
     QPushButton* cmdDelete;
 
     // The subscriber on view (as read when he was loaded).
-    const std::optional<Subscriber>& loaded() const { return loaded_; }
+    const std::optional<Subscriber>& loaded() const { return sheet_.loaded; }
     // The found-subscribers list this window's search shows (made on first use).
     fPayFind* payFind();
 
@@ -85,8 +86,7 @@ protected:
     void enterToSearch(QObject* watched) override;
     void enterWhileFound() override;
     void escape() override { ClearText(); }
-    bool editionKey(QObject* watched, QKeyEvent* ke) override;
-    std::optional<QString> searchText() const override;
+    std::optional<QString> searchText() const override { return txtHuHao->text(); }
     QList<QWidget*> searchBoxes() const override;
     bool loadNamed(const QString& huHao) override;
     bool pickFound(const QString& huHao) override;
@@ -105,7 +105,7 @@ protected:
     void closeToTyping() override;
     void followFound() override;
     std::optional<LoadedRow> loadedRow() const override;
-    QString shownName() const override;
+    QString shownName() const override { return txtName->text(); }
     void startWorkOrder(const WorkOrderFields& fields) override;
     void printShown(bool bShowSetup) override;
     bool checkRight(const QString& right) override;
@@ -115,7 +115,6 @@ private:
     void buildUi();
     void loadWindow();
     std::unique_ptr<FeeStore> store() const;
-    void showHistory(const QList<ChargeRow>& rows);
     void loadFound(const QString& huHao);
     // The span proposed for a subscriber just loaded.
     void proposeYear();
@@ -130,15 +129,10 @@ private:
     // True (and said, naming the box) when a money box holds no amount to the fen or one below 0,
     // or the amounts would take less than nothing.
     bool typedAmountsRefused();
-    // Text boxes take no more than their columns hold.
-    void fitToColumns();
     // Follows PayNumStart when another window of this desk (a batch) has moved it on.
     void refreshCounter();
 
-    std::optional<Subscriber> loaded_;
-    QList<ChargeRow> history_;
-    QList<QPair<QString, Money>> chargeTypes_;
-    Rates rates_;
+    ChargeSheet sheet_;
     bool clearing_ = false;
     bool deriving_ = false;
     fPayFind* find_ = nullptr;

@@ -1,0 +1,173 @@
+#include "ChargeSheet.h"
+
+#include "TextNum.h"
+#include "TypedAmount.h"
+
+namespace tv::fees {
+
+ChargeSheet::Load ChargeSheet::load(FeeStore* store, const QString& huHao)
+{
+    rates = Rates{};
+    loaded.reset();
+    try {
+        if (store)
+            loaded = store->subscriber(huHao);
+    } catch (const std::exception&) {
+    }
+    if (!loaded)
+        return Load::Gone;
+    try {
+        history = store->history(huHao);
+    } catch (const std::exception&) {
+        history.clear();
+    }
+    std::optional<Rates> r;
+    try {
+        if (!loaded->type.isEmpty())
+            r = store->rates(loaded->type);
+    } catch (const std::exception&) {
+    }
+    if (!r)
+        return Load::NoRates;
+    rates = *r;
+    return Load::Loaded;
+}
+
+void ChargeSheet::clear()
+{
+    loaded.reset();
+    history.clear();
+}
+
+Amounts ChargeSheet::amounts(const Shown& shown) const
+{
+    auto amountOf = [](const QString& text) {
+        const TypedAmount a = readAmount(text);
+        return a.ok() ? a.value : Money();
+    };
+    return computeAmounts(rates, valInt(shown.mainSets), valInt(shown.extSets), valInt(shown.months),
+                          amountOf(shown.discount), amountOf(shown.lateFee), Money::fromText(shown.businessFee));
+}
+
+std::optional<Money> ChargeSheet::businessFee(const QString& type) const
+{
+    for (const auto& ct : chargeTypes)
+        if (ct.first == type)
+            return ct.second;
+    return std::nullopt;
+}
+
+QString ChargeSheet::spanRefusal(const QDate& start, const QDate& end, bool opening) const
+{
+    // Installed after the cut-off day of his end date's month, a new account owes no month yet:
+    // its first charge is the opening fees alone, up to its own end date. Any other charge moves
+    // the end date on.
+    const int months = monthsOf(start, end);
+    const bool atOwnEnd = openingCharge(opening) && end == loaded->endDate;
+    if (months < 0 || (months == 0 && !atOwnEnd))
+        return QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!");
+    if (!loaded->endDateNull() && end <= loaded->endDate && !atOwnEnd)
+        return notLater(loaded->endDate);
+    return QString();
+}
+
+QString ChargeSheet::notLater(const QDate& storedEnd)
+{
+    return QStringLiteral("新的终止日期早于用户原来的终止日期(") + shortDate(storedEnd) + QStringLiteral(")，不能收费!");
+}
+
+ChargeRequest ChargeSheet::request(const Charge& c, const QDate& today) const
+{
+    ChargeRequest req;
+    req.counter = c.counter;
+    req.huHao = loaded->huHao;
+    req.shownEnd = loaded->endDate;
+    req.newEnd = c.end;
+    req.day = today;
+    req.period = periodText(c.start, c.end);
+    // The amounts as the receipt prints them: each to the fen, the total their sum.
+    req.mainFee = c.amounts.mainFee;
+    req.extFee = c.amounts.extFee;
+    req.lateFee = c.amounts.lateFee;
+    req.total = c.amounts.due;
+    req.collector = c.collector;
+    req.remark = chargeRemark(c.remark, c.chargeType, c.businessFee);
+    req.secondHuHao = c.secondHuHao;
+    req.mustExtend = true;
+    req.opening = openingCharge(c.opening);
+    return req;
+}
+
+ChargeSheet::Refusal ChargeSheet::refusal(const ChargeRequest& req, const ChargeResult& res) const
+{
+    switch (res.status) {
+    case ChargeStatus::EndDateChanged:
+        // Shown as he now is; the span is proposed again from the new end date.
+        return {QStringLiteral("已有另外的用户更改了'") + req.huHao + QStringLiteral("'的终止日期! ")};
+    case ChargeStatus::NotLater:
+        // Charged meanwhile (a batch, another desk): shown as he now is.
+        return {notLater(res.storedEnd), false,
+                res.storedEnd != loaded->endDate ? Refusal::Then::Reload : Refusal::Then::Nothing};
+    case ChargeStatus::SubscriberGone:
+        return {QStringLiteral("没有找到'") + req.huHao + u'\'', true, Refusal::Then::Clear};
+    default:
+        return {};
+    }
+}
+
+void ChargeSheet::stored(const ChargeRequest& req)
+{
+    loaded->endDate = req.newEnd;
+    loaded->lateFee = Money();
+}
+
+void ChargeSheet::fillReceipt(ReceiptInput& in) const
+{
+    if (!loaded)
+        return;
+    in.region = loaded->region;
+    in.plate = loaded->plate;
+    in.name = loaded->name;
+    in.huHao = loaded->huHao;
+    in.address = loaded->address;
+}
+
+QList<QStringList> ChargeSheet::historyRows() const
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < history.size() && i < 3; ++i) {
+        const ChargeRow& c = history[i];
+        rows << QStringList{c.day.isValid() ? isoDate(c.day) : QString(), c.period, c.mainFee.toGeneralString(),
+                            c.extFee.toGeneralString(), c.lateFee.toGeneralString(), c.total.toGeneralString(), c.remark};
+    }
+    return rows;
+}
+
+std::optional<ChargeSheet::Undo> ChargeSheet::undo(FeeStore* store) const
+{
+    QList<ChargeRow> rows;
+    try {
+        if (store && loaded)
+            rows = store->history(loaded->huHao, 1);
+    } catch (const std::exception&) {
+    }
+    if (rows.isEmpty())
+        return std::nullopt;
+    const QDate e = endBeforePeriod(rows.first().period);
+    if (!e.isValid())
+        return std::nullopt;
+    return Undo{rows.first(), e};
+}
+
+QString ChargeSheet::undoQuestion(const Undo& u)
+{
+    return QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至") + shortDate(u.restoredEnd);
+}
+
+QString ChargeSheet::undoRefused(const Undo& u)
+{
+    return QStringLiteral("用户'") + u.newest.huHao
+        + QStringLiteral("'的收费记录或终止日期已在其他工作站被更改，没有删除任何记录！请重新查看此用户。");
+}
+
+} // namespace tv::fees

@@ -1,0 +1,85 @@
+#pragma once
+// What the server's payment window works with for the subscriber on view, without the window:
+// him as loaded with his rates and newest charges, the amounts worked out from what the boxes
+// show, the checks of the span before a charge, the charge handed to the store and what its
+// refusals say, the receipt's subscriber fields, and the undo of his newest charge.
+
+#include "FeeRules.h"
+#include "FeeStore.h"
+#include "Money.h"
+#include "Receipt.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tv::fees {
+
+class ChargeSheet {
+public:
+    std::optional<Subscriber> loaded;
+    QList<ChargeRow> history;
+    QList<QPair<QString, Money>> chargeTypes;
+    Rates rates;
+
+    enum class Load { Loaded, Gone, NoRates };
+    // Reads him, his charges and his type's rates; a failed read counts as not there. Nothing of
+    // the one loaded before stays: until his own rates are found they are nought.
+    Load load(FeeStore* store, const QString& huHao);
+    void clear();
+
+    // The amounts of the boxes as they are stored and printed (each to the fen). A box whose
+    // text is no amount (or one below 0) counts as 0 until 收费 refuses it.
+    struct Shown {
+        QString mainSets, extSets, months, discount, lateFee, businessFee;
+    };
+    Amounts amounts(const Shown& shown) const;
+    // The fee of a business charge type; nullopt when there is no such type.
+    std::optional<Money> businessFee(const QString& type) const;
+
+    // A new account's opening fees pay up to the end date it was opened with: its first charge.
+    bool openingCharge(bool opening) const { return opening && history.isEmpty(); }
+    // Why no charge can be made for this span (empty when it can).
+    QString spanRefusal(const QDate& start, const QDate& end, bool opening) const;
+    static QString notLater(const QDate& storedEnd);
+
+    // The charge of the span and amounts shown for him.
+    struct Charge {
+        QDate start, end;
+        Amounts amounts;
+        QString collector, remark, chargeType, businessFee, secondHuHao;
+        bool opening = false;
+        qint64 counter = 1;
+    };
+    ChargeRequest request(const Charge& c, const QDate& today) const;
+    // A refusal of the store: what is said, and whether he is shown again as he now is or the
+    // window is emptied.
+    struct Refusal {
+        QString text;
+        bool critical = false;
+        enum class Then { Reload, Nothing, Clear } then = Then::Reload;
+    };
+    Refusal refusal(const ChargeRequest& req, const ChargeResult& res) const;
+    // The charge is stored: he is held as it left him.
+    void stored(const ChargeRequest& req);
+
+    // The receipt's subscriber fields come from his row as loaded: the search boxes that show
+    // them stay open to typing, and a name typed over his is no part of the charge stored.
+    void fillReceipt(ReceiptInput& in) const;
+    // Up to three newest charges, as the window's list shows them.
+    QList<QStringList> historyRows() const;
+
+    // The undo of his newest charge: the charge and the end date it leaves him with.
+    struct Undo {
+        ChargeRow newest;
+        QDate restoredEnd;
+    };
+    std::optional<Undo> undo(FeeStore* store) const;
+    static QString undoQuestion(const Undo& u);
+    static QString undoRefused(const Undo& u);
+};
+
+} // namespace tv::fees
