@@ -36,6 +36,13 @@ QString operatorLogSql() {
         .arg(qid(QStringLiteral("上机日志")), qid(QStringLiteral("时间")));
 }
 
+bool operatorsMayOpen() {
+    if (!CurrentOperator::isAdmin() || !CheckRight(QStringLiteral("用户管理")))
+        return false;
+    WriteLog(QStringLiteral("操作员授权"), true);
+    return true;
+}
+
 void showOperatorLog() {
     if (!adminOnly())
         return;

@@ -13,6 +13,10 @@ QString operatorLogSql();
 // Shows the operator log in the list viewer titled "上机日志" (the administrator only, otherwise
 // "您无此权限"). The log is counted and read a page at a time.
 void showOperatorLog();
+// Whether the operators window may open now: for the administrator alone (the menu item is
+// enabled for him only, and the command holds to that too, whoever calls it) with the right
+// 用户管理; the opening is logged.
+bool operatorsMayOpen();
 // Deletes every row of the operator log and logs "删除上机日志" (the administrator only).
 void deleteOperatorLog();
 // A new password as the operator typed it twice: none (empty or cancelled), two entries that

@@ -48,6 +48,17 @@ int nameWidth() {
 
 } // namespace
 
+QList<OperatorEdition::Right> OperatorEdition::rights() const {
+    return {{QStringLiteral("cekUser"), QStringLiteral("用户管理；"), QStringLiteral("用户管理")},
+            {QStringLiteral("cekSysSetup"), QStringLiteral("系统设置；"), QStringLiteral("系统设置")},
+            {QStringLiteral("Check1"), QStringLiteral("收费管理；"), QStringLiteral("收费管理")},
+            {QStringLiteral("cekPrint"), QStringLiteral("打印权限；"), QStringLiteral("打印权限")},
+            {QStringLiteral("cekMoenyView"), QStringLiteral("记录查看；"), QStringLiteral("账务辅助")},
+            {QStringLiteral("cheUpdateShuju"), QStringLiteral("修改数据；"), QStringLiteral("修改数据")},
+            {QStringLiteral("cekMonthMoney"), QStringLiteral("扣除余额；"), QStringLiteral("月扣余额")},
+            {QStringLiteral("cekZiLiaoLuRu"), QStringLiteral("资料录入；"), QStringLiteral("资料录入")}};
+}
+
 RecordSet& sysUserRecordset() {
     if (!Shared::rsSysUser) {
         if (!Shared::cnn)

@@ -30,8 +30,9 @@ public:
         QString column;  // the SysUser yes/no column it shows and writes
     };
     virtual ~OperatorEdition() = default;
-    // The rights boxes of the operators window, top to bottom.
-    virtual QList<Right> rights() const = 0;
+    // The rights boxes of the operators window, top to bottom: by default the eight rights
+    // columns the SysUser table of both editions has.
+    virtual QList<Right> rights() const;
     // The rights columns set for a new operator; the others keep the table's defaults.
     virtual QStringList newOperatorRights() const = 0;
     // The change of operator found no row for the chosen name (deleted at another desk): tells

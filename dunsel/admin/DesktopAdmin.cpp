@@ -33,13 +33,8 @@ void openSettings(AdminHost& host) {
 }
 
 void openOperators() {
-    // The menu item is enabled for the administrator only; the command holds to that too,
-    // whoever calls it.
-    if (!CurrentOperator::isAdmin())
+    if (!admin::operatorsMayOpen())
         return;
-    if (!CheckRight(QStringLiteral("用户管理")))
-        return;
-    WriteLog(QStringLiteral("操作员授权"), true);
     try {
         fSysUser w(owner());
         execModal(w);

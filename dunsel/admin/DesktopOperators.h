@@ -13,7 +13,6 @@ namespace tv::dunsel {
 class DesktopOperators : public OperatorEdition {
 public:
     static const DesktopOperators& instance();
-    QList<Right> rights() const override;
     QStringList newOperatorRights() const override;
     void showOperatorGone(const QString& name) const override;
 };

@@ -5,15 +5,30 @@
 
 namespace tv::fees {
 
+std::optional<Subscriber> ChargeSheet::byNumber(FeeStore* store, const QString& huHao)
+{
+    try {
+        if (store && !huHao.isEmpty())
+            return store->subscriber(huHao);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<Subscriber> ChargeSheet::byPlate(FeeStore* store, const QString& plate)
+{
+    try {
+        if (store && !plate.isEmpty())
+            return store->subscriberByPlate(plate);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
 ChargeSheet::Load ChargeSheet::load(FeeStore* store, const QString& huHao)
 {
     rates = Rates{};
-    loaded.reset();
-    try {
-        if (store)
-            loaded = store->subscriber(huHao);
-    } catch (const std::exception&) {
-    }
+    loaded = byNumber(store, huHao);
     if (!loaded)
         return Load::Gone;
     try {

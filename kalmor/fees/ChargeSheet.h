@@ -25,6 +25,10 @@ public:
     QList<QPair<QString, Money>> chargeTypes;
     Rates rates;
 
+    // The search's lookups: a failed read finds nobody.
+    static std::optional<Subscriber> byNumber(FeeStore* store, const QString& huHao);
+    static std::optional<Subscriber> byPlate(FeeStore* store, const QString& plate);
+
     enum class Load { Loaded, Gone, NoRates };
     // Reads him, his charges and his type's rates; a failed read counts as not there. Nothing of
     // the one loaded before stays: until his own rates are found they are nought.

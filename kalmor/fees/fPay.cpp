@@ -370,12 +370,7 @@ QList<QWidget*> fPay::searchBoxes() const
 
 bool fPay::loadNamed(const QString& huHao)
 {
-    std::optional<Subscriber> found;
-    try {
-        if (!huHao.isEmpty())
-            found = store()->subscriber(huHao);
-    } catch (const std::exception&) {
-    }
+    const std::optional<Subscriber> found = ChargeSheet::byNumber(store().get(), huHao);
     if (found)
         loadFound(found->huHao);
     return found.has_value();
@@ -399,26 +394,14 @@ bool fPay::pickFound(const QString& huHao)
     if (!chooseFromList(result, *s, &chosen))
         return true;
     txtHuHao->setText(chosen);
-    std::optional<Subscriber> found;
-    try {
-        found = s->subscriber(chosen);
-    } catch (const std::exception&) {
-    }
-    loadOrClear(found);
+    loadOrClear(ChargeSheet::byNumber(s.get(), chosen));
     return true;
 }
 
 void fPay::foundNone(const QString& huHao)
 {
-    if (huHao.isEmpty())
-        return;
-    std::optional<Subscriber> found;
-    try {
-        if (!txtYouXian->text().isEmpty())
-            found = store()->subscriberByPlate(txtYouXian->text());
-    } catch (const std::exception&) {
-    }
-    loadOrClear(found);
+    if (!huHao.isEmpty())
+        loadOrClear(ChargeSheet::byPlate(store().get(), txtYouXian->text()));
 }
 
 void fPay::loadOrClear(const std::optional<Subscriber>& found)

@@ -1,5 +1,6 @@
 #include "RegisterAdmin.h"
 
+#include "AdminCommands.h"
 #include "AdminQueries.h"
 #include "AppError.h"
 #include "Clock.h"
@@ -73,13 +74,8 @@ void showSubscriberStatistics() {
 }
 
 void openOperators() {
-    // The menu item and its toolbar button are enabled only for the administrator; the command
-    // itself holds to that too, whoever calls it.
-    if (!CurrentOperator::isAdmin())
+    if (!admin::operatorsMayOpen())
         return;
-    if (!CheckRight(QStringLiteral("用户管理")))
-        return;
-    WriteLog(QStringLiteral("操作员授权"), true);
     ignoring([] {
         fSysUser w(owner());
         execModal(w);

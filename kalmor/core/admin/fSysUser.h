@@ -10,7 +10,6 @@ namespace tv {
 class ServerOperators : public OperatorEdition {
 public:
     static const ServerOperators& instance();
-    QList<Right> rights() const override;
     QStringList newOperatorRights() const override;
     void showOperatorGone(const QString& name) const override;
 };
