@@ -1,16 +1,11 @@
 // The work-order window's shared behaviour, as both editions' windows show it: the server edition
 // on SQLite and PostgreSQL, the desktop edition on its data file. What the window offers follows
-// what it shows, and an edit that cannot be stored can be given up.
+// what it shows, an edit that cannot be stored can be given up, and Enter and Esc start and give
+// up an order.
 
-#include "Editions.h"
-#include "Settings.h"
+#include "EditionWindows.h"
 #include "Shared.h"
-#include "TestSupport.h"
 #include "WorkOrderContext.h"
-
-// Both editions name their window's header fPaiGongDan.h.
-#include "../../../dunsel/workorders/fPaiGongDan.h"
-#include "../../../kalmor/workorders/fPaiGongDan.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,48 +16,30 @@ using namespace tv::workorders;
 
 namespace {
 
-using tvtest::Edition;
-using tvtest::EditionCase;
-
-class SharedWindowTest : public tvtest::DialogTest, public ::testing::WithParamInterface<EditionCase> {
+class SharedWindowTest : public wotest::EditionTest {
 protected:
     void SetUp() override
     {
-        tvtest::DialogTest::SetUp();
-        Settings::remove(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
-        if (desktop()) {
-            desktopDb_ = std::make_unique<tvtest::DesktopDb>();
-            Shared::cnn = desktopDb_->openAnother();
-            Shared::sCZYName = kAdminName;
-            w_ = std::make_unique<dunsel::fPaiGongDan>();
+        wotest::EditionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
+        if (!desktop()) {
+            WorkOrderContext& c = context();
+            c = WorkOrderContext{};
+            c.db = [this] { return &db(); };
+            c.operatorName = [this] { return operator_; };
+            c.checkRight = [](const QString&) { return true; };
+            c.writeLog = [](const QString&, bool) {};
         }
-        QString why;
-        serverDb_ = tvtest::TempDb::create(GetParam().backend, &why);
-        if (!serverDb_)
-            GTEST_SKIP() << why.toStdString();
-        WorkOrderContext& c = context();
-        c = WorkOrderContext{};
-        c.db = [this] { return &db(); };
-        c.operatorName = [this] { return operator_; };
-        c.checkRight = [](const QString&) { return true; };
-        c.writeLog = [](const QString&, bool) {};
-        w_ = std::make_unique<workorders::fPaiGongDan>();
+        w_ = newWindow();
     }
     void TearDown() override
     {
         w_.reset();
         context() = WorkOrderContext{};
-        Shared::cnn.reset();
-        Shared::sCZYName.clear();
-        Settings::remove(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
-        tvtest::DialogTest::TearDown();
+        wotest::EditionTest::TearDown();
     }
 
-    bool desktop() const { return GetParam().edition == Edition::Desktop; }
-    Db& db() { return desktop() ? desktopDb_->db() : serverDb_->db(); }
-    // Another connection to the same data (another desk).
-    std::unique_ptr<Db> another() const { return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother(); }
     WorkOrderWindow* w() { return w_.get(); }
     // The operator logged in.
     void setOperator(const QString& name)
@@ -70,40 +47,13 @@ protected:
         operator_ = name;
         Shared::sCZYName = name;
     }
-    bool hasCurrentOrder() const
-    {
-        if (desktop())
-            return static_cast<dunsel::fPaiGongDan*>(w_.get())->currentOrder().has_value();
-        return static_cast<workorders::fPaiGongDan*>(w_.get())->currentOrder().has_value();
-    }
-    // The buttons that act on no order in particular (the server's window adds its 查找).
-    QList<QPushButton*> generalCommands()
-    {
-        QList<QPushButton*> out = {w()->cmdNew, w()->cmdNewUser, w()->cmdShouFei, w()->cmdSetup};
-        if (!desktop())
-            out << static_cast<workorders::fPaiGongDan*>(w())->cmdFind;
-        return out;
-    }
+    bool hasCurrentOrder() const { return wotest::EditionTest::hasCurrentOrder(*w_); }
+    QList<QPushButton*> generalCommands() const { return wotest::EditionTest::generalCommands(*w_); }
     // A new window, as opened afresh over the data stored now.
     void reopen()
     {
         w_.reset();
-        if (desktop())
-            w_ = std::make_unique<dunsel::fPaiGongDan>();
-        else
-            w_ = std::make_unique<workorders::fPaiGongDan>();
-    }
-
-    void addOrder(const QString& number, const QString& name)
-    {
-        db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"业务类型\", \"名称\") VALUES (?, ?, ?)"),
-                     {number, QStringLiteral("复机"), name});
-    }
-    int orders() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"工程申请\"")).toInt(); }
-    // The name stored with the first order ("" when there is none).
-    QString firstName()
-    {
-        return db().scalar(QStringLiteral("SELECT \"名称\" FROM \"工程申请\" ORDER BY \"工单编号\"")).toString();
+        w_ = newWindow();
     }
     void lookUp(const QString& number)
     {
@@ -112,8 +62,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<tvtest::TempDb> serverDb_;
-    std::unique_ptr<tvtest::DesktopDb> desktopDb_;
     std::unique_ptr<WorkOrderWindow> w_;
     QString operator_ = kAdminName;
 };
@@ -328,6 +276,75 @@ TEST_P(SharedWindowTest, DeleteAllIsTheAdministratorsAndAskedFirst)
     EXPECT_EQ(tvtest::dialogs().shown().size(), 2u); // asked once each time
     EXPECT_TRUE(w()->txtName->text().isEmpty());
     EXPECT_FALSE(w()->cmdPrint->isEnabled());
+}
+
+// Enter presses 新增 wherever the focus is but on a button, and Esc gives the new order up. Enter in
+// the search box looks the subscriber up, and he stays loaded for the next Enter; any other key
+// typed there means he must be found again. Browsing, Esc does nothing (取消 is off).
+TEST_P(SharedWindowTest, EnterStartsAnOrderAndEscCancelsIt)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    w()->show();
+    QTest::keyClick(w()->txtGongdanBanHao, Qt::Key_Return);
+    EXPECT_TRUE(w()->bEditing);
+    EXPECT_EQ(w()->txtGongdanBanHao->text(), QStringLiteral("0000002"));
+    QTest::keyClick(w()->txtLiuShuiHao, Qt::Key_Escape);
+    EXPECT_FALSE(w()->bEditing);
+    EXPECT_EQ(w()->windowTitle(), QStringLiteral("已取消新增!"));
+    QTest::keyClick(w()->txtGongdanBanHao, Qt::Key_Return);
+    w()->txtLiuShuiHao->setText(key);
+    QTest::keyClick(w()->txtLiuShuiHao, Qt::Key_Return);
+    EXPECT_TRUE(subscriberFound(*w()));
+    EXPECT_EQ(w()->txtName->text(), QStringLiteral("张三"));
+    QTest::keyClick(w()->txtLiuShuiHao, Qt::Key_1);
+    EXPECT_FALSE(subscriberFound(*w()));
+    QTest::keyClick(w()->txtLiuShuiHao, Qt::Key_Escape);
+    QTest::keyClick(w()->txtLiuShuiHao, Qt::Key_Escape);
+    EXPECT_FALSE(w()->bEditing);
+}
+
+// Once no order is left, by 删除全部 or by deleting the last one, the window shows no order and
+// offers only what applies to an empty list: a new order, an account, a charge (and the server's
+// search).
+TEST_P(SharedWindowTest, WithNoOrderLeftTheWindowIsEmptyAndOffersNoOrderCommands)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    struct Case {
+        const char* name;
+        QPushButton* WorkOrderWindow::*button;
+        int presses;
+    } cases[] = {{"删除全部", &WorkOrderWindow::cmdDeleteAll, 1}, {"删除", &WorkOrderWindow::cmdDelete, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"0001", "0002"})
+            addOrder(QString::fromUtf8(n), QStringLiteral("张三"), key);
+        lookUp(QStringLiteral("0001"));
+        ASSERT_EQ(w()->txtName->text(), QStringLiteral("张三"));
+        for (int i = 0; i < c.presses; ++i) {
+            tvtest::dialogs().answer(Answer::Yes);
+            (w()->*c.button)->click();
+        }
+        ASSERT_EQ(orders(), 0);
+
+        EXPECT_FALSE(hasCurrentOrder());
+        for (QLineEdit* box : QList<QLineEdit*>{w()->txtGongdanBanHao, w()->txtName} + subscriberBoxes(*w()))
+            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+        EXPECT_EQ(w()->cboLeiXing->currentIndex(), -1);
+        for (QPushButton* b : {w()->cmdEdit, w()->cmdDelete, w()->cmdDeleteAll, w()->cmdPrint, w()->cmdCancel})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton* b : generalCommands())
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+        // 修改 starts nothing; a new order starts and is given up as usual.
+        w()->cmdEdit->click();
+        EXPECT_FALSE(w()->bEditing);
+        w()->cmdNew->click();
+        EXPECT_TRUE(w()->bEditing);
+        EXPECT_TRUE(w()->cmdCancel->isEnabled());
+        QTest::keyClick(w()->txtLiuShuiHao, Qt::Key_Escape);
+        EXPECT_FALSE(w()->bEditing);
+        EXPECT_FALSE(w()->cmdEdit->isEnabled());
+    }
 }
 
 } // namespace

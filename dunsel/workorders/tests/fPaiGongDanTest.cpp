@@ -10,11 +10,8 @@
 #include "fPaiGongDan.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -359,37 +356,16 @@ TEST_F(WorkOrderWindow, PrintingWantsAListedTypeButTheSetupOpensAnyway)
     EXPECT_TRUE(previews[0]);
 }
 
-} // namespace
-
-namespace {
-
-TEST_F(WorkOrderWindow, TheMenuItemOpensItAndLeavingItWhileAddingIsRefused)
+// The getter the account and payment windows reach the window through shows the window the menu
+// item opened. (What the menu item opens, and the refusal to leave it while adding, both editions'
+// windows share.)
+TEST_F(WorkOrderWindow, TheAccountAndPaymentWindowsReachTheWindowTheMenuItemOpens)
 {
     registerWorkOrderWindow(*mainWindow);
     mainWindow->show();
     mainWindow->runCommand(QStringLiteral("mnuPaiGongDan"));
     fPaiGongDan* w = fPaiGongDan::existing();
     ASSERT_NE(w, nullptr);
-    QMdiSubWindow* own = mainWindow->mdiArea->activeSubWindow();
-    ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->widget(), w);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("完成数据加载"));
-
-    auto* other = new QWidget;
-    other->setWindowTitle(QStringLiteral("别的窗口"));
-    mainWindow->showChild(other, true);
-    mainWindow->mdiArea->setActiveSubWindow(own);
-    EXPECT_TRUE(dialogs().messages().isEmpty()); // browsing: the clerk may switch freely
-
-    w->cmdNew->click();
-    dialogs().answer(Answer::OK);
-    mainWindow->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
-    EXPECT_EQ(dialogs().messages(),
-              QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
-    EXPECT_EQ(mainWindow->mdiArea->activeSubWindow(), own);
-
-    // The getter the account and payment windows use shows the same window.
-    w->cmdCancel->click();
     ASSERT_TRUE(workOrderWindow());
     EXPECT_EQ(workOrderWindow()(), static_cast<WorkOrderHandoff*>(w));
     workOrderWindow() = {};
@@ -415,35 +391,6 @@ TEST_F(WorkOrderWindow, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
     EXPECT_EQ(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0000002"))->contact, QStringLiteral("联\t系"));
 }
 
-} // namespace
-
-// Opened while the window in front is maximised (the subscriber list is shown so), the window comes
-// maximised as well and fills the area; restored, it has its own size.
-TEST_F(WorkOrderWindow, OpenedOverAMaximisedWindowItFillsTheArea)
-{
-    registerWorkOrderWindow(*mainWindow);
-    mainWindow->resize(1000, 760);
-    mainWindow->show();
-    auto* list = new QWidget;
-    list->setWindowTitle(QStringLiteral("用户资料"));
-    mainWindow->showChild(list, true);
-    qobject_cast<QMdiSubWindow*>(list->parentWidget())->showMaximized();
-    QCoreApplication::processEvents();
-
-    mainWindow->runCommand(QStringLiteral("mnuPaiGongDan"));
-    QCoreApplication::processEvents();
-    QMdiSubWindow* own = mainWindow->mdiArea->activeSubWindow();
-    ASSERT_NE(own, nullptr);
-    ASSERT_EQ(own->widget(), fPaiGongDan::existing());
-    EXPECT_TRUE(own->isMaximized());
-    EXPECT_EQ(own->geometry(), mainWindow->mdiArea->viewport()->rect());
-
-    own->showNormal();
-    QCoreApplication::processEvents();
-    EXPECT_LT(own->width(), mainWindow->mdiArea->viewport()->width());
-    EXPECT_GE(own->height(), own->widget()->minimumSizeHint().height());
-}
-
 TEST_F(WorkOrderWindow, TabGoesThroughANewOrderAsItIsLaidOut)
 {
     fPaiGongDan* w = window();
@@ -455,3 +402,5 @@ TEST_F(WorkOrderWindow, TabGoesThroughANewOrderAsItIsLaidOut)
                                       w->cmdNew,       w->cmdCancel,  w->cmdSetup};
     EXPECT_EQ(tvtest::tabWalk(w->txtLiuShuiHao, expected), tvtest::names(expected));
 }
+
+} // namespace

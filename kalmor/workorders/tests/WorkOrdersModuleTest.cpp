@@ -81,27 +81,15 @@ TEST_P(WorkOrdersModuleTest, PaymentWindowFillsTheSubscriberBoxes)
     EXPECT_TRUE(w->txtLiuShuiHao->text().isEmpty()); // he is looked up by the window itself
 }
 
-TEST_P(WorkOrdersModuleTest, SwitchingAwayWhileAddingIsRefused)
+// Coming back to the window from another one means the subscriber is looked up again. (The refusal
+// to switch away while an order is open, which keeps him loaded, both editions' windows share.)
+TEST_P(WorkOrdersModuleTest, ComingBackToTheWindowMeansTheSubscriberIsLookedUpAgain)
 {
     auto* other = new QWidget;
     QMdiSubWindow* otherSub = main->mdiArea->addSubWindow(other);
     otherSub->show();
     main->show();
     fPaiGongDan* w = showWorkOrderWindow();
-    w->CmdNew_Click();
-    w->txtLiuShuiHao->setText(QStringLiteral("000002"));
-    w->CmdNew_Click();
-    ASSERT_TRUE(w->bFoundYongHu);
-
-    tvtest::dialogs().answer(Answer::OK);
-    main->mdiArea->setActiveSubWindow(otherSub);
-    EXPECT_EQ(tvtest::dialogs().messages(),
-              QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
-    EXPECT_EQ(main->mdiArea->activeSubWindow()->widget(), w);
-    EXPECT_TRUE(w->bFoundYongHu);
-
-    // Browsing: switching is free, and coming back means the subscriber is looked up again.
-    w->cmdCancel->click();
     main->mdiArea->setActiveSubWindow(otherSub);
     EXPECT_EQ(main->mdiArea->activeSubWindow(), otherSub);
     w->bFoundYongHu = true;

@@ -369,49 +369,23 @@ TEST_P(WorkOrderWindowTest, PlateClashIsToldOnThePlateBoxAndTheOrderStays)
     EXPECT_EQ(field(db(), QStringLiteral("000001"), QStringLiteral("名称")).toString(), QStringLiteral("新名"));
 }
 
-// Once no order is left, by 删除全部 or by deleting the last one, the window shows no order and
-// offers only what applies to an empty list: a new order, a search, an account, a charge.
-TEST_P(WorkOrderWindowTest, WithNoOrderLeftTheWindowIsEmptyAndOffersNoOrderCommands)
+// Once no order is left, whichever way the last one went, the caption says it was deleted and the
+// set-count box is closed as when the window loads. (What else the window shows and offers then,
+// both editions' windows share.)
+TEST_P(WorkOrderWindowTest, WithNoOrderLeftTheCaptionSaysSoAndTheSetCountBoxIsClosed)
 {
-    struct Case {
-        const char* name;
-        QPushButton* WorkOrderWindow::*button;
-        int presses;
-    } cases[] = {{"删除全部", &WorkOrderWindow::cmdDeleteAll, 1}, {"删除", &WorkOrderWindow::cmdDelete, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const char* n : {"0001", "0002"})
-            db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"名称\") VALUES (?, ?, ?, ?)"),
-                      {QString::fromUtf8(n), QStringLiteral("000001"), QStringLiteral("复机"), QStringLiteral("张三")});
+    for (QPushButton* button : {w->cmdDeleteAll, w->cmdDelete}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        db().exec(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\") VALUES ('0001', '000002', ?)"),
+                  {QStringLiteral("报停")});
         w->txtGongdanBanHao->setText(QStringLiteral("0001"));
         w->txtGongdanBanHao_KeyUp();
-        ASSERT_EQ(w->txtName->text(), QStringLiteral("张三"));
-        for (int i = 0; i < c.presses; ++i) {
-            tvtest::dialogs().answer(Answer::Yes);
-            (w.get()->*c.button)->click();
-        }
+        ASSERT_TRUE(w->currentOrder());
+        tvtest::dialogs().answer(Answer::Yes);
+        button->click();
         ASSERT_EQ(count(db(), QStringLiteral("工程申请")), 0);
-
-        EXPECT_FALSE(w->currentOrder());
-        for (QLineEdit* box : {w->txtGongdanBanHao, w->txtLiuShuiHao, w->txtHuHao, w->txtName, w->txtZhuJi})
-            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
-        EXPECT_EQ(w->cboLeiXing->currentIndex(), -1);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("成功删除单据!"));
         EXPECT_FALSE(w->txtZhuJi->isEnabled());
-        for (QPushButton* b : {w->cmdEdit, w->cmdDelete, w->cmdDeleteAll, w->cmdPrint, w->cmdCancel})
-            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        for (QPushButton* b : {w->cmdNew, w->cmdFind, w->cmdNewUser, w->cmdShouFei})
-            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-
-        // 修改 starts nothing; a new order starts and is given up as usual.
-        w->cmdEdit->click();
-        EXPECT_FALSE(w->bEditing);
-        w->cmdNew->click();
-        EXPECT_TRUE(w->bEditing);
-        EXPECT_TRUE(w->cmdCancel->isEnabled());
-        QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
-        EXPECT_FALSE(w->bEditing);
-        EXPECT_FALSE(w->cmdEdit->isEnabled());
     }
 }
 
@@ -734,30 +708,6 @@ TEST_P(WorkOrderWindowTest, SearchListsOrdersAndSortsByColumn)
     }
     EXPECT_EQ(column(2), (QStringList{"名0003", "名0002", "名0001"}));
     w->findWindow()->close();
-}
-
-TEST_P(WorkOrderWindowTest, EnterStartsAnOrderAndEscCancelsIt)
-{
-    w->show();
-    QTest::keyClick(w->txtGongdanBanHao, Qt::Key_Return);
-    EXPECT_TRUE(w->bEditing);
-    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000002"));
-    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
-    EXPECT_FALSE(w->bEditing);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("已取消新增!"));
-    // Enter in the search box looks the subscriber up, and he stays loaded for the next Enter;
-    // any other key typed there means he must be found again.
-    QTest::keyClick(w->txtGongdanBanHao, Qt::Key_Return);
-    w->txtLiuShuiHao->setText(QStringLiteral("000001"));
-    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Return);
-    EXPECT_TRUE(w->bFoundYongHu);
-    EXPECT_EQ(w->txtName->text(), QStringLiteral("张三"));
-    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_1);
-    EXPECT_FALSE(w->bFoundYongHu);
-    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
-    // Browsing: Esc does nothing (the cancel button is off).
-    QTest::keyClick(w->txtLiuShuiHao, Qt::Key_Escape);
-    EXPECT_FALSE(w->bEditing);
 }
 
 TV_INSTANTIATE_DB_TEST(WorkOrderWindowTest);

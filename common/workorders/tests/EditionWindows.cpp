@@ -1,0 +1,180 @@
+#include "EditionWindows.h"
+
+#include "FeeContext.h"
+#include "Handoffs.h"
+#include "Settings.h"
+#include "Shared.h"
+#include "WorkOrderContext.h"
+#include "WorkOrdersModule.h"
+
+// Both editions name their main window's header fMain.h, their work-order window's fPaiGongDan.h
+// and their payment window's fPay.h.
+#include "../../../dunsel/app/fMain.h"
+#include "../../../dunsel/workorders/fPaiGongDan.h"
+#include "../../../kalmor/core/app/fMain.h"
+#include "../../../kalmor/fees/fPay.h"
+#include "../../../kalmor/workorders/fPaiGongDan.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace tv;
+using namespace tv::workorders;
+
+namespace wotest {
+
+namespace {
+
+void forgetCounter()
+{
+    Settings::remove(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
+}
+
+dunsel::fPaiGongDan& desk(WorkOrderWindow& w)
+{
+    return static_cast<dunsel::fPaiGongDan&>(w);
+}
+
+workorders::fPaiGongDan& server(WorkOrderWindow& w)
+{
+    return static_cast<workorders::fPaiGongDan&>(w);
+}
+
+} // namespace
+
+void EditionTest::SetUp()
+{
+    tvtest::DialogTest::SetUp();
+    forgetCounter();
+    if (desktop()) {
+        desktopDb_ = std::make_unique<tvtest::DesktopDb>();
+    } else {
+        QString why;
+        serverDb_ = tvtest::TempDb::create(GetParam().backend, &why);
+        if (!serverDb_)
+            GTEST_SKIP() << why.toStdString();
+    }
+    Shared::cnn = another();
+    Shared::sCZYName = kAdminName;
+}
+
+void EditionTest::TearDown()
+{
+    Shared::cnn.reset();
+    Shared::sCZYName.clear();
+    forgetCounter();
+    tvtest::DialogTest::TearDown();
+}
+
+Db& EditionTest::db()
+{
+    return desktop() ? desktopDb_->db() : serverDb_->db();
+}
+
+std::unique_ptr<Db> EditionTest::another() const
+{
+    return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother();
+}
+
+QString EditionTest::addSubscriber(const QString& name)
+{
+    if (desktop()) {
+        db().execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"月租合计\") VALUES ('标准', ?)"),
+                     {Db::bindMoney(Money::yuan(30))});
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"收费级别\", \"计费状态\") "
+                                    "VALUES ('A001', 'Y000001', ?, '标准', ?)"),
+                     {name, db().bindBool(true)});
+        return QStringLiteral("Y000001");
+    }
+    db().execute(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\") VALUES ('居民')"));
+    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"用户类型\", \"主机数\", \"分机数\", \"接通状态\") "
+                                "VALUES ('000001', ?, '居民', 1, 0, 1)"),
+                 {name});
+    return QStringLiteral("000001");
+}
+
+void EditionTest::addOrder(const QString& number, const QString& name, const QString& key)
+{
+    const QString keyColumn = desktop() ? QStringLiteral("用户流水号") : QStringLiteral("户号");
+    db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"业务类型\", \"名称\", %1) VALUES (?, ?, ?, ?)").arg(qid(keyColumn)),
+                 {number, QStringLiteral("复机"), name, key.isEmpty() ? QVariant() : QVariant(key)});
+}
+
+int EditionTest::orders()
+{
+    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"工程申请\"")).toInt();
+}
+
+QString EditionTest::firstName()
+{
+    return db().scalar(QStringLiteral("SELECT \"名称\" FROM \"工程申请\" ORDER BY \"工单编号\"")).toString();
+}
+
+bool EditionTest::hasCurrentOrder(WorkOrderWindow& w) const
+{
+    return desktop() ? desk(w).currentOrder().has_value() : server(w).currentOrder().has_value();
+}
+
+bool EditionTest::subscriberFound(WorkOrderWindow& w) const
+{
+    return desktop() ? desk(w).bUserFound : server(w).bFoundYongHu;
+}
+
+QList<QPushButton*> EditionTest::generalCommands(WorkOrderWindow& w) const
+{
+    QList<QPushButton*> out = {w.cmdNew, w.cmdNewUser, w.cmdShouFei, w.cmdSetup};
+    if (!desktop())
+        out << server(w).cmdFind;
+    return out;
+}
+
+QList<QLineEdit*> EditionTest::subscriberBoxes(WorkOrderWindow& w) const
+{
+    if (desktop())
+        return {desk(w).txtYouXianBanHao, desk(w).txtDanWei, w.txtDanHua, w.txtAddress};
+    return {w.txtLiuShuiHao, server(w).txtHuHao, server(w).txtZhuJi, w.txtDanHua, w.txtAddress};
+}
+
+std::unique_ptr<WorkOrderWindow> EditionTest::newWindow() const
+{
+    if (desktop())
+        return std::make_unique<dunsel::fPaiGongDan>();
+    return std::make_unique<workorders::fPaiGongDan>();
+}
+
+void MainWindowTest::SetUp()
+{
+    EditionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    if (desktop()) {
+        auto m = std::make_unique<dunsel::fMain>();
+        dunsel::registerWorkOrderWindow(*m);
+        main_ = std::move(m);
+    } else {
+        auto m = std::make_unique<tv::fMain>();
+        registerWorkOrders(*m);
+        main_ = std::move(m);
+    }
+}
+
+void MainWindowTest::TearDown()
+{
+    WorkOrderWindow::destroyInstance();
+    fees::fPay::destroyInstance();
+    main_.reset();
+    dunsel::workOrderWindow() = {};
+    setWorkOrderHandoff({});
+    fees::context() = fees::FeeContext{};
+    context() = WorkOrderContext{};
+    EditionTest::TearDown();
+}
+
+WorkOrderWindow* MainWindowTest::window() const
+{
+    if (desktop())
+        return dunsel::fPaiGongDan::existing();
+    return workorders::fPaiGongDan::existing();
+}
+
+} // namespace wotest
