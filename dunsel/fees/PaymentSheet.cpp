@@ -6,6 +6,11 @@ namespace tv::dunsel {
 
 namespace {
 
+// The months a payment of these boxes pays: those typed for monthly rent, one for a one-off charge.
+int monthsPaid(const PaymentBoxes& b) {
+    return b.monthly ? parseMonths(b.months).value_or(0) : 1;
+}
+
 // Another desk changed `what` of subscriber `no` since he was loaded.
 QString changedElsewhere(const QString& no, const QString& what) {
     return QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的") + what + QStringLiteral("! ");
@@ -164,7 +169,7 @@ QString PaymentSheet::receiptNo() const {
 // ---- taking it ----
 
 QString PaymentSheet::confirmation(const PaymentBoxes& b) const {
-    const Money credit = b.monthly ? rate_ * parseMonths(b.months).value_or(0) : Money();
+    const Money credit = b.monthly ? rate_ * monthsPaid(b) : Money();
     const Money balance = loaded_ ? loaded_->balance : Money();
     return amounts_.due.toString() + QStringLiteral(" 实收金额：") + amounts_.collect.toGeneralString() +
            QStringLiteral(" 交费后余额：") + (balance + credit).toGeneralString();
@@ -180,7 +185,7 @@ PaymentRequest PaymentSheet::request(const PaymentBoxes& b, const QString& opera
         req.balanceShown = loaded_->balance;
     }
     req.monthly = b.monthly;
-    req.months = b.monthly ? parseMonths(b.months).value_or(0) : 1;
+    req.months = monthsPaid(b);
     req.rent = rate_;
     // A paid-up date other than the one the months reach was set by hand.
     if (b.monthly && b.end != newPaidUpDate(oldEnd_, req.months))
@@ -261,7 +266,7 @@ ReceiptInputs PaymentSheet::shownReceipt(const PaymentBoxes& b, const QString& o
     in.chargeType = b.chargeType;
     in.level = level_;
     in.oldEnd = oldEnd_;
-    in.months = b.monthly ? parseMonths(b.months).value_or(0) : 1;
+    in.months = monthsPaid(b);
     in.lateFee = b.monthly ? readAmount(b.lateFee).value : Money();
     in.extraName = b.extraName;
     in.extra = readAmount(b.extra).value;

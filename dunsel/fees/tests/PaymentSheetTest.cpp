@@ -4,11 +4,7 @@
 
 #include "PaymentSheet.h"
 
-#include "Clock.h"
-#include "Db.h"
-#include "Settings.h"
-#include "TestDb.h"
-#include "TestSupport.h"
+#include "PaymentFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,42 +12,20 @@ namespace {
 
 using tv::Money;
 using namespace tv::dunsel;
+using namespace paymenttest;
 using Box = PaymentSheet::Box;
 
-Money m(const char* text) {
-    return *Money::parse(QString::fromUtf8(text));
-}
-
-const QDate kToday(2004, 3, 20);
-
-class PaymentSheetTest : public tvtest::DialogTest {
+class PaymentSheetTest : public PaymentFile {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
-        tv::Clock::setNow(QDateTime(kToday, QTime(10, 0)));
-        tv::Settings::remove(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"));
-        // Rent 20 = viewing 15 + information 5; the formula gives 5 on more than 100.
-        db().execute(QStringLiteral(
-            "INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
-            "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, '(J>100)*5')"));
-        account("A0001", "张三", "解放路1号", "-20", "3.5", QDate(2004, 2, 29));
-        account("A0002", "李四", "解放路2号", "0", "0", QDate(2004, 3, 31));
-    }
-    tv::Db& db() { return file.db(); }
-    void account(const char* no, const char* name, const char* address, const char* balance, const char* late,
-                 const QDate& end, const char* serial = nullptr) {
-        db().execute(
-            QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", "
-                           "\"收费级别\", \"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\") "
-                           "VALUES (?, ?, ?, ?, '居民', ?, ?, ?, 1)"),
-            {QString::fromUtf8(no), serial ? QString::fromUtf8(serial) : QStringLiteral("Y") + QString::fromUtf8(no),
-             QString::fromUtf8(name),
-             QString::fromUtf8(address), m(balance).toSql(), m(late).toSql(), db().bindDate(end)});
+        PaymentFile::SetUp();
+        account(QStringLiteral("A0002"), QStringLiteral("李四"), QStringLiteral("解放路2号"), Money(), Money(),
+                QDate(2004, 3, 31));
     }
     // The sheet with this subscriber loaded and his level read, as the window loads him.
     void load(const char* no) {
         PaymentStore store(db());
-        sheet.load(*store.byCableNo(QString::fromUtf8(no)), kToday);
+        sheet.load(payer(QString::fromUtf8(no)), kToday);
         ASSERT_TRUE(sheet.readLevel(store));
         sheet.chooseMonthly();
     }
@@ -64,7 +38,6 @@ protected:
         return b;
     }
 
-    tvtest::DesktopDb file;
     PaymentSheet sheet;
 };
 
@@ -90,10 +63,11 @@ TEST_F(PaymentSheetTest, TheAmountsFollowTheBoxesAndAOneOffChargeLeavesTheLateFe
     s = sheet.workOut(b, true);
     EXPECT_TRUE(s.ok);
     EXPECT_EQ(s.due, QStringLiteral("10.00"));
-    EXPECT_EQ(s.discount, QStringLiteral("0")); // the formula gives nothing on 10
-    EXPECT_EQ(sheet.confirmation(b), QStringLiteral("10.00 实收金额：10 交费后余额：-20"));
+    EXPECT_EQ(s.discount, QStringLiteral("5"));
+    EXPECT_EQ(s.collect, QStringLiteral("5"));
+    EXPECT_EQ(sheet.confirmation(b), QStringLiteral("10.00 实收金额：5 交费后余额：-20"));
 
-    // Nothing due: the discount and the amount collected are cleared, and nothing may be taken.
+    // Nothing due: no discount, the boxes are cleared, and nothing may be taken.
     sheet.chooseOneOff(Money());
     s = sheet.workOut(b, true);
     EXPECT_TRUE(s.ok);
@@ -147,7 +121,7 @@ TEST_F(PaymentSheetTest, ARefusedBoxIsNamedAndTheAmountsWaitUntilItIsMended) {
 TEST_F(PaymentSheetTest, ATypedDiscountStandsWhileTheAmountDueItWasTypedForStands) {
     load("A0002");
     PaymentBoxes b = monthly("6", "0");
-    EXPECT_EQ(sheet.workOut(b, false).discount, QStringLiteral("5"));
+    EXPECT_EQ(sheet.workOut(b, false).discount, QStringLiteral("5")); // the formula's
     b.discount = QStringLiteral("8");
     sheet.discountTyped(b.discount);
     PaymentSheet::Shown s = sheet.workOut(b, false);
@@ -179,16 +153,16 @@ TEST_F(PaymentSheetTest, TheCashTypedStaysWhileTheAmountToCollectStays) {
     sheet.cashTyped();
     EXPECT_EQ(sheet.workOut(b, true).cash, std::nullopt);
     b.months = QStringLiteral("3");
-    EXPECT_EQ(sheet.workOut(b, true).cash, QStringLiteral("60.00"));
+    EXPECT_EQ(sheet.workOut(b, true).cash, QStringLiteral("55.00"));
     sheet.cashTyped();
     b.months = QStringLiteral("x");
     EXPECT_EQ(sheet.workOut(b, true).cash, QString()); // no amounts: cleared, and forgotten
     b.months = QStringLiteral("3");
-    EXPECT_EQ(sheet.workOut(b, true).cash, QStringLiteral("60.00"));
+    EXPECT_EQ(sheet.workOut(b, true).cash, QStringLiteral("55.00"));
     // Once the payment is taken the next amount presets it again.
     sheet.cashTyped();
     sheet.forgetTypedCash();
-    EXPECT_EQ(sheet.workOut(b, true).cash, QStringLiteral("60.00"));
+    EXPECT_EQ(sheet.workOut(b, true).cash, QStringLiteral("55.00"));
 }
 
 // The payment is the subscriber loaded with the amounts worked out, whatever the boxes show of
@@ -261,6 +235,12 @@ TEST_F(PaymentSheetTest, AOneOffChargeKeepsItsNumberForTheNextUnlessNumbersWereT
     r.payer = *sheet.loaded();
     EXPECT_FALSE(sheet.stored(b, r, QString(), kToday));
     EXPECT_EQ(sheet.receiptNo(), QStringLiteral("0000005"));
+    // Shown was 10 less the formula's 5; the store kept 10 without a discount, and that is printed.
+    EXPECT_EQ(sheet.amounts().collect, m("5"));
+    EXPECT_EQ(sheet.storedReceipt().amounts.collect, m("10"));
+    EXPECT_EQ(sheet.storedReceipt().amounts.discount, Money());
+    EXPECT_EQ(sheet.storedReceipt().amounts.due, m("10"));
+    EXPECT_FALSE(sheet.storedReceipt().monthly);
     EXPECT_EQ(sheet.oldEnd(), QDate(2004, 3, 31));
     r.advanced = true;
     EXPECT_TRUE(sheet.stored(b, r, QString(), kToday));
@@ -288,7 +268,9 @@ TEST_F(PaymentSheetTest, EachRefusalSaysWhatChangedAndTheReloadFindsTheAccountLo
 
     // His number went to a new account and he to another number: he is shown under that one.
     db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"有线编号\" = 'A0009' WHERE \"有线编号\" = 'A0001'"));
-    account("A0001", "赵六", "解放路9号", "0", "0", QDate(2004, 3, 31), "Y9");
+    account(QStringLiteral("A0010"), QStringLiteral("赵六"), QStringLiteral("解放路9号"), Money(), Money(),
+            QDate(2004, 3, 31));
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"有线编号\" = 'A0001' WHERE \"有线编号\" = 'A0010'"));
     PaymentStore store(db());
     r.status = PaymentStatus::NumberReissued;
     EXPECT_EQ(sheet.reloaded(store, r)->cableNo, QStringLiteral("A0009"));
