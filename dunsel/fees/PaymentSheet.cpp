@@ -1,6 +1,7 @@
 #include "PaymentSheet.h"
 
 #include "NumberCounter.h"
+#include "TypedAmount.h"
 
 namespace tv::dunsel {
 

@@ -9,7 +9,6 @@
 #include "Money.h"
 #include "PaymentRules.h"
 #include "PaymentStore.h"
-#include "TypedAmount.h"
 
 #include <QDate>
 #include <QString>
