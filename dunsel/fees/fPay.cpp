@@ -6,7 +6,6 @@
 #include "DesktopLists.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
-#include "NumberCounter.h"
 #include "Routines.h"
 #include "Shared.h"
 #include "TblPrint.h"
@@ -22,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
 
 namespace tv::dunsel {
 
@@ -29,14 +29,10 @@ namespace {
 
 const QString kMonthly = QStringLiteral("月租费");
 constexpr int kSearchCap = 100;
-// The money boxes' labels, which their refusals name.
-const QString kLateFeeLabel = QStringLiteral("滞 纳 金：");
-const QString kDiscountLabel = QStringLiteral("优惠金额:");
-const QString kExtraLabel = QStringLiteral("增加收费:");
 const QString kCashLabel = QStringLiteral("交来:");
 
-// A box's amount for the colours and the running sums: what it holds when that is an amount
-// (a refused negative keeps its sign, for the red), else 0.
+// A box's amount for the colours: what it holds when that is an amount (a refused negative keeps
+// its sign, for the red), else 0.
 Money shownAmount(const QLineEdit* box) {
     return readAmount(box->text()).value;
 }
@@ -84,7 +80,6 @@ fPay* fPay::current() {
 }
 
 fPay::fPay(QWidget* parent) : PayWindow(desktopEdition(), parent) {
-    lPayNum = 2;
     theInstance() = this;
     buildUi();
     loadWindow();
@@ -186,39 +181,31 @@ void fPay::buildUi() {
 
     connect(cmdSorted, &QPushButton::clicked, this, &fPay::cmdSorted_Click);
     connect(cboLei, &QComboBox::currentIndexChanged, this, [this] { cboLei_Click(); });
-    connect(cboLei, &QComboBox::activated, this, [this] { userChanged(); });
     connect(cboAddFei, &QComboBox::currentTextChanged, this, [this] { cboAddFei_Change(); });
-    connect(cboAddFei, &QComboBox::activated, this, [this] { userChanged(); });
-    connect(cboAddFei->lineEdit(), &QLineEdit::textEdited, this, [this] { userChanged(); });
     connect(txtAddFei, &QLineEdit::textChanged, this, [this] {
         if (!loading_)
             JiaoFeiStatus();
     });
-    connect(txtAddFei, &QLineEdit::textEdited, this, [this] { userChanged(); });
     connect(txtMonth, &QLineEdit::textChanged, this, [this] { txtMonth_Change(); });
-    connect(txtMonth, &QLineEdit::textEdited, this, [this] { userChanged(); });
-    connect(txtJiaoLai, &QLineEdit::textEdited, this, [this] { cashTyped_ = true; });
-    connect(txtYouXian, &QLineEdit::textEdited, this, [this] { rearmNeeded_ = false; });
+    connect(txtJiaoLai, &QLineEdit::textEdited, this, [this] { sheet_.cashTyped(); });
+    // The clerk changed what is paid, or searches anew: a stored payment may be taken again.
+    auto changed = [this] { sheet_.mayTakeAgain(); };
+    connect(cboLei, &QComboBox::activated, this, changed);
+    connect(cboAddFei, &QComboBox::activated, this, changed);
+    connect(cboAddFei->lineEdit(), &QLineEdit::textEdited, this, changed);
+    connect(txtAddFei, &QLineEdit::textEdited, this, changed);
+    connect(txtMonth, &QLineEdit::textEdited, this, changed);
+    connect(txtYouXian, &QLineEdit::textEdited, this, changed);
     // The late fee and the discount, where the settings let the clerk type them.
-    // A value of 0 or an empty box leaves the amounts as they are; a text that is no amount
-    // takes them away until it is mended.
-    auto worksOut = [](const QLineEdit* box) {
-        const TypedAmount a = readAmount(box->text());
-        return a.fault != AmountFault::Empty && (!a.ok() || a.value > Money());
-    };
-    connect(txtXNJ, &QLineEdit::textEdited, this, [this, worksOut] {
-        userChanged();
-        if (worksOut(txtXNJ))
+    connect(txtXNJ, &QLineEdit::textEdited, this, [this] {
+        sheet_.mayTakeAgain();
+        if (PaymentSheet::changesAmounts(txtXNJ->text()))
             JiaoFeiStatus();
     });
-    connect(txtYouHui, &QLineEdit::textEdited, this, [this, worksOut] {
-        userChanged();
-        // Kept through the press and stored, until the amount it was typed for changes; the text
-        // itself is read again each time the amounts are worked out.
-        typedDiscount_ = readAmount(txtYouHui->text()).value;
-        if (amountsValid_)
-            typedForDue_ = amounts_.due;
-        if (worksOut(txtYouHui))
+    connect(txtYouHui, &QLineEdit::textEdited, this, [this] {
+        sheet_.mayTakeAgain();
+        sheet_.discountTyped(txtYouHui->text());
+        if (PaymentSheet::changesAmounts(txtYouHui->text()))
             JiaoFeiStatus();
     });
 
@@ -247,9 +234,7 @@ void fPay::loadWindow() {
             cboAddFei->setEditText(QString());
         }
         readSettings();
-        const ReceiptCounter c = readReceiptCounter();
-        lPayNum = c.next;
-        payWidth_ = c.width;
+        sheet_.readCounter();
     } catch (const std::exception& e) {
         ShowError(e);
         ClearText();
@@ -317,7 +302,7 @@ bool fPay::editionKey(QObject* watched, QKeyEvent* ke) {
     const int key = ke->key();
     if (key == Qt::Key_F5) {
         ClearText();
-        rearmNeeded_ = false;
+        sheet_.mayTakeAgain();
         txtYouXian->setFocus();
         return true;
     }
@@ -359,12 +344,12 @@ void fPay::enterWhileFound() {
         tellWhyNoAmounts();
         return;
     }
-    if (rearmNeeded_) {
+    if (sheet_.rearmNeeded()) {
         beep();
         setStatus(QStringLiteral("此笔收费已保存。要再收费，请重新检索用户或修改收费内容。"));
         return;
     }
-    if (amounts_.due.isZero() || refuseNegative())
+    if (amounts().due.isZero() || refuseNegative())
         return;
     cmdPay->setEnabled(true);
     cmdPay->setFocus();
@@ -475,7 +460,7 @@ void fPay::searchFor(const QString& cableNo) {
         return;
     }
     ClearText();
-    rearmNeeded_ = false;
+    sheet_.mayTakeAgain();
     txtYouXian->setText(cableNo);
     txtYouXian->setFocus();
     search();
@@ -485,21 +470,14 @@ void fPay::searchFor(const QString& cableNo) {
 
 void fPay::SetText(const Payer& p) {
     loading_ = true;
-    loaded_ = p;
-    typedDiscount_.reset();
-    cashTyped_ = false;
-    if (p.cableNo != paidCable_)
-        rearmNeeded_ = false;
+    sheet_.load(p, Clock::today());
     bIsFind = true;
     cmdDangAn->setEnabled(true);
-    dtOldEnd = p.endDate.isValid() ? p.endDate : Clock::today();
-    DtpEnd->setDate(dtOldEnd);
+    DtpEnd->setDate(sheet_.oldEnd());
     setTexts({{lblName, p.name}, {lblDate, shortDate(p.installed)}, {txtYouXian, p.cableNo}, {lblYongHu, p.serial},
               {lblLeiXing, p.level}, {lblYuE, p.balance.toString()}, {txtXNJ, p.lateFee.toString()},
               {lblZT, p.billing ? QStringLiteral("计费中") : QStringLiteral("未计费(报停)")}, {lblAddress, p.address}});
     txtYouXian->end(false);
-    level_ = Level{};
-    rate_ = Money();
     {
         const QSignalBlocker b(cboLei);
         cboLei->setCurrentIndex(0);
@@ -507,16 +485,16 @@ void fPay::SetText(const Payer& p) {
     loading_ = false;
     cboLei_Click();
 
-    std::optional<Level> l;
+    bool levelFound = false;
     try {
         if (auto s = store())
-            l = s->level(p.level);
+            levelFound = sheet_.readLevel(*s);
     } catch (const std::exception& e) {
         ShowError(e);
         bIsFind = false;
         return;
     }
-    if (!l) {
+    if (!levelFound) {
         lblYouHui->clear();
         msgBox(QStringLiteral("找不到该用户的用户类型（收费级别），无法计算月租!"), Buttons::OK,
                Icon::Exclamation);
@@ -524,20 +502,17 @@ void fPay::SetText(const Payer& p) {
         SetEdit(false);
         return;
     }
-    level_ = *l;
-    lblYouHui->setText(level_.discountFormula);
-    rate_ = level_.total;
-    lblYueZu->setText(rate_.toGeneralString());
+    lblYouHui->setText(sheet_.level().discountFormula);
+    lblYueZu->setText(sheet_.rateText());
 
     setTag(txtJiaoLai, QString());
     // The number shown (and printed by a receipt before the payment) is the one the payment
-    // will try first: the first not taken, however far this desk's counter lags.
+    // will try first.
     skipOnFailure([&] {
         if (Shared::cnn)
-            lPayNum = nextFreeNumber(*Shared::cnn, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
-                                     payWidth_, lPayNum);
+            sheet_.skipTakenNumbers(*Shared::cnn);
     });
-    showPayNum(paddedNumber(lPayNum, payWidth_));
+    showPayNum(sheet_.receiptNo());
     lblJiaofeiDate->setText(shortDate(Clock::today()));
     cboPayModal->setCurrentIndex(0);
     SetEdit(true);
@@ -554,8 +529,7 @@ void fPay::cboLei_Click() {
         txtMonth->setEnabled(true);
         lblCiShu->setEnabled(true);
         lblYiCiFeiYong->setText(QStringLiteral("月租合计"));
-        rate_ = level_.total;
-        lblYueZu->setText(loaded_ ? rate_.toGeneralString() : QString());
+        lblYueZu->setText(sheet_.chooseMonthly());
         txtMonth->clear();
         txtMonth->setText(QStringLiteral("6"));
         JiaoFeiStatus();
@@ -580,9 +554,8 @@ void fPay::cboLei_Click() {
         cboLei->setCurrentIndex(0); // back to monthly rent, which works the amounts out
         return;
     }
-    rate_ = *amount;
-    lblYueZu->setText(rate_.toGeneralString());
-    DtpEnd->setDate(dtOldEnd.isValid() ? dtOldEnd : Clock::today());
+    lblYueZu->setText(sheet_.chooseOneOff(*amount));
+    DtpEnd->setDate(sheet_.oldEnd().isValid() ? sheet_.oldEnd() : Clock::today());
     JiaoFeiStatus();
 }
 
@@ -603,92 +576,49 @@ void fPay::cboAddFei_Change() {
     JiaoFeiStatus();
 }
 
-QDate fPay::computedEnd() const {
-    const std::optional<int> n = parseMonths(txtMonth->text());
-    return n ? newPaidUpDate(dtOldEnd, *n) : QDate();
-}
-
 void fPay::txtMonth_Change() {
     if (loading_)
         return;
     JiaoFeiStatus();
-    if (cboLei->currentIndex() <= 0 && dtOldEnd.isValid()) {
-        if (const QDate d = computedEnd(); d.isValid())
+    if (cboLei->currentIndex() <= 0) {
+        if (const QDate d = sheet_.endAfter(txtMonth->text()); d.isValid())
             DtpEnd->setDate(d);
     }
 }
 
-bool fPay::JiaoFeiStatus() {
-    const bool monthly = cboLei->currentIndex() <= 0;
-    const std::optional<int> months = monthly ? parseMonths(txtMonth->text()) : std::optional<int>(1);
-    // Each money box holds an amount to the fen, or the amounts wait until it does; the first box
-    // that refuses its text is the one a press names.
-    boxFault_.reset();
-    auto amountOf = [this](QLineEdit* box, const QString& label) {
-        const TypedAmount a = readAmount(box->text());
-        if (a.ok() || a.fault == AmountFault::Empty)
-            return a.value;
-        if (!boxFault_)
-            boxFault_ = BoxFault{box, label, a.fault};
-        return Money();
-    };
-    AmountInputs in;
-    in.monthly = monthly;
-    in.rate = rate_;
-    in.months = months.value_or(0);
-    // A one-off charge leaves the late fee for the next monthly payment.
-    in.lateFee = monthly ? amountOf(txtXNJ, kLateFeeLabel) : Money();
-    in.extra = amountOf(txtAddFei, kExtraLabel);
-    in.discountFormula = level_.discountFormula;
-    // A discount the clerk typed stands while the amount due is the one he typed it for; when
-    // that amount changes the formula works the discount out again.
-    if (typedDiscount_ && months) {
-        if (!bMoneyEdit && computeAmounts(in).due == typedForDue_)
-            in.typedDiscount = amountOf(txtYouHui, kDiscountLabel);
-        else
-            typedDiscount_.reset();
-    }
-    amountsValid_ = months && !boxFault_ && loaded_;
-    if (!amountsValid_) {
-        amounts_ = Amounts{};
-        cashTyped_ = false;
-        txtYingJiao->clear();
-        if (!boxFault_ || boxFault_->box != txtYouHui) // a discount being typed stays to be mended
-            txtYouHui->clear();
-        lblShiJiao->clear();
-        cmdPay->setEnabled(false);
-        cmdPrint->setEnabled(false);
-        cmdPrintSetup->setEnabled(false);
-        txtJiaoLai->clear();
-        colour();
-        return false;
-    }
-    amounts_ = computeAmounts(in);
+PaymentBoxes fPay::boxes() const {
+    return {.monthly = cboLei->currentIndex() <= 0,
+            .chargeType = cboLei->currentText(),
+            .months = txtMonth->text(),
+            .lateFee = txtXNJ->text(),
+            .discount = txtYouHui->text(),
+            .extraName = cboAddFei->currentText(),
+            .extra = txtAddFei->text(),
+            .end = DtpEnd->date(),
+            .way = cboPayModal->currentText(),
+            .remark = txtBeiZhu->text(),
+            .serial = lblYongHu->text(),
+            .receiptNo = lblPayNum->text(),
+            .address = lblAddress->text(),
+            .levelName = lblLeiXing->text()};
+}
 
-    txtYingJiao->setText(amounts_.due.toString());
-    const bool any = !amounts_.due.isZero();
-    cmdPrint->setEnabled(any);
-    cmdPrintSetup->setEnabled(any);
-    if (any) {
-        if (!in.typedDiscount)
-            txtYouHui->setText(amounts_.discount.toGeneralString());
-        lblShiJiao->setText(amounts_.collect.toGeneralString());
-    } else {
+bool fPay::JiaoFeiStatus() {
+    const PaymentSheet::Shown s = sheet_.workOut(boxes(), bMoneyEdit);
+    txtYingJiao->setText(s.due);
+    cmdPrint->setEnabled(s.any);
+    cmdPrintSetup->setEnabled(s.any);
+    if (!s.any)
         cmdPay->setEnabled(false);
-        txtYouHui->clear();
-        lblShiJiao->clear();
-    }
-    // The cash box is preset with the amount to collect; what the clerk typed there stays as long
-    // as that amount stays the same (the presses of 收费 work the amounts out again).
-    if (!cashTyped_ || amounts_.collect != presetFor_) {
-        cashTyped_ = false;
-        presetFor_ = amounts_.collect;
-        txtJiaoLai->setText(amounts_.collect.toString());
-    } else {
+    if (s.discount)
+        txtYouHui->setText(*s.discount);
+    lblShiJiao->setText(s.collect);
+    if (s.cash)
+        txtJiaoLai->setText(*s.cash);
+    else
         txtJiaoLai_Change();
-    }
     colour();
-    return true;
+    return s.ok;
 }
 
 bool fPay::countsChange() {
@@ -700,15 +630,14 @@ bool fPay::countsChange() {
 }
 
 void fPay::tellWhyNoAmounts() {
-    QLineEdit* wrong = nullptr;
-    if (loaded_ && cboLei->currentIndex() <= 0 && !parseMonths(txtMonth->text())) {
-        msgBox(kMonthsRefused, Buttons::OK, Icon::Exclamation);
-        wrong = txtMonth;
-    } else if (boxFault_) {
-        msgBox(amountRefusal(boxFault_->label, boxFault_->fault), Buttons::OK, Icon::Exclamation);
-        wrong = boxFault_->box;
-    }
-    if (wrong && wrong->isEnabled()) {
+    const std::optional<PaymentSheet::Refusal> why = sheet_.whyNoAmounts(boxes());
+    if (!why)
+        return;
+    msgBox(why->text, Buttons::OK, Icon::Exclamation);
+    using Box = PaymentSheet::Box;
+    const std::map<Box, QLineEdit*> box{
+        {Box::Months, txtMonth}, {Box::LateFee, txtXNJ}, {Box::Discount, txtYouHui}, {Box::Extra, txtAddFei}};
+    if (QLineEdit* wrong = box.at(why->box); wrong->isEnabled()) {
         wrong->selectAll();
         wrong->setFocus();
     }
@@ -717,9 +646,10 @@ void fPay::tellWhyNoAmounts() {
 bool fPay::refuseNegative() {
     // Nobody pays less than nothing: a negative amount due (a one-off type or a late fee stored
     // below 0) or a discount larger than the amount due is refused before anything is stored.
-    return refusedBelowZero({{amounts_.due, QStringLiteral("应交金额小于0，不能收费!")},
-                             {amounts_.collect, QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!")},
-                             {amounts_.discount, QStringLiteral("优惠金额小于0，不能收费!")}},
+    const Amounts& a = amounts();
+    return refusedBelowZero({{a.due, QStringLiteral("应交金额小于0，不能收费!")},
+                             {a.collect, QStringLiteral("实收金额小于0(优惠金额大于应交金额)，不能收费!")},
+                             {a.discount, QStringLiteral("优惠金额小于0，不能收费!")}},
                             true);
 }
 
@@ -731,12 +661,8 @@ void fPay::colour() {
     red(lblYuE, Money::fromText(lblYuE->text()) < Money());
     red(txtXNJ, shownAmount(txtXNJ) < Money());
     red(txtYouHui, shownAmount(txtYouHui) < Money());
-    red(txtYingJiao, amounts_.due < Money());
+    red(txtYingJiao, amounts().due < Money());
     red(lblZT, !lblZT->text().isEmpty() && lblZT->text() != QStringLiteral("计费中"));
-}
-
-void fPay::userChanged() {
-    rearmNeeded_ = false;
 }
 
 // ---- edit mode ----
@@ -769,9 +695,7 @@ void fPay::followFound() {
 
 void fPay::ClearText() {
     bIsFind = false;
-    loaded_.reset();
-    typedDiscount_.reset();
-    cashTyped_ = false;
+    sheet_.clear();
     const bool was = loading_;
     loading_ = true;
     for (QLabel* l : {lblName, lblDate, lblLeiXing, lblPayNum, lblYongHu, lblYouHui, lblShiJiao, lblYuE,
@@ -783,7 +707,6 @@ void fPay::ClearText() {
     cboAddFei->setCurrentIndex(-1);
     cboAddFei->setEditText(QString());
     DtpEnd->setDate(QDate(2000, 1, 1));
-    amounts_ = Amounts{};
     loading_ = was;
     SetEdit(false);
     colour();
@@ -801,7 +724,7 @@ void fPay::cmdSorted_Click() {
 // ---- recording ----
 
 bool fPay::readyToRecord() {
-    if (!loaded_ || !bIsFind)
+    if (!loaded() || !bIsFind)
         return false;
     // The press that records comes after the cash handed over was typed: it is not stored, but a
     // text that is no amount gives no change to count out.
@@ -812,7 +735,7 @@ bool fPay::readyToRecord() {
         tellWhyNoAmounts();
         return false;
     }
-    if (rearmNeeded_ || amounts_.due.isZero()) {
+    if (sheet_.rearmNeeded() || amounts().due.isZero()) {
         cmdPay->setEnabled(false);
         return false;
     }
@@ -830,91 +753,43 @@ bool fPay::readyToRecord() {
 }
 
 QString fPay::confirmation() const {
-    const bool monthly = cboLei->currentIndex() <= 0;
-    const Money credit = monthly ? rate_ * *parseMonths(txtMonth->text()) : Money();
-    return txtYingJiao->text() + QStringLiteral(" 实收金额：") + lblShiJiao->text() + QStringLiteral(" 交费后余额：") +
-           (loaded_->balance + credit).toGeneralString();
+    return sheet_.confirmation(boxes());
 }
 
 bool fPay::record() {
-    const bool monthly = cboLei->currentIndex() <= 0;
-    const int months = monthly ? *parseMonths(txtMonth->text()) : 1;
-    const Payer payer = *loaded_;
-    const ReceiptInputs before = receiptInputs();
-    PaymentRequest req;
-    req.cableNo = payer.cableNo;
-    req.serial = payer.serial;
-    req.endShown = payer.endDate;
-    req.lateFeeShown = payer.lateFee;
-    req.balanceShown = payer.balance;
-    req.monthly = monthly;
-    req.months = months;
-    req.rent = rate_;
-    if (monthly && DtpEnd->date() != newPaidUpDate(dtOldEnd, months))
-        req.handEnd = DtpEnd->date();
-    req.day = Clock::today();
-    req.collected = amounts_.collect;
-    req.discount = amounts_.discount;
-    req.way = cboPayModal->currentText();
-    req.operatorName = Shared::sCZYName;
-    req.remark = txtBeiZhu->text();
-    req.counter = lPayNum;
-    req.width = payWidth_;
-
+    const PaymentBoxes b = boxes();
     PaymentResult r;
     try {
         auto s = store();
         if (!s)
             return false;
-        r = s->record(req);
+        r = s->record(sheet_.request(b, Shared::sCZYName, Clock::today()));
     } catch (const std::exception& e) {
         // Nothing is stored; the payment stays pending for another press or F5.
         ShowError(e);
         return false;
     }
     if (r.status != PaymentStatus::Stored) {
-        reloadAfterRefusal(payer, r);
+        reloadAfterRefusal(r);
         return false;
     }
     showPayNum(r.receiptNo);
-    // The window now holds him as stored: a further payment is checked against this.
-    loaded_ = r.payer;
-    if (monthly) {
-        lPayNum = r.counter + 1;
+    const bool keepCounter = sheet_.stored(b, r, Shared::sCZYName, Clock::today());
+    if (b.monthly) {
         lblYuE->setText(r.payer.balance.toString());
         txtXNJ->setText(r.payer.lateFee.toString());
         // Drawn at once in the colour of the new balance: the print question comes up over it.
         colour();
-        dtOldEnd = r.payer.endDate.isValid() ? r.payer.endDate : Clock::today();
-    } else {
-        lPayNum = r.counter;
     }
-    if (monthly || r.advanced)
-        skipOnFailure([&] { saveReceiptCounter(r.counter, payWidth_); });
-    rearmNeeded_ = true;
-    paidCable_ = payer.cableNo;
+    if (keepCounter)
+        skipOnFailure([&] { saveReceiptCounter(r.counter, sheet_.counter().width); });
     cmdPay->setEnabled(false);
-    // The receipt carries what was stored, not what the window showed before.
-    printed_ = before;
-    printed_.receiptNo = r.receiptNo;
-    printed_.serial = r.payer.serial;
-    printed_.address = r.payer.address;
-    printed_.levelName = r.payer.level;
-    printed_.monthly = monthly;
-    if (monthly) {
-        printed_.months = r.months;
-        printed_.oldEnd = r.paidFrom;
-        printed_.lateFee = r.lateFeePaid;
-    }
-    printed_.amounts.discount = r.discount;
-    printed_.amounts.collect = r.collected;
-    printed_.amounts.due = r.collected + r.discount;
     return true;
 }
 
 void fPay::printStored() {
     if (checkRight(QStringLiteral("打印权限")))
-        skipOnFailure([&] { printReceipt(receiptValues(printed_), false); });
+        skipOnFailure([&] { printReceipt(receiptValues(sheet_.storedReceipt()), false); });
 }
 
 void fPay::recorded() {
@@ -936,7 +811,7 @@ void fPay::recorded() {
         txtJiaoLai->setText(cash);
     }
     lblZhaoShu->setText(change);
-    cashTyped_ = false;
+    sheet_.forgetTypedCash();
     clearPrompts();
     txtYingJiao->clear();
     colour();
@@ -944,41 +819,16 @@ void fPay::recorded() {
     txtYouXian->setFocus();
 }
 
-void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
+void fPay::reloadAfterRefusal(const PaymentResult& r) {
     cmdPay->setEnabled(false);
-    const QString no = loaded.cableNo;
-    QString text;
-    switch (r.status) {
-    case PaymentStatus::SubscriberGone:
-        text = notFound(no) + QStringLiteral("，收费没有保存!");
-        break;
-    case PaymentStatus::NumberReissued:
-        text = QStringLiteral("有线编号'") + no + QStringLiteral("'已不属于用户'") + loaded.name +
-               QStringLiteral("'(") + loaded.serial + QStringLiteral(")，现属于'") + r.payer.name +
-               QStringLiteral("'(") + r.payer.serial + QStringLiteral(")，收费没有保存!");
-        break;
-    case PaymentStatus::EndDateChanged:
-        text = changedElsewhere(no, QStringLiteral("终止日期"));
-        break;
-    case PaymentStatus::LateFeeChanged:
-        text = changedElsewhere(no, QStringLiteral("滞纳金"));
-        break;
-    default:
-        text = changedElsewhere(no, QStringLiteral("当前余额"));
-        break;
-    }
-    if (!sayRefusal(text))
+    if (!sayRefusal(sheet_.refusal(r)))
         return;
     // Shown as the file now holds him, so the next press proposes the months and the late fee
-    // anew. A loaded account that now has another number is shown under it.
+    // anew.
     std::optional<Payer> now;
     try {
-        if (auto s = store()) {
-            if (r.status == PaymentStatus::NumberReissued && !loaded.serial.isEmpty())
-                now = s->bySerial(loaded.serial);
-            if (!now)
-                now = s->byCableNo(no);
-        }
+        if (auto s = store())
+            now = sheet_.reloaded(*s, r);
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -990,36 +840,16 @@ void fPay::reloadAfterRefusal(const Payer& loaded, const PaymentResult& r) {
     txtYouXian->setFocus();
 }
 
-ReceiptInputs fPay::receiptInputs() const {
-    ReceiptInputs in;
-    in.serial = lblYongHu->text();
-    in.receiptNo = lblPayNum->text();
-    in.address = lblAddress->text();
-    in.levelName = lblLeiXing->text();
-    in.remark = txtBeiZhu->text();
-    in.operatorName = Shared::sCZYName;
-    in.monthly = cboLei->currentIndex() <= 0;
-    in.chargeType = cboLei->currentText();
-    in.level = level_;
-    in.oldEnd = dtOldEnd;
-    in.months = in.monthly ? parseMonths(txtMonth->text()).value_or(0) : 1;
-    in.lateFee = in.monthly ? readAmount(txtXNJ->text()).value : Money();
-    in.extraName = cboAddFei->currentText();
-    in.extra = readAmount(txtAddFei->text()).value;
-    in.amounts = amounts_;
-    return in;
-}
-
 void fPay::printShown(bool bShowSetup) {
-    skipOnFailure([&] { printReceipt(receiptValues(receiptInputs()), bShowSetup); });
+    skipOnFailure([&] { printReceipt(receiptValues(sheet_.shownReceipt(boxes(), Shared::sCZYName)), bShowSetup); });
 }
 
 // ---- history and work order ----
 
 std::optional<QString> fPay::historyKey() const {
-    if (!loaded_ || !Shared::cnn)
+    if (!loaded() || !Shared::cnn)
         return std::nullopt;
-    return loaded_->cableNo;
+    return loaded()->cableNo;
 }
 
 void fPay::showHistoryQuery(const QString& key, const QString& title) {
@@ -1027,9 +857,10 @@ void fPay::showHistoryQuery(const QString& key, const QString& title) {
 }
 
 std::optional<PayWindow::LoadedRow> fPay::loadedRow() const {
-    if (!loaded_)
+    const std::optional<Payer>& p = loaded();
+    if (!p)
         return std::nullopt;
-    return LoadedRow{loaded_->phone, loaded_->unit, loaded_->address};
+    return LoadedRow{p->phone, p->unit, p->address};
 }
 
 QString fPay::shownName() const {

@@ -6,24 +6,14 @@
 
 #include "DesktopSeams.h"
 #include "PayWindow.h"
-#include "PaymentRules.h"
-#include "PaymentStore.h"
-#include "TypedAmount.h"
+#include "PaymentSheet.h"
 
-#include <QDate>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QMdiSubWindow;
-class QPushButton;
 
 namespace tv {
 class MainFrame;
@@ -54,9 +44,9 @@ public:
     QStringList searchOrder() const;
 
     // The subscriber loaded (his key held from the load); empty when none.
-    const std::optional<Payer>& loaded() const { return loaded_; }
+    const std::optional<Payer>& loaded() const { return sheet_.loaded(); }
     // The amounts as last worked out.
-    const Amounts& amounts() const { return amounts_; }
+    const Amounts& amounts() const { return sheet_.amounts(); }
 
     // Controls the shared ones are laid out with.
     QLabel *lblName, *lblYongHu, *lblDate, *lblYiCiFeiYong, *lblYueZu, *lblAddress;
@@ -90,7 +80,7 @@ protected:
     void foundNone(const QString& typed) override;
     void searchFailed(const std::exception& e) override;
     void searchEnded() override;
-    Money toCollect() const override { return amounts_.collect; }
+    Money toCollect() const override { return amounts().collect; }
     bool readyToRecord() override;
     QString confirmation() const override;
     bool record() override;
@@ -116,46 +106,21 @@ private:
     void cboAddFei_Change();
     void txtMonth_Change();
     void colour();
-    void userChanged(); // the clerk changed an input: a recorded payment may be taken again
-    ReceiptInputs receiptInputs() const;
+    // What the boxes hold, for the sheet.
+    PaymentBoxes boxes() const;
     // After the store refused a payment: the subscriber as the file now holds him.
-    void reloadAfterRefusal(const Payer& loaded, const PaymentResult& r);
+    void reloadAfterRefusal(const PaymentResult& r);
     std::unique_ptr<PaymentStore> store() const;
     bool showPickList(const PayerSearch& found);
-    QDate computedEnd() const;
     // Says why the amounts cannot be worked out (the months, or the first money box whose text
     // is no amount) and puts the focus there.
     void tellWhyNoAmounts();
     // True (and said) when the amount due, the amount collected or the discount is below 0.
     bool refuseNegative();
 
-    std::optional<Payer> loaded_;
+    PaymentSheet sheet_;
     std::optional<Payer> picked_; // the pick list's current subscriber
-    Level level_;
-    Money rate_;
-    Amounts amounts_;
-    bool amountsValid_ = false;
-    struct BoxFault {
-        QLineEdit* box;
-        QString label;
-        AmountFault fault;
-    };
-    std::optional<BoxFault> boxFault_; // the first money box that refused its text
-    QDate dtOldEnd;
-    int payWidth_ = 7;
     bool loading_ = false;
-    // After a recorded payment 收费 stays unarmed until the clerk searches anew or changes an
-    // amount: repeated Enter presses cannot record the same payment twice.
-    bool rearmNeeded_ = false;
-    // The clerk typed the cash handed over, for the amount to collect presetFor_.
-    bool cashTyped_ = false;
-    Money presetFor_;
-    QString paidCable_;
-    // A discount the clerk typed (where the settings let him) and the amount due it was typed
-    // for: it stands until that amount changes, when the formula works the discount out again.
-    std::optional<Money> typedDiscount_;
-    Money typedForDue_;
-    ReceiptInputs printed_; // the receipt of the payment last stored
 };
 
 // Where a receipt goes: by default the print engine (printJob); tests see the values.

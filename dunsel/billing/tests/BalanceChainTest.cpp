@@ -4,7 +4,7 @@
 #include "AccountStore.h"
 #include "BalanceRuns.h"
 #include "Db.h"
-#include "PaymentRules.h"
+#include "PaymentSheet.h"
 #include "PaymentStore.h"
 #include "TestDb.h"
 
@@ -33,26 +33,17 @@ protected:
 
     // A monthly payment as the window records it: loaded, worked out, stored.
     PaymentResult pay(int months, const QDate& day, qint64 counter) {
-        const Payer loaded = payer();
-        const Level level = *PaymentStore(db()).level(loaded.level);
-        AmountInputs in;
-        in.rate = level.total;
-        in.months = months;
-        in.lateFee = loaded.lateFee;
-        const Amounts a = computeAmounts(in);
-        PaymentRequest r;
-        r.cableNo = loaded.cableNo;
-        r.serial = loaded.serial;
-        r.endShown = loaded.endDate;
-        r.lateFeeShown = loaded.lateFee;
-        r.balanceShown = loaded.balance;
-        r.months = months;
-        r.rent = level.total;
-        r.day = day;
-        r.collected = a.collect;
-        r.discount = a.discount;
+        PaymentStore store(db());
+        PaymentSheet sheet;
+        sheet.load(payer(), day);
+        EXPECT_TRUE(sheet.readLevel(store));
+        PaymentBoxes boxes;
+        boxes.months = QString::number(months);
+        boxes.lateFee = payer().lateFee.toString();
+        sheet.workOut(boxes, true);
+        PaymentRequest r = sheet.request(boxes, QString(), day);
         r.counter = counter;
-        return PaymentStore(db()).record(r);
+        return store.record(r);
     }
     Money taken() {
         return Money::fromSql(db().scalar(QStringLiteral("SELECT SUM(\"实缴合计\") FROM \"收费资料\"")));
