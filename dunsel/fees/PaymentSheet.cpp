@@ -1,6 +1,7 @@
 #include "PaymentSheet.h"
 
 #include "NumberCounter.h"
+#include "PaymentTexts.h"
 #include "TypedAmount.h"
 
 namespace tv::dunsel {
@@ -10,11 +11,6 @@ namespace {
 // The months a payment of these boxes pays: those typed for monthly rent, one for a one-off charge.
 int monthsPaid(const PaymentBoxes& b) {
     return b.monthly ? parseMonths(b.months).value_or(0) : 1;
-}
-
-// Another desk changed `what` of subscriber `no` since he was loaded.
-QString changedElsewhere(const QString& no, const QString& what) {
-    return QStringLiteral("已有另外的用户更改了'") + no + QStringLiteral("'的") + what + QStringLiteral("! ");
 }
 
 } // namespace
@@ -238,7 +234,7 @@ QString PaymentSheet::refusal(const PaymentResult& r) const {
     case PaymentStatus::Stored:
         return QString();
     case PaymentStatus::SubscriberGone:
-        return QStringLiteral("没有找到'") + no + QStringLiteral("'，收费没有保存!");
+        return notFound(no) + QStringLiteral("，收费没有保存!");
     case PaymentStatus::NumberReissued:
         return QStringLiteral("有线编号'") + no + QStringLiteral("'已不属于用户'") + was.name + QStringLiteral("'(") +
                was.serial + QStringLiteral(")，现属于'") + r.payer.name + QStringLiteral("'(") + r.payer.serial +

@@ -177,7 +177,6 @@ void fPay::buildUi() {
     setTabOrder(DtpEnd, txtJiaoLai);
 
     installKeyFilter(txtAddFei, QStringLiteral("0123456789.。-"), true);
-    installKeyFilter(txtJiaoLai, QStringLiteral("0123456789.。-"), true);
 
     connect(cmdSorted, &QPushButton::clicked, this, &fPay::cmdSorted_Click);
     connect(cboLei, &QComboBox::currentIndexChanged, this, [this] { cboLei_Click(); });

@@ -1,5 +1,6 @@
 #include "ChargeSheet.h"
 
+#include "PaymentTexts.h"
 #include "TextNum.h"
 #include "TypedAmount.h"
 
@@ -118,13 +119,13 @@ ChargeSheet::Refusal ChargeSheet::refusal(const ChargeRequest& req, const Charge
     switch (res.status) {
     case ChargeStatus::EndDateChanged:
         // Shown as he now is; the span is proposed again from the new end date.
-        return {QStringLiteral("已有另外的用户更改了'") + req.huHao + QStringLiteral("'的终止日期! ")};
+        return {changedElsewhere(req.huHao, QStringLiteral("终止日期"))};
     case ChargeStatus::NotLater:
         // Charged meanwhile (a batch, another desk): shown as he now is.
         return {notLater(res.storedEnd), false,
                 res.storedEnd != loaded->endDate ? Refusal::Then::Reload : Refusal::Then::Nothing};
     case ChargeStatus::SubscriberGone:
-        return {QStringLiteral("没有找到'") + req.huHao + u'\'', true, Refusal::Then::Clear};
+        return {notFound(req.huHao), true, Refusal::Then::Clear};
     default:
         return {};
     }
