@@ -91,19 +91,13 @@ public:
         const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
         if (flock.isEmpty())
             return false;
-        // -o: the lock stays with flock itself, not with the command it runs, so killing it frees it.
+        dataFile_ = dataFile;
+        // -o: the command flock runs does not hold the lock, so killing flock ends it (see stop()).
         child_.start(flock, {QStringLiteral("-s"), QStringLiteral("-o"), DataFileLock::lockFilePath(dataFile),
                              QStringLiteral("sleep"), QStringLiteral("30")});
         EXPECT_TRUE(child_.waitForStarted());
         // The child takes its lock when it gets to run: on a busy machine that may take a while.
-        DataFileLock probe(dataFile);
-        bool holds = false;
-        for (int i = 0; i < 1000 && !holds; ++i) {
-            holds = !probe.lockExclusive();
-            probe.unlock();
-            if (!holds)
-                QThread::msleep(10);
-        }
+        const bool holds = lockComesTo(true);
         EXPECT_TRUE(holds) << "the other program never took its lock";
         return holds;
     }
@@ -111,12 +105,30 @@ public:
         if (child_.state() != QProcess::NotRunning) {
             child_.kill();
             child_.waitForFinished();
+            // flock forks the command with the lock's open file, and the fork closes its copy (-o)
+            // only when it gets to run: on a busy machine that may be after flock itself is gone.
+            EXPECT_TRUE(lockComesTo(false)) << "the other program's lock outlived it";
         }
     }
     ~OtherProgram() { stop(); }
 
 private:
+    // Waits up to ten seconds for somebody else to hold the lock of the data file (`held`), or
+    // for nobody to; false when it did not come to that.
+    bool lockComesTo(bool held) const {
+        DataFileLock probe(dataFile_);
+        for (int i = 0; i < 1000; ++i) {
+            const bool free = probe.lockExclusive();
+            probe.unlock();
+            if (free != held)
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
     QProcess child_;
+    QString dataFile_;
 };
 
 // A data file whose operator-log table has bytes overwritten in the middle of one of its pages
@@ -646,18 +658,8 @@ TEST_F(MaintenanceTest, RestoreIsRefusedWhileAnotherCopyHasTheData) {
     }
     EXPECT_EQ(hashOf(live_), liveHash);
     child.stop();
-    // Once the other copy is gone (its lock goes with the process, as soon as the system has
-    // finished it off).
-    for (int i = 0;; ++i) {
-        try {
-            DataFileTools::restore(live_, backup);
-            break;
-        } catch (const tv::AppError& e) {
-            if (e.number() != tv::dunsel::ErrNo::FileLocked || i >= 500)
-                throw;
-            QThread::msleep(10);
-        }
-    }
+    // Once the other copy is gone.
+    DataFileTools::restore(live_, backup);
     EXPECT_EQ(hashOf(live_), hashOf(backup));
 }
 
