@@ -14,6 +14,7 @@
 #include "HostileRows.h"
 #include "HostileTexts.h"
 #include "ListClicks.h"
+#include "Modal.h"
 #include "PickListWindows.h"
 #include "RecordSet.h"
 #include "ServerEdition.h"
@@ -91,11 +92,14 @@ protected:
             subscriberEnv().showChild = [](QWidget* w) { w->show(); };
             setPickListEdition(std::make_shared<ListsOnTestDb>(&db()));
         }
+        // No shared window tried here opens a modal window of its own.
+        setModalHook([](QDialog& d) { ADD_FAILURE() << "unexpected modal window " << d.objectName().toStdString(); });
         dialogs().clearShown();
     }
 
     void TearDown() override
     {
+        setModalHook({});
         if (desktop())
             delete dunsel::fFindUser::instance(false);
         else
