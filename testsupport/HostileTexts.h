@@ -51,6 +51,16 @@ inline const QStringList& hostileNames()
     return names;
 }
 
+// The names a fixture's rows carry by their keys: a letter and the index of the name ("H3" holds
+// the fourth name); a key of no name shows as "?" and the key.
+inline QStringList namesOf(const QStringList& keys)
+{
+    QStringList out;
+    for (const QString& k : keys)
+        out << hostileNames().value(k.mid(1).toInt(), QStringLiteral("?") + k);
+    return out;
+}
+
 // One search as the clerk works it.
 struct SearchPath {
     std::string name;

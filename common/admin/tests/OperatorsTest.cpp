@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tv;
@@ -38,43 +37,27 @@ using tvtest::dialogs;
 
 namespace {
 
-using tvtest::Edition;
-using tvtest::EditionCase;
-
 // A fresh database of the edition opened as the program's shared connection, with the shared
 // operator, System and log recordsets, and "管理员" logged in.
-class OperatorsTest : public tvtest::DialogTest, public ::testing::WithParamInterface<EditionCase> {
+class OperatorsTest : public tvtest::EditionTest {
 protected:
     void SetUp() override {
-        tvtest::DialogTest::SetUp();
-        oldRoot_ = Settings::root();
-        oldOrganisation_ = Settings::organisation();
-        Settings::setFolder(settingsDir_.path());
+        tvtest::EditionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         if (desktop()) {
             Settings::setOrganisation(QStringLiteral("Dunsel"));
-            desktopDb_ = std::make_unique<tvtest::DesktopDb>();
-            session_.open(desktopDb_->openAnother());
         } else {
-            QString why;
-            serverDb_ = tvtest::TempDb::create(GetParam().backend, &why);
-            if (!serverDb_)
-                GTEST_SKIP() << why.toStdString();
             installServerEdition();
-            session_.open(serverDb_->openAnother());
             ServerShared::bLocalDb = GetParam().backend == Backend::SQLite;
         }
+        session_.open(openAnother());
     }
 
     void TearDown() override {
         session_.close();
-        Settings::setOrganisation(oldOrganisation_);
-        if (!oldRoot_.isEmpty())
-            Settings::setFolder(oldRoot_);
-        tvtest::DialogTest::TearDown();
+        tvtest::EditionTest::TearDown();
     }
-
-    bool desktop() const { return GetParam().edition == Edition::Desktop; }
-    Db& db() { return desktop() ? desktopDb_->db() : serverDb_->db(); }
 
     // The edition's operators window and change of operator.
     std::unique_ptr<OperatorsWindow> operatorsWindow() {
@@ -157,11 +140,6 @@ protected:
     }
 
 private:
-    QTemporaryDir settingsDir_;
-    QString oldRoot_;
-    QString oldOrganisation_;
-    std::unique_ptr<tvtest::TempDb> serverDb_;
-    std::unique_ptr<tvtest::DesktopDb> desktopDb_;
     admintest::AdminSession session_;
 };
 

@@ -2,12 +2,16 @@
 // Tests of shared code run over both editions: the server edition on each database, the desktop
 // edition on its data file.
 //
-//     class MyTest : public tvtest::DialogTest, public ::testing::WithParamInterface<tvtest::EditionCase> {};
+//     class MyTest : public tvtest::EditionTest {};
 //     TV_INSTANTIATE_EDITION_TEST(MyTest);
 
+#include "Settings.h"
 #include "TestDb.h"
+#include "TestSupport.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace tvtest {
@@ -29,6 +33,53 @@ inline std::string editionName(const ::testing::TestParamInfo<EditionCase>& info
         return "Desktop";
     return std::string("Server") + backendName(info.param.backend);
 }
+
+// A fresh database of the edition's case (the server's on its backend, skipped when that cannot be
+// had; the desktop's data file) and a settings folder of the test's own, the settings' folder and
+// organisation as they were given back afterwards. A subclass's SetUp returns at once when this
+// one skipped or failed.
+class EditionTest : public DialogTest, public ::testing::WithParamInterface<EditionCase> {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        oldRoot_ = tv::Settings::root();
+        oldOrganisation_ = tv::Settings::organisation();
+        tv::Settings::setFolder(settingsDir_.path());
+        if (desktop()) {
+            desktopDb_ = std::make_unique<DesktopDb>();
+            return;
+        }
+        QString why;
+        serverDb_ = TempDb::create(GetParam().backend, &why);
+        if (!serverDb_)
+            GTEST_SKIP() << why.toStdString();
+    }
+    void TearDown() override
+    {
+        tv::Settings::setOrganisation(oldOrganisation_);
+        if (!oldRoot_.isEmpty())
+            tv::Settings::setFolder(oldRoot_);
+        DialogTest::TearDown();
+    }
+
+    bool desktop() const { return GetParam().edition == Edition::Desktop; }
+    tv::Db& db() { return desktop() ? desktopDb_->db() : serverDb_->db(); }
+    // Another connection to the same data (another desk, or the program's own).
+    std::unique_ptr<tv::Db> openAnother() const
+    {
+        return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother();
+    }
+    // The desktop's data file (desktop cases only).
+    const DesktopDb& desktopDb() const { return *desktopDb_; }
+
+private:
+    QTemporaryDir settingsDir_;
+    QString oldRoot_;
+    QString oldOrganisation_;
+    std::unique_ptr<TempDb> serverDb_;
+    std::unique_ptr<DesktopDb> desktopDb_;
+};
 
 } // namespace tvtest
 
