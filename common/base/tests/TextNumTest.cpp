@@ -49,3 +49,26 @@ TEST(TextNum, StoredDateTexts)
     EXPECT_EQ(tv::dateFromSql(QStringLiteral("2026-01-02 00:00:00")), QDate(2026, 1, 2));
     EXPECT_FALSE(tv::dateFromSql(QVariant()).isValid());
 }
+
+TEST(TextNum, DatesTheClerkTypes)
+{
+    const struct {
+        const char* typed;
+        QDate want; // invalid: no date
+    } cases[] = {
+        {"2003-12-31", QDate(2003, 12, 31)},
+        {" 2003/1/5 ", QDate(2003, 1, 5)},
+        {"2003.12.31", QDate(2003, 12, 31)},
+        {"2003年12月31日", QDate(2003, 12, 31)},
+        {"20031231", QDate(2003, 12, 31)},
+        {"2003-02-30", QDate()},
+        {"31/12/2003", QDate()},
+        {"2003123", QDate()},
+        {"", QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::typedDate(QString::fromUtf8(c.typed)), c.want) << c.typed;
+    EXPECT_EQ(tv::shortDate(QDate(2004, 1, 5)), QStringLiteral("2004-1-5"));
+    EXPECT_EQ(tv::shortDateTime(QDateTime(QDate(2004, 1, 5), QTime(9, 5))), QStringLiteral("2004-1-5 9:05:00"));
+    EXPECT_EQ(tv::shortDateTime(QDateTime(QDate(2004, 1, 5), QTime(0, 0))), QStringLiteral("2004-1-5"));
+}
