@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -129,6 +131,22 @@ void ffanwei::cmdCheck_Click() {
     }
     if (busy)
         unsetCursor();
+}
+
+void showVacantNumbers(UsedNumbersCollector collect, QWidget* owner) {
+    static QPointer<ffanwei> open;
+    if (open) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* w = new ffanwei(std::move(collect), owner);
+    open = w;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    if (QScreen* screen = w->screen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
 }
 
 } // namespace tv

@@ -42,4 +42,8 @@ private:
     UsedNumbersCollector collect_;
 };
 
+// The window of the menu command: one at a time, shown again while it is open, made anew (centred
+// on the screen) after it was closed.
+void showVacantNumbers(UsedNumbersCollector collect, QWidget* owner);
+
 } // namespace tv

@@ -11,8 +11,6 @@
 #include "fToList.h"
 #include "ffanwei.h"
 
-#include <QPointer>
-#include <QScreen>
 
 namespace tv {
 
@@ -64,20 +62,7 @@ void registerDesktopLists(MainFrame& main, std::function<Db*()> dataFile)
     });
 
     main.registerCommand(QStringLiteral("mnuToolsFanWei"), [&main, dataFile] {
-        // One window: shown again while it is open, made anew after it was closed.
-        static QPointer<ffanwei> open;
-        if (open) {
-            open->show();
-            open->raise();
-            open->activateWindow();
-            return;
-        }
-        auto* w = new ffanwei(dunsel::cableNumbersInUse(dataFile), &main);
-        open = w;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        if (QScreen* screen = w->screen())
-            w->move(screen->availableGeometry().center() - w->rect().center());
+        showVacantNumbers(dunsel::cableNumbersInUse(dataFile), &main);
     });
 }
 

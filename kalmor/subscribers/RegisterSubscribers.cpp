@@ -15,8 +15,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
-#include <QScreen>
 
 namespace tv {
 
@@ -102,23 +100,7 @@ void registerSearchWindows(fMain& main, const std::function<void()>& bindShared)
     });
     main.registerCommand(QStringLiteral("mnuToolsFanWei"), [bindShared, &main] {
         bindShared();
-        trapped([&] {
-            // One window: shown again while it is open, made anew after it was closed.
-            static QPointer<ffanwei> open;
-            if (open) {
-                open->show();
-                open->raise();
-                open->activateWindow();
-                return;
-            }
-            auto* w = new ffanwei(plateNumbersInUse(), &main);
-            open = w;
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            w->show();
-            // Centred on the screen.
-            if (QScreen* screen = w->screen())
-                w->move(screen->availableGeometry().center() - w->rect().center());
-        });
+        trapped([&] { showVacantNumbers(plateNumbersInUse(), &main); });
     });
 }
 
