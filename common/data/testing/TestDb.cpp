@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 namespace tvtest {
@@ -144,6 +145,21 @@ int TimedDeskRun::fewest() const {
     for (int n : stored)
         f = std::min(f, n);
     return f;
+}
+
+void expectFairRun(const TimedDeskRun& run, int rowsStored, const std::string& what, const std::string& press) {
+    int total = 0;
+    QStringList perDesk;
+    for (size_t d = 0; d < run.stored.size(); ++d) {
+        EXPECT_TRUE(run.errors[d].isEmpty()) << "desk " << d << ": " << run.errors[d].join(QStringLiteral("; "));
+        total += run.stored[d];
+        perDesk << QStringLiteral("%1 (worst %2 ms)").arg(run.stored[d]).arg(run.worstMs[d]);
+    }
+    std::cout << "[ measured ] " << what << ": worst wait of one " << press << " " << run.worst() << " ms; " << press
+              << "s per desk: " << perDesk.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_EQ(rowsStored, total);
+    EXPECT_GE(run.fewest() * int(run.stored.size()) * 4, total) << perDesk.join(QStringLiteral(", "));
+    EXPECT_LE(run.worst(), 5000);
 }
 
 TimedDeskRun runDesksFor(const std::function<std::unique_ptr<tv::Db>()>& open, int desks, int ms,

@@ -96,6 +96,11 @@ struct TimedDeskRun {
 };
 TimedDeskRun runDesksFor(const std::function<std::unique_ptr<tv::Db>()>& open, int desks, int ms,
                          const std::function<void(int desk, int press, tv::Db& db, const QString& app)>& press);
+// Checks a timed run of desks that each store one row a press: no desk failed, `rowsStored` is
+// every press that returned, none starved (each got at least a quarter of an even share) and no
+// press waited more than a few seconds. Prints the measure: `what` (the database and the run)
+// and `press` (the noun of one press, "payment" or "charge").
+void expectFairRun(const TimedDeskRun& run, int rowsStored, const std::string& what, const std::string& press);
 
 // Fixture parametrized by backend: db() is a fresh, seeded database for each test.
 class DbTest : public DialogTest, public ::testing::WithParamInterface<tv::Backend> {

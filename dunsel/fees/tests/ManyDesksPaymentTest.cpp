@@ -90,21 +90,9 @@ TEST_F(ManyDesksPaymentTest, EightDesksPayingOnOneFileEachGetTheirTurnSoon) {
                 });
             counters[size_t(d)] = result.counter + 1;
         });
-    int total = 0;
-    QStringList perDesk;
-    for (int d = 0; d < kDesks; ++d) {
-        EXPECT_TRUE(run.errors[size_t(d)].isEmpty()) << "desk " << d << ": " << run.errors[size_t(d)].join(QStringLiteral("; "));
-        total += run.stored[size_t(d)];
-        perDesk << QStringLiteral("%1 (worst %2 ms)").arg(run.stored[size_t(d)]).arg(run.worstMs[size_t(d)]);
-    }
-    std::cout << "[ measured ] desktop data file, eight desks paying for " << kMs << " ms: worst wait of one payment "
-              << run.worst() << " ms; payments per desk: " << perDesk.join(QStringLiteral(", ")).toStdString() << std::endl;
+    tvtest::expectFairRun(run, file.db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(),
+                          "desktop data file, eight desks paying for " + std::to_string(kMs) + " ms", "payment");
     RecordProperty("worst_payment_ms", int(run.worst()));
-    EXPECT_EQ(file.db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), total);
-    // None starved: every desk got at least a quarter of an even share.
-    EXPECT_GE(run.fewest() * kDesks * 4, total) << perDesk.join(QStringLiteral(", "));
-    // A few seconds at the very worst, on a busy machine too.
-    EXPECT_LE(run.worst(), 5000);
 }
 
 TEST_F(ManyDesksPaymentTest, DesksWhoseCountersLagStoreEveryPaymentUnderNumbersWithoutGaps) {

@@ -280,22 +280,10 @@ TEST_P(ManyDesksTest, EightDesksOnOneDatabaseEachGetTheirTurnSoon)
                 throw AppError(ErrNo::Generic, QStringLiteral("status %1").arg(int(r.status)));
             counters[size_t(d)] = r.counter + 1;
         });
-    int total = 0;
-    QStringList perDesk;
-    for (int d = 0; d < kDesks; ++d) {
-        EXPECT_TRUE(run.errors[size_t(d)].isEmpty()) << "desk " << d << ": " << run.errors[size_t(d)].join(QStringLiteral("; "));
-        total += run.stored[size_t(d)];
-        perDesk << QStringLiteral("%1 (worst %2 ms)").arg(run.stored[size_t(d)]).arg(run.worstMs[size_t(d)]);
-    }
-    std::cout << "[ measured ] " << tvtest::backendName(GetParam()) << ", eight desks charging for " << kMs
-              << " ms: worst wait of one charge " << run.worst() << " ms; charges per desk: "
-              << perDesk.join(QStringLiteral(", ")).toStdString() << std::endl;
+    tvtest::expectFairRun(run, rows(),
+                          std::string(tvtest::backendName(GetParam())) + ", eight desks charging for " + std::to_string(kMs) + " ms",
+                          "charge");
     RecordProperty("worst_charge_ms", int(run.worst()));
-    EXPECT_EQ(rows(), total);
-    // None starved: every desk got at least a quarter of an even share.
-    EXPECT_GE(run.fewest() * kDesks * 4, total) << perDesk.join(QStringLiteral(", "));
-    // A few seconds at the very worst, on a busy machine too.
-    EXPECT_LE(run.worst(), 5000);
 }
 
 TV_INSTANTIATE_DB_TEST(ManyDesksTest);
