@@ -170,8 +170,8 @@ protected:
     // A control or a layout in a row or column of them, with the share of the space left over it
     // takes.
     struct Item {
-        Item(QWidget* w, int stretch = 0) : widget(w), stretch(stretch) {}
-        Item(QLayout* l, int stretch = 0) : layout(l), stretch(stretch) {}
+        Item(QWidget* w, int share = 0) : widget(w), stretch(share) {}
+        Item(QLayout* l, int share = 0) : layout(l), stretch(share) {}
         QWidget* widget = nullptr;
         QLayout* layout = nullptr;
         int stretch = 0;

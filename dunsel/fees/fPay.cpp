@@ -98,13 +98,13 @@ void fPay::buildUi() {
     lstItems->setToolTip(
         QStringLiteral("检索用户的检索顺序，选中项目，单击检索顺序按扭，可优先按此项目检索用户"));
     lstItems->setMaximumHeight(64);
+    // The subscriber found from the search box, with the order of the keyword search beside.
     QGroupBox* user = group(
         QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"),
         {{{QStringLiteral("输 入: &I:"), txtYouXian},
           {QStringLiteral("名 称:"), lblName = valueLabel(QStringLiteral("lblName"))},
           {QStringLiteral("用户编号:"), lblYongHu = valueLabel(QStringLiteral("lblYongHu"))}},
-         {{QStringLiteral("安装日期:"), lblDate = valueLabel(QStringLiteral("lblDate"))},
-          {QStringLiteral("类 型:"), lblLeiXing},
+         {{QStringLiteral("安装日期:"), lblDate = valueLabel(QStringLiteral("lblDate"))}, {QStringLiteral("类 型:"), lblLeiXing},
           {QStringLiteral("状态(是否报停):"), lblZT}},
          {{QString(), lblYiCiFeiYong = makeLabel(QStringLiteral("lblYiCiFeiYong"), QStringLiteral("月租合计:"))},
           {QString(), lblYueZu = valueLabel(QStringLiteral("lblYueZu"))},
@@ -112,11 +112,10 @@ void fPay::buildUi() {
         {}, {{lstItems, 0, 6, 3, 1}, {cmdSorted = makeButton(QStringLiteral("cmdSorted"), QStringLiteral("检索顺序↑")), 3, 6}});
     lblYongHu->setMinimumWidth(120);
 
+    // What is charged, and the cash handed over.
     QGridLayout* middle = grid(
-        {{{QStringLiteral("收费类型:"), cboLei},
-          {QString(), lblCiShu = makeLabel(QStringLiteral("lblCiShu"), QStringLiteral("缴费月数:"))},
-          {QString(), txtMonth},
-          {QStringLiteral("月租至(服务期限):"), DtpEnd}},
+        {{{QStringLiteral("收费类型:"), cboLei}, {QString(), lblCiShu = makeLabel(QStringLiteral("lblCiShu"), QStringLiteral("缴费月数:"))},
+          {QString(), txtMonth}, {QStringLiteral("月租至(服务期限):"), DtpEnd}},
          {{QStringLiteral("交来:"), txtJiaoLai}, {QStringLiteral("找赎:"), lblZhaoShu}}});
 
     QGroupBox* pay = group(
@@ -126,8 +125,7 @@ void fPay::buildUi() {
           {QStringLiteral("实收金额:"), lblShiJiao = valueLabel(QStringLiteral("lblShiJiao"))}},
          {{QStringLiteral("优惠方式:"), lblYouHui}, {kLateFeeLabel, txtXNJ}, {kDiscountLabel, txtYouHui}},
          {{QStringLiteral("收费方式："),
-           cboPayModal = makeCombo(QStringLiteral("cboPayModal"),
-                                   {QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("其它")})},
+           cboPayModal = makeCombo(QStringLiteral("cboPayModal"), {QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("其它")})},
           {QStringLiteral("收费编号:"), lblPayNum},
           {QStringLiteral("收费日期:"), lblJiaofeiDate = valueLabel(QStringLiteral("lblJiaofeiDate"))}},
          {{QStringLiteral("备 注:"), txtBeiZhu, 5}},
@@ -135,6 +133,7 @@ void fPay::buildUi() {
           {QString(), txtAddFei = makeEdit(QStringLiteral("txtAddFei"))}}});
     txtYingJiao->setEnabled(false);
 
+    // The hint over the three parts, the buttons in a column on their right.
     line(new QVBoxLayout(this),
          {noteLabel(QString(),
                     QStringLiteral("    提示: 交费后余额=交费前余额+应交金额-滞纳金；应交金额=月租合计*缴费月数+滞纳金；"
