@@ -92,84 +92,56 @@ fPay::~fPay() {
 }
 
 void fPay::buildUi() {
-    auto* hint = new QLabel(
-        QStringLiteral("    提示: 交费后余额=交费前余额+应交金额-滞纳金；应交金额=月租合计*缴费月数+滞纳金；"
-                       "实收金额＝应交金额－优惠金额 (要手工输入滞纳金和优惠额，请在系统设置选项中设定)"));
-    hint->setWordWrap(true);
-
-    lblName = valueLabel(QStringLiteral("lblName"));
-    lblYongHu = valueLabel(QStringLiteral("lblYongHu"));
-    lblYongHu->setMinimumWidth(120);
-    lblDate = valueLabel(QStringLiteral("lblDate"));
-    lblYiCiFeiYong = new QLabel(QStringLiteral("月租合计:"));
-    lblYiCiFeiYong->setObjectName(QStringLiteral("lblYiCiFeiYong"));
-    lblYueZu = valueLabel(QStringLiteral("lblYueZu"));
-    lblAddress = valueLabel(QStringLiteral("lblAddress"));
     lstItems = new QListWidget;
     lstItems->setObjectName(QStringLiteral("lstItems"));
     lstItems->addItems({QStringLiteral("名称"), QStringLiteral("地址"), QStringLiteral("单位")});
     lstItems->setToolTip(
         QStringLiteral("检索用户的检索顺序，选中项目，单击检索顺序按扭，可优先按此项目检索用户"));
     lstItems->setMaximumHeight(64);
-    cmdSorted = makeButton(QStringLiteral("cmdSorted"), QStringLiteral("检索顺序↑"));
+    // The subscriber found from the search box, with the order of the keyword search beside.
+    QGroupBox* user = group(
+        QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"),
+        {{{QStringLiteral("输 入: &I:"), txtYouXian},
+          {QStringLiteral("名 称:"), lblName = valueLabel(QStringLiteral("lblName"))},
+          {QStringLiteral("用户编号:"), lblYongHu = valueLabel(QStringLiteral("lblYongHu"))}},
+         {{QStringLiteral("安装日期:"), lblDate = valueLabel(QStringLiteral("lblDate"))}, {QStringLiteral("类 型:"), lblLeiXing},
+          {QStringLiteral("状态(是否报停):"), lblZT}},
+         {{QString(), lblYiCiFeiYong = makeLabel(QStringLiteral("lblYiCiFeiYong"), QStringLiteral("月租合计:"))},
+          {QString(), lblYueZu = valueLabel(QStringLiteral("lblYueZu"))},
+          {QStringLiteral("地 址:"), lblAddress = valueLabel(QStringLiteral("lblAddress")), 3}}},
+        {}, {{lstItems, 0, 6, 3, 1}, {cmdSorted = makeButton(QStringLiteral("cmdSorted"), QStringLiteral("检索顺序↑")), 3, 6}});
+    lblYongHu->setMinimumWidth(120);
 
-    auto* user = new QGroupBox(
-        QStringLiteral("用户资料(输入有线编号，或用户名称、用户编号、地址或单位的关键字以检索用户)"));
-    auto* ug = new QGridLayout(user);
-    addRow(ug, 0, {{QStringLiteral("输 入: &I:"), txtYouXian}, {QStringLiteral("名 称:"), lblName},
-                   {QStringLiteral("用户编号:"), lblYongHu}});
-    addRow(ug, 1, {{QStringLiteral("安装日期:"), lblDate}, {QStringLiteral("类 型:"), lblLeiXing},
-                   {QStringLiteral("状态(是否报停):"), lblZT}});
-    addRow(ug, 2, {{QString(), lblYiCiFeiYong}, {QString(), lblYueZu}, {QStringLiteral("地 址:"), lblAddress, 3}});
-    ug->addWidget(lstItems, 0, 6, 3, 1);
-    ug->addWidget(cmdSorted, 3, 6);
+    // What is charged, and the cash handed over.
+    QGridLayout* middle = grid(
+        {{{QStringLiteral("收费类型:"), cboLei}, {QString(), lblCiShu = makeLabel(QStringLiteral("lblCiShu"), QStringLiteral("缴费月数:"))},
+          {QString(), txtMonth}, {QStringLiteral("月租至(服务期限):"), DtpEnd}},
+         {{QStringLiteral("交来:"), txtJiaoLai}, {QStringLiteral("找赎:"), lblZhaoShu}}});
 
-    lblCiShu = new QLabel(QStringLiteral("缴费月数:"));
-    lblCiShu->setObjectName(QStringLiteral("lblCiShu"));
-    auto* middle = new QGridLayout;
-    addRow(middle, 0, {{QStringLiteral("收费类型:"), cboLei}, {QString(), lblCiShu}, {QString(), txtMonth},
-                       {QStringLiteral("月租至(服务期限):"), DtpEnd}});
-    addRow(middle, 1, {{QStringLiteral("交来:"), txtJiaoLai}, {QStringLiteral("找赎:"), lblZhaoShu}});
-
-    lblYuE = valueLabel(QStringLiteral("lblYuE"));
-    txtYingJiao = makeEdit(QStringLiteral("txtYingJiao"));
+    QGroupBox* pay = group(
+        QStringLiteral("交费资料"),
+        {{{QStringLiteral("交费前余额:"), lblYuE = valueLabel(QStringLiteral("lblYuE"))},
+          {QStringLiteral("应交金额:"), txtYingJiao = makeEdit(QStringLiteral("txtYingJiao"))},
+          {QStringLiteral("实收金额:"), lblShiJiao = valueLabel(QStringLiteral("lblShiJiao"))}},
+         {{QStringLiteral("优惠方式:"), lblYouHui}, {kLateFeeLabel, txtXNJ}, {kDiscountLabel, txtYouHui}},
+         {{QStringLiteral("收费方式："),
+           cboPayModal = makeCombo(QStringLiteral("cboPayModal"), {QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("其它")})},
+          {QStringLiteral("收费编号:"), lblPayNum},
+          {QStringLiteral("收费日期:"), lblJiaofeiDate = valueLabel(QStringLiteral("lblJiaofeiDate"))}},
+         {{QStringLiteral("备 注:"), txtBeiZhu, 5}},
+         {{kExtraLabel, cboAddFei = makeCombo(QStringLiteral("cboAddFei")), 2},
+          {QString(), txtAddFei = makeEdit(QStringLiteral("txtAddFei"))}}});
     txtYingJiao->setEnabled(false);
-    lblShiJiao = valueLabel(QStringLiteral("lblShiJiao"));
-    cboPayModal = new QComboBox;
-    cboPayModal->setObjectName(QStringLiteral("cboPayModal"));
-    cboPayModal->setEditable(true);
-    cboPayModal->addItems({QStringLiteral("现金"), QStringLiteral("支票"), QStringLiteral("其它")});
-    lblJiaofeiDate = valueLabel(QStringLiteral("lblJiaofeiDate"));
-    cboAddFei = new QComboBox;
-    cboAddFei->setObjectName(QStringLiteral("cboAddFei"));
-    cboAddFei->setEditable(true);
-    txtAddFei = makeEdit(QStringLiteral("txtAddFei"));
 
-    auto* pay = new QGroupBox(QStringLiteral("交费资料"));
-    auto* pg = new QGridLayout(pay);
-    addRow(pg, 0, {{QStringLiteral("交费前余额:"), lblYuE}, {QStringLiteral("应交金额:"), txtYingJiao},
-                   {QStringLiteral("实收金额:"), lblShiJiao}});
-    addRow(pg, 1, {{QStringLiteral("优惠方式:"), lblYouHui}, {kLateFeeLabel, txtXNJ}, {kDiscountLabel, txtYouHui}});
-    addRow(pg, 2, {{QStringLiteral("收费方式："), cboPayModal}, {QStringLiteral("收费编号:"), lblPayNum},
-                   {QStringLiteral("收费日期:"), lblJiaofeiDate}});
-    addRow(pg, 3, {{QStringLiteral("备 注:"), txtBeiZhu, 5}});
-    addRow(pg, 4, {{kExtraLabel, cboAddFei, 2}, {QString(), txtAddFei}});
-
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdPay, cmdPrint, cmdPrintSetup, cmdPaiGong, cmdDangAn})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(user);
-    left->addLayout(middle);
-    left->addWidget(pay);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(buttons);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(hint);
-    top->addLayout(body, 1);
+    // The hint over the three parts, the buttons in a column on their right.
+    line(new QVBoxLayout(this),
+         {noteLabel(QString(),
+                    QStringLiteral("    提示: 交费后余额=交费前余额+应交金额-滞纳金；应交金额=月租合计*缴费月数+滞纳金；"
+                                   "实收金额＝应交金额－优惠金额 (要手工输入滞纳金和优惠额，请在系统设置选项中设定)")),
+          {line(new QHBoxLayout,
+                {{line(new QVBoxLayout, {user, middle, pay}), 1},
+                 buttonLine(Qt::Vertical, {cmdPay, cmdPrint, cmdPrintSetup, cmdPaiGong, cmdDangAn}, true)}),
+           1}});
 
     setTabOrder(txtYouXian, cboLei);
     setTabOrder(cboLei, txtMonth);

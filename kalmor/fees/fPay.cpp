@@ -88,86 +88,54 @@ void fPay::buildUi()
 {
     // Compact: the whole window, its three newest charges included, fits the work area of the
     // main window on an 800 x 600 screen without scrolling.
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(6, 4, 6, 4);
-    root->setSpacing(4);
-    auto* top = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral(" 收 费 "));
-    title->setObjectName(QStringLiteral("lblTitle"));
-    QFont tf = title->font();
-    tf.setPointSize(tf.pointSize() + 3);
-    tf.setBold(true);
-    title->setFont(tf);
-    top->addWidget(title);
-    auto* hint = new QLabel(QStringLiteral("  输入户号名称或其它资料后回车或按选择以查找用户. "));
-    hint->setObjectName(QStringLiteral("lblHint"));
-    top->addWidget(hint, 1);
-    root->addLayout(top);
+    // The title and the amounts stand out, bold and three points above a label's size; the help
+    // lines are a tenth smaller.
+    QFont big = QLabel().font();
+    big.setPointSize(big.pointSize() + 3);
+    big.setBold(true);
+    QFont small = QLabel().font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    auto withFont = [](QWidget* w, const QFont& f) { w->setFont(f); return w; };
+    // Captions keep their width; the boxes between them share what is left.
+    const GridStyle style{.margins = QMargins(6, 2, 6, 4), .hSpacing = 4, .vSpacing = 3, .stretchColumns = {1, 3, 5, 7}};
 
-    auto gridOf = [](QGroupBox* box) {
-        auto* g = new QGridLayout(box);
-        g->setContentsMargins(6, 2, 6, 4);
-        g->setHorizontalSpacing(4);
-        g->setVerticalSpacing(3);
-        // Captions keep their width; the boxes between them share what is left.
-        for (int c : {1, 3, 5, 7})
-            g->setColumnStretch(c, 1);
-        return g;
-    };
-
-    // The subscriber; the first six are the search fields.
-    auto* userBox = new QGroupBox(QStringLiteral("用户资料"));
-    auto* ug = gridOf(userBox);
-    txtHuHao = makeEdit(QStringLiteral("txtHuHao"));
-    txtName = makeEdit(QStringLiteral("txtName"));
-    cboQiYi = new QComboBox;
-    cboQiYi->setObjectName(QStringLiteral("cboQiYi"));
-    cboQiYi->setEditable(true);
+    cboQiYi = makeCombo(QStringLiteral("cboQiYi"));
     cboQiYi->setInsertPolicy(QComboBox::NoInsert);
     for (QComboBox* c : {cboQiYi, cboLei}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(6);
     }
-    txtDiZhi = makeEdit(QStringLiteral("txtDiZhi"));
-    txtDianHua = makeEdit(QStringLiteral("txtDianHua"));
-    lblAzRiQi = valueLabel(QStringLiteral("lblAzRiQi"));
-    lblZhuJi = valueLabel(QStringLiteral("lblZhuJi"));
-    lblFenJi = valueLabel(QStringLiteral("lblFenJi"));
-    cmdSel = makeButton(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)"));
-    cmdClear = makeButton(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)"));
-    addRow(ug, 0, {{QStringLiteral("户 号:"), txtHuHao}, {QStringLiteral("名 称:"), txtName}, {QStringLiteral("区 域:"), cboQiYi},
-                   {QStringLiteral("有线牌号:"), txtYouXian}});
-    addRow(ug, 1, {{QStringLiteral("地 址:"), txtDiZhi, 3}, {QStringLiteral("电 话："), txtDianHua}, {QStringLiteral("报装日期:"), lblAzRiQi}});
-    addRow(ug, 2, {{QStringLiteral("类 型:"), lblLeiXing}, {QStringLiteral("接通(是否报停):"), lblZT},
-                   {QStringLiteral("使用中主机："), lblZhuJi}, {QStringLiteral("分 机："), lblFenJi}});
-    ug->addWidget(cmdSel, 0, 8);
-    ug->addWidget(cmdClear, 1, 8);
-    root->addWidget(userBox);
+    // The subscriber; the first six are the search fields.
+    QGroupBox* userBox = group(QStringLiteral("用户资料"),
+        {{{QStringLiteral("户 号:"), txtHuHao = makeEdit(QStringLiteral("txtHuHao"))},
+          {QStringLiteral("名 称:"), txtName = makeEdit(QStringLiteral("txtName"))}, {QStringLiteral("区 域:"), cboQiYi},
+          {QStringLiteral("有线牌号:"), txtYouXian}},
+         {{QStringLiteral("地 址:"), txtDiZhi = makeEdit(QStringLiteral("txtDiZhi")), 3},
+          {QStringLiteral("电 话："), txtDianHua = makeEdit(QStringLiteral("txtDianHua"))},
+          {QStringLiteral("报装日期:"), lblAzRiQi = valueLabel(QStringLiteral("lblAzRiQi"))}},
+         {{QStringLiteral("类 型:"), lblLeiXing}, {QStringLiteral("接通(是否报停):"), lblZT},
+          {QStringLiteral("使用中主机："), lblZhuJi = valueLabel(QStringLiteral("lblZhuJi"))},
+          {QStringLiteral("分 机："), lblFenJi = valueLabel(QStringLiteral("lblFenJi"))}}},
+        style,
+        {{cmdSel = makeButton(QStringLiteral("cmdSel"), QStringLiteral("选择(&X)")), 0, 8},
+         {cmdClear = makeButton(QStringLiteral("cmdClear"), QStringLiteral("清除(&C)")), 1, 8}});
 
     // The payment.
-    auto* payBox = new QGroupBox(QStringLiteral("交费资料"));
-    auto* pg = gridOf(payBox);
     dtpStart = new DateBox;
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
     dtpStart->setCalendarPopup(true);
     dtpStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    lblYeWufei = valueLabel(QStringLiteral("lblYeWufei"));
-    txtZhuJiFei = makeEdit(QStringLiteral("txtZhuJiFei"));
-    txtFenJiFei = makeEdit(QStringLiteral("txtFenJiFei"));
-    lblYingJiao = valueLabel(QStringLiteral("lblYingJiao"));
-    QFont big = lblYingJiao->font();
-    big.setPointSize(big.pointSize() + 3);
-    big.setBold(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblYingJiao, txtJiaoLai, lblZhaoShu})
-        w->setFont(big);
-    addRow(pg, 0, {{QStringLiteral("起:"), dtpStart}, {QStringLiteral("至:"), DtpEnd}, {QStringLiteral("缴费月数:"), txtMonth},
-                   {QStringLiteral("收费编号:"), lblPayNum}});
-    addRow(pg, 1, {{QStringLiteral("收费类型:"), cboLei}, {QStringLiteral("业务费:"), lblYeWufei}, {QStringLiteral("主机费:"), txtZhuJiFei},
-                   {QStringLiteral("分机费:"), txtFenJiFei}});
-    addRow(pg, 2, {{QStringLiteral("滞纳金："), txtXNJ}, {QStringLiteral("优惠金额:"), txtYouHui}, {QStringLiteral("优惠公式:"), lblYouHui},
-                   {QStringLiteral("备 注:"), txtBeiZhu}});
-    addRow(pg, 3, {{QStringLiteral("实 收"), lblYingJiao}, {QStringLiteral("交 来"), txtJiaoLai}, {QStringLiteral("找 赎"), lblZhaoShu}});
-    root->addWidget(payBox);
+    QGroupBox* payBox = group(QStringLiteral("交费资料"),
+        {{{QStringLiteral("起:"), dtpStart}, {QStringLiteral("至:"), DtpEnd}, {QStringLiteral("缴费月数:"), txtMonth},
+          {QStringLiteral("收费编号:"), lblPayNum}},
+         {{QStringLiteral("收费类型:"), cboLei}, {QStringLiteral("业务费:"), lblYeWufei = valueLabel(QStringLiteral("lblYeWufei"))},
+          {QStringLiteral("主机费:"), txtZhuJiFei = makeEdit(QStringLiteral("txtZhuJiFei"))},
+          {QStringLiteral("分机费:"), txtFenJiFei = makeEdit(QStringLiteral("txtFenJiFei"))}},
+         {{QStringLiteral("滞纳金："), txtXNJ}, {QStringLiteral("优惠金额:"), txtYouHui}, {QStringLiteral("优惠公式:"), lblYouHui},
+          {QStringLiteral("备 注:"), txtBeiZhu}},
+         {{QStringLiteral("实 收"), withFont(lblYingJiao = valueLabel(QStringLiteral("lblYingJiao")), big)},
+          {QStringLiteral("交 来"), withFont(txtJiaoLai, big)}, {QStringLiteral("找 赎"), withFont(lblZhaoShu, big)}}},
+        style);
 
     // At most three charges: the list is as high as they need, so it never scrolls up and down.
     Lvw = new QTreeWidget;
@@ -185,24 +153,16 @@ void fPay::buildUi()
         const int header = Lvw->header()->sizeHint().height();
         Lvw->setFixedHeight(header + 3 * row + 2 * Lvw->frameWidth() + 2);
     }
-    root->addWidget(Lvw);
 
     cmdDelete = makeButton(QStringLiteral("cmdDelete"), QStringLiteral("删除 &D"), QStringLiteral("删除最近的历史收费记录记录"));
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdPay, cmdDelete, cmdDangAn, cmdPaiGong, cmdPrint, cmdPrintSetup})
-        buttons->addWidget(b);
-    root->addLayout(buttons);
-    auto* help1 = new QLabel(QStringLiteral("  要批量收费,可以在查询用户界面中以一定条件查找用户，找到用户后点击‘增加收费’按扭将用户增加到批量收费窗口。要删除最近的收费记录，点删除按扭即可。"));
-    auto* help2 = new QLabel(QStringLiteral("  可以设定用户的优惠额及滞纳金计算方式，也可以手动输入用户的优惠额及滞纳金，请在选项中设置参数。"));
-    help1->setObjectName(QStringLiteral("lblHelp1"));
-    help2->setObjectName(QStringLiteral("lblHelp2"));
-    for (QLabel* h : {help1, help2}) {
-        QFont hf = h->font();
-        hf.setPointSizeF(hf.pointSizeF() * 0.9);
-        h->setFont(hf);
-        h->setWordWrap(true);
-        root->addWidget(h);
-    }
+    QBoxLayout* root = line(new QVBoxLayout(this),
+        {line(new QHBoxLayout, {withFont(makeLabel(QStringLiteral("lblTitle"), QStringLiteral(" 收 费 ")), big),
+                                {makeLabel(QStringLiteral("lblHint"), QStringLiteral("  输入户号名称或其它资料后回车或按选择以查找用户. ")), 1}}),
+         userBox, payBox, Lvw, buttonLine(Qt::Horizontal, {cmdPay, cmdDelete, cmdDangAn, cmdPaiGong, cmdPrint, cmdPrintSetup}),
+         withFont(noteLabel(QStringLiteral("lblHelp1"), QStringLiteral("  要批量收费,可以在查询用户界面中以一定条件查找用户，找到用户后点击‘增加收费’按扭将用户增加到批量收费窗口。要删除最近的收费记录，点删除按扭即可。")), small),
+         withFont(noteLabel(QStringLiteral("lblHelp2"), QStringLiteral("  可以设定用户的优惠额及滞纳金计算方式，也可以手动输入用户的优惠额及滞纳金，请在选项中设置参数。")), small)});
+    root->setContentsMargins(6, 4, 6, 4);
+    root->setSpacing(4);
 
     // Display-only boxes: only the program writes them.
     for (QLineEdit* e : {txtMonth, txtZhuJiFei, txtFenJiFei}) {
