@@ -1,7 +1,7 @@
 #pragma once
-// What the server edition's hand tools share: the local data of the program folder opened as the
-// login opens it when the clerk chose the local file (print.dat, Tv.mdb, and the operators',
-// system and log recordsets), without the login itself.
+// What the server edition's hand tools share: the main window set up and the local data of the
+// program folder opened as the login opens it when the clerk chose the local file (print.dat,
+// Tv.mdb, and the operators', system and log recordsets), without the login itself.
 
 #include "Dialogs.h"
 #include "ListMenu.h"

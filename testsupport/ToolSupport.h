@@ -1,7 +1,8 @@
 #pragma once
 // What the hand tools that open the program's windows without its start-up share: Chinese text in
-// the CJK face, the shared connection opened with the recordsets the login leaves open, and the
-// events a step leaves behind let through before the next.
+// the CJK face, the shared connection opened with the recordsets the login leaves open, the events
+// a step leaves behind let through before the next, and a main window worked by hand as an
+// operator.
 
 #include "Db.h"
 #include "MainFrame.h"
