@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
-#include "TypedText.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -15,6 +15,7 @@ constexpr int NoCurrentRecord = 3021; // "没有当前记录!"
 constexpr int DuplicateKey = 3022;   // "重复的记录,请检查原因!"
 constexpr int Conversion = 3421;     // "由于数据类型不同或转换错误，导致更新数据失败!"
 constexpr int Generic = 5;           // any other failure without a number of its own
+constexpr int Refused = 20000;       // a typed text a box does not take: the description is the whole message
 } // namespace ErrNo
 
 class TVBASE_EXPORT AppError : public std::runtime_error {

@@ -13,10 +13,6 @@
 
 namespace tv {
 
-namespace ErrNo {
-constexpr int Refused = 20000; // a typed text a box does not take: the description is the whole message
-} // namespace ErrNo
-
 // The longest criterion a search or a query condition takes, in characters. SQLite refuses a LIKE
 // pattern of more than 50,000 bytes; a character takes at most three bytes of UTF-8 (an escaped %
 // or _ two, a surrogate pair four for its two), so a criterion of this length fits with the two %

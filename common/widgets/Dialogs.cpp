@@ -275,67 +275,29 @@ void QtDialogs::beep() { QApplication::beep(); }
 ScriptedDialogs::ScriptedDialogs() = default;
 ScriptedDialogs::~ScriptedDialogs() = default;
 
-ScriptedDialogs& ScriptedDialogs::answer(Answer a)
+ScriptedDialogs& ScriptedDialogs::queue(Reply reply)
 {
-    Reply r{Kind::Message};
-    r.answer = a;
-    replies_.push_back(r);
+    replies_.push_back(std::move(reply));
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::type(const QString& text)
-{
-    Reply r{Kind::Input};
-    r.text = text;
-    replies_.push_back(r);
-    return *this;
-}
+ScriptedDialogs& ScriptedDialogs::answer(Answer a) { return queue({.kind = Kind::Message, .answer = a}); }
 
-ScriptedDialogs& ScriptedDialogs::cancelInput()
-{
-    replies_.push_back(Reply{Kind::Input});
-    return *this;
-}
+ScriptedDialogs& ScriptedDialogs::type(const QString& text) { return queue({.kind = Kind::Input, .text = text}); }
 
-ScriptedDialogs& ScriptedDialogs::file(const QString& path)
-{
-    Reply r{Kind::OpenFile};
-    r.text = path;
-    replies_.push_back(r);
-    return *this;
-}
+ScriptedDialogs& ScriptedDialogs::cancelInput() { return queue({.kind = Kind::Input}); }
 
-ScriptedDialogs& ScriptedDialogs::folder(const QString& path)
-{
-    Reply r{Kind::Folder};
-    r.text = path;
-    replies_.push_back(r);
-    return *this;
-}
+ScriptedDialogs& ScriptedDialogs::file(const QString& path) { return queue({.kind = Kind::OpenFile, .text = path}); }
 
-ScriptedDialogs& ScriptedDialogs::color(std::optional<QColor> c)
-{
-    Reply r{Kind::Color};
-    r.color = c;
-    replies_.push_back(r);
-    return *this;
-}
+ScriptedDialogs& ScriptedDialogs::folder(const QString& path) { return queue({.kind = Kind::Folder, .text = path}); }
 
-ScriptedDialogs& ScriptedDialogs::font(std::optional<QFont> f)
-{
-    Reply r{Kind::Font};
-    r.font = f;
-    replies_.push_back(r);
-    return *this;
-}
+ScriptedDialogs& ScriptedDialogs::color(std::optional<QColor> c) { return queue({.kind = Kind::Color, .color = c}); }
+
+ScriptedDialogs& ScriptedDialogs::font(std::optional<QFont> f) { return queue({.kind = Kind::Font, .font = f}); }
 
 ScriptedDialogs& ScriptedDialogs::printer(bool accept, std::function<void(QPrinter&)> configure)
 {
-    Reply r{Kind::Printer};
-    r.accept = accept;
-    r.configurePrinter = std::move(configure);
-    replies_.push_back(r);
-    return *this;
+    return queue({.kind = Kind::Printer, .accept = accept, .configurePrinter = std::move(configure)});
 }
 
 QStringList ScriptedDialogs::messages() const
@@ -390,26 +352,24 @@ std::optional<QString> ScriptedDialogs::inputSecret(const QString& prompt, const
     return input(prompt, title, QString());
 }
 
+QString ScriptedDialogs::pathAnswer(Kind kind, const QString& title)
+{
+    shown_.push_back({kind, title, title});
+    auto r = take(kind, title);
+    return r ? r->text.value_or(QString()) : QString();
+}
+
 QString ScriptedDialogs::openFile(const QString& title, const QString&, const QString&)
 {
-    shown_.push_back({Kind::OpenFile, title, title});
-    auto r = take(Kind::OpenFile, title);
-    return r ? r->text.value_or(QString()) : QString();
+    return pathAnswer(Kind::OpenFile, title);
 }
 
 QString ScriptedDialogs::saveFile(const QString& title, const QString&, const QString&)
 {
-    shown_.push_back({Kind::SaveFile, title, title});
-    auto r = take(Kind::SaveFile, title);
-    return r ? r->text.value_or(QString()) : QString();
+    return pathAnswer(Kind::SaveFile, title);
 }
 
-QString ScriptedDialogs::chooseFolder(const QString& title, const QString&)
-{
-    shown_.push_back({Kind::Folder, title, title});
-    auto r = take(Kind::Folder, title);
-    return r ? r->text.value_or(QString()) : QString();
-}
+QString ScriptedDialogs::chooseFolder(const QString& title, const QString&) { return pathAnswer(Kind::Folder, title); }
 
 std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&)
 {

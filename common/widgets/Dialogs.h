@@ -148,7 +148,11 @@ public:
     void beep() override { ++beeps_; }
 
 private:
+    ScriptedDialogs& queue(Reply reply);
     std::optional<Reply> take(Kind kind, const QString& what);
+    // A file or folder dialog: shown under its title, answered with the queued path ("" when
+    // nothing fitting is queued).
+    QString pathAnswer(Kind kind, const QString& title);
     std::deque<Reply> replies_;
     std::vector<Shown> shown_;
     int beeps_ = 0;

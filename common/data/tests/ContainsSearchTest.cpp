@@ -4,7 +4,6 @@
 #include "AppError.h"
 #include "TestDb.h"
 #include "Transaction.h"
-#include "TypedText.h"
 
 #include <QSqlQuery>
 #include <QStringList>

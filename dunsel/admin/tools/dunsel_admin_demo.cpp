@@ -10,23 +10,19 @@
 #include "DesktopOperators.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
-#include "RecordSet.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "ToolSupport.h"
 #include "fSetting.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFont>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
 namespace {
 
@@ -65,21 +61,12 @@ void save(QWidget* w, const QString& file) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
+    tvtools::useCjkFont();
     if (argc < 2)
         return 2;
     tv::Settings::setOrganisation(QStringLiteral("Dunsel"));
-    tv::Shared::cnn = tv::Db::openLocal(QString::fromLocal8Bit(argv[1]));
-    auto table = [](const QString& t) {
-        return std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(*tv::Shared::cnn, t));
-    };
-    tv::Shared::rsSysUser = table(QStringLiteral("SysUser"));
-    tv::Shared::rsSystem = table(QStringLiteral("System"));
-    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(
-        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{},
-        QStringLiteral("上机日志"));
+    tvtools::openSession(tv::Db::openLocal(QString::fromLocal8Bit(argv[1])));
+    tv::Shared::rsSystem = tvtools::openTable(*tv::Shared::cnn, QStringLiteral("System"));
     DemoFrame main;
     DemoHost host;
     tv::QtDialogs::setParentWidget(&main);
@@ -114,16 +101,5 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    tv::Shared::sCZYName = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tv::kAdminName;
-    main.panel(3)->setText(tv::Shared::sCZYName);
-    if (QAction* czy = main.action(QStringLiteral("mnuCZY")))
-        czy->setEnabled(tv::CurrentOperator::isAdmin());
-    main.show();
-    if (argc > 3) {
-        const QString command = QString::fromLocal8Bit(argv[3]);
-        QTimer::singleShot(300, &main, [&main, command] { main.runCommand(command); });
-    }
-    const int rc = app.exec();
-    tv::closeConnection();
-    return rc;
+    return tvtools::runAsOperator(main, argc, argv, 2);
 }

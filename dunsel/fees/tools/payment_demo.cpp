@@ -5,101 +5,31 @@
 //     then pays as a clerk would (a one-off charge, then monthly rent for a keyword search's
 //     pick), answering every question Yes, printing both receipts to PDF files in DIR and
 //     saving pictures of the window on the way; the balances are then read back from the file.
-#include "DbSetup.h"
 #include "DesktopShared.h"
-#include "Dialogs.h"
-#include "MainFrame.h"
 #include "Modal.h"
-#include "RecordSet.h"
-#include "Settings.h"
-#include "Shared.h"
+#include "PaymentTools.h"
+#include "ShotSupport.h"
 #include "fPay.h"
 #include "fPayFind.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QFont>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
 namespace {
 
-class DemoFrame : public tv::MainFrame {
-public:
-    DemoFrame() {
-        QMenu* pay = menuBar()->addMenu(QStringLiteral("收费(&P)"));
-        addItem(pay, QStringLiteral("mnuSFLR"), QStringLiteral("收费录入(收月租费,业务费) &P"),
-                QKeySequence(Qt::Key_F4));
-        setWindowTitle(QStringLiteral("有线电视收费管理系统"));
-        resize(800, 600);
-    }
-};
-
-// Answers every box Yes and names the PDF files in turn; everything else is the Qt dialogs'.
-class AutoDialogs : public tv::QtDialogs {
-public:
-    QDir out;
-    int files = 0;
-    QStringList said;
-    tv::Answer message(const tv::MessageRequest& r) override {
-        said << r.text;
-        std::printf("box: %s\n", qPrintable(r.text));
-        return r.buttons == tv::Buttons::YesNo ? tv::Answer::Yes : tv::Answer::OK;
-    }
-    QString saveFile(const QString&, const QString&, const QString&) override {
-        return out.filePath(QStringLiteral("receipt-%1.pdf").arg(++files));
-    }
-};
-
-void seed(const QString& file) {
-    tv::setup::createDesktop(file, QStringLiteral("Demo-admin 1"), QStringLiteral("Demo-data 1"));
-    auto db = tv::Db::openLocal(file);
-    db->execute(QStringLiteral(
-        "INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
-        "\"优惠额计算方式\") VALUES ('居民', 15, 5, 20, '(J>100)*5')"));
-    db->execute(QStringLiteral(
-        "INSERT OR REPLACE INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', 10)"));
-    const char* rows[][6] = {
-        {"A0001", "张三", "解放路1号", "-20", "3.5", "2004-02-29"},
-        {"A0002", "李四", "解放路2号", "0", "0", "2004-03-31"},
-        {"A0003", "王五", "人民路3号", "40", "0", "2004-05-31"},
-    };
-    for (auto& r : rows)
-        db->execute(
-            QStringLiteral(
-                "INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", \"收费级别\", "
-                "\"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\", \"安装日期\", \"电话\") "
-                "VALUES (?, ?, ?, ?, '居民', ?, ?, ?, 1, '2003-01-05', '0571-1234567')"),
-            {QString::fromUtf8(r[0]), QStringLiteral("Y04010100000") + QString::fromUtf8(r[0]).right(1),
-             QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), QString::fromUtf8(r[3]),
-             QString::fromUtf8(r[4]), QString::fromUtf8(r[5])});
-}
+using tvshots::enter;
+using tvshots::type;
 
 void shot(QWidget* w, const QDir& out, const QString& name) {
     QApplication::processEvents();
     w->grab().save(out.filePath(name));
-}
-
-void type(QWidget* box, const QString& text) {
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void enter(QWidget* w) {
-    QTest::keyClick(w, Qt::Key_Return);
-    QApplication::processEvents();
 }
 
 void printBalances(tv::Db& db) {
@@ -121,25 +51,17 @@ void printBalances(tv::Db& db) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
+    tvtools::useCjkFont();
     if (argc < 2)
         return 2;
     tv::dunsel::installDesktopEdition();
     const QString file = QString::fromLocal8Bit(argv[1]);
     const bool shots = argc > 3 && QString::fromLatin1(argv[2]) == QStringLiteral("--shots");
     if (shots && !QFile::exists(file))
-        seed(file);
-    tv::Shared::cnn = tv::Db::openLocal(file);
-    tv::Shared::rsSysUser = std::make_unique<tv::RecordSet>(
-        tv::RecordSet::openTable(*tv::Shared::cnn, QStringLiteral("SysUser")));
-    tv::Shared::rsSysUser->findFirst(QStringLiteral("Name"), tv::kAdminName);
-    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(
-        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{},
-        QStringLiteral("上机日志"));
-    tv::Shared::sCZYName = tv::kAdminName;
-    DemoFrame main;
+        tvtools::seedPayments(file);
+    tvtools::openAsAdministrator(file);
+    tvtools::PaymentFrame main;
+    main.resize(800, 600);
     tv::QtDialogs::setParentWidget(&main);
     tv::dunsel::registerPaymentWindow(main);
     main.show();
@@ -150,9 +72,10 @@ int main(int argc, char** argv) {
         tv::closeConnection();
         return rc;
     }
-    AutoDialogs dialogs;
-    dialogs.out = QDir(QString::fromLocal8Bit(argv[3]));
-    tv::Dialogs::install(&dialogs);
+    // Every box answered Yes, its text printed; the receipts printed to PDF files in DIR.
+    tvshots::ShotDialogs dialogs;
+    dialogs.echo = true;
+    dialogs.install(QDir(QString::fromLocal8Bit(argv[3])));
     tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("ReReadMony"), true);
     main.runCommand(QStringLiteral("mnuSFLR"));
     tv::dunsel::fPay* w = tv::dunsel::fPay::current();

@@ -13,7 +13,6 @@
 #include "ModHZ.h"
 #include "RegisterDesktopLists.h"
 #include "SavedQueries.h"
-#include "TypedText.h"
 #include "VuzEvuzApi.h"
 #include "fFind.h"
 #include "fPView.h"

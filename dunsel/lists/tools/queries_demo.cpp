@@ -10,6 +10,7 @@
 #include "RegisterDesktopLists.h"
 #include "SavedQueries.h"
 #include "Shared.h"
+#include "ShotSupport.h"
 #include "VuzEvuzApi.h"
 #include "fPView.h"
 #include "fQuery.h"
@@ -28,23 +29,12 @@
 #include <QTreeWidget>
 
 using namespace tv;
+using tvshots::saveShot;
+using tvtools::settle;
 
 namespace {
 
 QString shotDir;
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-void shot(QWidget* w, const QString& name)
-{
-    settle();
-    w->grab().save(QDir(shotDir).filePath(name));
-    QTextStream(stdout) << "saved " << name << "\n";
-}
 
 void keepOnly(fToList& c, const QStringList& keep)
 {
@@ -86,28 +76,28 @@ int main(int argc, char** argv)
     }
     dunsel::ShowQueryResult(*Shared::cnn, QStringLiteral("SELECT * FROM \"用户资料\""), QStringLiteral("所有用户"));
     fPView::instance().Lvw_ColumnClick(1);
-    shot(&main, QStringLiteral("01-viewer-first-click-descending.png"));
+    saveShot(&main, shotDir, QStringLiteral("01-viewer-first-click-descending.png"));
 
     // 2. The column chooser of the viewer.
     sToListFrom() = QStringLiteral("fPView");
     fToList& chooser = fToList::open(false);
     keepOnly(chooser, {QStringLiteral("有线编号"), QStringLiteral("名称"), QStringLiteral("地址"),
                        QStringLiteral("计费状态"), QStringLiteral("当前余额")});
-    shot(&chooser, QStringLiteral("02-chooser-of-viewer.png"));
+    saveShot(&chooser, shotDir, QStringLiteral("02-chooser-of-viewer.png"));
     chooser.CmdOk_Click();
-    shot(&main, QStringLiteral("03-viewer-chosen-columns.png"));
+    saveShot(&main, shotDir, QStringLiteral("03-viewer-chosen-columns.png"));
 
     // 3. An empty result.
     dunsel::ShowQueryResult(*Shared::cnn, QStringLiteral("SELECT * FROM \"用户资料\" WHERE 1 = 0"),
                             QStringLiteral("空结果"));
-    shot(&main, QStringLiteral("04-viewer-empty.png"));
+    saveShot(&main, shotDir, QStringLiteral("04-viewer-empty.png"));
 
     // 4. The saved-queries window.
     main.runCommand(QStringLiteral("mnuUserFind"));
     fQuery* q = fQuery::current();
     if (!q)
         return 1;
-    shot(&main, QStringLiteral("05-fquery.png"));
+    saveShot(&main, shotDir, QStringLiteral("05-fquery.png"));
 
     // 5. 创建: the builder over 用户资料 with the condition 地址 = 东街1号.
     q->cmdNew_Click();
@@ -119,7 +109,7 @@ int main(int argc, char** argv)
     fields->setCurrentItem(fields->findItems(QStringLiteral("区域"), Qt::MatchExactly).value(0));
     find->findChild<QLineEdit*>(QStringLiteral("TxtTiaoJianZhi"))->setText(QStringLiteral("东区"));
     find->findChild<QPushButton*>(QStringLiteral("CmdFindAdd"))->click();
-    shot(find, QStringLiteral("06-builder.png"));
+    saveShot(find, shotDir, QStringLiteral("06-builder.png"));
 
     // 6. The chooser in its query mode, then the name.
     setModalHook([](QDialog& d) {
@@ -127,20 +117,20 @@ int main(int argc, char** argv)
         if (!c)
             return;
         keepOnly(*c, {QStringLiteral("有线编号"), QStringLiteral("名称"), QStringLiteral("地址")});
-        shot(c, QStringLiteral("07-chooser-query-mode.png"));
+        saveShot(c, shotDir, QStringLiteral("07-chooser-query-mode.png"));
         c->CmdOk_Click();
     });
     dialogs.type(saved);
     find->findChild<QPushButton*>(QStringLiteral("CmdFind"))->click();
     setModalHook({});
-    shot(&main, QStringLiteral("08-fquery-with-new-query.png"));
+    saveShot(&main, shotDir, QStringLiteral("08-fquery-with-new-query.png"));
 
     // 7. 查看 on the new query.
     for (int r = 0; r < q->Lvw->topLevelItemCount(); ++r)
         if (q->Lvw->topLevelItem(r)->text(0) == saved)
             q->Lvw->setCurrentItem(q->Lvw->topLevelItem(r));
     q->cmdRun_Click();
-    shot(&main, QStringLiteral("09-viewer-of-saved-query.png"));
+    saveShot(&main, shotDir, QStringLiteral("09-viewer-of-saved-query.png"));
 
     // 8. The vacant-number finder.
     main.runCommand(QStringLiteral("mnuToolsFanWei"));
@@ -149,7 +139,7 @@ int main(int argc, char** argv)
         fan->txtStart->setText(QStringLiteral("A0001"));
         fan->txtEnd->setText(QStringLiteral("A0040"));
         fan->cmdCheck_Click();
-        shot(fan, QStringLiteral("10-vacant-numbers.png"));
+        saveShot(fan, shotDir, QStringLiteral("10-vacant-numbers.png"));
     }
     if (qEnvironmentVariableIsSet("TV_DEMO_ROOTSHOT"))
         std::system(qPrintable(QStringLiteral("import -window root %1").arg(
@@ -158,7 +148,7 @@ int main(int argc, char** argv)
     // 9. Before the data file is reopened.
     closeQueryWindows();
     settle();
-    shot(&main, QStringLiteral("12-after-closeQueryWindows.png"));
+    saveShot(&main, shotDir, QStringLiteral("12-after-closeQueryWindows.png"));
     Dialogs::install(nullptr);
     main.close();
     Shared::cnn.reset(); // before the SQL driver's own statics go

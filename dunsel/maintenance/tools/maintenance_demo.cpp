@@ -10,11 +10,11 @@
 #include "Maintenance.h"
 #include "sBeiFen.h"
 #include "sRepair.h"
+#include "ToolSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -121,9 +121,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
+    tvtools::useCjkFont();
     if (argc < 4) {
         std::fprintf(stderr, "usage: maintenance_demo DATAFILE SHOTDIR SCENARIO [ARG] [ANSWERS]\n");
         return 2;

@@ -3,11 +3,10 @@
 // new region on a desktop data file, as a clerk would with Ctrl+V, presses the search (or OK), and
 // saves a picture of the screen with the message box the program shows (the real one) into
 // SHOTDIR before closing it.
+#include "DataFileTool.h"
 #include "Db.h"
-#include "DbSetup.h"
 #include "MainFrame.h"
 #include "PickListWindows.h"
-#include "RecordSet.h"
 #include "RegisterDesktopLists.h"
 #include "RegisterDesktopSearch.h"
 #include "Shared.h"
@@ -29,16 +28,11 @@
 #include <QTimer>
 
 using namespace tv;
+using tvtools::settle;
 
 namespace {
 
 QString shotDir;
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // While the next message box is up: the whole screen is saved, the box's text printed, and the
 // box closed with its first button.
@@ -71,25 +65,13 @@ void paste(QLineEdit* box, const QString& text)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        QTextStream(stderr) << "usage: paste_demo TVDAT SHOTDIR\n";
+    if (!tvtools::openDataFile(argc, argv, "paste_demo", shotDir))
         return 2;
-    }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    shotDir = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(shotDir);
-    if (!QFile::exists(path))
-        setup::createDesktop(path, QStringLiteral("管理 pw"), QStringLiteral("文件 pw"));
-    Shared::cnn = Db::openLocal(path);
     Db& db = *Shared::cnn;
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt() == 0)
         db.execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"名称\", \"地址\", \"安装日期\") "
                                   "VALUES ('A000001', '张三', '幸福路1号', '2020-01-01'), "
                                   "('A000002', '李四', '幸福路2号', '2020-01-01')"));
-    Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(db, QStringLiteral("SysUser")));
-    Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                QVariantList{}, QStringLiteral("上机日志"));
-    Shared::sCZYName = kAdminName;
     MainFrame main;
     main.setWindowTitle(QStringLiteral("Brevan有线电视收费系统"));
     main.resize(1000, 700);

@@ -2,16 +2,16 @@
 // subscriber manager and the region and installer lists on a desktop data file inside a main
 // window, as the clerk would through the menu commands, saving a picture of each step into
 // SHOTDIR. A data file without subscribers gets a few first.
+#include "DataFileTool.h"
 #include "Db.h"
-#include "DbSetup.h"
 #include "Dialogs.h"
 #include "MainFrame.h"
 #include "Money.h"
 #include "PickListWindows.h"
-#include "RecordSet.h"
 #include "RegisterDesktopLists.h"
 #include "RegisterDesktopSearch.h"
 #include "Shared.h"
+#include "ShotSupport.h"
 #include "fFindUser.h"
 #include "fUser.h"
 
@@ -30,23 +30,12 @@
 #include <QTreeWidget>
 
 using namespace tv;
+using tvshots::saveShot;
+using tvtools::settle;
 
 namespace {
 
 QString shotDir;
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-void shot(QWidget* w, const QString& name)
-{
-    settle();
-    w->grab().save(QDir(shotDir).filePath(name));
-    QTextStream(stdout) << "saved " << name << "\n";
-}
 
 void seed(Db& db)
 {
@@ -90,22 +79,10 @@ void seed(Db& db)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        QTextStream(stderr) << "usage: search_demo TVDAT SHOTDIR\n";
+    if (!tvtools::openDataFile(argc, argv, "search_demo", shotDir))
         return 2;
-    }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    shotDir = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(shotDir);
-    if (!QFile::exists(path))
-        setup::createDesktop(path, QStringLiteral("管理 pw"), QStringLiteral("文件 pw"));
-    Shared::cnn = Db::openLocal(path);
     Db& db = *Shared::cnn;
     seed(db);
-    Shared::rsSysUser = std::make_unique<RecordSet>(RecordSet::openTable(db, QStringLiteral("SysUser")));
-    Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                QVariantList{}, QStringLiteral("上机日志"));
-    Shared::sCZYName = kAdminName;
 
     MainFrame main;
     main.setWindowTitle(QStringLiteral("Brevan有线电视收费系统"));
@@ -123,10 +100,10 @@ int main(int argc, char** argv)
     dunsel::fFindUser* f = dunsel::fFindUser::instance(false);
     f->dtpEnd->setDate(QDate(2026, 6, 30));
     f->cmdBeginFind->click();
-    shot(&main, QStringLiteral("01-search-data-all.png"));
+    saveShot(&main, shotDir, QStringLiteral("01-search-data-all.png"));
     f->txtName->setText(QStringLiteral("%"));
     f->cmdBeginFind->click();
-    shot(&main, QStringLiteral("02-search-name-percent.png"));
+    saveShot(&main, shotDir, QStringLiteral("02-search-name-percent.png"));
     f->txtName->clear();
     // Paid ahead in June: one row per charge.
     f->tbsOptions->setCurrentIndex(1);
@@ -134,15 +111,15 @@ int main(int argc, char** argv)
     f->dtpYiShou1->setDate(QDate(2026, 6, 1));
     f->dtpYiShou2->setDate(QDate(2026, 6, 30));
     f->cmdBeginFind->click();
-    shot(&main, QStringLiteral("03-search-paid-june.png"));
+    saveShot(&main, shotDir, QStringLiteral("03-search-paid-june.png"));
     // In arrears, paid up to a day from May on: each subscriber once.
     f->OptQianFei->setChecked(true);
     f->dtpEnd1->setDate(QDate(2026, 5, 1));
     f->dtpEnd2->setDate(QDate(2026, 6, 30));
     f->cmdBeginFind->click();
-    shot(&main, QStringLiteral("04-search-arrears.png"));
+    saveShot(&main, shotDir, QStringLiteral("04-search-arrears.png"));
     f->tbsOptions->setCurrentIndex(2);
-    shot(&main, QStringLiteral("05-search-type-tab.png"));
+    saveShot(&main, shotDir, QStringLiteral("05-search-type-tab.png"));
     f->cmdClose->click();
     settle();
 
@@ -150,12 +127,12 @@ int main(int argc, char** argv)
     main.runCommand(QStringLiteral("mnuViewUser"));
     if (auto* sub = main.mdiArea->activeSubWindow())
         sub->showMaximized();
-    shot(&main, QStringLiteral("06-subscriber-list.png"));
+    saveShot(&main, shotDir, QStringLiteral("06-subscriber-list.png"));
     if (dunsel::fUser* u = dunsel::fUser::instance(false)) {
         u->Lvw->setCurrentItem(u->Lvw->topLevelItem(3));
         u->Lvw_ItemClick(u->Lvw->topLevelItem(3));
         u->Lvw_ColumnClick(4);
-        shot(&main, QStringLiteral("07-subscriber-list-sorted.png"));
+        saveShot(&main, shotDir, QStringLiteral("07-subscriber-list-sorted.png"));
         if (auto* sub = qobject_cast<QMdiSubWindow*>(u->parentWidget()))
             sub->showNormal();
         u->close();
@@ -166,11 +143,11 @@ int main(int argc, char** argv)
     main.runCommand(QStringLiteral("mnuQiYi"));
     dialogs.type(QStringLiteral("开发区"));
     fQiYi::instance(false)->cmdAdd->click();
-    shot(&main, QStringLiteral("08-regions.png"));
+    saveShot(&main, shotDir, QStringLiteral("08-regions.png"));
     fQiYi::instance(false)->cmdClose->click();
     settle();
     main.runCommand(QStringLiteral("mnuAZRY"));
-    shot(&main, QStringLiteral("09-installers.png"));
+    saveShot(&main, shotDir, QStringLiteral("09-installers.png"));
     QTextStream(stdout) << "messages: " << dialogs.messages().join(QStringLiteral(" | ")) << "\n";
     // The windows that hold the data go before it, and the data before the application.
     delete dunsel::fUser::instance(false);

@@ -11,6 +11,7 @@
 #include "MainFrame.h"
 #include "RecordSet.h"
 #include "Shared.h"
+#include "ShotSupport.h"
 #include "Settings.h"
 #include "SystemPrinter.h"
 #include "basPrintTv.h"
@@ -37,23 +38,16 @@
 
 using namespace tv;
 using namespace tv::dunsel;
+using tvtools::settle;
 
 namespace {
 
 QString shotDir;
 MainFrame* mainWin = nullptr;
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
 void shot(const QString& name)
 {
-    settle();
-    mainWin->grab().save(QDir(shotDir).filePath(name));
-    QTextStream(stdout) << "saved " << name << "\n";
+    tvshots::saveShot(mainWin, shotDir, name);
 }
 
 void pick(QComboBox* c, const QString& text)
@@ -141,8 +135,7 @@ int main(int argc, char** argv)
                               "'2026-01-05', '2026-12-31', 1, 0)"));
     db.execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 2"));
     Shared::sCZYName = QStringLiteral("管理员");
-    Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                QVariantList{}, QStringLiteral("上机日志"));
+    tvtools::openLog(db);
     Clock::setNow(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
 
     ShotDialogs dialogs;

@@ -6,10 +6,8 @@
 
 #include "Db.h"
 #include "DbSetup.h"
-#include "Dialogs.h"
-#include "FeeContext.h"
+#include "FeeDemoWindow.h"
 #include "Settings.h"
-#include "SystemPrinter.h"
 #include "fPay.h"
 #include "fPayFind.h"
 
@@ -19,17 +17,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
-#include <QStatusBar>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -98,32 +93,16 @@ int main(int argc, char** argv)
     std::unique_ptr<tv::Db> db = tv::Db::openLocal(file);
     tv::Settings::save(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("41"));
 
-    QMainWindow main;
-    main.setWindowTitle(tv::kAppName);
-    auto* mdi = new QMdiArea;
-    main.setCentralWidget(mdi);
-    auto* status = new QLabel(QStringLiteral("就绪"));
-    main.statusBar()->addWidget(status, 1);
-    tv::QtDialogs::setParentWidget(&main);
-
-    QPrinter& printer = tv::SystemPrinter::printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
     QFile::remove(dir + QStringLiteral("/batch-receipts.pdf"));
-    printer.setOutputFileName(dir + QStringLiteral("/batch-receipts.pdf"));
-
-    tv::fees::FeeContext& c = tv::fees::context();
-    c.db = [&] { return db.get(); };
-    c.operatorName = [] { return QStringLiteral("管理员"); };
-    c.checkRight = [](const QString&) { return true; };
-    c.status = [status](const QString& t) { status->setText(t); };
-    c.mainWindow = [&main] { return &main; };
+    FeeDemoWindow window(*db, dir + QStringLiteral("/batch-receipts.pdf"));
+    QMainWindow& main = window.main;
 
     main.resize(800, 600);
     main.move(0, 0);
     main.show();
     tv::fees::fPay* pay = tv::fees::fPay::instance();
     pay->setParent(nullptr);
-    QMdiSubWindow* sub = mdi->addSubWindow(pay);
+    QMdiSubWindow* sub = window.mdi->addSubWindow(pay);
     sub->showMaximized();
 
     // The steps run one after another from a timer, also while a modal window or box is open.

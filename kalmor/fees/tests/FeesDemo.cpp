@@ -4,24 +4,19 @@
 
 #include "Db.h"
 #include "DbSetup.h"
-#include "Dialogs.h"
-#include "FeeContext.h"
+#include "FeeDemoWindow.h"
 #include "Settings.h"
-#include "SystemPrinter.h"
 #include "fPay.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrinter>
 #include <QShortcut>
-#include <QStatusBar>
 
 int main(int argc, char** argv)
 {
@@ -45,24 +40,9 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<tv::Db> db = tv::Db::openLocal(file);
 
-    QMainWindow main;
-    main.setWindowTitle(tv::kAppName);
-    auto* mdi = new QMdiArea;
-    main.setCentralWidget(mdi);
-    auto* status = new QLabel(QStringLiteral("就绪"));
-    main.statusBar()->addWidget(status, 1);
-    tv::QtDialogs::setParentWidget(&main);
-
-    QPrinter& printer = tv::SystemPrinter::printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir + QStringLiteral("/receipt.pdf"));
-
-    tv::fees::FeeContext& c = tv::fees::context();
-    c.db = [&] { return db.get(); };
-    c.operatorName = [] { return QStringLiteral("管理员"); };
-    c.checkRight = [](const QString&) { return true; };
-    c.status = [status](const QString& t) { status->setText(t); };
-    c.mainWindow = [&main] { return &main; };
+    FeeDemoWindow window(*db, dir + QStringLiteral("/receipt.pdf"));
+    QMainWindow& main = window.main;
+    QMdiArea* mdi = window.mdi;
 
     QMdiSubWindow* sub = nullptr;
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), &main);

@@ -8,12 +8,9 @@
 #include "DbSetup.h"
 #include "Dialogs.h"
 #include "FeesModule.h"
-#include "ListMenu.h"
-#include "OpenData.h"
-#include "RecordSet.h"
 #include "Routines.h"
+#include "ServerToolSupport.h"
 #include "Settings.h"
-#include "ServerShared.h"
 #include "Shared.h"
 #include "fMain.h"
 #include "fPay.h"
@@ -55,9 +52,7 @@ int reportClipped(QWidget* window, const QRect& visible)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
+    tvtools::useCjkFont();
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString shot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(dir);
@@ -82,17 +77,7 @@ int main(int argc, char** argv)
     }
     tv::setProgramFolder(dir);
     tv::fMain main;
-    tv::QtDialogs::setParentWidget(&main);
-    tv::installListCommands(main, main.menuExtras());
-    tv::fees::registerFees(main);
-    tv::ServerShared::printDb = tv::Db::openLocal(tv::printDataPath());
-    tv::Shared::cnn = tv::Db::openLocal(tv::localDataPath());
-    tv::ServerShared::bLocalDb = true;
-    auto table = [](const QString& t) { return std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(*tv::Shared::cnn, t)); };
-    tv::Shared::rsSysUser = table(QStringLiteral("SysUser"));
-    tv::Shared::rsSystem = table(QStringLiteral("System"));
-    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(*tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                        QVariantList{}, QStringLiteral("上机日志"));
+    tvtools::openLocalMain(main, tv::fees::registerFees);
     tv::Shared::sCZYName = tv::kAdminName;
     main.setGeometry(QApplication::primaryScreen()->geometry());
     main.show();

@@ -12,34 +12,24 @@
 #include "Clock.h"
 #include "Db.h"
 #include "DbSetup.h"
-#include "Dialogs.h"
 #include "FeeStore.h"
 #include "FeesModule.h"
-#include "ListMenu.h"
 #include "OpenData.h"
-#include "RecordSet.h"
 #include "Routines.h"
 #include "ServerEdition.h"
-#include "ServerShared.h"
+#include "ServerToolSupport.h"
 #include "Settings.h"
 #include "Shared.h"
 #include "ShotSupport.h"
 #include "fMain.h"
 #include "fPay.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDate>
-#include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTest>
 #include <QTextStream>
-#include <cstdio>
 
 namespace {
 
@@ -58,18 +48,8 @@ void seed(const QString& dir)
                             "('001010', '王五', 'B107', '城东', '东街2号', '5552001', '单位', '2003-05-31', 1, 0, 0, 1, '2000-01-01')"));
 }
 
-void shot(tv::fees::fPay* pay, const QDir& out, const QString& name)
-{
-    QApplication::processEvents();
-    QWidget* w = pay->parentWidget() ? pay->parentWidget() : pay;
-    w->grab().save(out.filePath(name + QStringLiteral(".png")));
-}
-
-void enter(QWidget* w)
-{
-    QTest::keyClick(w, Qt::Key_Return);
-    QApplication::processEvents();
-}
+using tvshots::enter;
+using tvshots::saveWindow;
 
 void typeInto(QLineEdit* box, const QString& text)
 {
@@ -117,78 +97,59 @@ void writeRows(tv::Db& db, const QString& path)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: paywindowshots OUT [WIDTHxHEIGHT]\n");
+    tvtools::useCjkFont();
+    const std::optional<tvshots::Round> round = tvshots::readRound(argc, argv, "paywindowshots");
+    if (!round)
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    const QSize size = tvshots::windowSize(argc, argv, 2);
-    out.mkpath(QStringLiteral("."));
+    const QDir& out = round->out;
     const QString dir = out.filePath(QStringLiteral("data"));
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
     tv::Settings::setFolder(dir + QStringLiteral("/settings"));
     seed(dir);
-    tv::Clock::setNow(QDateTime(QDate(2004, 1, 5), QTime(9, 0)));
-    tv::Settings::saveBool(tv::kAppName, "System", "ReReadMony", true);
+    tvshots::startDay(QDate(2004, 1, 5));
 
     tv::installServerEdition();
     tv::setProgramFolder(dir);
     tv::fMain main;
-    tv::QtDialogs::setParentWidget(&main);
-    tv::installListCommands(main, main.menuExtras());
-    tv::fees::registerFees(main);
-    tv::ServerShared::printDb = tv::Db::openLocal(tv::printDataPath());
-    tv::Shared::cnn = tv::Db::openLocal(tv::localDataPath());
-    tv::ServerShared::bLocalDb = true;
-    auto table = [](const QString& t) { return std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(*tv::Shared::cnn, t)); };
-    tv::Shared::rsSysUser = table(QStringLiteral("SysUser"));
-    tv::Shared::rsSystem = table(QStringLiteral("System"));
-    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(*tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                        QVariantList{}, QStringLiteral("上机日志"));
+    tvtools::openLocalMain(main, tv::fees::registerFees);
     tv::Shared::sCZYName = tv::kAdminName;
     tvshots::ShotDialogs dialogs;
-    dialogs.out = out;
-    tv::Dialogs::install(&dialogs);
-    main.setGeometry(QRect(QPoint(0, 0), size));
-    main.show();
-    QApplication::processEvents();
+    dialogs.install(out);
+    tvshots::showAt(main, round->size);
 
     main.runCommand(QStringLiteral("mnuSFLR"));
     tv::fees::fPay* pay = tv::fees::fPay::instance();
     QApplication::processEvents();
-    shot(pay, out, QStringLiteral("00-open"));
+    saveWindow(pay, out, QStringLiteral("00-open"));
 
     // A monthly payment: his late fee, a discount, cash with change.
     find(pay, QStringLiteral("000101"));
-    shot(pay, out, QStringLiteral("01-loaded"));
+    saveWindow(pay, out, QStringLiteral("01-loaded"));
     typeInto(pay->txtYouHui, QStringLiteral("10"));
-    shot(pay, out, QStringLiteral("02-discount"));
+    saveWindow(pay, out, QStringLiteral("02-discount"));
     enter(pay->cmdPay);
     enter(pay->cboLei);
     typeInto(pay->txtJiaoLai, QStringLiteral("500"));
-    shot(pay, out, QStringLiteral("03-cash-and-change"));
+    saveWindow(pay, out, QStringLiteral("03-cash-and-change"));
     enter(pay->txtJiaoLai);
-    shot(pay, out, QStringLiteral("04-stored"));
+    saveWindow(pay, out, QStringLiteral("04-stored"));
 
     // A one-off charge for another subscriber, then its undo.
     find(pay, QStringLiteral("000102"));
     pay->setChargeType(QStringLiteral("迁移费"));
     QApplication::processEvents();
-    shot(pay, out, QStringLiteral("05-one-off"));
+    saveWindow(pay, out, QStringLiteral("05-one-off"));
     charge(pay, QStringLiteral("100"));
-    shot(pay, out, QStringLiteral("06-one-off-stored"));
+    saveWindow(pay, out, QStringLiteral("06-one-off-stored"));
     find(pay, QStringLiteral("000102"));
     pay->cmdDelete->click();
     QApplication::processEvents();
-    shot(pay, out, QStringLiteral("07-undone"));
+    saveWindow(pay, out, QStringLiteral("07-undone"));
 
     // Another desk charges 王五 while he is on view: the window refuses and shows him as he is now.
     find(pay, QStringLiteral("001010"));
-    shot(pay, out, QStringLiteral("08-before-refusal"));
+    saveWindow(pay, out, QStringLiteral("08-before-refusal"));
     {
         std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::localDataPath());
         tv::fees::ChargeRequest r;
@@ -204,12 +165,8 @@ int main(int argc, char** argv)
         other->close();
     }
     charge(pay, QStringLiteral("400"));
-    shot(pay, out, QStringLiteral("09-refused-and-reloaded"));
+    saveWindow(pay, out, QStringLiteral("09-refused-and-reloaded"));
 
-    dialogs.writeBoxes();
     writeRows(*tv::Shared::cnn, out.filePath(QStringLiteral("rows.txt")));
-    tv::Dialogs::install(nullptr);
-    std::printf("%d boxes, %d receipts\n", int(dialogs.said.size()), dialogs.files);
-    std::fflush(stdout);
-    std::_Exit(0);
+    dialogs.finish();
 }

@@ -16,11 +16,11 @@
 #include "Settings.h"
 #include "ServerShared.h"
 #include "Shared.h"
+#include "ToolSupport.h"
 #include "fMain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QTimer>
 #include <cstdio>
 
@@ -31,27 +31,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: subscribers_demo DIR\n");
         return 2;
     }
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
+    tvtools::useCjkFont();
 
     using namespace tv;
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     setProgramFolder(dir);
     try {
         const QString server = qEnvironmentVariable("TV_DEMO_SERVER");
-        Shared::cnn = server.isEmpty() ? Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb"))) : Db::openServer(server);
         ServerShared::bLocalDb = server.isEmpty();
+        tvtools::openSession(server.isEmpty() ? Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb"))) : Db::openServer(server));
         Db& db = *Shared::cnn;
-        auto table = [&](const QString& t) { return std::make_unique<RecordSet>(RecordSet::openTable(db, t)); };
-        Shared::rsSysUser = table(QStringLiteral("SysUser"));
-        ServerShared::rsUserType = table(QStringLiteral("用户类型"));
-        Shared::rsLog = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                                    QVariantList{}, QStringLiteral("上机日志"));
-        Shared::rsSystem = table(QStringLiteral("System"));
+        ServerShared::rsUserType = tvtools::openTable(db, QStringLiteral("用户类型"));
+        Shared::rsSystem = tvtools::openTable(db, QStringLiteral("System"));
         ServerShared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("用户资料")));
         ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("工程申请")));
-        ServerShared::rsAreas = table(QStringLiteral("区域"));
+        ServerShared::rsAreas = tvtools::openTable(db, QStringLiteral("区域"));
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {
         ShowError(e);

@@ -15,6 +15,7 @@
 #include "Settings.h"
 #include "Shared.h"
 #include "SystemPrinter.h"
+#include "ToolSupport.h"
 #include "WorkOrderContext.h"
 #include "WorkOrdersModule.h"
 #include "fMain.h"
@@ -142,9 +143,7 @@ void scenes(tv::workorders::fPaiGongDan* w)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
+    tvtools::useCjkFont();
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const bool shots = argc > 3 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--shots");
     if (shots) {

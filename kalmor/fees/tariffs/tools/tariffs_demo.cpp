@@ -11,11 +11,11 @@
 #include "Settings.h"
 #include "ServerShared.h"
 #include "Shared.h"
+#include "ToolSupport.h"
 #include "fMain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -27,26 +27,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tariffs_demo DIR [jibue|sflx]\n");
         return 2;
     }
-    QFont f = QApplication::font();
-    f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(f);
+    tvtools::useCjkFont();
 
     using namespace tv;
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const QString which = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     setProgramFolder(dir);
     try {
-        Shared::cnn = Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")));
         ServerShared::bLocalDb = true;
-        Db& db = *Shared::cnn;
-        auto table = [&](const QString& t) {
-            return std::make_unique<RecordSet>(RecordSet::openTable(db, t));
-        };
-        Shared::rsSysUser = table(QStringLiteral("SysUser"));
-        ServerShared::rsUserType = table(QStringLiteral("用户类型"));
-        Shared::rsLog =
-            std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
-                                        QVariantList{}, QStringLiteral("上机日志"));
+        tvtools::openSession(Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb"))));
+        ServerShared::rsUserType = tvtools::openTable(*Shared::cnn, QStringLiteral("用户类型"));
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {
         ShowError(e);
