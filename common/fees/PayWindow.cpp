@@ -280,7 +280,7 @@ void PayWindow::search()
     if (!text)
         return;
     // A text the shared check refuses is told, naming its box, and nothing is searched.
-    for (QWidget* box : searchBoxes())
+    for (QWidget* box : searchBoxes)
         if (!textTaken(box, TextUse::Condition))
             return;
     if (!db())
@@ -304,16 +304,26 @@ void PayWindow::clearPrompts()
 
 void PayWindow::SetEdit(bool bEdit)
 {
+    for (QWidget* w : typedWhileLoaded)
+        w->setEnabled(bEdit);
     if (bEdit) {
         txtBeiZhu->setEnabled(true);
         txtBeiZhu->setText(sBeiZhu);
-        openToTyping();
+        for (QLineEdit* e : {txtXNJ, txtYouHui})
+            e->setEnabled(!bMoneyEdit);
     } else {
-        closeToTyping();
+        for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui})
+            e->setEnabled(false);
+        closedToTyping();
         cmdPay->setEnabled(false);
         bIsFind = false;
     }
-    followFound();
+    if (edition_.groundsFollowTyping) {
+        for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui})
+            setBackground(e, e->isEnabled());
+    }
+    for (QWidget* w : needSubscriber)
+        w->setEnabled(bIsFind);
 }
 
 // ---- 交来 and 找赎 ----

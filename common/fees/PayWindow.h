@@ -101,6 +101,9 @@ public:
         QString payNumDefault;
         // Between "请确认您输入的收费金额:" and the amounts of the question.
         QString confirmBreak;
+        // The boxes the clerk types in take a white ground while open and the buttons' colour
+        // while closed.
+        bool groundsFollowTyping = false;
     };
 
 public slots:
@@ -207,8 +210,6 @@ protected:
     // ---- the search ----
     // The text searched (nullopt: nothing to search).
     virtual std::optional<QString> searchText() const = 0;
-    // The boxes whose texts the search uses.
-    virtual QList<QWidget*> searchBoxes() const = 0;
     // Loads the subscriber the text names exactly; false when none.
     virtual bool loadNamed(const QString& text) = 0;
     // Offers the subscribers the text finds and loads the one chosen; false when it finds none.
@@ -222,11 +223,15 @@ protected:
     // The prompts of the next payment are offered again.
     void clearPrompts();
 
-    // The edition's boxes opened to typing, and closed.
-    virtual void openToTyping() = 0;
-    virtual void closeToTyping() = 0;
-    // The controls that need a subscriber loaded follow bIsFind.
-    virtual void followFound() = 0;
+    // What the edition's layout hands in: the boxes whose texts the search uses, the edition's
+    // boxes open to typing while a subscriber is loaded (beside the remark, and the late fee and
+    // the discount where the settings let the clerk type them), and the controls that need a
+    // subscriber loaded.
+    QList<QWidget*> searchBoxes;
+    QList<QWidget*> typedWhileLoaded;
+    QList<QWidget*> needSubscriber;
+    // The boxes have just been closed to typing: what else the edition clears.
+    virtual void closedToTyping() {}
 
     // ---- 交来 and 找赎 ----
     void txtJiaoLai_Change();

@@ -149,6 +149,9 @@ void fPay::buildUi() {
     setTabOrder(DtpEnd, txtJiaoLai);
 
     installKeyFilter(txtAddFei, QStringLiteral("0123456789.。-"), true);
+    searchBoxes = {txtYouXian};
+    typedWhileLoaded = {cboPayModal, cboAddFei, txtAddFei};
+    needSubscriber = {cmdDangAn};
 
     connect(cmdSorted, &QPushButton::clicked, this, &fPay::cmdSorted_Click);
     connect(cboLei, &QComboBox::currentIndexChanged, this, [this] { cboLei_Click(); });
@@ -638,18 +641,7 @@ void fPay::colour() {
 
 // ---- edit mode ----
 
-void fPay::openToTyping() {
-    cboPayModal->setEnabled(true);
-    cboAddFei->setEnabled(true);
-    txtAddFei->setEnabled(true);
-    txtXNJ->setEnabled(!bMoneyEdit);
-    txtYouHui->setEnabled(!bMoneyEdit);
-}
-
-void fPay::closeToTyping() {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{txtBeiZhu, cboPayModal, txtXNJ, cboAddFei, txtAddFei, txtYouHui})
-        w->setEnabled(false);
+void fPay::closedToTyping() {
     const bool was = loading_;
     loading_ = true;
     txtMonth->clear();
@@ -658,10 +650,6 @@ void fPay::closeToTyping() {
     lblZhaoShu->clear();
     cmdPrint->setEnabled(false);
     cmdPrintSetup->setEnabled(false);
-}
-
-void fPay::followFound() {
-    cmdDangAn->setEnabled(bIsFind);
 }
 
 void fPay::ClearText() {

@@ -74,7 +74,6 @@ protected:
     void escape() override;
     bool editionKey(QObject* watched, QKeyEvent* ke) override;
     std::optional<QString> searchText() const override;
-    QList<QWidget*> searchBoxes() const override { return {txtYouXian}; }
     bool loadNamed(const QString& typed) override;
     bool pickFound(const QString& typed) override;
     void foundNone(const QString& typed) override;
@@ -89,9 +88,7 @@ protected:
     bool countsChange() override;
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
-    void openToTyping() override;
-    void closeToTyping() override;
-    void followFound() override;
+    void closedToTyping() override;
     std::optional<LoadedRow> loadedRow() const override;
     QString shownName() const override;
     void startWorkOrder(const WorkOrderFields& fields) override;

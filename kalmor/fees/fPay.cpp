@@ -48,6 +48,7 @@ PayWindow::Edition serverEdition()
     e.moneyEditDefault = false;
     e.payNumDefault = QStringLiteral("00001");
     e.confirmBreak = QStringLiteral("\r");
+    e.groundsFollowTyping = true;
     return e;
 }
 
@@ -169,6 +170,8 @@ void fPay::buildUi()
         e->setEnabled(false);
         setBackground(e, false);
     }
+    searchBoxes = {txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua};
+    needSubscriber = {cmdDangAn, cmdPrint, cmdPrintSetup, cmdPaiGong, DtpEnd, dtpStart, cmdPay, cmdDelete};
 
     connect(cmdSel, &QPushButton::clicked, this, &fPay::cmdSel_Click);
     connect(cmdClear, &QPushButton::clicked, this, &fPay::ClearText);
@@ -289,7 +292,7 @@ bool fPay::enterTaken(QObject* watched)
 
 void fPay::enterToSearch(QObject* watched)
 {
-    const QList<QWidget*> boxes = searchBoxes();
+    const QList<QWidget*> boxes = searchBoxes;
     for (QWidget* w : boxes) {
         if (SetDefaultText(w, QString()))
             break;
@@ -322,11 +325,6 @@ void fPay::closeEvent(QCloseEvent* event)
 }
 
 // ---- the search ----
-
-QList<QWidget*> fPay::searchBoxes() const
-{
-    return {txtHuHao, txtName, cboQiYi, txtYouXian, txtDiZhi, txtDianHua};
-}
 
 bool fPay::loadNamed(const QString& huHao)
 {
@@ -529,33 +527,8 @@ void fPay::ClearText()
 
 void fPay::ClearTag()
 {
-    for (QWidget* w : searchBoxes())
+    for (QWidget* w : searchBoxes)
         setTag(w, QString());
-}
-
-void fPay::openToTyping()
-{
-    setBackground(txtBeiZhu, true);
-    if (!bMoneyEdit) {
-        for (QLineEdit* e : {txtXNJ, txtYouHui}) {
-            e->setEnabled(true);
-            setBackground(e, true);
-        }
-    }
-}
-
-void fPay::closeToTyping()
-{
-    for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui}) {
-        e->setEnabled(false);
-        setBackground(e, false);
-    }
-}
-
-void fPay::followFound()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdDangAn, cmdPrint, cmdPrintSetup, cmdPaiGong, DtpEnd, dtpStart, cmdPay, cmdDelete})
-        w->setEnabled(bIsFind);
 }
 
 // ---- span, months, amounts ----

@@ -87,7 +87,6 @@ protected:
     void enterWhileFound() override;
     void escape() override { ClearText(); }
     std::optional<QString> searchText() const override { return txtHuHao->text(); }
-    QList<QWidget*> searchBoxes() const override;
     bool loadNamed(const QString& huHao) override;
     bool pickFound(const QString& huHao) override;
     void foundNone(const QString& huHao) override;
@@ -101,9 +100,6 @@ protected:
     bool countsChange() override { return !clearing_; }
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
-    void openToTyping() override;
-    void closeToTyping() override;
-    void followFound() override;
     std::optional<LoadedRow> loadedRow() const override;
     QString shownName() const override { return txtName->text(); }
     void startWorkOrder(const WorkOrderFields& fields) override;
