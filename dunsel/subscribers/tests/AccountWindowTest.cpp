@@ -513,51 +513,6 @@ TEST_F(AccountWindowTest, TheInstallationFeeIsAnAmountToTheFenOrRefused)
     }
 }
 
-// A text box holding a pasted control character (tab and line break are text) refuses the save,
-// naming the box, in an edit and in a new account; nothing is stored until it is mended.
-TEST_F(AccountWindowTest, AControlCharacterInATextBoxIsRefusedNamingTheBox)
-{
-    AccountStore(*Shared::cnn).open(account(QStringLiteral("A0001")), false, false, QString());
-    open(false);
-    const struct {
-        QLineEdit* box;
-        const char* name;
-        const char* column;
-    } boxes[] = {{w->txtName, "名称", "名称"}, {w->txtAddress, "地址", "地址"}, {w->txtDW, "单位", "单位"},
-                 {w->txtBeiZhu, "备注", "备注"}};
-    auto stored = [](const char* column) {
-        return Shared::cnn->scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\"").arg(QString::fromUtf8(column))).toString();
-    };
-    for (const auto& b : boxes) {
-        const QString before = stored(b.column);
-        w->cmdEdit->click();
-        ASSERT_EQ(w->mode(), 2) << b.name;
-        b.box->setText(QStringLiteral("东") + QChar(u'\0') + QStringLiteral("街"));
-        dialogs().clearShown();
-        dialogs().answer(Answer::OK);
-        w->cmdEdit->click();
-        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QStringLiteral("含有不可见的控制字符。")});
-        EXPECT_EQ(w->mode(), 2) << b.name;
-        EXPECT_EQ(stored(b.column), before) << b.name;
-        b.box->setText(QStringLiteral("东\t街"));
-        w->cmdEdit->click();
-        EXPECT_EQ(w->mode(), 0) << b.name;
-        EXPECT_EQ(stored(b.column), QStringLiteral("东\t街")) << b.name;
-    }
-
-    w->CmdNew->click();
-    fillRequired();
-    w->txtDH->setText(QStringLiteral("555") + QChar(0x1B));
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    for (int i = 0; i < 20 && dialogs().pending(); ++i)
-        w->CmdNew->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("电话含有不可见的控制字符。")});
-    EXPECT_EQ(w->mode(), 1);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM \"用户资料\"").toInt(), 1);
-    w->cmdCancel->click();
-}
-
 TEST_F(AccountWindowTest, RegistrationFormValuesInOrder)
 {
     open(true);

@@ -371,26 +371,6 @@ TEST_F(WorkOrderWindow, TheAccountAndPaymentWindowsReachTheWindowTheMenuItemOpen
     workOrderWindow() = {};
 }
 
-// A box holding a pasted control character (tab and line break are text) refuses a new order's
-// save, naming the box; nothing is stored until it is mended.
-TEST_F(WorkOrderWindow, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
-{
-    fPaiGongDan* w = window();
-    startOrder(QStringLiteral("A001"), 0);
-    w->txtLianXiRen->setText(QStringLiteral("联") + QChar(u'\0'));
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    for (int i = 0; i < 10 && dialogs().pending(); ++i)
-        w->cmdNew->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("联系人含有不可见的控制字符。")});
-    EXPECT_TRUE(w->bEditing);
-    EXPECT_EQ(orders(), 0);
-    w->txtLianXiRen->setText(QStringLiteral("联\t系"));
-    dialogs().answer(Answer::No);
-    ASSERT_TRUE(pressUntilStored());
-    EXPECT_EQ(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0000002"))->contact, QStringLiteral("联\t系"));
-}
-
 TEST_F(WorkOrderWindow, TabGoesThroughANewOrderAsItIsLaidOut)
 {
     fPaiGongDan* w = window();

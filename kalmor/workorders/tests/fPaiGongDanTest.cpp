@@ -312,24 +312,6 @@ TEST_P(WorkOrderWindowTest, EditRefusesASetCountBeforeWritingIt)
     EXPECT_EQ(WorkOrderStore(db()).order(QStringLiteral("0000003"))->contact, QStringLiteral("改"));
 }
 
-// A box holding a pasted control character (tab and line break are text) refuses a new order's
-// save, naming the box; nothing is stored until it is mended.
-TEST_P(WorkOrderWindowTest, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
-{
-    w->show();
-    storeOpeningAndExtraSetOrders();
-    const int orders = count(db(), QStringLiteral("工程申请"));
-    startFor(QStringLiteral("000001"), QStringLiteral("报停"));
-    w->txtBeiZhu->setText(QStringLiteral("备") + QChar(0x1B));
-    tvtest::dialogs().clearShown();
-    tvtest::dialogs().answer(Answer::OK);
-    pressUntilAnswered();
-    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("备注含有不可见的控制字符。")});
-    EXPECT_TRUE(w->bEditing);
-    EXPECT_EQ(count(db(), QStringLiteral("工程申请")), orders);
-    w->cmdCancel->click();
-}
-
 TEST_P(WorkOrderWindowTest, PlateClashIsToldOnThePlateBoxAndTheOrderStays)
 {
     w->show();

@@ -1,0 +1,199 @@
+// The account window's shared behaviour, as both editions' windows show it: the server edition on
+// SQLite and PostgreSQL, the desktop edition on its data file.
+
+#include "Clock.h"
+#include "Db.h"
+#include "DesktopShared.h"
+#include "Editions.h"
+#include "ServerAccounts.h"
+#include "Shared.h"
+
+// Both editions name their account window's header fNewUser.h.
+#include "../../../dunsel/subscribers/fNewUser.h"
+#include "../../../kalmor/subscribers/fNewUser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace tv;
+using tvtest::dialogs;
+
+namespace {
+
+// The edition's account window over its data, with the region "城区", the installer "王师傅" and
+// the type (charge level) "普通" the data knows.
+class AccountWindowTest : public tvtest::EditionTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::EditionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!desktop()) {
+            Clock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+            tvtest::seedServerAccounts(db());
+            server_ = std::make_unique<tvtest::ServerAccountEnv>(db(), [](const QString&) { return true; });
+            return;
+        }
+        Clock::setNow(QDateTime(QDate(2026, 11, 20), QTime(10, 0)));
+        db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES ('城区')"));
+        db().execute(QStringLiteral("INSERT INTO \"安装人员\" (\"Name\") VALUES ('王师傅')"));
+        db().execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"初装费\", \"月租合计\") VALUES ('普通', ?, ?)"),
+                     {Db::bindMoney(Money::yuan(300)), Db::bindMoney(Money::fen(1850))});
+        db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 7"));
+        dunsel::DesktopShared::sngNextBanHao = 0;
+        Shared::cnn = openAnother();
+        Shared::sCZYName = kAdminName;
+    }
+
+    void TearDown() override
+    {
+        delete desk_.data();
+        dunsel::workOrderWindow() = nullptr;
+        dunsel::DesktopShared::bStar = false;
+        Shared::cnn.reset();
+        Shared::sCZYName.clear();
+        server_.reset();
+        Clock::reset();
+        tvtest::EditionTest::TearDown();
+    }
+
+    // One account of the data's region, type and installer.
+    void addAccount()
+    {
+        if (desktop()) {
+            dunsel::Account a;
+            a.cableNo = QStringLiteral("A0001");
+            a.name = QStringLiteral("张三");
+            a.address = QStringLiteral("路");
+            a.region = QStringLiteral("城区");
+            a.level = QStringLiteral("普通");
+            a.installer = QStringLiteral("王师傅");
+            dunsel::AccountStore(*Shared::cnn).open(a, false, false, QString());
+            return;
+        }
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"有线牌号\", \"地址\", \"主机数\", "
+                                    "\"分机数\", \"终止日期\", \"接通状态\") VALUES ('000001', '用户000001', '城区', ?, "
+                                    "'路000001', 1, 0, ?, 1)"),
+                     {plateValue(QStringLiteral("A1")), db().bindDate(QDate(2026, 12, 31))});
+    }
+
+    // The edition's account window as the clerk opens it over the data stored now (the desktop's
+    // in its initial entry, whose box is answered).
+    AccountWindow* open()
+    {
+        if (desktop()) {
+            dunsel::DesktopShared::bStar = false;
+            dialogs().answer(Answer::OK);
+            desk_ = new dunsel::fNewUser(*Shared::cnn);
+            return desk_;
+        }
+        server_->users().requery();
+        fNewUser* w = fNewUser::instance();
+        w->show();
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+    // The new-account button ("新增用户" and its confirmation).
+    QPushButton* newButton(AccountWindow* w) const
+    {
+        return desktop() ? static_cast<dunsel::fNewUser*>(w)->CmdNew : static_cast<fNewUser*>(w)->cmdNew;
+    }
+
+    // Fills what the clerk must type in a new account; the lists are picked from (which, on the
+    // server, computes the fees).
+    void fillRequired(AccountWindow* w)
+    {
+        auto pick = [](QComboBox* c, const QString& t) {
+            c->setCurrentIndex(c->findText(t));
+            emit c->activated(c->currentIndex());
+        };
+        w->txtName->setText(QStringLiteral("张三"));
+        pick(w->cboQiYi, QStringLiteral("城区"));
+        w->txtAddress->setText(QStringLiteral("城东路 1 号"));
+        pick(w->cboAZRY, QStringLiteral("王师傅"));
+        pick(w->cboLX, QStringLiteral("普通"));
+    }
+
+    // The text boxes only the edition's window has, with the names its refusals give them.
+    std::vector<std::pair<QLineEdit*, QString>> editionBoxes(AccountWindow* w) const
+    {
+        if (desktop())
+            return {{static_cast<dunsel::fNewUser*>(w)->txtDW, QStringLiteral("单位")}};
+        return {};
+    }
+
+    int accounts() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt(); }
+
+private:
+    std::unique_ptr<tvtest::ServerAccountEnv> server_;
+    QPointer<dunsel::fNewUser> desk_;
+};
+
+// A text box holding a pasted control character (tab and line break are text) refuses the save,
+// naming the box, in an edit and in a new account; nothing is stored until it is mended.
+TEST_P(AccountWindowTest, AControlCharacterInATextBoxIsRefusedNamingTheBox)
+{
+    addAccount();
+    AccountWindow* w = open();
+    // Each box is named as its column is.
+    std::vector<std::pair<QLineEdit*, QString>> boxes = {{w->txtName, QStringLiteral("名称")},
+                                                         {w->txtAddress, QStringLiteral("地址")},
+                                                         {w->txtDH, QStringLiteral("电话")},
+                                                         {w->txtBeiZhu, QStringLiteral("备注")}};
+    for (const auto& b : editionBoxes(w))
+        boxes.push_back(b);
+    auto stored = [&](const QString& column) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM \"用户资料\"").arg(qid(column))).toString();
+    };
+    for (const auto& [box, name] : boxes) {
+        SCOPED_TRACE(name.toStdString());
+        const QString before = stored(name);
+        w->cmdEdit->click();
+        ASSERT_TRUE(w->editing());
+        ASSERT_EQ(w->mode(), 2);
+        box->setText(QStringLiteral("东") + QChar(u'\0') + QStringLiteral("街"));
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        w->cmdEdit->click();
+        EXPECT_EQ(dialogs().messages(), QStringList{name + QStringLiteral("含有不可见的控制字符。")});
+        EXPECT_TRUE(w->editing());
+        EXPECT_EQ(w->mode(), 2);
+        EXPECT_EQ(stored(name), before);
+        box->setText(QStringLiteral("东\t街"));
+        w->cmdEdit->click();
+        EXPECT_FALSE(w->editing());
+        EXPECT_EQ(w->mode(), 0);
+        EXPECT_EQ(stored(name), QStringLiteral("东\t街"));
+    }
+
+    const struct {
+        QLineEdit* box;
+        QString text;
+        QString refusal;
+    } added[] = {{w->txtBeiZhu, QStringLiteral("备") + QChar(0x1B), QStringLiteral("备注含有不可见的控制字符。")},
+                 {w->txtDH, QStringLiteral("555") + QChar(0x1B), QStringLiteral("电话含有不可见的控制字符。")}};
+    for (const auto& a : added) {
+        SCOPED_TRACE(a.refusal.toStdString());
+        newButton(w)->click();
+        fillRequired(w);
+        a.box->setText(a.text);
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        for (int i = 0; i < 20 && dialogs().pending(); ++i)
+            newButton(w)->click();
+        EXPECT_EQ(dialogs().messages(), QStringList{a.refusal});
+        EXPECT_TRUE(w->editing());
+        EXPECT_EQ(w->mode(), 1);
+        EXPECT_EQ(accounts(), 1);
+        w->cmdCancel->click();
+    }
+}
+
+} // namespace
+
+TV_INSTANTIATE_EDITION_TEST(AccountWindowTest);
