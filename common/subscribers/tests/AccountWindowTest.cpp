@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "DesktopShared.h"
 #include "Editions.h"
+#include "MainFrame.h"
 #include "ServerAccounts.h"
 #include "Shared.h"
 
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 
@@ -81,13 +84,15 @@ protected:
                      {plateValue(QStringLiteral("A1")), db().bindDate(QDate(2026, 12, 31))});
     }
 
-    // The edition's account window as the clerk opens it over the data stored now (the desktop's
-    // in its initial entry, whose box is answered).
-    AccountWindow* open()
+    // The edition's account window as the clerk opens it over the data stored now: the desktop's
+    // in its initial entry (whose box is answered) unless the data file is `inUse` (the server's
+    // has no initial entry).
+    AccountWindow* open(bool inUse = false)
     {
         if (desktop()) {
-            dunsel::DesktopShared::bStar = false;
-            dialogs().answer(Answer::OK);
+            dunsel::DesktopShared::bStar = inUse;
+            if (!inUse)
+                dialogs().answer(Answer::OK);
             desk_ = new dunsel::fNewUser(*Shared::cnn);
             return desk_;
         }
@@ -192,6 +197,56 @@ TEST_P(AccountWindowTest, AControlCharacterInATextBoxIsRefusedNamingTheBox)
         EXPECT_EQ(accounts(), 1);
         w->cmdCancel->click();
     }
+}
+
+// While an account is being added, switching to another of the program's windows and closing the
+// window are refused, each attempt once (the refusal's own message box is not taken for leaving);
+// once the entry is given up the clerk may leave and close it.
+TEST_P(AccountWindowTest, LeavingWhileAnAccountIsAddedIsRefusedUntilItIsGivenUp)
+{
+    addAccount();
+    MainFrame main;
+    main.resize(800, 600);
+    main.show();
+    AccountWindow* w = open(true);
+    main.showChild(w, false);
+    auto* other = new QWidget;
+    main.showChild(other, true);
+    QMdiSubWindow* mine = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QMdiSubWindow* theirs = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+    main.mdiArea->setActiveSubWindow(mine);
+    QApplication::processEvents();
+    newButton(w)->click();
+    ASSERT_TRUE(w->editing());
+
+    const QString refused = QStringLiteral(
+        "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
+    dialogs().answer(Answer::OK);
+    main.mdiArea->setActiveSubWindow(theirs);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(dialogs().messages(), QStringList{refused});
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), mine);
+    EXPECT_TRUE(w->editing());
+    // A second attempt is refused again.
+    dialogs().answer(Answer::OK);
+    main.mdiArea->setActiveSubWindow(theirs);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), mine);
+    // Closing is refused the same way.
+    dialogs().answer(Answer::OK);
+    EXPECT_FALSE(w->closeWindow());
+    EXPECT_EQ(dialogs().messages(), (QStringList{refused, refused, refused}));
+
+    // Given up, the switch is free and the window closes.
+    w->cmdCancel->click();
+    EXPECT_FALSE(w->editing());
+    main.mdiArea->setActiveSubWindow(theirs);
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), theirs);
+    EXPECT_EQ(dialogs().messages().size(), 3);
+    EXPECT_TRUE(w->closeWindow());
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "Db.h"
 #include "DesktopSeams.h"
 #include "DesktopShared.h"
-#include "MainFrame.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
@@ -22,8 +21,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -542,37 +539,6 @@ TEST_F(AccountWindowTest, RegistrationFormValuesInOrder)
     ASSERT_EQ(jobs.size(), 3u);
     EXPECT_EQ(std::get<0>(jobs[2]), 2);
     w->cmdCancel_Click();
-}
-
-TEST_F(AccountWindowTest, LeaveGuardOnMdiActivationOnly)
-{
-    MainFrame main;
-    main.resize(800, 600);
-    main.show();
-    open(true);
-    main.showChild(w, false);
-    auto* other = new QWidget;
-    main.showChild(other, true);
-    main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-    QApplication::processEvents();
-    w->CmdNew->click();
-    // A message box of its own while adding does not count as leaving.
-    w->cboBanHao->setEditText(QString());
-    dialogs().answer(Answer::OK);
-    main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    const QString refused = QStringLiteral(
-        "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
-    EXPECT_EQ(dialogs().messages().filter(refused).size(), 1);
-    EXPECT_EQ(main.mdiArea->activeSubWindow(), w->parentWidget());
-    // Closing is refused the same way while adding.
-    dialogs().answer(Answer::OK);
-    EXPECT_FALSE(w->closeWindow());
-    EXPECT_EQ(dialogs().messages().filter(refused).size(), 2);
-    w->cmdCancel_Click();
-    EXPECT_TRUE(w->closeWindow());
-    QApplication::processEvents();
 }
 
 TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)

@@ -767,7 +767,7 @@ TEST_P(AccountWindowTest, TheCloseButtonTakesTheFrameAlongInsideTheMainWindow)
     }
 }
 
-TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindowKeepsItsPlace)
+TEST_P(AccountWindowTest, TheAccountWindowKeepsItsPlaceWhileAnotherWindowMovesTheRegister)
 {
     addSubscriber("000001", "A1", QDate(2026, 12, 31));
     addSubscriber("000002", "A2", QDate(2026, 12, 31));
@@ -792,25 +792,6 @@ TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindo
     EXPECT_EQ(env->users().text(col::HuHao), "000002");
     EXPECT_EQ(w->txtHuHao->text(), "000002");
 
-    w->cmdNew->click();
-    dialogs().answer(Answer::OK);
-    area.setActiveSubWindow(theirs);
-    QApplication::processEvents();
-    EXPECT_EQ(dialogs().messages(),
-              QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
-    EXPECT_EQ(area.activeSubWindow(), mine);
-    EXPECT_TRUE(w->editing());
-
-    // A second attempt is refused again; after cancelling the switch is free.
-    dialogs().answer(Answer::OK);
-    area.setActiveSubWindow(theirs);
-    QApplication::processEvents();
-    EXPECT_EQ(dialogs().messages().size(), 2);
-    EXPECT_EQ(area.activeSubWindow(), mine);
-    w->cmdCancel->click();
-    area.setActiveSubWindow(theirs);
-    EXPECT_EQ(area.activeSubWindow(), theirs);
-    EXPECT_EQ(dialogs().messages().size(), 2);
     area.removeSubWindow(w);
     w->setParent(nullptr);
 }
