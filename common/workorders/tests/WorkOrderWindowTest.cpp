@@ -1,9 +1,11 @@
 // The work-order window's shared behaviour, as both editions' windows show it: the server edition
 // on SQLite and PostgreSQL, the desktop edition on its data file. What the window offers follows
-// what it shows, an edit that cannot be stored can be given up, and Enter and Esc start and give
-// up an order.
+// what it shows, an edit that cannot be stored can be given up, a text with a control character is
+// refused, a number another desk took is passed over, and Enter and Esc start and give up an order.
 
 #include "EditionWindows.h"
+#include "NumberCounter.h"
+#include "Settings.h"
 #include "Shared.h"
 #include "WorkOrderContext.h"
 
@@ -233,11 +235,63 @@ TEST_P(SharedWindowTest, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
         for (int i = 0; i < 20 && w()->bEditing; ++i)
             w()->cmdNew->click();
         ASSERT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("已保存单据!"));
         EXPECT_EQ(orders(), before + 1);
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT %1 FROM \"工程申请\" WHERE \"工单编号\" = ?").arg(qid(QString::fromUtf8(c.column))),
                               {QString::fromUtf8(c.number)})
                       .toString(),
                   c.mended);
+    }
+}
+
+// Other desks stored the next numbers, before the window was opened or while it showed the number
+// it offers: the order is stored under the next number free, the counter setting keeps that
+// number, and the next order is offered the one after it.
+TEST_P(SharedWindowTest, ANumberTakenAtAnotherDeskMovesOnToTheNextFreeOne)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    w()->show();
+    auto storeElsewhere = [this](const QStringList& numbers) {
+        for (const QString& n : numbers)
+            openAnother()->execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"业务类型\") VALUES (?, '开户')"), {n});
+    };
+    struct Case {
+        const char* name;
+        bool whileShown;  // taken after the window offered its number
+        const char* shown; // the number offered
+        const char* stored;
+        const char* next;
+    } cases[] = {{"before the window opened", false, "0000002", "0000004", "0000005"},
+                 {"while the window showed it", true, "0000005", "0000007", "0000008"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = QString::fromUtf8(c.shown);
+        const QStringList taken{shown, paddedNumber(shown.toLongLong() + 1, 7)};
+        if (!c.whileShown) {
+            storeElsewhere(taken);
+            reopen();
+            w()->show();
+        }
+        w()->cmdNew->click();
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), shown);
+        if (c.whileShown)
+            storeElsewhere(taken);
+        w()->txtLiuShuiHao->setText(key);
+        w()->cmdNew->click();
+        ASSERT_TRUE(subscriberFound(*w()));
+        w()->cboLeiXing->setCurrentIndex(w()->cboLeiXing->findText(QStringLiteral("开户")));
+        tvtest::dialogs().answer(Answer::No); // no work-order slip printed
+        for (int i = 0; i < 20 && w()->bEditing; ++i)
+            w()->cmdNew->click();
+        ASSERT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("已保存单据!"));
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QString()),
+                  QString::fromUtf8(c.stored));
+        w()->cmdNew->click();
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), QString::fromUtf8(c.next));
+        w()->cmdCancel->click();
+        EXPECT_FALSE(w()->bEditing);
     }
 }
 

@@ -224,24 +224,6 @@ TEST_F(WorkOrderWindow, RefusalsStoreNothingAndAFailedStoreKeepsTheOrderOnScreen
     EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000002"));
 }
 
-TEST_F(WorkOrderWindow, ALaggingCounterContinuesAtTheNextFreeNumber)
-{
-    {
-        auto db = openData();
-        for (const char* n : {"0000002", "0000003"})
-            db->execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"业务类型\") VALUES (?, '开户')"),
-                        {QString::fromLatin1(n)});
-    }
-    fPaiGongDan* w = window();
-    startOrder(QStringLiteral("A003"), 0);
-    dialogs().answer(Answer::No);
-    ASSERT_TRUE(pressUntilStored());
-    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000004"));
-    EXPECT_EQ(counterSetting(), QStringLiteral("0000004"));
-    w->cmdNew->click();
-    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000005"));
-}
-
 TEST_F(WorkOrderWindow, ANamePartOpensThePickList)
 {
     QList<QStringList> offered;
