@@ -30,11 +30,8 @@ namespace {
 // the type (charge level) "普通" the data knows.
 class AccountWindowTest : public tvtest::EditionTest {
 protected:
-    void SetUp() override
+    void setUpEdition() override
     {
-        tvtest::EditionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         if (!desktop()) {
             Clock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
             tvtest::seedServerAccounts(db());

@@ -36,11 +36,8 @@ workorders::fPaiGongDan& server(WorkOrderWindow& w)
 
 } // namespace
 
-void EditionTest::SetUp()
+void EditionTest::setUpEdition()
 {
-    tvtest::EditionTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-        return;
     Shared::cnn = openAnother();
     Shared::sCZYName = kAdminName;
 }
@@ -118,11 +115,9 @@ std::unique_ptr<WorkOrderWindow> EditionTest::newWindow() const
     return std::make_unique<workorders::fPaiGongDan>();
 }
 
-void MainWindowTest::SetUp()
+void MainWindowTest::setUpEdition()
 {
-    EditionTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    EditionTest::setUpEdition();
     if (desktop()) {
         auto m = std::make_unique<dunsel::fMain>();
         dunsel::registerWorkOrderWindow(*m);

@@ -27,7 +27,7 @@ namespace wotest {
 
 class EditionTest : public tvtest::EditionTest {
 protected:
-    void SetUp() override;
+    void setUpEdition() override;
     void TearDown() override;
 
     // A subscriber named `name` that the window finds by the key returned (the server's 户号, the
@@ -58,7 +58,7 @@ protected:
 // shared connection with "管理员" logged in.
 class MainWindowTest : public EditionTest {
 protected:
-    void SetUp() override;
+    void setUpEdition() override;
     void TearDown() override;
 
     tv::MainFrame& main() { return *main_; }

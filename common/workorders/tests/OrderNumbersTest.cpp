@@ -21,10 +21,7 @@ const QDate kToday(2026, 5, 14);
 // The edition's data with one subscriber, and the edition's order store.
 class OrderNumbersTest : public tvtest::EditionTest {
 protected:
-    void SetUp() override {
-        tvtest::EditionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpEdition() override {
         if (desktop()) {
             db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", "
                                         "\"计费状态\", \"当前余额\") VALUES ('A001', 'Y000001', '张三', '北街1号', ?, 0)"),

@@ -20,11 +20,9 @@ namespace {
 
 class SharedWindowTest : public wotest::EditionTest {
 protected:
-    void SetUp() override
+    void setUpEdition() override
     {
-        wotest::EditionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        wotest::EditionTest::setUpEdition();
         if (!desktop()) {
             WorkOrderContext& c = context();
             c = WorkOrderContext{};
