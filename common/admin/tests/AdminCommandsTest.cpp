@@ -5,7 +5,9 @@
 #include "AdminCommands.h"
 #include "AdminEditions.h"
 #include "Clock.h"
+#include "DesktopAdmin.h"
 #include "Password.h"
+#include "RegisterAdmin.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
@@ -41,7 +43,30 @@ TEST(NewPasswordRule, TheSecondEntryMustBeTheFirstAsTyped) {
             << c.first.value_or(QStringLiteral("(none)")) << " / " << c.again.value_or(QStringLiteral("(none)"));
 }
 
-class AdminCommandsTest : public admintest::EditionTest {};
+class AdminCommandsTest : public admintest::EditionTest {
+protected:
+    // The edition's commands mnuCZY and mnuSysOption.
+    void openOperators() {
+        if (desktop())
+            dunsel::openOperators();
+        else
+            tv::admin::openOperators();
+    }
+    void openSettings() {
+        if (desktop())
+            dunsel::openSettings(host_);
+        else
+            tv::admin::openSettings();
+    }
+
+private:
+    // What the desktop's settings window may ask of its main window (nothing here).
+    struct NoHost : dunsel::AdminHost {
+        void initialEntryRestored() override { ADD_FAILURE() << "initial entry restored"; }
+        void stopSplashTimer() override {}
+        void showSplash() override {}
+    } host_;
+};
 
 TEST_P(AdminCommandsTest, OnlyTheAdministratorSeesOrEmptiesTheLog) {
     addOperator(QStringLiteral("张三"), QStringLiteral("z"), {});
@@ -90,6 +115,51 @@ TEST_P(AdminCommandsTest, EmptyingTheLogLeavesOneRowOfItAndIsTheAdministratorsOn
     rows = logRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].action, QStringLiteral("删除上机日志"));
+}
+
+// The operators window is the administrator's: anyone else, even with the right, gets nothing; the
+// administrator without the right 用户管理 is told so by the rights check, and nothing is logged;
+// with it, the window opens and the opening is logged.
+TEST_P(AdminCommandsTest, OperatorsCommandNeedsTheRightAndLogsOnlyWhenGranted) {
+    addOperator(QStringLiteral("李四"), QStringLiteral("l"), {QStringLiteral("用户管理")});
+    Shared::sCZYName = QStringLiteral("李四");
+    openOperators();
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_TRUE(logRows().empty());
+    Shared::sCZYName = kAdminName;
+
+    // The administrator without the right: the rights check's message and no log row.
+    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
+                 {db().bindBool(false), kAdminName});
+    dialogs().answer(Answer::OK);
+    openOperators();
+    EXPECT_EQ(dialogs().beeps(), 1);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("对不起，您无'用户管理'权限!请通过管理员为您设置该权限!")});
+    EXPECT_TRUE(logRows().empty());
+
+    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
+                 {db().bindBool(true), kAdminName});
+    onModal([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("fSysUser"));
+        d.reject();
+    });
+    openOperators();
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, QStringLiteral("操作员授权"));
+    EXPECT_EQ(Shared::iOpenForms, 0);
+}
+
+// The settings need the right 系统设置: without it the rights check says so and nothing opens or is
+// logged.
+TEST_P(AdminCommandsTest, SettingsNeedTheirRight) {
+    addOperator(QStringLiteral("张三"), QStringLiteral("z"), {QStringLiteral("收费管理")});
+    Shared::sCZYName = QStringLiteral("张三");
+    dialogs().answer(Answer::OK);
+    openSettings();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("对不起，您无'系统设置'权限!请通过管理员为您设置该权限!")});
+    EXPECT_TRUE(logRows().empty());
 }
 
 // The new password is asked twice and stored by the password rule, exactly as typed; an empty one

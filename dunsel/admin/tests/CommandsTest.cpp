@@ -61,19 +61,6 @@ TEST_F(CommandsTest, ChangeOfOperatorNeedsEveryWindowClosed) {
     Shared::iOpenForms = 0;
 }
 
-TEST_F(CommandsTest, SettingsAndOperatorsNeedTheirRights) {
-    addOperator(QStringLiteral("张三"), QStringLiteral("z"), {QStringLiteral("收费管理")});
-    Shared::sCZYName = QStringLiteral("张三");
-    dunseltest::TestHost host;
-    dialogs().answer(Answer::OK);
-    openSettings(host);
-    EXPECT_EQ(dialogs().messages(),
-              QStringList{QStringLiteral("对不起，您无'系统设置'权限!请通过管理员为您设置该权限!")});
-    openOperators(); // not the administrator: nothing at all
-    EXPECT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(logRows().empty());
-}
-
 TEST_F(CommandsTest, AboutBoxTitleCongratulatesThenShowsTheSplashAndTheBottomLineCloses) {
     dunseltest::TestHost host;
     fAbout w(&host);

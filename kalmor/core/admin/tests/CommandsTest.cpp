@@ -137,35 +137,6 @@ TEST_P(CommandsTest, StatisticsCountAgainstToday) {
         QStringLiteral("登记用户总数共:3户;\n\n其中未交费户数:1户\n已交费用户数:1户\n欠费用户数:1户\n"));
 }
 
-TEST_P(CommandsTest, OperatorsCommandNeedsTheRightAndLogsOnlyWhenGranted) {
-    // Another operator, even with the right, gets nothing: the item is the administrator's.
-    addOperator(QStringLiteral("李四"), QStringLiteral("l"));
-    Shared::sCZYName = QStringLiteral("李四");
-    openOperators();
-    EXPECT_TRUE(dialogs().shown().empty());
-    Shared::sCZYName = kAdminName;
-
-    // The administrator without the right: the rights check's message and no log row.
-    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
-                 {db().bindBool(false), kAdminName});
-    dialogs().answer(Answer::OK);
-    openOperators();
-    EXPECT_EQ(dialogs().beeps(), 1);
-    EXPECT_TRUE(logRows().empty());
-
-    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
-                 {db().bindBool(true), kAdminName});
-    onModal([](QDialog& d) {
-        EXPECT_EQ(d.objectName(), QStringLiteral("fSysUser"));
-        d.reject();
-    });
-    openOperators();
-    const auto rows = logRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].action, QStringLiteral("操作员授权"));
-    EXPECT_EQ(Shared::iOpenForms, 0);
-}
-
 TEST_P(CommandsTest, RegisteredWithTheMainWindow) {
     fMain m;
     registerAdminCommands(m);
