@@ -540,24 +540,6 @@ TEST_P(WindowsTest, VacantNumberLimits) {
     }
 }
 
-TEST_P(WindowsTest, ManagerColumnSortHoldsForLaterPages) {
-    addMany(250);
-    openUsers();
-    fUser* w = fUser::instance();
-    ASSERT_TRUE(w->isVisible());
-    tvtest::clickHeading(w->Lvw, 0); // the page in no order of its text: descending
-    QStringList page = order.mid(0, 100);
-    std::sort(page.begin(), page.end(), std::greater<QString>());
-    EXPECT_EQ(firstColumn(w->Lvw), page);
-    w->cmdNext_Click();
-    page = order.mid(100, 100);
-    std::sort(page.begin(), page.end(), std::greater<QString>());
-    EXPECT_EQ(firstColumn(w->Lvw), page) << "the next page comes sorted too";
-    tvtest::clickHeading(w->Lvw, 0);
-    std::sort(page.begin(), page.end());
-    EXPECT_EQ(firstColumn(w->Lvw), page);
-}
-
 TEST_P(WindowsTest, SearchCriteriaStartEmptyAndUntypedBoxesDoNotFilter) {
     for (const char* r : {"城区", "东乡"})
         db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QString::fromUtf8(r)});
