@@ -264,12 +264,6 @@ TEST_P(WindowsTest, SearchUpToTwoThousandFillsTheListMoreGoesToTheViewer) {
     EXPECT_EQ(fPView::instance().rFill.rowCount(), 2001);
     EXPECT_EQ(fPView::instance().lblNUM[0]->text(), QStringLiteral("用户查询  总数: 2001"));
     fPView::instance().hide();
-
-    w->txtName->setText(QStringLiteral("无此人"));
-    tvtest::dialogs().answer(Answer::OK);
-    w->cmdBeginFind_Click();
-    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("没有找到用户!")});
-    EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
 }
 
 TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {

@@ -1,5 +1,5 @@
-// The subscriber manager's shared behaviour, as both editions' windows show it: the server edition
-// on SQLite and PostgreSQL, the desktop edition on its data file.
+// The subscriber manager's and the search window's shared behaviour, as both editions' windows show
+// it: the server edition on SQLite and PostgreSQL, the desktop edition on its data file.
 
 #include "Clock.h"
 #include "DesktopLists.h"
@@ -12,10 +12,15 @@
 #include "Transaction.h"
 #include "fPView.h"
 
-// Both editions name their subscriber manager's header fUser.h.
+// Both editions name their subscriber manager's header fUser.h and their search window's
+// fFindUser.h.
+#include "../../../dunsel/search/fFindUser.h"
 #include "../../../dunsel/search/fUser.h"
+#include "../../../kalmor/subscribers/fFindUser.h"
 #include "../../../kalmor/subscribers/fUser.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -24,9 +29,10 @@ using namespace tv;
 
 namespace {
 
-// The edition's subscriber manager over its data: the server's over the shared register handed
-// to the subscriber windows, the desktop's over the program's connection with its list words.
-class SubscriberListTest : public tvtest::EditionTest {
+// The edition's subscriber manager and search window over its data: the server's over the
+// database handed to the subscriber windows, the desktop's over the program's connection with its
+// list words.
+class SearchWindowsTest : public tvtest::EditionTest {
 protected:
     void setUpEdition() override
     {
@@ -45,6 +51,8 @@ protected:
     {
         delete fUser::instance(false);
         delete dunsel::fUser::instance(false);
+        delete fFindUser::instance(false);
+        delete dunsel::fFindUser::instance(false);
         subscriberEnv() = SubscriberEnv();
         users_.reset();
         fPView::setEdition({});
@@ -86,6 +94,14 @@ protected:
         return fUser::instance();
     }
 
+    // The edition's search window, as the clerk opens it.
+    SubscriberFindWindow* find()
+    {
+        if (desktop())
+            return dunsel::fFindUser::instance();
+        return fFindUser::instance();
+    }
+
     static QStringList firstColumn(QTreeWidget* l)
     {
         QStringList out;
@@ -100,7 +116,7 @@ private:
 
 // A column clicked on one page keeps the later pages sorted the same way; clicked again, the order
 // turns.
-TEST_P(SubscriberListTest, AColumnSortHoldsForLaterPages)
+TEST_P(SearchWindowsTest, AColumnSortHoldsForLaterPages)
 {
     addMany(250);
     SubscriberListWindow* w = open();
@@ -128,6 +144,21 @@ TEST_P(SubscriberListTest, AColumnSortHoldsForLaterPages)
     EXPECT_EQ(firstColumn(w->Lvw), page);
 }
 
+// A search that finds nobody says so and empties the list; 查看 stays for the last search shown.
+TEST_P(SearchWindowsTest, NothingFoundEmptiesTheList)
+{
+    addMany(1);
+    SubscriberFindWindow* w = find();
+    w->cmdBeginFind->click();
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), 1);
+    w->txtName->setText(QStringLiteral("无此人"));
+    tvtest::dialogs().answer(Answer::OK);
+    w->cmdBeginFind->click();
+    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("没有找到用户!")});
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
+    EXPECT_TRUE(w->cmdView->isEnabled());
+}
+
 } // namespace
 
-TV_INSTANTIATE_EDITION_TEST(SubscriberListTest);
+TV_INSTANTIATE_EDITION_TEST(SearchWindowsTest);
