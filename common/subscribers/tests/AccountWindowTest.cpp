@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tv;
 using tvtest::dialogs;
@@ -129,12 +130,52 @@ protected:
         return {};
     }
 
+    // The buttons only the edition's window has that need an account shown (the server's 费用, the
+    // desktop's 查找).
+    std::vector<QPushButton*> editionAccountButtons(AccountWindow* w) const
+    {
+        if (desktop())
+            return {static_cast<dunsel::fNewUser*>(w)->cmdFind};
+        return {static_cast<fNewUser*>(w)->cmdFeiYong};
+    }
+
     int accounts() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt(); }
 
 private:
     std::unique_ptr<tvtest::ServerAccountEnv> server_;
     QPointer<dunsel::fNewUser> desk_;
 };
+
+// With no account stored, the window offers only a new account: the caption counts none, the
+// boxes are closed and every button that needs an account is off.
+TEST_P(AccountWindowTest, AnEmptyRegisterOffersOnlyANewAccount)
+{
+    AccountWindow* w = open();
+    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:0  第:0"));
+    EXPECT_TRUE(newButton(w)->isEnabled());
+    EXPECT_FALSE(w->txtName->isEnabled());
+    std::vector<QPushButton*> off = {w->cmdEdit,    w->cmdCancel, w->cmdDelet, w->cmdFind2, w->cmdPrint,
+                                     w->cmdPrintDJ, w->cmdSetup,  w->cmdYJ};
+    for (QPushButton* b : editionAccountButtons(w))
+        off.push_back(b);
+    for (QPushButton* b : off)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// The region, installer and type lists take no typing: what is typed into them is dropped.
+TEST_P(AccountWindowTest, ListsTakeNoTyping)
+{
+    AccountWindow* w = open();
+    newButton(w)->click();
+    ASSERT_TRUE(w->editing());
+    for (QComboBox* c : {w->cboQiYi, w->cboAZRY, w->cboLX}) {
+        c->setFocus();
+        QTest::keyClicks(c, "abc");
+        QTest::keyClick(c, Qt::Key_Backspace);
+        EXPECT_EQ(c->currentText(), QString()) << c->objectName().toStdString();
+    }
+    w->cmdCancel->click();
+}
 
 // A text box holding a pasted control character (tab and line break are text) refuses the save,
 // naming the box, in an edit and in a new account; nothing is stored until it is mended.

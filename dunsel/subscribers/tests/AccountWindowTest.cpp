@@ -119,17 +119,14 @@ protected:
 
 } // namespace
 
-TEST_F(AccountWindowTest, EmptyWindowInitialEntryCaptionAndBox)
+// Opened before the data file is put into use, the window says it takes the initial entry, in its
+// caption and in a box.
+TEST_F(AccountWindowTest, TheInitialEntryIsAnnouncedInTheCaptionAndABox)
 {
     open(false);
     EXPECT_EQ(dialogs().shown().back().text, kInitialBox);
     EXPECT_EQ(dialogs().shown().back().title, QStringLiteral("初始化用户资料"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("新增用户...录入初始用户"));
-    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:0  第:0"));
-    EXPECT_TRUE(w->CmdNew->isEnabled());
-    for (QPushButton* b : {w->cmdEdit, w->cmdDelet, w->cmdFind, w->cmdFind2, w->cmdPrint, w->cmdPrintDJ, w->cmdSetup,
-                           w->cmdYJ, w->cmdCancel})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName();
 }
 
 // Tab goes through the frame row by row, then down the buttons.
@@ -569,9 +566,6 @@ TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
     EXPECT_TRUE(w->txtCZF->text().isEmpty());
     pick(w->cboLX, QStringLiteral("普通"));
     EXPECT_EQ(w->txtCZF->text(), QStringLiteral("300"));
-    // Typing into the lists is dropped.
-    QTest::keyClicks(w->cboQiYi, QStringLiteral("abc"));
-    EXPECT_TRUE(w->cboQiYi->currentText().isEmpty());
     // The work-order window cannot turn the entry into an edit of another account.
     EXPECT_FALSE(w->FindUser(QStringLiteral("A0001")));
     dialogs().answer(Answer::OK);

@@ -126,17 +126,6 @@ protected:
     bool granted = true;
 };
 
-TEST_P(AccountWindowTest, EmptyRegisterOffersOnlyANewAccount)
-{
-    fNewUser* w = open();
-    EXPECT_TRUE(w->cmdNew->isEnabled());
-    for (QPushButton* b : {w->cmdEdit, w->cmdCancel, w->cmdDelet, w->cmdFind2, w->cmdFeiYong, w->cmdPrint,
-                           w->cmdPrintDJ, w->cmdSetup, w->cmdYJ})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName();
-    EXPECT_EQ(w->dtaUser->caption(), "登记用户共:0  第:0");
-    EXPECT_FALSE(w->txtName->isEnabled());
-}
-
 // Tab walks the entry row by row, left to right, then down the buttons; it never jumps back up
 // from 地址 to the row above.
 TEST_P(AccountWindowTest, TabFollowsTheLayout)
@@ -723,18 +712,6 @@ TEST_P(AccountWindowTest, ANameGoneFromTheTableStaysListedAndTheFailureIsReporte
     EXPECT_TRUE(dialogs().messages().last().endsWith(kCallDeveloper));
     EXPECT_EQ(w->Lst->count(), 1);
     EXPECT_FALSE(w->cmdDelete->isEnabled());
-}
-
-TEST_P(AccountWindowTest, ListsTakeNoTyping)
-{
-    fNewUser* w = open();
-    w->cmdNew->click();
-    for (QComboBox* c : {w->cboQiYi, w->cboAZRY, w->cboLX}) {
-        c->setFocus();
-        QTest::keyClicks(c, "abc");
-        QTest::keyClick(c, Qt::Key_Backspace);
-        EXPECT_EQ(c->currentText(), "") << c->objectName();
-    }
 }
 
 TEST_P(AccountWindowTest, ClosingTheRegionWindowClosesTheAccountWindow)
