@@ -64,11 +64,8 @@ private:
 // test's database.
 class SharedHostileTextTest : public tvtest::EditionTest {
 protected:
-    void SetUp() override
+    void setUpEdition() override
     {
-        tvtest::EditionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         Clock::setNow(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
         // Both editions' closings are linked here: each case has the one its program has.
         if (desktop()) {

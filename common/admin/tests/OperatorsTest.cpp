@@ -4,7 +4,7 @@
 // operator deleted meanwhile, the main window the change of operator updates) comes with the
 // edition's case.
 
-#include "AdminSession.h"
+#include "AdminEditions.h"
 #include "DbSetup.h"
 #include "DesktopOperators.h"
 #include "Editions.h"
@@ -37,28 +37,9 @@ using tvtest::dialogs;
 
 namespace {
 
-// A fresh database of the edition opened as the program's shared connection, with the shared
-// operator, System and log recordsets, and "管理员" logged in.
-class OperatorsTest : public tvtest::EditionTest {
+// The edition's windows over its data, opened as the program's shared connection.
+class OperatorsTest : public admintest::EditionTest {
 protected:
-    void SetUp() override {
-        tvtest::EditionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (desktop()) {
-            Settings::setOrganisation(QStringLiteral("Dunsel"));
-        } else {
-            installServerEdition();
-            ServerShared::bLocalDb = GetParam().backend == Backend::SQLite;
-        }
-        session_.open(openAnother());
-    }
-
-    void TearDown() override {
-        session_.close();
-        tvtest::EditionTest::TearDown();
-    }
-
     // The edition's operators window and change of operator.
     std::unique_ptr<OperatorsWindow> operatorsWindow() {
         if (desktop())
@@ -82,9 +63,6 @@ protected:
     // A new operator gets every right on the server and the table's defaults (none) on the desktop.
     bool newOperatorHasRights() const { return !desktop(); }
 
-    void addOperator(const QString& name, const QString& password, const QStringList& rights, bool plain = false) {
-        admintest::addOperator(db(), name, password, rights, plain);
-    }
     // Every right of the edition but those listed.
     QStringList rightsBut(const QStringList& without) const {
         QStringList out = rightColumns();
@@ -93,7 +71,6 @@ protected:
         return out;
     }
 
-    std::vector<admintest::LogRow> logRows() { return admintest::logRows(db()); }
     qlonglong operators() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SysUser\"")).toLongLong(); }
     bool right(const QString& name, const QString& column) {
         return Db::readBool(db().scalar(
@@ -101,9 +78,6 @@ protected:
     }
     bool exists(const QString& name) {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SysUser\" WHERE \"Name\" = ?"), {name}).toInt() == 1;
-    }
-    QString storedId(const QString& name) {
-        return db().scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name}).toString();
     }
 
     static void choose(QComboBox* combo, const QString& name) {
@@ -117,9 +91,6 @@ protected:
         EXPECT_TRUE(b) << name;
         return b;
     }
-
-    // Works the next modal window shown through the seam (queued in order).
-    void onModal(std::function<void(QDialog&)> step) { session_.onModal(std::move(step)); }
 
     // Opens the new-operator dialog of the window, fills it and presses OK.
     void add(OperatorsWindow& w, const QString& name, const QString& pw, const QString& pw2,
@@ -138,9 +109,6 @@ protected:
         });
         w.cmdNewSysUser->click();
     }
-
-private:
-    admintest::AdminSession session_;
 };
 
 TEST_P(OperatorsTest, OpensWithNoOperatorChosenAndRefusesToDeleteTheAdministrator) {
@@ -390,10 +358,8 @@ TEST_P(DesktopOperatorsTest, WindowShowsTheDesktopRights) {
 
 class ChangeOperatorTest : public OperatorsTest {
 protected:
-    void SetUp() override {
-        OperatorsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+    void setUpEdition() override {
+        OperatorsTest::setUpEdition();
         addOperator(QStringLiteral("张三"), QStringLiteral("Zs"), {QStringLiteral("收费管理")});
         if (desktop()) {
             auto frame = std::make_unique<admintest::OperatorFrame>();

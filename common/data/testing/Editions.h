@@ -2,7 +2,9 @@
 // Tests of shared code run over both editions: the server edition on each database, the desktop
 // edition on its data file.
 //
-//     class MyTest : public tvtest::EditionTest {};
+//     class MyTest : public tvtest::EditionTest {
+//         void setUpEdition() override { ... }   // what the test adds, once the data is there
+//     };
 //     TV_INSTANTIATE_EDITION_TEST(MyTest);
 
 #include "Settings.h"
@@ -36,8 +38,8 @@ inline std::string editionName(const ::testing::TestParamInfo<EditionCase>& info
 
 // A fresh database of the edition's case (the server's on its backend, skipped when that cannot be
 // had; the desktop's data file) and a settings folder of the test's own, the settings' folder and
-// organisation as they were given back afterwards. A subclass's SetUp returns at once when this
-// one skipped or failed.
+// organisation as they were given back afterwards. Once the data is there, setUpEdition() adds
+// what the subclass sets up; a case that is skipped or failed gets no further.
 class EditionTest : public DialogTest, public ::testing::WithParamInterface<EditionCase> {
 protected:
     void SetUp() override
@@ -48,13 +50,17 @@ protected:
         tv::Settings::setFolder(settingsDir_.path());
         if (desktop()) {
             desktopDb_ = std::make_unique<DesktopDb>();
-            return;
+        } else {
+            QString why;
+            serverDb_ = TempDb::create(GetParam().backend, &why);
+            if (!serverDb_)
+                GTEST_SKIP() << why.toStdString();
         }
-        QString why;
-        serverDb_ = TempDb::create(GetParam().backend, &why);
-        if (!serverDb_)
-            GTEST_SKIP() << why.toStdString();
+        setUpEdition();
     }
+    // What a subclass sets up over the edition's data (a subclass of a subclass calls its base's
+    // first).
+    virtual void setUpEdition() {}
     void TearDown() override
     {
         tv::Settings::setOrganisation(oldOrganisation_);

@@ -2,7 +2,6 @@
 
 #include "FeeContext.h"
 #include "Handoffs.h"
-#include "Settings.h"
 #include "Shared.h"
 #include "WorkOrderContext.h"
 #include "WorkOrdersModule.h"
@@ -25,11 +24,6 @@ namespace wotest {
 
 namespace {
 
-void forgetCounter()
-{
-    Settings::remove(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"));
-}
-
 dunsel::fPaiGongDan& desk(WorkOrderWindow& w)
 {
     return static_cast<dunsel::fPaiGongDan&>(w);
@@ -42,19 +36,9 @@ workorders::fPaiGongDan& server(WorkOrderWindow& w)
 
 } // namespace
 
-void EditionTest::SetUp()
+void EditionTest::setUpEdition()
 {
-    tvtest::DialogTest::SetUp();
-    forgetCounter();
-    if (desktop()) {
-        desktopDb_ = std::make_unique<tvtest::DesktopDb>();
-    } else {
-        QString why;
-        serverDb_ = tvtest::TempDb::create(GetParam().backend, &why);
-        if (!serverDb_)
-            GTEST_SKIP() << why.toStdString();
-    }
-    Shared::cnn = another();
+    Shared::cnn = openAnother();
     Shared::sCZYName = kAdminName;
 }
 
@@ -62,18 +46,7 @@ void EditionTest::TearDown()
 {
     Shared::cnn.reset();
     Shared::sCZYName.clear();
-    forgetCounter();
-    tvtest::DialogTest::TearDown();
-}
-
-Db& EditionTest::db()
-{
-    return desktop() ? desktopDb_->db() : serverDb_->db();
-}
-
-std::unique_ptr<Db> EditionTest::another() const
-{
-    return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother();
+    tvtest::EditionTest::TearDown();
 }
 
 QString EditionTest::addSubscriber(const QString& name)
@@ -142,11 +115,9 @@ std::unique_ptr<WorkOrderWindow> EditionTest::newWindow() const
     return std::make_unique<workorders::fPaiGongDan>();
 }
 
-void MainWindowTest::SetUp()
+void MainWindowTest::setUpEdition()
 {
-    EditionTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    EditionTest::setUpEdition();
     if (desktop()) {
         auto m = std::make_unique<dunsel::fMain>();
         dunsel::registerWorkOrderWindow(*m);

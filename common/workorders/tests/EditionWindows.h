@@ -1,14 +1,14 @@
 #pragma once
-// What the tests of the shared work-order window set up alike over both editions (the server
-// edition on SQLite and PostgreSQL, the desktop edition on its data file): the edition's data, the
-// orders and subscribers written straight into it, what each edition's window calls its parts, and
-// the edition's main window with the work-order window put in, the data being the program's shared
-// connection with "管理员" logged in.
+// What the tests of the shared work-order window set up alike over both editions, beside what every
+// edition test has (the edition's data: the server edition on SQLite and PostgreSQL, the desktop
+// edition on its data file; a settings folder of the test's own): the orders and subscribers
+// written straight into the data, what each edition's window calls its parts, and the edition's
+// main window with the work-order window put in, the data being the program's shared connection
+// with "管理员" logged in.
 //
 //     class MyTest : public wotest::EditionTest {};        // or wotest::MainWindowTest
 //     TV_INSTANTIATE_EDITION_TEST(MyTest);
 
-#include "Db.h"
 #include "Editions.h"
 #include "WorkOrderWindow.h"
 
@@ -25,15 +25,10 @@ class MainFrame;
 
 namespace wotest {
 
-class EditionTest : public tvtest::DialogTest, public ::testing::WithParamInterface<tvtest::EditionCase> {
+class EditionTest : public tvtest::EditionTest {
 protected:
-    void SetUp() override;
+    void setUpEdition() override;
     void TearDown() override;
-
-    bool desktop() const { return GetParam().edition == tvtest::Edition::Desktop; }
-    tv::Db& db();
-    // Another connection to the same data (another desk).
-    std::unique_ptr<tv::Db> another() const;
 
     // A subscriber named `name` that the window finds by the key returned (the server's 户号, the
     // desktop's serial), of a subscriber type (charge level) the data knows.
@@ -56,10 +51,6 @@ protected:
     QList<QLineEdit*> subscriberBoxes(tv::workorders::WorkOrderWindow& w) const;
     // A new window of the edition, as opened afresh over the data stored now.
     std::unique_ptr<tv::workorders::WorkOrderWindow> newWindow() const;
-
-private:
-    std::unique_ptr<tvtest::TempDb> serverDb_;
-    std::unique_ptr<tvtest::DesktopDb> desktopDb_;
 };
 
 // The edition's main window, not shown, with its work-order window put in (the command
@@ -67,7 +58,7 @@ private:
 // shared connection with "管理员" logged in.
 class MainWindowTest : public EditionTest {
 protected:
-    void SetUp() override;
+    void setUpEdition() override;
     void TearDown() override;
 
     tv::MainFrame& main() { return *main_; }

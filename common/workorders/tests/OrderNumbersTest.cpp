@@ -16,34 +16,23 @@ using namespace tv::workorders;
 
 namespace {
 
-using tvtest::Edition;
-using tvtest::EditionCase;
-
 const QDate kToday(2026, 5, 14);
 
-// A fresh database of the edition with one subscriber, and the edition's order store.
-class OrderNumbersTest : public tvtest::DialogTest, public ::testing::WithParamInterface<EditionCase> {
+// The edition's data with one subscriber, and the edition's order store.
+class OrderNumbersTest : public tvtest::EditionTest {
 protected:
-    void SetUp() override {
-        tvtest::DialogTest::SetUp();
+    void setUpEdition() override {
         if (desktop()) {
-            desktopDb_ = std::make_unique<tvtest::DesktopDb>();
             db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", "
                                         "\"计费状态\", \"当前余额\") VALUES ('A001', 'Y000001', '张三', '北街1号', ?, 0)"),
                          {db().bindBool(true)});
             return;
         }
-        QString why;
-        serverDb_ = tvtest::TempDb::create(GetParam().backend, &why);
-        if (!serverDb_)
-            GTEST_SKIP() << why.toStdString();
         db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"主机数\", \"分机数\", \"接通状态\") "
                                     "VALUES ('000001', '张三', 1, 0, 1)"));
     }
 
-    bool desktop() const { return GetParam().edition == Edition::Desktop; }
     bool local() const { return desktop() || GetParam().backend == Backend::SQLite; }
-    Db& db() { return desktop() ? desktopDb_->db() : serverDb_->db(); }
     int orders() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"工程申请\"")).toInt(); }
 
     // Stores an order that leaves the subscriber as he is (an opening), from the counter and in
@@ -53,7 +42,6 @@ protected:
     OrderNumber store(Db& on, qint64 counter, const QString& widthOf) {
         return store(on, QStringLiteral("开户"), counter, widthOf);
     }
-    std::unique_ptr<Db> another() const { return desktop() ? desktopDb_->openAnother() : serverDb_->openAnother(); }
     // Stores an order that changes the subscriber: a set added on the server, billing stopped on
     // the desktop.
     OrderNumber storeWithEffect(qint64 counter, const QString& widthOf) {
@@ -92,9 +80,6 @@ private:
         const SaveResult r = s.saveNew(o, counter, widthOf, e, {o.huHao, {}});
         return {r.number, r.counter};
     }
-
-    std::unique_ptr<tvtest::TempDb> serverDb_;
-    std::unique_ptr<tvtest::DesktopDb> desktopDb_;
 };
 
 TEST_P(OrderNumbersTest, ATakenNumberMovesOnToTheNextFreeOneAndTheWidthGrowsPastAllNines) {
@@ -152,7 +137,7 @@ TEST_P(OrderNumbersTest, EightDesksFromOneCounterStoreEveryOrderUnderItsOwnNumbe
     std::vector<QString> widths(kDesks, QStringLiteral("0000001"));
     std::vector<QStringList> numbers(kDesks);
     const tvtest::TimedDeskRun run = tvtest::runDesksFor(
-        [this] { return another(); }, kDesks, 1500, [&](int d, int, Db& mine, const QString&) {
+        [this] { return openAnother(); }, kDesks, 1500, [&](int d, int, Db& mine, const QString&) {
             const OrderNumber r = store(mine, counters[size_t(d)], widths[size_t(d)]);
             counters[size_t(d)] = r.counter + 1;
             widths[size_t(d)] = r.number;

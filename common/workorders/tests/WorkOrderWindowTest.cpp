@@ -1,9 +1,11 @@
 // The work-order window's shared behaviour, as both editions' windows show it: the server edition
 // on SQLite and PostgreSQL, the desktop edition on its data file. What the window offers follows
-// what it shows, an edit that cannot be stored can be given up, and Enter and Esc start and give
-// up an order.
+// what it shows, an edit that cannot be stored can be given up, a text with a control character is
+// refused, a number another desk took is passed over, and Enter and Esc start and give up an order.
 
 #include "EditionWindows.h"
+#include "NumberCounter.h"
+#include "Settings.h"
 #include "Shared.h"
 #include "WorkOrderContext.h"
 
@@ -18,11 +20,9 @@ namespace {
 
 class SharedWindowTest : public wotest::EditionTest {
 protected:
-    void SetUp() override
+    void setUpEdition() override
     {
-        wotest::EditionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        wotest::EditionTest::setUpEdition();
         if (!desktop()) {
             WorkOrderContext& c = context();
             c = WorkOrderContext{};
@@ -114,9 +114,9 @@ TEST_P(SharedWindowTest, AnEditOfAnOrderDeletedAtAnotherDeskCanBeGivenUp)
         ASSERT_TRUE(w()->bEditing);
         w()->txtBeiZhu->setText(QStringLiteral("改"));
         if (c.deleted)
-            another()->execute(QStringLiteral("DELETE FROM \"工程申请\" WHERE \"工单编号\" = ?"), {QString::fromUtf8(c.deleted)});
+            openAnother()->execute(QStringLiteral("DELETE FROM \"工程申请\" WHERE \"工单编号\" = ?"), {QString::fromUtf8(c.deleted)});
         else
-            another()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+            openAnother()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
         const int left = orders();
 
         tvtest::dialogs().clearShown();
@@ -149,7 +149,7 @@ TEST_P(SharedWindowTest, ANewOrderGivenUpWhenItsStartingOrderIsGoneOffersNoOrder
     lookUp(QStringLiteral("0001"));
     ASSERT_TRUE(w()->cmdEdit->isEnabled());
     w()->cmdNew->click();
-    another()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    openAnother()->execute(QStringLiteral("DELETE FROM \"工程申请\""));
     w()->cmdCancel->click();
     EXPECT_FALSE(w()->bEditing);
     EXPECT_FALSE(hasCurrentOrder());
@@ -195,6 +195,104 @@ TEST_P(SharedWindowTest, AnEditWithAControlCharacterIsRefusedNamingTheBox)
     }
 }
 
+// A box holding a pasted control character (tab and line break are text) refuses a new order's
+// save, naming the box; nothing is stored until it is mended, and the mended order is stored with
+// the text as typed.
+TEST_P(SharedWindowTest, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    w()->show();
+    struct Case {
+        QLineEdit* WorkOrderWindow::*box;
+        const char* column;
+        QString typed;
+        QString mended;
+        const char* number; // the order's number once stored
+    } cases[] = {{&WorkOrderWindow::txtLianXiRen, "联系人", QStringLiteral("联") + QChar(u'\0'), QStringLiteral("联\t系"), "0000002"},
+                 {&WorkOrderWindow::txtBeiZhu, "备注", QStringLiteral("备") + QChar(0x1B), QStringLiteral("备\t注"), "0000003"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const int before = orders();
+        QLineEdit* box = w()->*c.box;
+        w()->cmdNew->click();
+        w()->txtLiuShuiHao->setText(key);
+        w()->cmdNew->click();
+        ASSERT_TRUE(subscriberFound(*w()));
+        w()->cboLeiXing->setCurrentIndex(w()->cboLeiXing->findText(QStringLiteral("开户")));
+        box->setText(c.typed);
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        for (int i = 0; i < 20 && tvtest::dialogs().pending(); ++i)
+            w()->cmdNew->click();
+        EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QString::fromUtf8(c.column) + QStringLiteral("含有不可见的控制字符。")});
+        EXPECT_TRUE(w()->bEditing);
+        EXPECT_EQ(orders(), before);
+
+        box->setText(c.mended);
+        tvtest::dialogs().answer(Answer::No); // no work-order slip printed
+        for (int i = 0; i < 20 && w()->bEditing; ++i)
+            w()->cmdNew->click();
+        ASSERT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("已保存单据!"));
+        EXPECT_EQ(orders(), before + 1);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT %1 FROM \"工程申请\" WHERE \"工单编号\" = ?").arg(qid(QString::fromUtf8(c.column))),
+                              {QString::fromUtf8(c.number)})
+                      .toString(),
+                  c.mended);
+    }
+}
+
+// Other desks stored the next numbers, before the window was opened or while it showed the number
+// it offers: the order is stored under the next number free, the counter setting keeps that
+// number, and the next order is offered the one after it.
+TEST_P(SharedWindowTest, ANumberTakenAtAnotherDeskMovesOnToTheNextFreeOne)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    w()->show();
+    auto storeElsewhere = [this](const QStringList& numbers) {
+        for (const QString& n : numbers)
+            openAnother()->execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"业务类型\") VALUES (?, '开户')"), {n});
+    };
+    struct Case {
+        const char* name;
+        bool whileShown;  // taken after the window offered its number
+        const char* shown; // the number offered
+        const char* stored;
+        const char* next;
+    } cases[] = {{"before the window opened", false, "0000002", "0000004", "0000005"},
+                 {"while the window showed it", true, "0000005", "0000007", "0000008"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = QString::fromUtf8(c.shown);
+        const QStringList taken{shown, paddedNumber(shown.toLongLong() + 1, 7)};
+        if (!c.whileShown) {
+            storeElsewhere(taken);
+            reopen();
+            w()->show();
+        }
+        w()->cmdNew->click();
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), shown);
+        if (c.whileShown)
+            storeElsewhere(taken);
+        w()->txtLiuShuiHao->setText(key);
+        w()->cmdNew->click();
+        ASSERT_TRUE(subscriberFound(*w()));
+        w()->cboLeiXing->setCurrentIndex(w()->cboLeiXing->findText(QStringLiteral("开户")));
+        tvtest::dialogs().answer(Answer::No); // no work-order slip printed
+        for (int i = 0; i < 20 && w()->bEditing; ++i)
+            w()->cmdNew->click();
+        ASSERT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("已保存单据!"));
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QString()),
+                  QString::fromUtf8(c.stored));
+        w()->cmdNew->click();
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), QString::fromUtf8(c.next));
+        w()->cmdCancel->click();
+        EXPECT_FALSE(w()->bEditing);
+    }
+}
+
 // Another desk stores its edit of the order while this desk edits it: this desk's 确定 is refused
 // with the order's number, stores nothing, and the window browses the order as the other desk
 // stored it. Edited again from there, the order is stored.
@@ -216,7 +314,7 @@ TEST_P(SharedWindowTest, AnEditOfAnOrderChangedAtAnotherDeskIsRefused)
         w()->cmdEdit->click();
         ASSERT_TRUE(w()->bEditing);
         w()->txtBeiZhu->setText(QStringLiteral("甲改"));
-        another()->execute(QStringLiteral("UPDATE \"工程申请\" SET \"%1\" = ? WHERE \"工单编号\" = '0001'").arg(column), {value});
+        openAnother()->execute(QStringLiteral("UPDATE \"工程申请\" SET \"%1\" = ? WHERE \"工单编号\" = '0001'").arg(column), {value});
 
         tvtest::dialogs().clearShown();
         tvtest::dialogs().answer(Answer::OK);

@@ -85,20 +85,6 @@ TEST_F(SearchWindowsTest, AThousandHitsAreListedMoreGoToTheViewer)
     EXPECT_EQ(fPView::instance().pager().count(), 1001);
 }
 
-TEST_F(SearchWindowsTest, NothingFoundEmptiesTheList)
-{
-    add({"A001", "张三", "10", 1, "2026-01-10", "2026-12-31"});
-    fFindUser* w = fFindUser::instance();
-    w->cmdBeginFind->click();
-    EXPECT_EQ(w->Lvw->topLevelItemCount(), 1);
-    w->txtName->setText(QStringLiteral("李"));
-    dialogs().answer(Answer::OK);
-    w->cmdBeginFind->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("没有找到用户!")});
-    EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
-    EXPECT_TRUE(w->cmdView->isEnabled());
-}
-
 TEST_F(SearchWindowsTest, SearchWindowLoadsItsListsAndSortsAndShowsDetails)
 {
     db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES ('东区'), ('西区')"));

@@ -8,7 +8,6 @@
 #include "Db.h"
 #include "DesktopSeams.h"
 #include "DesktopShared.h"
-#include "MainFrame.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Shared.h"
@@ -22,8 +21,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -122,17 +119,14 @@ protected:
 
 } // namespace
 
-TEST_F(AccountWindowTest, EmptyWindowInitialEntryCaptionAndBox)
+// Opened before the data file is put into use, the window says it takes the initial entry, in its
+// caption and in a box.
+TEST_F(AccountWindowTest, TheInitialEntryIsAnnouncedInTheCaptionAndABox)
 {
     open(false);
     EXPECT_EQ(dialogs().shown().back().text, kInitialBox);
     EXPECT_EQ(dialogs().shown().back().title, QStringLiteral("初始化用户资料"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("新增用户...录入初始用户"));
-    EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:0  第:0"));
-    EXPECT_TRUE(w->CmdNew->isEnabled());
-    for (QPushButton* b : {w->cmdEdit, w->cmdDelet, w->cmdFind, w->cmdFind2, w->cmdPrint, w->cmdPrintDJ, w->cmdSetup,
-                           w->cmdYJ, w->cmdCancel})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName();
 }
 
 // Tab goes through the frame row by row, then down the buttons.
@@ -513,51 +507,6 @@ TEST_F(AccountWindowTest, TheInstallationFeeIsAnAmountToTheFenOrRefused)
     }
 }
 
-// A text box holding a pasted control character (tab and line break are text) refuses the save,
-// naming the box, in an edit and in a new account; nothing is stored until it is mended.
-TEST_F(AccountWindowTest, AControlCharacterInATextBoxIsRefusedNamingTheBox)
-{
-    AccountStore(*Shared::cnn).open(account(QStringLiteral("A0001")), false, false, QString());
-    open(false);
-    const struct {
-        QLineEdit* box;
-        const char* name;
-        const char* column;
-    } boxes[] = {{w->txtName, "名称", "名称"}, {w->txtAddress, "地址", "地址"}, {w->txtDW, "单位", "单位"},
-                 {w->txtBeiZhu, "备注", "备注"}};
-    auto stored = [](const char* column) {
-        return Shared::cnn->scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\"").arg(QString::fromUtf8(column))).toString();
-    };
-    for (const auto& b : boxes) {
-        const QString before = stored(b.column);
-        w->cmdEdit->click();
-        ASSERT_EQ(w->mode(), 2) << b.name;
-        b.box->setText(QStringLiteral("东") + QChar(u'\0') + QStringLiteral("街"));
-        dialogs().clearShown();
-        dialogs().answer(Answer::OK);
-        w->cmdEdit->click();
-        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QStringLiteral("含有不可见的控制字符。")});
-        EXPECT_EQ(w->mode(), 2) << b.name;
-        EXPECT_EQ(stored(b.column), before) << b.name;
-        b.box->setText(QStringLiteral("东\t街"));
-        w->cmdEdit->click();
-        EXPECT_EQ(w->mode(), 0) << b.name;
-        EXPECT_EQ(stored(b.column), QStringLiteral("东\t街")) << b.name;
-    }
-
-    w->CmdNew->click();
-    fillRequired();
-    w->txtDH->setText(QStringLiteral("555") + QChar(0x1B));
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    for (int i = 0; i < 20 && dialogs().pending(); ++i)
-        w->CmdNew->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("电话含有不可见的控制字符。")});
-    EXPECT_EQ(w->mode(), 1);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM \"用户资料\"").toInt(), 1);
-    w->cmdCancel->click();
-}
-
 TEST_F(AccountWindowTest, RegistrationFormValuesInOrder)
 {
     open(true);
@@ -589,37 +538,6 @@ TEST_F(AccountWindowTest, RegistrationFormValuesInOrder)
     w->cmdCancel_Click();
 }
 
-TEST_F(AccountWindowTest, LeaveGuardOnMdiActivationOnly)
-{
-    MainFrame main;
-    main.resize(800, 600);
-    main.show();
-    open(true);
-    main.showChild(w, false);
-    auto* other = new QWidget;
-    main.showChild(other, true);
-    main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-    QApplication::processEvents();
-    w->CmdNew->click();
-    // A message box of its own while adding does not count as leaving.
-    w->cboBanHao->setEditText(QString());
-    dialogs().answer(Answer::OK);
-    main.mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    const QString refused = QStringLiteral(
-        "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
-    EXPECT_EQ(dialogs().messages().filter(refused).size(), 1);
-    EXPECT_EQ(main.mdiArea->activeSubWindow(), w->parentWidget());
-    // Closing is refused the same way while adding.
-    dialogs().answer(Answer::OK);
-    EXPECT_FALSE(w->closeWindow());
-    EXPECT_EQ(dialogs().messages().filter(refused).size(), 2);
-    w->cmdCancel_Click();
-    EXPECT_TRUE(w->closeWindow());
-    QApplication::processEvents();
-}
-
 TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
 {
     Shared::cnn->execute(QStringLiteral("INSERT INTO \"收费级别\" (\"级别名称\", \"初装费\", \"月租合计\") VALUES ('旧级别', 0, 0)"));
@@ -648,9 +566,6 @@ TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
     EXPECT_TRUE(w->txtCZF->text().isEmpty());
     pick(w->cboLX, QStringLiteral("普通"));
     EXPECT_EQ(w->txtCZF->text(), QStringLiteral("300"));
-    // Typing into the lists is dropped.
-    QTest::keyClicks(w->cboQiYi, QStringLiteral("abc"));
-    EXPECT_TRUE(w->cboQiYi->currentText().isEmpty());
     // The work-order window cannot turn the entry into an edit of another account.
     EXPECT_FALSE(w->FindUser(QStringLiteral("A0001")));
     dialogs().answer(Answer::OK);

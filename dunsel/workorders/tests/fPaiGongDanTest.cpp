@@ -224,24 +224,6 @@ TEST_F(WorkOrderWindow, RefusalsStoreNothingAndAFailedStoreKeepsTheOrderOnScreen
     EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000002"));
 }
 
-TEST_F(WorkOrderWindow, ALaggingCounterContinuesAtTheNextFreeNumber)
-{
-    {
-        auto db = openData();
-        for (const char* n : {"0000002", "0000003"})
-            db->execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"业务类型\") VALUES (?, '开户')"),
-                        {QString::fromLatin1(n)});
-    }
-    fPaiGongDan* w = window();
-    startOrder(QStringLiteral("A003"), 0);
-    dialogs().answer(Answer::No);
-    ASSERT_TRUE(pressUntilStored());
-    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000004"));
-    EXPECT_EQ(counterSetting(), QStringLiteral("0000004"));
-    w->cmdNew->click();
-    EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000005"));
-}
-
 TEST_F(WorkOrderWindow, ANamePartOpensThePickList)
 {
     QList<QStringList> offered;
@@ -369,26 +351,6 @@ TEST_F(WorkOrderWindow, TheAccountAndPaymentWindowsReachTheWindowTheMenuItemOpen
     ASSERT_TRUE(workOrderWindow());
     EXPECT_EQ(workOrderWindow()(), static_cast<WorkOrderHandoff*>(w));
     workOrderWindow() = {};
-}
-
-// A box holding a pasted control character (tab and line break are text) refuses a new order's
-// save, naming the box; nothing is stored until it is mended.
-TEST_F(WorkOrderWindow, ANewOrderWithAControlCharacterIsRefusedNamingTheBox)
-{
-    fPaiGongDan* w = window();
-    startOrder(QStringLiteral("A001"), 0);
-    w->txtLianXiRen->setText(QStringLiteral("联") + QChar(u'\0'));
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    for (int i = 0; i < 10 && dialogs().pending(); ++i)
-        w->cmdNew->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("联系人含有不可见的控制字符。")});
-    EXPECT_TRUE(w->bEditing);
-    EXPECT_EQ(orders(), 0);
-    w->txtLianXiRen->setText(QStringLiteral("联\t系"));
-    dialogs().answer(Answer::No);
-    ASSERT_TRUE(pressUntilStored());
-    EXPECT_EQ(DeskOrderStore(*Shared::cnn).order(QStringLiteral("0000002"))->contact, QStringLiteral("联\t系"));
 }
 
 TEST_F(WorkOrderWindow, TabGoesThroughANewOrderAsItIsLaidOut)

@@ -8,6 +8,7 @@
 #include "Routines.h"
 #include "Settings.h"
 #include "SubscriberEnv.h"
+#include "ServerAccounts.h"
 #include "SubscriberStore.h"
 #include "TabWalk.h"
 #include "TestDb.h"
@@ -61,15 +62,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Clock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("25"));
-        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), QStringLiteral("0"));
-        db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = 41"));
-        db().execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)"), {QStringLiteral("城区")});
-        db().execute(QStringLiteral("INSERT INTO \"安装人员\" (\"Name\") VALUES (?)"), {QStringLiteral("王师傅")});
-        db().execute(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机初装费\", \"分机初装费\", \"主机维护费\", "
-                                    "\"分机维护费\", \"主机材料费\", \"分机材料费\") VALUES (?, 300, 100, 15, 5, 50, 20)"),
-                     {QStringLiteral("普通")});
-        openShared();
+        tvtest::seedServerAccounts(db());
+        env = std::make_unique<tvtest::ServerAccountEnv>(db(), [this](const QString& right) {
+            asked << right;
+            return granted;
+        });
         payment = std::make_unique<FakePayment>();
         workOrder = std::make_unique<FakeWorkOrder>();
         setPaymentHandoff([this] { return payment.get(); });
@@ -79,38 +76,11 @@ protected:
 
     void TearDown() override
     {
-        if (fNewUser* w = fNewUser::instance(false)) {
-            if (w->editing())
-                w->cmdCancel_Click();
-            delete w;
-        }
-        delete fQiYi::instance(false);
-        delete fAZRY::instance(false);
-        fAZRY::resetList();
         setPaymentHandoff({});
         setWorkOrderHandoff({});
         setAccountPrintHook({});
-        subscriberEnv() = SubscriberEnv();
-        users.reset();
-        areas.reset();
-        system.reset();
+        env.reset();
         tvtest::DbTest::TearDown();
-    }
-
-    void openShared()
-    {
-        users = std::make_unique<RecordSet>(RecordSet::openPaged(db(), kUsersTable));
-        areas = std::make_unique<RecordSet>(RecordSet::openTable(db(), kAreaTable));
-        system = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("System")));
-        SubscriberEnv& e = subscriberEnv();
-        e.cnn = &db();
-        e.rsUsers = users.get();
-        e.rsAreas = areas.get();
-        e.rsSystem = system.get();
-        e.checkRight = [this](const QString& right) {
-            asked << right;
-            return granted;
-        };
     }
 
     void addSubscriber(const QString& huHao, const QString& plate, const QDate& end)
@@ -123,7 +93,7 @@ protected:
 
     fNewUser* open()
     {
-        users->requery();
+        env->users().requery();
         fNewUser* w = fNewUser::instance();
         w->show();
         QApplication::setActiveWindow(w);
@@ -148,24 +118,13 @@ protected:
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(qid(table))).toLongLong();
     }
 
-    std::unique_ptr<RecordSet> users, areas, system;
+    std::unique_ptr<tvtest::ServerAccountEnv> env;
     std::unique_ptr<FakePayment> payment;
     std::unique_ptr<FakeWorkOrder> workOrder;
     std::vector<PrintedJob> jobs;
     QStringList asked;
     bool granted = true;
 };
-
-TEST_P(AccountWindowTest, EmptyRegisterOffersOnlyANewAccount)
-{
-    fNewUser* w = open();
-    EXPECT_TRUE(w->cmdNew->isEnabled());
-    for (QPushButton* b : {w->cmdEdit, w->cmdCancel, w->cmdDelet, w->cmdFind2, w->cmdFeiYong, w->cmdPrint,
-                           w->cmdPrintDJ, w->cmdSetup, w->cmdYJ})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName();
-    EXPECT_EQ(w->dtaUser->caption(), "登记用户共:0  第:0");
-    EXPECT_FALSE(w->txtName->isEnabled());
-}
 
 // Tab walks the entry row by row, left to right, then down the buttons; it never jumps back up
 // from 地址 to the row above.
@@ -508,7 +467,7 @@ TEST_P(AccountWindowTest, AnEditComputesTheFeesOfTheTypeShown)
                                     "\"主机初装费\" = 1000, \"分机初装费\" = 150, \"主机材料费\" = 60, "
                                     "\"分机材料费\" = 10, \"主机维护费\" = 200, \"分机维护费\" = 50"),
                      {QString::fromUtf8(c.type), db().bindDate(QDate(2026, 3, 10))});
-        users->requery();
+        env->users().requery();
         // A new account priced as 普通 and given up: the type list is left on 普通.
         w->cmdNew->click();
         fillRequired(w);
@@ -594,52 +553,6 @@ TEST_P(AccountWindowTest, EveryFeeBoxTakesAnAmountToTheFenOrRefusesIt)
             EXPECT_FALSE(w->editing()) << what;
         }
     }
-}
-
-// A text box holding a control character (pasted; tab and line break are text) refuses the save,
-// naming the box, in an edit and in a new account; nothing is stored until it is mended.
-TEST_P(AccountWindowTest, AControlCharacterInATextBoxIsRefusedNamingTheBox)
-{
-    addSubscriber("000001", "A1", QDate(2026, 12, 31));
-    fNewUser* w = open();
-    const QString nul = QStringLiteral("东") + QChar(u'\0') + QStringLiteral("街");
-    const struct {
-        QLineEdit* box;
-        const char* name;
-        QString column;
-    } boxes[] = {{w->txtName, "名称", col::MingCheng}, {w->txtAddress, "地址", col::DiZhi},
-                 {w->txtDH, "电话", col::DianHua}, {w->txtBeiZhu, "备注", col::BeiZhu}};
-    auto stored = [&](const QString& column) {
-        return db().scalar(QStringLiteral("SELECT \"%1\" FROM \"用户资料\"").arg(column)).toString();
-    };
-    for (const auto& b : boxes) {
-        const QString before = stored(b.column);
-        w->cmdEdit->click();
-        ASSERT_TRUE(w->editing()) << b.name;
-        b.box->setText(nul);
-        dialogs().clearShown();
-        dialogs().answer(Answer::OK);
-        w->cmdEdit->click();
-        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(b.name) + QStringLiteral("含有不可见的控制字符。")});
-        EXPECT_TRUE(w->editing()) << b.name;
-        EXPECT_EQ(stored(b.column), before) << b.name;
-        b.box->setText(QStringLiteral("东\t街"));
-        w->cmdEdit->click();
-        EXPECT_FALSE(w->editing()) << b.name;
-        EXPECT_EQ(stored(b.column), QStringLiteral("东\t街")) << b.name;
-    }
-
-    w->cmdNew->click();
-    fillRequired(w);
-    w->txtBeiZhu->setText(QStringLiteral("备") + QChar(0x1B));
-    dialogs().clearShown();
-    dialogs().answer(Answer::OK);
-    for (int i = 0; i < 12 && dialogs().pending(); ++i)
-        w->cmdNew->click();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("备注含有不可见的控制字符。")});
-    EXPECT_TRUE(w->editing());
-    EXPECT_EQ(count(kUsersTable), 1);
-    w->cmdCancel->click();
 }
 
 TEST_P(AccountWindowTest, ClosingWhileEditingIsRefusedUntilCancelled)
@@ -801,18 +714,6 @@ TEST_P(AccountWindowTest, ANameGoneFromTheTableStaysListedAndTheFailureIsReporte
     EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
 
-TEST_P(AccountWindowTest, ListsTakeNoTyping)
-{
-    fNewUser* w = open();
-    w->cmdNew->click();
-    for (QComboBox* c : {w->cboQiYi, w->cboAZRY, w->cboLX}) {
-        c->setFocus();
-        QTest::keyClicks(c, "abc");
-        QTest::keyClick(c, Qt::Key_Backspace);
-        EXPECT_EQ(c->currentText(), "") << c->objectName();
-    }
-}
-
 TEST_P(AccountWindowTest, ClosingTheRegionWindowClosesTheAccountWindow)
 {
     QPointer<fNewUser> account = open();
@@ -843,7 +744,7 @@ TEST_P(AccountWindowTest, TheCloseButtonTakesTheFrameAlongInsideTheMainWindow)
     }
 }
 
-TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindowKeepsItsPlace)
+TEST_P(AccountWindowTest, TheAccountWindowKeepsItsPlaceWhileAnotherWindowMovesTheRegister)
 {
     addSubscriber("000001", "A1", QDate(2026, 12, 31));
     addSubscriber("000002", "A2", QDate(2026, 12, 31));
@@ -851,7 +752,7 @@ TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindo
     area.resize(1000, 700);
     area.show();
     QApplication::setActiveWindow(&area);
-    users->requery();
+    env->users().requery();
     fNewUser* w = fNewUser::instance();
     QMdiSubWindow* mine = area.addSubWindow(w);
     mine->show();
@@ -863,30 +764,11 @@ TEST_P(AccountWindowTest, SwitchingWindowsWhileAddingIsRefusedAndTheAccountWindo
 
     // Another window moves the shared register; coming back restores the remembered row.
     area.setActiveSubWindow(theirs);
-    users->moveFirst();
+    env->users().moveFirst();
     area.setActiveSubWindow(mine);
-    EXPECT_EQ(users->text(col::HuHao), "000002");
+    EXPECT_EQ(env->users().text(col::HuHao), "000002");
     EXPECT_EQ(w->txtHuHao->text(), "000002");
 
-    w->cmdNew->click();
-    dialogs().answer(Answer::OK);
-    area.setActiveSubWindow(theirs);
-    QApplication::processEvents();
-    EXPECT_EQ(dialogs().messages(),
-              QStringList{QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！")});
-    EXPECT_EQ(area.activeSubWindow(), mine);
-    EXPECT_TRUE(w->editing());
-
-    // A second attempt is refused again; after cancelling the switch is free.
-    dialogs().answer(Answer::OK);
-    area.setActiveSubWindow(theirs);
-    QApplication::processEvents();
-    EXPECT_EQ(dialogs().messages().size(), 2);
-    EXPECT_EQ(area.activeSubWindow(), mine);
-    w->cmdCancel->click();
-    area.setActiveSubWindow(theirs);
-    EXPECT_EQ(area.activeSubWindow(), theirs);
-    EXPECT_EQ(dialogs().messages().size(), 2);
     area.removeSubWindow(w);
     w->setParent(nullptr);
 }

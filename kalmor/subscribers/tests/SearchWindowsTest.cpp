@@ -264,12 +264,6 @@ TEST_P(WindowsTest, SearchUpToTwoThousandFillsTheListMoreGoesToTheViewer) {
     EXPECT_EQ(fPView::instance().rFill.rowCount(), 2001);
     EXPECT_EQ(fPView::instance().lblNUM[0]->text(), QStringLiteral("用户查询  总数: 2001"));
     fPView::instance().hide();
-
-    w->txtName->setText(QStringLiteral("无此人"));
-    tvtest::dialogs().answer(Answer::OK);
-    w->cmdBeginFind_Click();
-    EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("没有找到用户!")});
-    EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
 }
 
 TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
@@ -538,24 +532,6 @@ TEST_P(WindowsTest, VacantNumberLimits) {
             EXPECT_EQ(w.windowTitle(), before);
         EXPECT_EQ(w.txtStart->text(), QString::fromUtf8(c.start)) << "the boxes keep what was typed";
     }
-}
-
-TEST_P(WindowsTest, ManagerColumnSortHoldsForLaterPages) {
-    addMany(250);
-    openUsers();
-    fUser* w = fUser::instance();
-    ASSERT_TRUE(w->isVisible());
-    tvtest::clickHeading(w->Lvw, 0); // the page in no order of its text: descending
-    QStringList page = order.mid(0, 100);
-    std::sort(page.begin(), page.end(), std::greater<QString>());
-    EXPECT_EQ(firstColumn(w->Lvw), page);
-    w->cmdNext_Click();
-    page = order.mid(100, 100);
-    std::sort(page.begin(), page.end(), std::greater<QString>());
-    EXPECT_EQ(firstColumn(w->Lvw), page) << "the next page comes sorted too";
-    tvtest::clickHeading(w->Lvw, 0);
-    std::sort(page.begin(), page.end());
-    EXPECT_EQ(firstColumn(w->Lvw), page);
 }
 
 TEST_P(WindowsTest, SearchCriteriaStartEmptyAndUntypedBoxesDoNotFilter) {

@@ -3,7 +3,6 @@
 #include "AdminQueries.h"
 #include "ListTable.h"
 #include "Modal.h"
-#include "Password.h"
 #include "RecordSet.h"
 #include "RegisterAdmin.h"
 #include "Routines.h"
@@ -85,11 +84,6 @@ protected:
                                     "\"接通状态\") VALUES (?, ?, ?, ?)"),
                      {number, QStringLiteral("用户") + number, db().bindDate(end), status});
     }
-    QString storedId(const QString& name) {
-        return db()
-            .scalar(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name})
-            .toString();
-    }
 };
 
 TEST_P(CommandsTest, FiltersFindTheirSubscribersWithBoundDates) {
@@ -141,101 +135,6 @@ TEST_P(CommandsTest, StatisticsCountAgainstToday) {
     EXPECT_EQ(
         dialogs().messages()[0],
         QStringLiteral("登记用户总数共:3户;\n\n其中未交费户数:1户\n已交费用户数:1户\n欠费用户数:1户\n"));
-}
-
-TEST_P(CommandsTest, OnlyTheAdministratorSeesOrEmptiesTheLog) {
-    addOperator(QStringLiteral("张三"), QStringLiteral("z"));
-    Clock::setNow(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
-    WriteLog(QStringLiteral("登录"), true);
-    Shared::sCZYName = QStringLiteral("张三");
-    for (auto* command : {&deleteOperatorLog, &showOperatorLog}) {
-        dialogs().answer(Answer::OK);
-        command();
-        EXPECT_EQ(dialogs().shown().back().text, QStringLiteral("您无此权限"));
-        EXPECT_EQ(dialogs().shown().back().icon, Icon::Critical);
-    }
-    EXPECT_EQ(count(QStringLiteral("上机日志")), 1);
-    EXPECT_FALSE(fPView::exists());
-
-    Shared::sCZYName = kAdminName;
-    showOperatorLog();
-    ASSERT_TRUE(fPView::exists());
-    EXPECT_EQ(fPView::instance().title(), QStringLiteral("上机日志"));
-    EXPECT_EQ(fPView::instance().Lvw->topLevelItemCount(), 1);
-}
-
-TEST_P(CommandsTest, EmptyingTheLogLeavesOneRowOfIt) {
-    Clock::setNow(QDateTime(QDate(2026, 1, 5), QTime(8, 0)));
-    deleteOperatorLog(); // an empty log: nothing written
-    EXPECT_EQ(count(QStringLiteral("上机日志")), 0);
-
-    for (int i = 0; i < 50; ++i)
-        WriteLog(QStringLiteral("收费管理"), true);
-    Clock::setNow(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
-    deleteOperatorLog();
-    const auto rows = logRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].who, kAdminName);
-    EXPECT_EQ(rows[0].action, QStringLiteral("删除上机日志"));
-    EXPECT_TRUE(rows[0].done);
-    EXPECT_TRUE(dialogs().shown().empty());
-}
-
-TEST_P(CommandsTest, PasswordChange) {
-    const QString before = storedId(kAdminName);
-    // Empty, answered No: nothing changes and no success is shown.
-    dialogs().type(QString()).answer(Answer::No);
-    changePassword();
-    EXPECT_EQ(storedId(kAdminName), before);
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("口令为空,没有改变口令，重输吗?")});
-
-    // Cancelled, asked again, then a password with blanks: stored as typed, hashed.
-    dialogs().clearShown();
-    dialogs()
-        .cancelInput()
-        .answer(Answer::Yes)
-        .type(QStringLiteral(" New pw "))
-        .type(QStringLiteral(" New pw "))
-        .answer(Answer::OK);
-    changePassword();
-    EXPECT_EQ(dialogs().messages().back(), QStringLiteral("成功改变口令!"));
-    EXPECT_TRUE(password::isHash(storedId(kAdminName)));
-    EXPECT_TRUE(password::checkOperator(db(), kAdminName, QStringLiteral(" New pw ")));
-    EXPECT_FALSE(password::checkOperator(db(), kAdminName, QStringLiteral("New pw")));
-    // The shared operator copy holds the new password too (the change of operator reads it).
-    ASSERT_TRUE(Shared::rsSysUser->findFirst(QStringLiteral("Name"), kAdminName));
-    EXPECT_TRUE(
-        password::matches(Shared::rsSysUser->value(QStringLiteral("Id")), QStringLiteral(" New pw ")));
-    EXPECT_TRUE(logRows().empty());
-}
-
-TEST_P(CommandsTest, OperatorsCommandNeedsTheRightAndLogsOnlyWhenGranted) {
-    // Another operator, even with the right, gets nothing: the item is the administrator's.
-    addOperator(QStringLiteral("李四"), QStringLiteral("l"));
-    Shared::sCZYName = QStringLiteral("李四");
-    openOperators();
-    EXPECT_TRUE(dialogs().shown().empty());
-    Shared::sCZYName = kAdminName;
-
-    // The administrator without the right: the rights check's message and no log row.
-    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
-                 {db().bindBool(false), kAdminName});
-    dialogs().answer(Answer::OK);
-    openOperators();
-    EXPECT_EQ(dialogs().beeps(), 1);
-    EXPECT_TRUE(logRows().empty());
-
-    db().execute(QStringLiteral("UPDATE \"SysUser\" SET \"用户管理\" = ? WHERE \"Name\" = ?"),
-                 {db().bindBool(true), kAdminName});
-    onModal([](QDialog& d) {
-        EXPECT_EQ(d.objectName(), QStringLiteral("fSysUser"));
-        d.reject();
-    });
-    openOperators();
-    const auto rows = logRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].action, QStringLiteral("操作员授权"));
-    EXPECT_EQ(Shared::iOpenForms, 0);
 }
 
 TEST_P(CommandsTest, RegisteredWithTheMainWindow) {
