@@ -2,12 +2,14 @@
 // The payment window both editions have ("用户交费--回车确认 F5 清空 ESC 退出"): find a
 // subscriber, load him, work out what is due, take the cash and count out the change, confirm,
 // store, and print the receipt. This class holds what both do alike: the controls both have and
-// the makers and grid rows they are laid out with, the steps of the search from the typed text to
-// the subscriber loaded, the money boxes, 交来 and 找赎, the sequence of 收费 (checks, confirmation,
-// store, print question) with the Enter and Esc keys and the window-switch and close guards of a
-// pending payment, the refusal message when another desk changed the subscriber, and the receipt
-// and 档案 hand-offs. Each edition's window derives from it: it makes its own controls, lays them
-// all out, and says how subscribers are found and loaded, what is due and how a payment is stored.
+// the makers a window's layout is written with as a table, the steps of the search from the typed
+// text to the subscriber loaded, the money boxes, opening and closing them to typing, 交来 and
+// 找赎, the sequence of 收费 (checks, confirmation, store, print question) with the Enter and Esc
+// keys and the window-switch and close guards of a pending payment, the refusal texts when another
+// desk changed the subscriber, and the receipt and 档案 hand-offs. Each edition's window derives
+// from it: it makes its own controls, lays them all out, and says how subscribers are found and
+// loaded and how a payment is stored; what is due and what a refusal says are the rules of the
+// edition's widget-free sheet (ChargeSheet, PaymentSheet) it shows.
 
 // The kinds of the controls the window shows to its users (tests and other windows).
 #include <QComboBox>
