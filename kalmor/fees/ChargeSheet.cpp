@@ -26,27 +26,31 @@ std::optional<Subscriber> ChargeSheet::byPlate(FeeStore* store, const QString& p
     return std::nullopt;
 }
 
-ChargeSheet::Load ChargeSheet::load(FeeStore* store, const QString& huHao)
+bool ChargeSheet::load(FeeStore* store, const QString& huHao)
 {
     rates = Rates{};
     loaded = byNumber(store, huHao);
     if (!loaded)
-        return Load::Gone;
+        return false;
     try {
         history = store->history(huHao);
     } catch (const std::exception&) {
         history.clear();
     }
+    return true;
+}
+
+bool ChargeSheet::readRates(FeeStore* store)
+{
     std::optional<Rates> r;
     try {
-        if (!loaded->type.isEmpty())
+        if (store && loaded && !loaded->type.isEmpty())
             r = store->rates(loaded->type);
     } catch (const std::exception&) {
     }
-    if (!r)
-        return Load::NoRates;
-    rates = *r;
-    return Load::Loaded;
+    if (r)
+        rates = *r;
+    return r.has_value();
 }
 
 void ChargeSheet::clear()

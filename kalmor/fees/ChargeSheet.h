@@ -29,10 +29,11 @@ public:
     static std::optional<Subscriber> byNumber(FeeStore* store, const QString& huHao);
     static std::optional<Subscriber> byPlate(FeeStore* store, const QString& plate);
 
-    enum class Load { Loaded, Gone, NoRates };
-    // Reads him, his charges and his type's rates; a failed read counts as not there. Nothing of
-    // the one loaded before stays: until his own rates are found they are nought.
-    Load load(FeeStore* store, const QString& huHao);
+    // Reads him and his charges (false: he is not there); a failed read counts as not there.
+    // Nothing of the one loaded before stays: until his own rates are read they are nought.
+    bool load(FeeStore* store, const QString& huHao);
+    // Reads his type's rates; false (they stay nought) when his type is not there.
+    bool readRates(FeeStore* store);
     void clear();
 
     // The amounts of the boxes as they are stored and printed (each to the fen). A box whose

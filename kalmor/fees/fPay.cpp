@@ -457,8 +457,8 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     sSameYongH.clear();
     bIsKaiHu = false;
     txtHuHao->setText(huHao);
-    const ChargeSheet::Load load = sheet_.load(store().get(), huHao);
-    if (load == ChargeSheet::Load::Gone) {
+    auto s = store();
+    if (!sheet_.load(s.get(), huHao)) {
         tellStored();
         msgBox(notFound(huHao), Buttons::OK, Icon::Critical);
         bIsFind = false;
@@ -483,7 +483,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     for (const QStringList& row : sheet_.historyRows())
         new QTreeWidgetItem(Lvw, row);
     fitColumns(Lvw);
-    if (load == ChargeSheet::Load::NoRates) {
+    if (!sheet_.readRates(s.get())) {
         lblYouHui->clear();
         // He cannot be charged: no amount of the one loaded before stays on view.
         clearing_ = true;
