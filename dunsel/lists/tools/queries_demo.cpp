@@ -149,8 +149,11 @@ int main(int argc, char** argv)
     closeQueryWindows();
     settle();
     saveShot(&main, shotDir, QStringLiteral("12-after-closeQueryWindows.png"));
-    Dialogs::install(nullptr);
+
+    // 10. The program closed as the clerk closes it: 退出系统吗? answered 是, the connection closed
+    // before the SQL driver's own statics go.
+    dialogs.answer(Answer::Yes);
     main.close();
-    Shared::cnn.reset(); // before the SQL driver's own statics go
+    Dialogs::install(nullptr);
     return 0;
 }

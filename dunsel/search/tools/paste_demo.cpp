@@ -128,5 +128,8 @@ int main(int argc, char** argv)
                         << db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"区域\"")).toInt() << "\n";
     fQiYi::instance(false)->cmdClose->click();
     settle();
+    // As the program does after its event loop: the connection goes before the SQL driver's own
+    // statics do.
+    tv::closeConnection();
     return 0;
 }

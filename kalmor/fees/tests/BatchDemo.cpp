@@ -191,6 +191,10 @@ int main(int argc, char** argv)
             ++next;
     });
     timer.start(700);
-    QTimer::singleShot(60000, &app, &QApplication::quit); // never hang
+    // Never hang: a step still waiting after a minute ends the round as failed, named.
+    QTimer::singleShot(60000, &app, [&next] {
+        QTextStream(stderr) << "batchdemo: step " << next + 1 << " still waiting after a minute\n";
+        QCoreApplication::exit(1);
+    });
     return app.exec();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // What the fee module's hand tools share: a bare main window (an MDI area, a status line that
-// starts at "就绪") that is the parent of every dialog, the receipts printed into a PDF file, and
-// the fee module working on a data file for "管理员", who holds every right.
+// starts at "就绪") that is the parent of every dialog, the receipts printed into a PDF file in the
+// server edition's forms, and the fee module working on a data file for "管理员", who holds every
+// right.
 
 #include "Db.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
 #include "Settings.h"
+#include "ServerEdition.h"
 #include "SystemPrinter.h"
 
 #include <QLabel>
@@ -27,6 +29,7 @@ public:
         main.setCentralWidget(mdi);
         main.statusBar()->addWidget(status, 1);
         tv::QtDialogs::setParentWidget(&main);
+        tv::installServerEdition(); // the receipt is a form of the edition, as the program installs it
 
         QPrinter& printer = tv::SystemPrinter::printer();
         printer.setOutputFormat(QPrinter::PdfFormat);

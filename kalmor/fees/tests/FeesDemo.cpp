@@ -5,6 +5,7 @@
 #include "Db.h"
 #include "DbSetup.h"
 #include "FeeDemoWindow.h"
+#include "Money.h"
 #include "Settings.h"
 #include "fPay.h"
 
@@ -28,7 +29,9 @@ int main(int argc, char** argv)
         tv::setup::createLocal(dir, QStringLiteral("demo-password"));
         auto db = tv::Db::openLocal(file);
         db->exec(QStringLiteral("INSERT INTO \"用户类型\" (\"类型名称\", \"主机维护费\", \"分机维护费\") VALUES ('居民', '15.5', '12.3')"));
-        db->exec(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES ('迁移费', '30')"));
+        // A new data file holds 迁移费 already, with no amount: the office charges 30 for it.
+        db->exec(QStringLiteral("UPDATE \"收费类型\" SET \"收费金额\" = ? WHERE \"类型名称\" = '迁移费'"),
+                 {tv::Db::bindMoney(tv::Money::yuan(30))});
         db->exec(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES ('城东'), ('城西')"));
         // Paid up to the middle of December of last year, and to the end of March of this year.
         const int y = QDate::currentDate().year();
