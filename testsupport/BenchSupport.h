@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +31,20 @@ template <typename T>
 T benchSize(T full, T small)
 {
     return benchFull() ? full : small;
+}
+
+// Reads every value of every row a statement gives, as a reader that shows them all does: the
+// number of rows.
+inline int readEveryValue(QSqlQuery& q)
+{
+    const int columns = q.record().count();
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+        ++n;
+    }
+    return n;
 }
 
 // Resident memory of this process in kB (0 where /proc is not there).

@@ -153,14 +153,7 @@ public:
         for (const QVariant& b : binds)
             q.addBindValue(b);
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        const int columns = q.record().count();
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                q.value(c);
-            ++n;
-        }
-        return n;
+        return tvtest::readEveryValue(q);
     }
 
 private:

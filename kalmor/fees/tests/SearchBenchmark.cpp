@@ -25,14 +25,7 @@ protected:
     int readAll(const QString& sql, const QVariantList& binds)
     {
         QSqlQuery q = db().exec(sql, binds);
-        const int columns = q.record().count();
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                q.value(c);
-            ++n;
-        }
-        return n;
+        return tvtest::readEveryValue(q);
     }
 
     // The register's rows whose text for number i contains `term`, counted here.
