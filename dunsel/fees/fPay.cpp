@@ -9,6 +9,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "TblPrint.h"
+#include "TextNum.h"
 #include "TypedAmount.h"
 #include "fPayFind.h"
 
@@ -40,10 +41,6 @@ Money shownAmount(const QLineEdit* box) {
 QPointer<fPay>& theInstance() {
     static QPointer<fPay> p;
     return p;
-}
-
-QString shortDate(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 PayWindow::Edition desktopEdition() {
@@ -448,7 +445,7 @@ void fPay::SetText(const Payer& p) {
     bIsFind = true;
     cmdDangAn->setEnabled(true);
     DtpEnd->setDate(sheet_.oldEnd());
-    setTexts({{lblName, p.name}, {lblDate, shortDate(p.installed)}, {txtYouXian, p.cableNo}, {lblYongHu, p.serial},
+    setTexts({{lblName, p.name}, {lblDate, isoDate(p.installed)}, {txtYouXian, p.cableNo}, {lblYongHu, p.serial},
               {lblLeiXing, p.level}, {lblYuE, p.balance.toString()}, {txtXNJ, p.lateFee.toString()},
               {lblZT, p.billing ? QStringLiteral("计费中") : QStringLiteral("未计费(报停)")}, {lblAddress, p.address}});
     txtYouXian->end(false);
@@ -487,7 +484,7 @@ void fPay::SetText(const Payer& p) {
             sheet_.skipTakenNumbers(*Shared::cnn);
     });
     showPayNum(sheet_.receiptNo());
-    lblJiaofeiDate->setText(shortDate(Clock::today()));
+    lblJiaofeiDate->setText(isoDate(Clock::today()));
     cboPayModal->setCurrentIndex(0);
     SetEdit(true);
     JiaoFeiStatus();
