@@ -13,8 +13,11 @@ Amounts computeAmounts(const AmountInputs& in) {
     a.due = in.rate * in.months + in.extra;
     // A one-off charge is paid beside the rent: the stored late fee waits for the next monthly
     // payment, which collects and clears it.
-    if (in.monthly)
+    a.extra = in.extra;
+    if (in.monthly) {
         a.due += in.lateFee;
+        a.lateFee = in.lateFee;
+    }
     // What is due is whole fen, so 实收 is too and the stored row is what the receipt prints; only
     // a rent kept finer than the fen (from an older data file) needs the rounding.
     a.due = a.due.roundedToFen();
@@ -25,6 +28,14 @@ Amounts computeAmounts(const AmountInputs& in) {
     }
     a.collect = a.due - a.discount;
     return a;
+}
+
+QString dueText(Money due) {
+    const Money fen = due.roundedToFen();
+    const std::int64_t units = fen.units() < 0 ? -fen.units() : fen.units();
+    const bool wholeDime = units % (Money::kScale / 10) == 0;
+    QString two = fen.toString();
+    return wholeDime ? two.left(two.size() - 1) : two;
 }
 
 std::optional<int> parseMonths(const QString& text) {
@@ -94,9 +105,13 @@ QVariantList receiptValues(const ReceiptInputs& in) {
         if (!in.extra.isZero())
             line(in.extraName, in.extra.toString());
     } else {
-        line(in.chargeType, collect.toGeneralString());
+        // The one-off charge is what was collected less the extra charge paid beside it, which
+        // has a line of its own under its type.
+        line(in.chargeType, (collect - in.extra).toGeneralString());
         if (!in.amounts.discount.isZero())
             line(QStringLiteral("优惠金额"), in.amounts.discount.toGeneralString());
+        if (!in.extra.isZero())
+            line(in.extraName, in.extra.toString());
     }
     return v;
 }

@@ -41,6 +41,9 @@ struct Amounts {
     Money due;      // 应交
     Money discount; // 优惠金额
     Money collect;  // 实收 = 应交 - 优惠
+    // What of the amount due is not rent: the late fee taken into it and 增加收费.
+    Money lateFee;
+    Money extra;
 };
 
 // The amounts of these inputs. The amount due and the formula's discount are rounded to the fen;
@@ -52,6 +55,12 @@ Amounts computeAmounts(const AmountInputs& in);
 std::optional<int> parseMonths(const QString& text);
 
 inline const QString kMonthsRefused = QStringLiteral("交费月数必须是大于或等于1的整数，请重新输入!");
+// An extra charge is printed under its type: an amount without one is not taken.
+inline const QString kExtraUnnamed = QStringLiteral("增加收费没有收费类型，请选择或输入增加收费的类型!");
+
+// The amount due as the window and its question show it: one decimal ("133.5", "120.0"), and
+// the fen as well when there are any ("20.25"), so nothing shown is rounded away.
+QString dueText(Money due);
 
 // The last day of the month that lies `months` months after the month of `oldEnd`
 // (2004-03-31 and 6 months: 2004-09-30; 2004-11-15 and 3: 2005-02-28).

@@ -120,7 +120,7 @@ PaymentSheet::Shown PaymentSheet::workOut(const PaymentBoxes& b, bool handAmount
     }
     amounts_ = computeAmounts(in);
     s.ok = true;
-    s.due = amounts_.due.toString();
+    s.due = dueText(amounts_.due);
     s.any = !amounts_.due.isZero();
     if (!s.any)
         s.discount = QString();
@@ -152,6 +152,13 @@ std::optional<PaymentSheet::Refusal> PaymentSheet::whyNoAmounts(const PaymentBox
     return boxFault_;
 }
 
+std::optional<PaymentSheet::Refusal> PaymentSheet::unnamedExtra(const PaymentBoxes& b) {
+    const TypedAmount a = readAmount(b.extra);
+    if (a.ok() && !a.value.isZero() && b.extraName.trimmed().isEmpty())
+        return Refusal{Box::ExtraType, kExtraUnnamed};
+    return std::nullopt;
+}
+
 // ---- the receipt number ----
 
 void PaymentSheet::skipTakenNumbers(Db& db) {
@@ -168,7 +175,7 @@ QString PaymentSheet::receiptNo() const {
 QString PaymentSheet::confirmation(const PaymentBoxes& b) const {
     const Money credit = b.monthly ? rate_ * monthsPaid(b) : Money();
     const Money balance = loaded_ ? loaded_->balance : Money();
-    return amounts_.due.toString() + QStringLiteral(" 实收金额：") + amounts_.collect.toGeneralString() +
+    return dueText(amounts_.due) + QStringLiteral(" 实收金额：") + amounts_.collect.toGeneralString() +
            QStringLiteral(" 交费后余额：") + (balance + credit).toGeneralString();
 }
 
@@ -190,6 +197,9 @@ PaymentRequest PaymentSheet::request(const PaymentBoxes& b, const QString& opera
     req.day = today;
     req.collected = amounts_.collect;
     req.discount = amounts_.discount;
+    req.lateFee = amounts_.lateFee;
+    req.extra = amounts_.extra;
+    req.extraName = b.extraName.trimmed();
     req.way = b.way;
     req.operatorName = operatorName;
     req.remark = b.remark;
@@ -219,8 +229,11 @@ bool PaymentSheet::stored(const PaymentBoxes& b, const PaymentResult& r, const Q
     if (b.monthly) {
         printed_.months = r.months;
         printed_.oldEnd = r.paidFrom;
-        printed_.lateFee = r.lateFeePaid;
     }
+    // The parts of the amount collected that are not rent, as the store took them.
+    printed_.lateFee = r.lateFeePaid;
+    printed_.extra = r.extraPaid;
+    printed_.extraName = r.extraName;
     printed_.amounts.discount = r.discount;
     printed_.amounts.collect = r.collected;
     printed_.amounts.due = r.collected + r.discount;
@@ -265,7 +278,7 @@ ReceiptInputs PaymentSheet::shownReceipt(const PaymentBoxes& b, const QString& o
     in.oldEnd = oldEnd_;
     in.months = monthsPaid(b);
     in.lateFee = b.monthly ? readAmount(b.lateFee).value : Money();
-    in.extraName = b.extraName;
+    in.extraName = b.extraName.trimmed();
     in.extra = readAmount(b.extra).value;
     in.amounts = amounts_;
     return in;

@@ -39,7 +39,7 @@ struct PaymentBoxes {
 class PaymentSheet {
 public:
     // The boxes a refusal puts the clerk back in.
-    enum class Box { Months, LateFee, Discount, Extra };
+    enum class Box { Months, LateFee, Discount, Extra, ExtraType };
     struct Refusal {
         Box box;
         QString text;
@@ -96,6 +96,9 @@ public:
     // Why the amounts cannot be worked out: the months, or the first money box that refused its
     // text; nullopt when nothing is refused.
     std::optional<Refusal> whyNoAmounts(const PaymentBoxes& b) const;
+    // An extra charge typed without its type: it would print without a name, so it is neither
+    // taken nor printed until the type is chosen or typed.
+    static std::optional<Refusal> unnamedExtra(const PaymentBoxes& b);
 
     // ---- the receipt number ----
     // The number this desk goes on from and its digits, as the settings keep them.

@@ -64,6 +64,13 @@ void refuseUnpayable(const PaymentRequest& req) {
         refuse(QStringLiteral("优惠金额小于0，不能收费!"));
     if (req.collected != req.collected.roundedToFen() || req.discount != req.discount.roundedToFen())
         refuse(QStringLiteral("收费金额只能精确到分(小数点后最多两位)，不能收费!"));
+    if (req.lateFee < Money())
+        refuse(QStringLiteral("滞纳金小于0，不能收费!"));
+    if (req.extra < Money())
+        refuse(QStringLiteral("增加收费小于0，不能收费!"));
+    // The receipt names every amount it prints.
+    if (!req.extra.isZero() && req.extraName.trimmed().isEmpty())
+        refuse(kExtraUnnamed);
 }
 
 } // namespace
@@ -193,7 +200,9 @@ PaymentResult PaymentStore::record(const PaymentRequest& req) {
         // cash beside it. The months count from the stored paid-up date (today when empty).
         result.months = req.months;
         result.paidFrom = now->endDate.isValid() ? now->endDate : req.day;
-        result.lateFeePaid = now->lateFee;
+        // The late fee collected is the one the clerk was shown or typed; what the file held is
+        // cleared either way.
+        result.lateFeePaid = req.lateFee;
         const Money balance = now->balance + req.rent * req.months;
         const QDate end = req.handEnd.isValid() ? req.handEnd : newPaidUpDate(result.paidFrom, req.months);
         const int n = db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
@@ -213,6 +222,8 @@ PaymentResult PaymentStore::record(const PaymentRequest& req) {
                              {result.receiptNo});
     if (!row.next())
         throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("收费记录没有保存!"));
+    result.extraPaid = req.extra;
+    result.extraName = result.extraPaid.isZero() ? QString() : req.extraName;
     result.collected = Db::readMoney(row.value(0));
     result.discount = Db::readMoney(row.value(1));
     row.finish();

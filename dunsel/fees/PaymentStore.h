@@ -56,6 +56,12 @@ struct PaymentRequest {
     QDate day;       // the payment day
     Money collected; // 实缴合计
     Money discount;  // 优惠金额
+    // What of the amount collected is not rent: the late fee collected (as typed or as loaded; a
+    // one-off charge collects none) and 增加收费 with its type. The receipt splits the rest over
+    // the level's items.
+    Money lateFee;
+    Money extra;
+    QString extraName;
     QString way, operatorName, remark;
     qint64 counter = 1; // the receipt number tried first
     int width = 7;      // its digits
@@ -80,7 +86,9 @@ struct PaymentResult {
     Money discount;
     int months = 0;        // months paid (0 for a one-off charge)
     QDate paidFrom;        // the paid-up date the months were counted from (the payment day when empty)
-    Money lateFeePaid;     // the late fee this payment cleared
+    Money lateFeePaid;     // the late fee collected with this payment (inside `collected`)
+    Money extraPaid;       // 增加收费 collected with it (inside `collected`) and its type
+    QString extraName;
     Payer payer;           // the subscriber after the payment (as found, when nothing was stored)
 };
 

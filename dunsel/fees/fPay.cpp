@@ -19,7 +19,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <map>
@@ -146,6 +148,9 @@ void fPay::buildUi() {
     setTabOrder(DtpEnd, txtJiaoLai);
 
     installKeyFilter(txtAddFei, QStringLiteral("0123456789.。-"), true);
+    // A count box: a key that is no digit is not typed, and a pasted text that is no count of
+    // months is refused whole, so the box never holds what the amounts cannot count.
+    txtMonth->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), txtMonth));
     searchBoxes = {txtYouXian};
     typedWhileLoaded = {cboPayModal, cboAddFei, txtAddFei};
     needSubscriber = {cmdDangAn};
@@ -315,6 +320,8 @@ void fPay::enterWhileFound() {
         tellWhyNoAmounts();
         return;
     }
+    if (refuseUnnamedExtra())
+        return;
     if (sheet_.rearmNeeded()) {
         beep();
         setStatus(QStringLiteral("此笔收费已保存。要再收费，请重新检索用户或修改收费内容。"));
@@ -408,21 +415,32 @@ bool fPay::showPickList(const PayerSearch& found) {
     };
     list.selectFirst();
     list.bTagPaiGong = false;
-    // Nothing of this window may start another search while the list is up.
+    // Nothing of this window may start another search while the list is up. The focus is let go
+    // first: a window disabled with the focus in it hands the focus on, and with it the front of
+    // the main window, to the next child window (开户, say), which would stay in front after the
+    // list.
+    if (QWidget* f = focusWidget())
+        f->clearFocus();
     setEnabled(false);
     list.showModal();
     if (!self)
         return false;
     setEnabled(true);
     const QString chosen = fPayFind::loaded() ? fPayFind::instance().sName : QString();
-    if (chosen.isEmpty()) {
-        txtYouXian->setFocus();
-        return false;
+    if (!chosen.isEmpty()) {
+        txtYouXian->setText(chosen);
+        txtYouXian->end(false);
+        fPayFind::unload();
     }
-    txtYouXian->setText(chosen);
-    txtYouXian->end(false);
-    fPayFind::unload();
-    return true;
+    // Chosen or cancelled, the clerk goes on here with the subscriber loaded.
+    comeToFront();
+    return !chosen.isEmpty();
+}
+
+void fPay::comeToFront() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    txtYouXian->setFocus();
 }
 
 void fPay::searchFor(const QString& cableNo) {
@@ -624,6 +642,16 @@ bool fPay::refuseNegative() {
                             true);
 }
 
+bool fPay::refuseUnnamedExtra() {
+    const std::optional<PaymentSheet::Refusal> why = PaymentSheet::unnamedExtra(boxes());
+    if (!why)
+        return false;
+    msgBox(why->text, Buttons::OK, Icon::Exclamation);
+    if (cboAddFei->isEnabled())
+        cboAddFei->setFocus();
+    return true;
+}
+
 void fPay::colour() {
     auto red = [](QWidget* w, bool isRed, const QColor& otherwise = Qt::black) {
         setTextColour(w, isRed ? QColor(Qt::red) : otherwise);
@@ -695,8 +723,10 @@ bool fPay::readyToRecord() {
         cmdPay->setEnabled(false);
         return false;
     }
-    if (refuseNegative())
+    if (refuseNegative() || refuseUnnamedExtra()) {
+        cmdPay->setEnabled(false);
         return false;
+    }
     if (tagOf(txtJiaoLai).isEmpty()) {
         // The first press: the cash handed over is typed next, and Enter records.
         JiaoFeiStatus();
@@ -797,6 +827,8 @@ void fPay::reloadAfterRefusal(const PaymentResult& r) {
 }
 
 void fPay::printShown(bool bShowSetup) {
+    if (refuseUnnamedExtra())
+        return;
     skipOnFailure([&] { printReceipt(receiptValues(sheet_.shownReceipt(boxes(), Shared::sCZYName)), bShowSetup); });
 }
 

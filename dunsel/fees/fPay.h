@@ -109,11 +109,15 @@ private:
     void reloadAfterRefusal(const PaymentResult& r);
     std::unique_ptr<PaymentStore> store() const;
     bool showPickList(const PayerSearch& found);
+    // Makes this the active child window of the main window, with the focus in the search box.
+    void comeToFront();
     // Says why the amounts cannot be worked out (the months, or the first money box whose text
     // is no amount) and puts the focus there.
     void tellWhyNoAmounts();
     // True (and said) when the amount due, the amount collected or the discount is below 0.
     bool refuseNegative();
+    // True (and said, with the focus on the type) when an extra charge has no type to print.
+    bool refuseUnnamedExtra();
 
     PaymentSheet sheet_;
     std::optional<Payer> picked_; // the pick list's current subscriber

@@ -13,13 +13,21 @@ namespace tv::dunsel {
 
 namespace {
 
-// A small fixed window inside the main window: its frame fits it.
+// A small fixed window inside the main window: its frame fits it. The frame is sized before it
+// is shown, so over maximised windows it opens maximised like any other child window and keeps
+// its own size for when the clerk restores it; sized after, it would be a maximised window
+// forced to a small size, frameless in the corner, and the others would lose their maximised
+// state.
 void showFixed(MainFrame& main, QWidget* w)
 {
-    const QSize size = w->size();
-    main.showChild(w, true);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+    if (main.mdiArea && !qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        const QSize size = w->size();
+        w->setParent(nullptr);
+        QMdiSubWindow* sub = main.mdiArea->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(sub->sizeHint().expandedTo(size + QSize(8, 30)));
+    }
+    main.showChild(w, true);
     w->setFocus();
 }
 

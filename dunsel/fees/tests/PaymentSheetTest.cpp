@@ -4,6 +4,7 @@
 
 #include "PaymentSheet.h"
 
+#include "AppError.h"
 #include "PaymentFile.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,11 @@ TEST_F(PaymentSheetTest, TheAmountsFollowTheBoxesAndAOneOffChargeLeavesTheLateFe
     PaymentSheet::Shown s = sheet.workOut(b, true);
     EXPECT_TRUE(s.ok);
     EXPECT_TRUE(s.any);
-    EXPECT_EQ(s.due, QStringLiteral("133.50"));
+    EXPECT_EQ(s.due, QStringLiteral("133.5"));
     EXPECT_EQ(s.discount, QStringLiteral("5"));
     EXPECT_EQ(s.collect, QStringLiteral("128.5"));
     EXPECT_EQ(s.cash, QStringLiteral("128.50"));
-    EXPECT_EQ(sheet.confirmation(b), QStringLiteral("133.50 实收金额：128.5 交费后余额：100"));
+    EXPECT_EQ(sheet.confirmation(b), QStringLiteral("133.5 实收金额：128.5 交费后余额：100"));
     EXPECT_EQ(sheet.endAfter(b.months), QDate(2004, 8, 31));
 
     // A one-off charge of 10: the late fee waits for the rent, even when its box holds no amount.
@@ -62,10 +63,10 @@ TEST_F(PaymentSheetTest, TheAmountsFollowTheBoxesAndAOneOffChargeLeavesTheLateFe
     b.lateFee = QStringLiteral("2o");
     s = sheet.workOut(b, true);
     EXPECT_TRUE(s.ok);
-    EXPECT_EQ(s.due, QStringLiteral("10.00"));
+    EXPECT_EQ(s.due, QStringLiteral("10.0"));
     EXPECT_EQ(s.discount, QStringLiteral("5"));
     EXPECT_EQ(s.collect, QStringLiteral("5"));
-    EXPECT_EQ(sheet.confirmation(b), QStringLiteral("10.00 实收金额：5 交费后余额：-20"));
+    EXPECT_EQ(sheet.confirmation(b), QStringLiteral("10.0 实收金额：5 交费后余额：-20"));
 
     // Nothing due: no discount, the boxes are cleared, and nothing may be taken.
     sheet.chooseOneOff(Money());
@@ -278,6 +279,48 @@ TEST_F(PaymentSheetTest, EachRefusalSaysWhatChangedAndTheReloadFindsTheAccountLo
     EXPECT_EQ(sheet.reloaded(store, r)->name, QStringLiteral("赵六"));
     db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"有线编号\" = 'A0001'"));
     EXPECT_FALSE(sheet.reloaded(store, r));
+}
+
+TEST_F(PaymentSheetTest, TheAmountDueIsShownWithOneDecimalAndTheFenWhenThereAreAny) {
+    const struct {
+        const char *amount, *shown;
+    } cases[] = {{"133.5", "133.5"}, {"120", "120.0"}, {"20.25", "20.25"}, {"0.05", "0.05"},
+                 {"-30", "-30.0"},   {"-0.5", "-0.5"},  {"0", "0.0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(dueText(m(c.amount)), QString::fromUtf8(c.shown)) << c.amount;
+}
+
+// A one-off charge with an extra charge beside it: the row takes both, and the receipt prints
+// each under its own name; an extra charge without a type is neither stored nor printed.
+TEST_F(PaymentSheetTest, AnExtraChargeIsStoredWithThePaymentAndPrintedUnderItsType) {
+    load("A0002");
+    sheet.readCounter();
+    PaymentBoxes b = monthly("1", "0");
+    b.monthly = false;
+    b.chargeType = QStringLiteral("迁移费");
+    b.extra = QStringLiteral("5");
+    sheet.chooseOneOff(m("10"));
+    EXPECT_EQ(PaymentSheet::unnamedExtra(b)->text, kExtraUnnamed);
+    EXPECT_EQ(PaymentSheet::unnamedExtra(b)->box, Box::ExtraType);
+    sheet.workOut(b, true);
+    PaymentStore store(db());
+    EXPECT_THROW(store.record(sheet.request(b, QString(), kToday)), tv::AppError);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), 0);
+
+    b.extraName = QStringLiteral("材料费");
+    EXPECT_FALSE(PaymentSheet::unnamedExtra(b));
+    const PaymentSheet::Shown s = sheet.workOut(b, true);
+    EXPECT_EQ(s.due, QStringLiteral("15.0"));
+    EXPECT_EQ(s.collect, QStringLiteral("10"));
+    const PaymentResult r = store.record(sheet.request(b, QString(), kToday));
+    ASSERT_EQ(r.status, PaymentStatus::Stored);
+    EXPECT_EQ(r.collected, m("10"));
+    EXPECT_EQ(r.extraPaid, m("5"));
+    EXPECT_EQ(r.lateFeePaid, Money());
+    sheet.stored(b, r, QString(), kToday);
+    const QVariantList v = receiptValues(sheet.storedReceipt());
+    EXPECT_EQ(v.mid(8), (QVariantList{QStringLiteral("迁移费"), QStringLiteral("5"), QStringLiteral("优惠金额"),
+                                      QStringLiteral("5"), QStringLiteral("材料费"), QStringLiteral("5.00")}));
 }
 
 } // namespace

@@ -44,6 +44,7 @@ protected:
         r.day = kToday;
         r.collected = m("128.5");
         r.discount = m("5");
+        r.lateFee = loaded.lateFee; // the late fee loaded, collected as shown
         r.way = QStringLiteral("现金");
         r.operatorName = QStringLiteral("管理员");
         r.counter = 2;
@@ -134,7 +135,10 @@ TEST_F(PaymentStoreTest, TheWorkedExampleToTheFen) {
     EXPECT_EQ(a.discount, m("5"));
     EXPECT_EQ(a.collect, m("128.5"));
 
-    const PaymentResult r = PaymentStore(db()).record(monthly(6));
+    PaymentRequest req = monthly(6);
+    req.extra = m("10");
+    req.extraName = QStringLiteral("迁移费");
+    const PaymentResult r = PaymentStore(db()).record(req);
     ASSERT_EQ(r.status, PaymentStatus::Stored);
     EXPECT_EQ(r.receiptNo, QStringLiteral("0000002"));
     QSqlQuery row = db().exec(QStringLiteral("SELECT * FROM \"收费资料\""));
@@ -160,6 +164,8 @@ TEST_F(PaymentStoreTest, TheWorkedExampleToTheFen) {
     EXPECT_EQ(r.months, 6);
     EXPECT_EQ(r.paidFrom, QDate(2004, 2, 29));
     EXPECT_EQ(r.lateFeePaid, m("3.5"));
+    EXPECT_EQ(r.extraPaid, m("10"));
+    EXPECT_EQ(r.extraName, QStringLiteral("迁移费"));
 
     ReceiptInputs ri;
     ri.serial = r.payer.serial;
@@ -171,8 +177,8 @@ TEST_F(PaymentStoreTest, TheWorkedExampleToTheFen) {
     ri.oldEnd = r.paidFrom;
     ri.months = r.months;
     ri.lateFee = r.lateFeePaid;
-    ri.extraName = QStringLiteral("迁移费");
-    ri.extra = m("10");
+    ri.extraName = r.extraName;
+    ri.extra = r.extraPaid;
     ri.amounts = Amounts{r.collected + r.discount, r.discount, r.collected};
     QStringList v;
     for (const QVariant& x : receiptValues(ri))

@@ -17,6 +17,7 @@
 #include "fPayFind.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -134,7 +135,7 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
 
     w->cboAddFei->setEditText(QStringLiteral("迁移费"));
     EXPECT_EQ(w->txtAddFei->text(), QStringLiteral("10"));
-    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("133.50"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("133.5"));
     EXPECT_EQ(w->txtYouHui->text(), QStringLiteral("5"));
     EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("128.5"));
     EXPECT_EQ(w->txtJiaoLai->text(), QStringLiteral("128.50"));
@@ -150,7 +151,7 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
     enter(w->txtJiaoLai);
     ASSERT_EQ(dialogs().messages().size(), 2);
     EXPECT_EQ(dialogs().messages()[0],
-              QStringLiteral("请确认您输入的收费金额:\n133.50 实收金额：128.5 交费后余额：100"));
+              QStringLiteral("请确认您输入的收费金额:\n133.5 实收金额：128.5 交费后余额：100"));
     EXPECT_EQ(dialogs().messages()[1], QStringLiteral("收费记录已被系统保存!打印收费记录吗?"));
 
     QSqlQuery row = db().exec(QStringLiteral("SELECT * FROM \"收费资料\""));
@@ -180,7 +181,7 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
     EXPECT_FALSE(w->cmdPay->isEnabled());
     EXPECT_EQ(w->loaded()->balance, m("100"));
     EXPECT_TRUE(w->txtAddFei->text().isEmpty()); // the extra charge was paid with it
-    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("120.00"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("120.0"));
     // A changed amount arms it again.
     w->txtMonth->setFocus();
     w->txtMonth->selectAll();
@@ -203,7 +204,7 @@ TEST_F(PayWindow, TheCashHandedOverAndTheChangeStayThroughTheConfirmationAndTheS
     enter(w->txtJiaoLai);
     ASSERT_EQ(dialogs().messages().size(), 2);
     EXPECT_EQ(dialogs().messages()[0],
-              QStringLiteral("请确认您输入的收费金额:\n120.00 实收金额：115 交费后余额：120"));
+              QStringLiteral("请确认您输入的收费金额:\n120.0 实收金额：115 交费后余额：120"));
     EXPECT_EQ(charges(), 1);
     EXPECT_EQ(w->txtJiaoLai->text(), QStringLiteral("200"));
     EXPECT_EQ(w->lblZhaoShu->text(), QStringLiteral("85.00"));
@@ -284,14 +285,14 @@ TEST_F(PayWindow, AOneOffChargeLeavesTheSubscriberAndTheLateFeeAlone) {
     EXPECT_FALSE(w->txtMonth->isEnabled());
     EXPECT_EQ(w->lblCiShu->text(), QStringLiteral("交费次数"));
     EXPECT_EQ(w->lblYiCiFeiYong->text(), QStringLiteral("一次费用"));
-    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("10.00")); // the 3.5 late fee waits for the rent
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("10.0")); // the 3.5 late fee waits for the rent
     EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 2, 29));
     enter(w->txtMonth);
     enter();
     dialogs().answer(Answer::Yes).answer(Answer::No);
     enter();
     EXPECT_EQ(dialogs().messages().value(0),
-              QStringLiteral("请确认您输入的收费金额:\n10.00 实收金额：10 交费后余额：-20"));
+              QStringLiteral("请确认您输入的收费金额:\n10.0 实收金额：10 交费后余额：-20"));
     EXPECT_EQ(charges(), 1);
     EXPECT_EQ(stored(QStringLiteral("A0001"), "当前余额"), m("-20"));
     EXPECT_EQ(stored(QStringLiteral("A0001"), "滞纳金"), m("3.5"));
@@ -327,7 +328,7 @@ TEST_F(PayWindow, MonthsAreCheckedBeforeAnythingIsArmed) {
         dialogs().clearShown();
     }
     w->txtMonth->setText(QStringLiteral("3"));
-    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("60.00"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("60.0"));
     EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 6, 30));
     EXPECT_EQ(charges(), 0);
 }
@@ -357,8 +358,8 @@ TEST_F(PayWindow, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox) {
         {"1.005", "只能精确到分(小数点后最多两位)!", nullptr},
         {"0.005", "只能精确到分(小数点后最多两位)!", nullptr},
         {"-3", "不能是负数，请重新输入!", nullptr},
-        {"12.50", nullptr, "72.50"},
-        {"12.5元", nullptr, "72.50"},
+        {"12.50", nullptr, "72.5"},
+        {"12.5元", nullptr, "72.5"},
     };
     for (const auto& b : boxes) {
         for (const auto& t : texts) {
@@ -369,6 +370,7 @@ TEST_F(PayWindow, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox) {
             QLineEdit* box = w->*b.box;
             box->setFocus();
             if (box == w->txtAddFei) {
+                w->cboAddFei->setEditText(QStringLiteral("材料费")); // a type of the clerk's own
                 box->setText(QString::fromUtf8(t.text)); // pasted: its key filter drops letters
             } else {
                 box->selectAll();
@@ -386,7 +388,7 @@ TEST_F(PayWindow, EveryMoneyBoxTakesAnAmountToTheFenOrRefusesItNamingTheBox) {
             } else if (box == w->txtYouHui) {
                 // A typed discount comes off the amount due.
                 EXPECT_TRUE(dialogs().messages().isEmpty()) << what.toStdString();
-                EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("60.00")) << what.toStdString();
+                EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("60.0")) << what.toStdString();
                 EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("47.5")) << what.toStdString();
                 EXPECT_TRUE(w->cmdPay->isEnabled()) << what.toStdString();
             } else {
@@ -438,7 +440,7 @@ TEST_F(PayWindow, ANegativeAmountDueIsRefused) {
     QApplication::processEvents();
     search(QStringLiteral("A0002"));
     w->cboLei->setCurrentIndex(w->cboLei->findText(QStringLiteral("退费")));
-    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("-30.00"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("-30.0"));
     dialogs().answer(Answer::OK);
     enter(w->txtBeiZhu);
     EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("应交金额小于0，不能收费!"));
@@ -611,7 +613,7 @@ TEST_F(PayWindow, APaymentAfterAnotherDeskPaidStoresNothingUntilReloadedThenPrin
     EXPECT_EQ(w->lblYuE->text(), QStringLiteral("20.00"));
     EXPECT_EQ(w->txtXNJ->text(), QStringLiteral("0.00"));
     EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 10, 31));
-    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("120.00"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("120.0"));
     EXPECT_TRUE(printed.isEmpty());
 
     // The next press stores those months and prints what it stored.
@@ -621,7 +623,7 @@ TEST_F(PayWindow, APaymentAfterAnotherDeskPaidStoresNothingUntilReloadedThenPrin
     dialogs().answer(Answer::Yes).answer(Answer::Yes);
     enter(w->txtJiaoLai);
     EXPECT_EQ(dialogs().messages().value(0),
-              QStringLiteral("请确认您输入的收费金额:\n120.00 实收金额：115 交费后余额：140"));
+              QStringLiteral("请确认您输入的收费金额:\n120.0 实收金额：115 交费后余额：140"));
     EXPECT_EQ(charges(), 2);
     EXPECT_EQ(stored(QStringLiteral("A0001"), "当前余额"), m("140"));
     EXPECT_EQ(storedEnd(QStringLiteral("A0001")), QDate(2004, 10, 31));
@@ -690,7 +692,7 @@ TEST_F(PayWindow, ATypedDiscountIsTheOneStored) {
     dialogs().answer(Answer::Yes).answer(Answer::No);
     enter(w->txtJiaoLai);
     EXPECT_EQ(dialogs().messages().value(0),
-              QStringLiteral("请确认您输入的收费金额:\n120.00 实收金额：112 交费后余额：120"));
+              QStringLiteral("请确认您输入的收费金额:\n120.0 实收金额：112 交费后余额：120"));
     QSqlQuery row = db().exec(QStringLiteral("SELECT \"实缴合计\", \"优惠金额\" FROM \"收费资料\""));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(Money::fromSql(row.value(0)), m("112"));
@@ -786,6 +788,210 @@ TEST_F(PayWindow, TheMenuCommandOpensOneWindowThatHoldsTheFrontWhilePending) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fPay::current(), nullptr);
     EXPECT_EQ(tv::Shared::iOpenForms, 0);
+    mainWindow->mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// With the late fee typed by hand, what is collected beside the rent (the late fee typed, or an
+// extra charge) is stored in the row with the rest, printed on its own line, and left out of what
+// the rent lines share: level 标准 (rent 20 = viewing 15 + information 5, a discount of 5), one
+// month, nothing stored as late fee.
+TEST_F(PayWindow, WhatIsCollectedBesideTheRentIsPrintedOnItsOwnLineAndTheRentLinesShareTheRest) {
+    tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("MoneyEdit"), false);
+    delete w;
+    db().execute(QStringLiteral(
+        "INSERT INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
+        "\"优惠额计算方式\") VALUES ('标准', 15, 5, 20, '5')"));
+    subscriber("A0004", "赵六", "人民路4号", "0", "0", QDate(2004, 3, 31), "");
+    db().execute(QStringLiteral(
+        "UPDATE \"用户资料\" SET \"收费级别\" = '标准' WHERE \"有线编号\" IN ('A0002', 'A0004')"));
+    w = new fPay;
+    w->show();
+    QList<QVariantList> printed;
+    tv::dunsel::receiptPrinter() = [&printed](const QVariantList& v, bool) { printed << v; };
+
+    const QString period = QStringLiteral("(2004.04.01-2004.04.30)");
+    const struct {
+        const char* no;
+        const char *lateFee, *extraType; // typed into 滞纳金; chosen as 增加收费
+        const char *due, *collect, *question;
+        QStringList lines; // the receipt's item lines, text and amount
+    } cases[] = {
+        {"A0002", "2", nullptr, "22.0", "17", "请确认您输入的收费金额:\n22.0 实收金额：17 交费后余额：20",
+         {QStringLiteral("收视费") + period, QStringLiteral("11.25"), QStringLiteral("滞纳金"), QStringLiteral("2.00"),
+          QStringLiteral("信息费") + period, QStringLiteral("3.75"), QStringLiteral("优惠金额"), QStringLiteral("5")}},
+        {"A0004", nullptr, "迁移费", "30.0", "25", "请确认您输入的收费金额:\n30.0 实收金额：25 交费后余额：20",
+         {QStringLiteral("收视费") + period, QStringLiteral("11.25"), QStringLiteral("信息费") + period,
+          QStringLiteral("3.75"), QStringLiteral("优惠金额"), QStringLiteral("5"), QStringLiteral("迁移费"),
+          QStringLiteral("10.00")}},
+    };
+    for (const auto& c : cases) {
+        const QString no = QString::fromUtf8(c.no);
+        search(no);
+        ASSERT_TRUE(w->bIsFind) << c.no;
+        w->txtMonth->setFocus();
+        w->txtMonth->selectAll();
+        type(w->txtMonth, QStringLiteral("1"));
+        if (c.lateFee) {
+            ASSERT_TRUE(w->txtXNJ->isEnabled());
+            w->txtXNJ->setFocus();
+            w->txtXNJ->selectAll();
+            type(w->txtXNJ, QString::fromUtf8(c.lateFee));
+        }
+        if (c.extraType)
+            w->cboAddFei->setEditText(QString::fromUtf8(c.extraType));
+        EXPECT_EQ(w->txtYingJiao->text(), QString::fromUtf8(c.due)) << c.no;
+        EXPECT_EQ(w->lblShiJiao->text(), QString::fromUtf8(c.collect)) << c.no;
+        enter(w->txtMonth); // arms 收费
+        ASSERT_TRUE(w->cmdPay->isEnabled()) << c.no;
+        enter(); // to the cash box
+        dialogs().answer(Answer::Yes).answer(Answer::Yes); // the confirmation; print the receipt
+        enter(w->txtJiaoLai);
+        EXPECT_EQ(dialogs().messages().value(0), QString::fromUtf8(c.question)) << c.no;
+        dialogs().clearShown();
+
+        QSqlQuery row = db().exec(
+            QStringLiteral("SELECT \"收费编号\", \"实缴合计\", \"优惠金额\" FROM \"收费资料\" WHERE \"有线编号\" = ?"),
+            {no});
+        ASSERT_TRUE(row.next()) << c.no;
+        EXPECT_EQ(Money::fromSql(row.value(1)), m(c.collect)) << c.no;
+        EXPECT_EQ(Money::fromSql(row.value(2)), m("5")) << c.no;
+        EXPECT_EQ(stored(no, "当前余额"), m("20")) << c.no; // the rent paid, nothing more
+        EXPECT_EQ(stored(no, "滞纳金"), Money()) << c.no;
+        EXPECT_EQ(storedEnd(no), QDate(2004, 4, 30)) << c.no;
+
+        ASSERT_FALSE(printed.isEmpty()) << c.no;
+        const QVariantList v = printed.takeLast();
+        EXPECT_EQ(v.value(1).toString(), row.value(0).toString()) << c.no;
+        EXPECT_EQ(v.value(5).toString(), m(c.collect).toString()) << c.no;
+        QStringList lines;
+        for (const QVariant& x : v.mid(8))
+            lines << x.toString();
+        EXPECT_EQ(lines, c.lines) << c.no;
+    }
+}
+
+// The amount due and its question show one decimal, as 应交 always did; the fen only where
+// there are any.
+TEST_F(PayWindow, TheAmountDueShowsOneDecimalAndTheFenOnlyWhenThereAreAny) {
+    search(QStringLiteral("A0001")); // rent 20, late fee 3.5
+    w->cboAddFei->setEditText(QStringLiteral("迁移费"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("133.5"));
+    w->txtAddFei->setText(QStringLiteral("10.25"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("133.75"));
+    w->txtAddFei->setText(QStringLiteral("6.5"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("130.0"));
+    EXPECT_EQ(w->lblShiJiao->text(), QStringLiteral("125"));
+    enter(w->txtMonth);
+    enter();
+    dialogs().answer(Answer::No);
+    enter(w->txtJiaoLai);
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("请确认您输入的收费金额:\n130.0 实收金额：125 交费后余额：100"));
+    EXPECT_EQ(charges(), 0);
+}
+
+// The months box takes the digits typed and nothing else; a pasted text that is no count is
+// refused whole.
+TEST_F(PayWindow, TheMonthsBoxKeepsTheDigitsTypedAndRefusesAPastedTextThatIsNoCount) {
+    search(QStringLiteral("A0002"));
+    w->txtMonth->setFocus();
+    w->txtMonth->selectAll();
+    type(w->txtMonth, QStringLiteral("2o"));
+    EXPECT_EQ(w->txtMonth->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("40.0"));
+    EXPECT_EQ(w->DtpEnd->date(), QDate(2004, 5, 31));
+    for (const char* pasted : {"2o", "abc", "1.5", "-3", "12345"}) {
+        w->txtMonth->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        w->txtMonth->paste();
+        EXPECT_EQ(w->txtMonth->text(), QStringLiteral("2")) << pasted;
+        EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("40.0")) << pasted;
+    }
+    w->txtMonth->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("12"));
+    w->txtMonth->paste();
+    EXPECT_EQ(w->txtMonth->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("240.0"));
+}
+
+// An extra charge is printed under its type: an amount typed without one is neither armed, nor
+// stored, nor printed; the clerk is told and sent to the type.
+TEST_F(PayWindow, AnExtraChargeWithoutItsTypeIsRefusedNamingTheBox) {
+    QList<QVariantList> printed;
+    tv::dunsel::receiptPrinter() = [&printed](const QVariantList& v, bool) { printed << v; };
+    search(QStringLiteral("A0002"));
+    w->txtAddFei->setFocus();
+    type(w->txtAddFei, QStringLiteral("10"));
+    EXPECT_EQ(w->txtYingJiao->text(), QStringLiteral("130.0"));
+    dialogs().answer(Answer::OK);
+    enter(w->txtAddFei);
+    EXPECT_EQ(dialogs().messages(), QStringList{tv::dunsel::kExtraUnnamed});
+    EXPECT_FALSE(w->cmdPay->isEnabled());
+    EXPECT_TRUE(w->cboAddFei->hasFocus());
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    w->cmdPrint->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{tv::dunsel::kExtraUnnamed});
+    EXPECT_TRUE(printed.isEmpty());
+    dialogs().clearShown();
+
+    // Named, it is taken.
+    w->cboAddFei->setEditText(QStringLiteral("材料费"));
+    EXPECT_EQ(w->txtAddFei->text(), QStringLiteral("10"));
+    enter(w->txtAddFei);
+    EXPECT_TRUE(w->cmdPay->isEnabled());
+    w->cmdPrint->click();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].mid(printed[0].size() - 2), (QVariantList{QStringLiteral("材料费"), QStringLiteral("10.00")}));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(charges(), 0);
+}
+
+// A subscriber chosen from the pick list is worked on in the payment window: it stays the front
+// child window, whatever window the clerk opened before it.
+TEST_F(PayWindow, AfterThePickListThePaymentWindowStaysInFront) {
+    delete w;
+    w = nullptr;
+    tv::Shared::rsLog = std::make_unique<tv::RecordSet>(
+        *tv::Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"), QVariantList{},
+        QStringLiteral("上机日志"));
+    tv::dunsel::registerPaymentWindow(*mainWindow);
+    mainWindow->resize(1000, 700);
+    mainWindow->show();
+    // The account window stands in: a child window with a box of its own, opened first.
+    auto* account = new QWidget;
+    auto* box = new QLineEdit(account);
+    box->setObjectName(QStringLiteral("other"));
+    mainWindow->showChild(account, true);
+    box->setFocus();
+    mainWindow->runCommand(QStringLiteral("mnuSFLR"));
+    fPay* pay = fPay::current();
+    ASSERT_NE(pay, nullptr);
+    QApplication::processEvents();
+    for (bool choose : {true, false}) {
+        QMdiSubWindow* behind = nullptr;
+        onModal([&](QDialog& d) {
+            auto* list = qobject_cast<fPayFind*>(&d);
+            ASSERT_NE(list, nullptr);
+            list->show();
+            QApplication::processEvents();
+            behind = mainWindow->mdiArea->activeSubWindow();
+            list->lst_ItemClick(list->lst->topLevelItem(1));
+            (choose ? list->OKButton : list->CancelButton)->click();
+        });
+        pay->txtYouXian->setFocus();
+        pay->txtYouXian->selectAll();
+        type(pay->txtYouXian, QStringLiteral("解放路"));
+        QTest::keyClick(pay->txtYouXian, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(behind, pay->parentWidget()) << choose;
+        EXPECT_EQ(mainWindow->mdiArea->activeSubWindow(), pay->parentWidget()) << choose;
+        EXPECT_EQ(mainWindow->focusWidget(), pay->txtYouXian) << choose;
+        EXPECT_EQ(pay->loaded()->cableNo, QStringLiteral("A0002")) << choose;
+        EXPECT_EQ(pay->txtYouXian->text(), QStringLiteral("A0002")) << choose;
+        QTest::keyClick(pay->txtYouXian, Qt::Key_F5);
+    }
     mainWindow->mdiArea->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -5,6 +5,11 @@
 //     then pays as a clerk would (a one-off charge, then monthly rent for a keyword search's
 //     pick), answering every question Yes, printing both receipts to PDF files in DIR and
 //     saving pictures of the window on the way; the balances are then read back from the file.
+//   payment_demo TV.Dat --typed DIR
+//     the late fee and the discount typed by hand (MoneyEdit off), on 20 March 2004: one month
+//     for A0004 (level 标准: rent 20 = 15 + 5, 5 off every payment, no late fee stored) with 2
+//     typed as late fee, then one month for A0005 with 迁移费 as extra charge; receipts to PDF
+//     files in DIR, pictures of the window, the rows read back.
 #include "DesktopShared.h"
 #include "Modal.h"
 #include "PaymentTools.h"
@@ -57,8 +62,26 @@ int main(int argc, char** argv) {
     tv::dunsel::installDesktopEdition();
     const QString file = QString::fromLocal8Bit(argv[1]);
     const bool shots = argc > 3 && QString::fromLatin1(argv[2]) == QStringLiteral("--shots");
-    if (shots && !QFile::exists(file))
+    const bool typed = argc > 3 && QString::fromLatin1(argv[2]) == QStringLiteral("--typed");
+    // The settings of this round stay in DIR, away from the clerk's own.
+    if (typed)
+        tv::Settings::setFolder(QDir(QString::fromLocal8Bit(argv[3])).filePath(QStringLiteral("settings")));
+    if ((shots || typed) && !QFile::exists(file))
         tvtools::seedPayments(file);
+    if (typed) {
+        tvshots::startDay(QDate(2004, 3, 20));
+        tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("MoneyEdit"), false);
+        auto db = tv::Db::openLocal(file);
+        db->execute(QStringLiteral(
+            "INSERT OR IGNORE INTO \"收费级别\" (\"级别名称\", \"有线收视费\", \"信息台月租\", \"月租合计\", "
+            "\"优惠额计算方式\") VALUES ('标准', 15, 5, 20, '5')"));
+        for (const char* no : {"A0004", "A0005"})
+            db->execute(QStringLiteral(
+                            "INSERT OR IGNORE INTO \"用户资料\" (\"有线编号\", \"用户流水号\", \"名称\", \"地址\", "
+                            "\"收费级别\", \"当前余额\", \"滞纳金\", \"终止日期\", \"计费状态\") "
+                            "VALUES (?, ?, '赵六', '人民路4号', '标准', 0, 0, '2004-03-31', 1)"),
+                        {QString::fromLatin1(no), QStringLiteral("Y0401010000") + QString::fromLatin1(no)});
+    }
     tvtools::openAsAdministrator(file);
     tvtools::PaymentFrame main;
     main.resize(800, 600);
@@ -72,6 +95,43 @@ int main(int argc, char** argv) {
         tv::closeConnection();
         return rc;
     }
+    if (typed) {
+        tvshots::ShotDialogs dialogs;
+        dialogs.echo = true;
+        dialogs.install(QDir(QString::fromLocal8Bit(argv[3])));
+        main.runCommand(QStringLiteral("mnuSFLR"));
+        tv::dunsel::fPay* w = tv::dunsel::fPay::current();
+        QApplication::processEvents();
+        const struct {
+            const char *no, *lateFee, *extraType, *shotName;
+        } payments[] = {{"A0004", "2", nullptr, "typed-late-fee.png"}, {"A0005", nullptr, "迁移费", "extra-charge.png"}};
+        for (const auto& p : payments) {
+            w->txtYouXian->setFocus();
+            w->txtYouXian->selectAll();
+            type(w->txtYouXian, QString::fromLatin1(p.no));
+            enter(w->txtYouXian);
+            w->txtMonth->setFocus();
+            w->txtMonth->selectAll();
+            type(w->txtMonth, QStringLiteral("1"));
+            if (p.lateFee) {
+                w->txtXNJ->setFocus();
+                w->txtXNJ->selectAll();
+                type(w->txtXNJ, QString::fromLatin1(p.lateFee));
+            }
+            if (p.extraType)
+                w->cboAddFei->setEditText(QString::fromUtf8(p.extraType));
+            shot(&main, dialogs.out, QString::fromLatin1(p.shotName));
+            enter(w->txtMonth);
+            enter(w->cmdPay);
+            enter(w->txtJiaoLai); // records; the receipt is printed
+        }
+        printBalances(*tv::Shared::cnn);
+        tv::Dialogs::install(nullptr);
+        main.mdiArea->closeAllSubWindows();
+        tv::closeConnection();
+        return 0;
+    }
+
     // Every box answered Yes, its text printed; the receipts printed to PDF files in DIR.
     tvshots::ShotDialogs dialogs;
     dialogs.echo = true;

@@ -4,6 +4,9 @@
 #include "SearchFixture.h"
 
 #include "DesktopLists.h"
+#include "MainFrame.h"
+#include "RegisterDesktopSearch.h"
+#include "Shared.h"
 #include "ListClicks.h"
 #include "ListFill.h"
 #include "PickListWindows.h"
@@ -13,7 +16,10 @@
 #include "fPView.h"
 #include "fUser.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
@@ -257,6 +263,69 @@ TEST_F(SearchWindowsTest, RegionAndInstallerListsWorkOnTheDataFile)
     // The next opening reads the lists afresh from the data file.
     db().execute(QStringLiteral("INSERT INTO \"安装人员\" (\"Name\") VALUES ('新人')"));
     EXPECT_EQ(fAZRY::instance()->Lst->count(), 2);
+}
+
+// Over a child window the clerk has maximised, the region and installer lists open as any other
+// child window opens there: maximised, filling the area, the other window left as it would be;
+// restored, each has its own small size.
+TEST_F(SearchWindowsTest, TheListsOpenOverMaximisedWindowsAsOtherChildWindowsDo)
+{
+    const QString was = Shared::sCZYName;
+    Shared::sCZYName = kAdminName;
+    MainFrame main;
+    main.resize(1000, 700);
+    main.show();
+    registerDesktopSearch(main);
+    auto* other = new QWidget;
+    main.showChild(other, true);
+    auto* otherSub = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+    ASSERT_NE(otherSub, nullptr);
+    auto maximiseOther = [&] {
+        main.mdiArea->setActiveSubWindow(otherSub);
+        otherSub->showMaximized();
+        QApplication::processEvents();
+    };
+    maximiseOther();
+
+    // Any child window opened over it.
+    auto* plain = new QWidget;
+    plain->resize(200, 150);
+    main.showChild(plain, true);
+    QApplication::processEvents();
+    auto* plainSub = qobject_cast<QMdiSubWindow*>(plain->parentWidget());
+    const QRect plainGeometry = plainSub->geometry();
+    const bool plainMaximised = plainSub->isMaximized();
+    const bool otherStaysMaximised = otherSub->isMaximized();
+    EXPECT_TRUE(plainMaximised);
+    plainSub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    maximiseOther();
+
+    for (const char* command : {"mnuQiYi", "mnuAZRY"}) {
+        main.runCommand(QString::fromUtf8(command));
+        QApplication::processEvents();
+        QWidget* list = command == std::string("mnuQiYi") ? static_cast<QWidget*>(fQiYi::instance(false))
+                                                          : static_cast<QWidget*>(fAZRY::instance(false));
+        ASSERT_NE(list, nullptr) << command;
+        auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+        ASSERT_NE(sub, nullptr) << command;
+        EXPECT_EQ(main.mdiArea->activeSubWindow(), sub) << command;
+        EXPECT_EQ(sub->isMaximized(), plainMaximised) << command;
+        EXPECT_EQ(sub->geometry(), plainGeometry) << command;
+        EXPECT_EQ(otherSub->isMaximized(), otherStaysMaximised) << command;
+        // Restored, it has the list's own size, not the area's.
+        sub->showNormal();
+        QApplication::processEvents();
+        EXPECT_LT(sub->width(), main.mdiArea->viewport()->width() * 2 / 3) << command;
+        EXPECT_LT(sub->height(), main.mdiArea->viewport()->height()) << command;
+        EXPECT_GE(sub->height(), list->minimumSizeHint().height()) << command;
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        maximiseOther();
+    }
+    main.mdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Shared::sCZYName = was;
 }
 
 } // namespace
