@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     tv::dunsel::registerPaymentWindow(main);
     main.show();
 
-    if (!shots) {
+    if (!shots && !typed) {
         QTimer::singleShot(300, &main, [&main] { main.runCommand(QStringLiteral("mnuSFLR")); });
         const int rc = app.exec();
         tv::closeConnection();
