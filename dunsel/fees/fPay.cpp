@@ -150,7 +150,9 @@ void fPay::buildUi() {
     installKeyFilter(txtAddFei, QStringLiteral("0123456789.。-"), true);
     // A count box: a key that is no digit is not typed, and a pasted text that is no count of
     // months is refused whole, so the box never holds what the amounts cannot count.
-    txtMonth->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), txtMonth));
+    txtMonth->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), txtMonth));
+    connect(txtMonth, &QLineEdit::inputRejected, this, [] { beep(); });
     searchBoxes = {txtYouXian};
     typedWhileLoaded = {cboPayModal, cboAddFei, txtAddFei};
     needSubscriber = {cmdDangAn};
