@@ -167,7 +167,7 @@ TEST_F(AccountStoreTest, FreedNumbersAreReused)
 {
     AccountStore s(db());
     s.open(account(QStringLiteral("A0001")), false, false, QString());
-    s.remove(QStringLiteral("A0001"));
+    s.remove(*s.read(QStringLiteral("A0001")));
     EXPECT_EQ(accounts(), 0);
     EXPECT_EQ(freed(), QStringList{QStringLiteral("A0001")});
     // Taken from the list: it leaves delBanHao with the new account.
@@ -184,7 +184,7 @@ TEST_F(AccountStoreTest, FreedNumbersAreReused)
     }
     EXPECT_EQ(counter(), before);
     // A freed number typed by hand leaves the list too.
-    s.remove(QStringLiteral("A0001"));
+    s.remove(*s.read(QStringLiteral("A0001")));
     s.open(account(QStringLiteral("A0001")), false, false, QString());
     EXPECT_TRUE(freed().isEmpty());
 }
@@ -249,7 +249,7 @@ TEST_F(AccountStoreTest, DeleteFreesTheNumberTogether)
         if (QByteArray(step) == "row")
             throw AppError(ErrNo::Generic, QStringLiteral("disk full"));
     };
-    EXPECT_THROW(s.remove(QStringLiteral("A0001")), AppError);
+    EXPECT_THROW(s.remove(*s.read(QStringLiteral("A0001"))), AppError);
     EXPECT_EQ(accounts(), 1);
     EXPECT_TRUE(freed().isEmpty());
 }
