@@ -8,6 +8,8 @@
 #include "TestDb.h"
 #include "TestSupport.h"
 
+#include <functional>
+
 using namespace tv;
 using namespace tv::dunsel;
 
@@ -161,6 +163,51 @@ TEST_F(AccountStoreTest, AFailureBetweenTheStepsLeavesNothing)
     }
     EXPECT_EQ(counter(), 42);
     EXPECT_EQ(accounts(), 1);
+}
+
+// A delete takes the account as it was shown and asked about: not another account that has its
+// number since, nor the account after a charge changed its balance.
+TEST_F(AccountStoreTest, ADeleteTakesOnlyTheAccountAskedAbout)
+{
+    AccountStore s(db());
+    s.open(account(QStringLiteral("A0001")), false, false, QString());
+    const Account shown = *s.read(QStringLiteral("A0001"));
+    const struct {
+        const char* what;
+        std::function<Account()> asked;
+    } cases[] = {
+        {"another account has the number now",
+         [&] {
+             Account other = shown;
+             other.serial = QStringLiteral("Y999999");
+             return other;
+         }},
+        {"charged since",
+         [&] {
+             Account before = shown;
+             before.balance = shown.balance + Money::yuan(1);
+             return before;
+         }},
+        {"no account with the number",
+         [&] {
+             Account gone = shown;
+             gone.cableNo = QStringLiteral("A0404");
+             return gone;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            s.remove(c.asked());
+            ADD_FAILURE() << "deleted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), kDeleteChanged);
+        }
+        EXPECT_EQ(accounts(), 1);
+        EXPECT_TRUE(freed().isEmpty());
+    }
+    s.remove(shown);
+    EXPECT_EQ(accounts(), 0);
 }
 
 TEST_F(AccountStoreTest, FreedNumbersAreReused)
