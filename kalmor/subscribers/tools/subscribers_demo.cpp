@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -80,28 +82,35 @@ int main(int argc, char** argv)
         }
         const QString shown = QString::fromLocal8Bit(argv[3]), typed = QString::fromLocal8Bit(argv[4]),
                       clicked = QString::fromLocal8Bit(argv[5]), picture = QString::fromLocal8Bit(argv[6]);
-        QTimer::singleShot(200, &main, [&] {
-            main.runCommand(QStringLiteral("mnuNewUser"));
-            if (fNewUser* w = fNewUser::instance(false))
-                w->showAccount(shown);
-            main.runCommand(QStringLiteral("mnuQueryUser"));
-            fFindUser* find = fFindUser::instance(false);
-            if (!find)
-                return app.exit(1);
-            find->txtName->setText(typed);
-            find->cmdBeginFind_Click();
-            const QList<QTreeWidgetItem*> rows = find->Lvw->findItems(clicked, Qt::MatchExactly);
-            if (rows.isEmpty())
-                return app.exit(1);
-            find->Lvw_ItemClick(rows.first());
-            find->cmdEdit->click();
-            QTimer::singleShot(500, &main, [&] {
+        // One step at a time, with the event loop turning in between, as a clerk's clicks come.
+        static fFindUser* find = nullptr;
+        const std::vector<std::function<void()>> steps = {
+            [=, &main, &app] { main.runCommand(QStringLiteral("mnuNewUser")); },
+            [=, &main, &app] {
+                if (fNewUser* w = fNewUser::instance(false))
+                    w->showAccount(shown);
+            },
+            [=, &main, &app] { main.runCommand(QStringLiteral("mnuQueryUser")); },
+            [=, &main, &app] {
+                find = fFindUser::instance(false);
+                find->txtName->setText(typed);
+                find->cmdBeginFind->click();
+            },
+            [=, &main, &app] {
+                const QList<QTreeWidgetItem*> rows = find->Lvw->findItems(clicked, Qt::MatchExactly);
+                if (!rows.isEmpty())
+                    find->Lvw_ItemClick(rows.first());
+            },
+            [=, &main, &app] { find->cmdEdit->click(); },
+            [=, &main, &app] {
                 main.grab().save(picture);
                 if (fNewUser* w = fNewUser::instance(false); w && w->editing())
                     w->cmdCancel_Click();
                 app.exit(0);
-            });
-        });
+            },
+        };
+        for (size_t i = 0; i < steps.size(); ++i)
+            QTimer::singleShot(400 * int(i + 1), &main, steps[i]);
     } else {
         QTimer::singleShot(200, &main, [&] { main.runCommand(command); });
     }
