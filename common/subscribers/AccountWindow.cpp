@@ -374,13 +374,18 @@ void AccountWindow::newClicked()
         confirmNew();
 }
 
-bool AccountWindow::DelRecordset()
+bool AccountWindow::DelRecordset() { return deleteAccount(QString()); }
+
+bool AccountWindow::deleteAccount(const QString& named)
 {
     if (!checkRight(QStringLiteral("修改数据")))
         return false;
     bool deleted = false;
     trapped([&] {
-        const QString number = deletingNumber();
+        const QString number = named.isEmpty() ? shownKey() : named;
+        // The questions name the account shown, and what is deleted is the account named.
+        if (shownKey() != number)
+            throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
         if (!deleteAgreed(number))
             return;
         if (msgBox(QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '") + number + QStringLiteral("'"),
@@ -392,6 +397,46 @@ bool AccountWindow::DelRecordset()
         deleted = true;
     });
     return deleted;
+}
+
+AccountWindow::Shown AccountWindow::showAccount(const QString& key, Purpose purpose)
+{
+    if (bEditing) {
+        // An entry open here is finished or cancelled first; the window that asked changes nothing.
+        showWindow();
+        refusing_ = true;
+        bringToFront();
+        msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
+        bringToFront();
+        refusing_ = false;
+        return Shown::EntryOpen;
+    }
+    if (key.isEmpty() || !FindUser(key))
+        return Shown::NoSuchAccount;
+    showWindow();
+    // Being activated takes the window to the place it keeps, which is now this account; should
+    // anything have moved the rows meanwhile, it goes back to it.
+    QString shown;
+    try {
+        shown = shownKey();
+    } catch (...) {
+    }
+    if (shown != key && !FindUser(key))
+        return Shown::NoSuchAccount;
+    bool done = true;
+    switch (purpose) {
+    case Purpose::Show:
+        break;
+    case Purpose::Edit:
+    case Purpose::WorkOrderEdit:
+        EditZiLiao(purpose == Purpose::WorkOrderEdit);
+        done = mode_ == 2;
+        break;
+    case Purpose::Delete:
+        done = deleteAccount(key);
+        break;
+    }
+    return done ? Shown::Done : Shown::NotDone;
 }
 
 void AccountWindow::PrintDengJi(bool bSetup)

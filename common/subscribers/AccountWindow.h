@@ -78,6 +78,28 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdYJ = nullptr;
 
+    // What another window opens the account window for, on the account it names.
+    enum class Purpose {
+        Show,          // to be looked at
+        Edit,          // the edit of that account (EditZiLiao(false))
+        WorkOrderEdit, // the edit a work order asks for (EditZiLiao(true))
+        Delete,        // its deletion, with the questions naming it
+    };
+    enum class Shown {
+        Done,          // shown on the account, the purpose carried out (the edit open, the account deleted)
+        NoSuchAccount, // nothing moved, the window not brought up
+        EntryOpen,     // an entry is open here: the window came to the front and said so
+        NotDone,       // shown on the account; the purpose refused or declined by the clerk
+    };
+    // The one way another window hands an account to this one: shows the window on the account
+    // with this key (the server's 户号, the desktop's 有线编号) and starts the purpose there, so
+    // that what follows acts on that account and on no other.
+    Shown showAccount(const QString& key, Purpose purpose = Purpose::Show);
+    // Brings the window up in the main window as it stands, the focus in it.
+    virtual void showWindow() = 0;
+
+    // The window's own find: makes the account with this key the shown one, and the place the
+    // window keeps when it is activated again; false when there is none (nothing moves).
     virtual bool FindUser(const QString& sFind) = 0;
     virtual void EditZiLiao(bool bPai) = 0;
     // Deletes the shown account after the edition's own question and "删除此用户将不可撤消操作…".
@@ -206,10 +228,14 @@ protected:
     virtual void cmdYJ_Click() = 0;
     // The registration form's values, as the controls hold them now.
     virtual QVariantList registrationValues() = 0;
-    // The number the deleting questions name; throws when there is no account to delete.
-    virtual QString deletingNumber() = 0;
+    // The key of the account shown (the number the deleting questions name); throws, or is
+    // empty, when no account is shown.
+    virtual QString shownKey() = 0;
     // The edition's first question before a delete; false when the clerk said no.
     virtual bool deleteAgreed(const QString& number) = 0;
+    // Deletes the account `number`, the one shown and asked about: the edition's store checks,
+    // in the transaction that deletes it, that the row is still that account as asked about, and
+    // refuses otherwise (nothing is deleted).
     virtual void removeShown(const QString& number) = 0;
     // After a move of the navigation bar, and on entering the browsing state.
     virtual void moved() {}
@@ -231,6 +257,8 @@ protected:
     QString sDatePrefix;
 
 private:
+    // Deletes the account `named` (empty: the one shown), which must be the one shown.
+    bool deleteAccount(const QString& named);
     void PrintDengJi(bool bSetup);
     void onSubWindowActivated(QMdiSubWindow* w);
     void refuseLeaving();

@@ -38,20 +38,23 @@ BillingRuns& billingRuns();
 void setBillingRuns(BillingRuns* runs);
 
 // How the account, payment and work-order windows hand work to each other. Each window that
-// exists registers a getter that loads (when needed), shows and focuses it and returns it; a
+// exists registers a getter that loads (when needed), shows and focuses it and returns it (the
+// account window's getter only loads it: its calls show it, on the account they name); a
 // getter that is empty, or returns nullptr, means the program has no such window yet, and the
 // caller says so plainly ("…窗口尚未提供").
 
-// The account window as the work-order window reaches it for a move or a transfer.
+// The account window as the work-order window reaches it: for a new account, and for the edit
+// of a move or a transfer.
 class AccountHandoff {
 public:
     virtual ~AccountHandoff();
-    // Makes the account with this cable number the current one; false when there is none (the
-    // account shown before stays current).
-    virtual bool FindUser(const QString& sFind) = 0;
-    // The edit of the current account; bPai true: asked by the work-order window, where changing
-    // the cable number is the point of the order.
-    virtual void EditZiLiao(bool bPai) = 0;
+    // Shows the window as it stands, the focus in it.
+    virtual void showWindow() = 0;
+    // Shows the window on the account with this cable number and opens its edit there, as the
+    // work-order window asks (changing the cable number is the point of the order); the edit is
+    // of that account and no other. False when there is no such account (nothing moves); an
+    // entry open in the window is finished first, and the window says so itself.
+    virtual bool editForWorkOrder(const QString& cableNo) = 0;
 };
 
 // What the payment window hands the work-order window about its subscriber.

@@ -261,12 +261,16 @@ void AccountStore::update(const Account& loaded, const Account& a, bool byWorkOr
     tx.commit();
 }
 
-void AccountStore::remove(const QString& cableNo)
+void AccountStore::remove(const Account& shown)
 {
+    const QString& cableNo = shown.cableNo;
     Transaction tx(db_);
+    const std::optional<Account> now = read(cableNo);
+    if (!now || now->serial != shown.serial || now->balance != shown.balance)
+        throw AppError(ErrNo::Generic, kDeleteChanged);
     const int n = db_.execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"有线编号\" = ?"), {cableNo});
-    if (n == 0)
-        throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
+    if (n != 1)
+        throw AppError(ErrNo::Generic, kDeleteChanged);
     stepDone("row");
     db_.execute(QStringLiteral("INSERT INTO \"delBanHao\" (\"编号\") VALUES (?)"), {cableNo});
     stepDone("delBanHao");

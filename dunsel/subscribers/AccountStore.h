@@ -72,6 +72,8 @@ inline const QString kNumberInUse =
 inline const QString kAccountChanged = QStringLiteral(
     "此用户资料在您修改期间已被更改(收费、月扣、滞纳金或其它工作站)，修改没有保存!\n已重新读取此用户资料，请重新修改。");
 inline const QString kAccountGone = QStringLiteral("此用户已被删除，修改没有保存!");
+// A delete whose account is gone, renumbered or changed since the clerk was asked about it.
+inline const QString kDeleteChanged = QStringLiteral("找不到要删除的行，它已被其他用户修改或删除。");
 // The cable number now belongs to another account: %1 the number.
 inline const QString kAccountReplaced =
     QStringLiteral("有线编号'%1'已属于另一用户(原用户已删除或已更换编号)，修改没有保存!");
@@ -111,8 +113,11 @@ public:
     // delBanHao leaves it.
     void update(const Account& loaded, const Account& a, bool byWorkOrder);
 
-    // Deletes the account and frees its number into delBanHao, together.
-    void remove(const QString& cableNo);
+    // Deletes the account `shown` (as the window showed it and asked about it) and frees its
+    // number into delBanHao, together. Inside the transaction the row with its cable number must
+    // still be that account (its serial) with the balance the question was asked about, or
+    // nothing is deleted (AppError with kDeleteChanged).
+    void remove(const Account& shown);
 
     // Tests: called after each step of a write ("delBanHao", "liushuihao", "row"); a throw there
     // undoes the write.

@@ -654,7 +654,7 @@ void fNewUser::confirmEdit()
     setDefaultButton(CmdNew);
 }
 
-QString fNewUser::deletingNumber()
+QString fNewUser::shownKey()
 {
     if (!rs_ || !rs_->hasCurrent())
         throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("没有当前记录!"));
@@ -671,7 +671,19 @@ bool fNewUser::deleteAgreed(const QString& number)
 void fNewUser::removeShown(const QString& number)
 {
     const int pos = rs_->absolutePosition();
-    store_.remove(number);
+    try {
+        store_.remove(rowAccount());
+    } catch (...) {
+        // Refused: the clerk sees the number as the file holds it now.
+        try {
+            if (!rs_->rereadRow(kCable, number) && rs_->recordCount() > 0 && !rs_->hasCurrent())
+                rs_->moveFirst();
+            showRow();
+            refreshCaption();
+        } catch (...) {
+        }
+        throw;
+    }
     cboBanHao->addItem(number);
     rs_->requery();
     if (rs_->recordCount() > 0)
@@ -710,16 +722,25 @@ fNewUser::~fNewUser() = default;
 
 // ---------------------------------------------------------------- registration
 
+void fNewUser::showWindow()
+{
+    if (MainFrame* m = MainFrame::instance())
+        m->showChild(this, true);
+    else
+        show();
+    setFocus();
+}
+
+bool fNewUser::editForWorkOrder(const QString& cableNo)
+{
+    return showAccount(cableNo, Purpose::WorkOrderEdit) != Shown::NoSuchAccount;
+}
+
 fNewUser* showAccountWindow()
 {
     fNewUser* w = fNewUser::instance(true);
-    if (!w)
-        return nullptr;
-    if (MainFrame* m = MainFrame::instance())
-        m->showChild(w, true);
-    else
-        w->show();
-    w->setFocus();
+    if (w)
+        w->showWindow();
     return w;
 }
 
@@ -731,7 +752,7 @@ void registerAccountWindow(MainFrame& main)
         trapped([] { showAccountWindow(); });
         WriteLog(QStringLiteral("用户管理"), true);
     });
-    accountWindow() = []() -> AccountHandoff* { return showAccountWindow(); };
+    accountWindow() = []() -> AccountHandoff* { return fNewUser::instance(true); };
 }
 
 } // namespace tv::dunsel

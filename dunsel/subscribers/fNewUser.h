@@ -42,6 +42,9 @@ public:
     QPushButton* cmdFind = nullptr;
 
     // AccountHandoff.
+    void showWindow() override;
+    bool editForWorkOrder(const QString& cableNo) override;
+
     bool FindUser(const QString& sFind) override;
     void EditZiLiao(bool bPai) override;
 
@@ -60,7 +63,7 @@ public:
 
 protected:
     // Deleting: the cable number, the question about a balance not 0, the row and its number freed.
-    QString deletingNumber() override;
+    QString shownKey() override;
     bool deleteAgreed(const QString& number) override;
     void removeShown(const QString& number) override;
     void showRow() override;

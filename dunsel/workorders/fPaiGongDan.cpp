@@ -507,9 +507,7 @@ void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, cons
                 msgBox(QStringLiteral("用户资料窗口尚未提供!"), Buttons::OK, Icon::Exclamation);
             } else {
                 try {
-                    if (account->FindUser(key))
-                        account->EditZiLiao(true);
-                    else
+                    if (!account->editForWorkOrder(key))
                         msgBox(QStringLiteral("找不到有线用户'") + key + QStringLiteral("'"), Buttons::OK, Icon::Critical);
                 } catch (const std::exception& e) {
                     ShowError(e);
@@ -608,8 +606,11 @@ void fPaiGongDan::doPrint(bool bShowSetup)
 void fPaiGongDan::cmdNewUser_Click()
 {
     if (CheckRight(QStringLiteral("用户管理"))) {
-        if (!accountWindow() || !accountWindow()())
+        AccountHandoff* account = accountWindow() ? accountWindow()() : nullptr;
+        if (!account)
             msgBox(QStringLiteral("用户资料窗口尚未提供!"), Buttons::OK, Icon::Exclamation);
+        else
+            trapped([&] { account->showWindow(); });
     }
     WriteLog(QStringLiteral("登记用户"), true);
 }

@@ -776,9 +776,10 @@ void fPay::cmdDelete_Click()
 
 std::optional<QString> fPay::historyKey() const
 {
-    if (!context().showQuery)
+    // The charges of the subscriber on view, whatever has been typed into the box since.
+    if (!context().showQuery || !sheet_.loaded)
         return std::nullopt;
-    return txtHuHao->text();
+    return sheet_.loaded->huHao;
 }
 
 void fPay::showHistoryQuery(const QString& key, const QString& title)

@@ -64,10 +64,8 @@ void registerSearchWindows(fMain& main, const std::function<void()>& bindShared)
 {
     fUser::setOpeners(showFindUser, [bindShared] {
         bindShared();
-        if (fNewUser* w = fNewUser::instance()) {
-            showInMain(w);
-            w->setFocus();
-        }
+        if (fNewUser* w = fNewUser::instance())
+            w->showWindow();
     });
     // The manager and the search take the active list when the clerk switches to them.
     if (main.mdiArea) {
@@ -134,10 +132,8 @@ void registerSubscriberWindows(fMain& main)
             bindShared();
             fNewUser* w = nullptr;
             trapped([&] { w = fNewUser::instance(); });
-            if (w) {
-                trapped([&] { showInMain(w); });
-                w->setFocus();
-            }
+            if (w)
+                trapped([&] { w->showWindow(); });
         }
         QApplication::restoreOverrideCursor();
     });

@@ -185,11 +185,21 @@ std::optional<OpeningFeeRequest> openingFeesDue(Db& db, const QString& huHao, in
     return req;
 }
 
-void deleteCurrentSubscriber(RecordSet& users)
+void deleteSubscriber(Db& db, const QString& huHao, const QDate& askedEnd)
 {
-    users.remove();
-    if (users.recordCount() > 0 && users.eof())
-        users.moveFirst();
+    Transaction tx(db);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                              .arg(qid(col::ZhongZhiRiQi), qid(kUsersTable), qid(col::HuHao),
+                                   db.isLocal() ? QString() : QStringLiteral(" FOR UPDATE")),
+                          {huHao});
+    if (!q.next())
+        throw AppError(ErrNo::NoCurrentRecord, kDeleteRowChanged);
+    const QDate stored = Db::readDate(q.value(0));
+    if (stored.isValid() != askedEnd.isValid() || (stored.isValid() && stored != askedEnd))
+        throw AppError(ErrNo::Generic, kDeleteRowChanged);
+    if (db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(qid(kUsersTable), qid(col::HuHao)), {huHao}) != 1)
+        throw AppError(ErrNo::NoCurrentRecord, kDeleteRowChanged);
+    tx.commit();
 }
 
 } // namespace tv

@@ -101,8 +101,12 @@ bool findType(RecordSet& types, const QString& name);
 // account is not there or already has a charge.
 std::optional<OpeningFeeRequest> openingFeesDue(Db& db, const QString& huHao, int calcDate);
 
-// Deletes the current subscriber (his charges and work orders stay) and stands on the next row,
-// or on the first when he was the last. Throws on failure.
-void deleteCurrentSubscriber(RecordSet& users);
+// Deletes the subscriber `huHao` (his charges and work orders stay), in one transaction that
+// first checks he is still there with the 终止日期 the clerk was asked about (`askedEnd`, invalid:
+// none); otherwise nothing is deleted and AppError says the row was changed or deleted.
+void deleteSubscriber(Db& db, const QString& huHao, const QDate& askedEnd);
+
+// The refusal of a delete whose row is gone or no longer as the clerk was asked about.
+inline const QString kDeleteRowChanged = QStringLiteral("找不到要删除的行，它已被其他用户修改或删除。");
 
 } // namespace tv

@@ -327,12 +327,8 @@ void fFindUser::cmdEdit_Click()
 {
     trapped([this] {
         const QString key = currentKey();
-        fNewUser* w = fNewUser::instance();
-        if (w && w->FindUser(key)) {
-            envShowChild(w);
-            w->setFocus();
-            w->EditZiLiao(false);
-        }
+        if (fNewUser* w = fNewUser::instance())
+            w->showAccount(key, AccountWindow::Purpose::Edit);
     });
 }
 
@@ -340,12 +336,9 @@ void fFindUser::cmdDelete_Click()
 {
     trapped([this] {
         const QString key = currentKey();
-        fNewUser* w = fNewUser::instance();
-        if (!w || !w->FindUser(key))
-            return;
-        envShowChild(w);
-        w->setFocus();
-        w->DelRecordset();
+        // The search list is not refreshed: a deleted subscriber stays in it until the next search.
+        if (fNewUser* w = fNewUser::instance())
+            w->showAccount(key, AccountWindow::Purpose::Delete);
     });
 }
 

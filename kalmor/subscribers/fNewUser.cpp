@@ -696,9 +696,18 @@ void fNewUser::cmdCancel_Click()
     setDefaultButton(cmdNew);
 }
 
+void fNewUser::showWindow()
+{
+    envShowChild(this);
+    setFocus();
+}
+
 bool fNewUser::FindUser(const QString& sFindIn)
 {
     QString sFind = sFindIn;
+    // An entry open here keeps its row (the boxes are what it will write).
+    if (bEditing)
+        return false;
     rememberPlace();
     if (sFind.isEmpty()) {
         const auto answer = inputBox(QStringLiteral("请输入要查找的户号:"));
@@ -715,6 +724,9 @@ bool fNewUser::FindUser(const QString& sFindIn)
             rs->moveToBookmark(vBookmark);
         return false;
     }
+    // The place kept from now on: being activated again (shown by the window that asked for
+    // him) stays on him rather than going back to the one shown before.
+    rememberPlace();
     showRow();
     refreshCaption();
     if (mode_ == 0)
@@ -787,7 +799,7 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
     }
 }
 
-QString fNewUser::deletingNumber()
+QString fNewUser::shownKey()
 {
     RecordSet* rs = recordset();
     return rs && rs->hasCurrent() ? rs->text(col::HuHao) : QString();
@@ -797,17 +809,35 @@ bool fNewUser::deleteAgreed(const QString& huHao)
 {
     RecordSet* rs = recordset();
     const QDate end = rs && rs->hasCurrent() ? rs->date(col::ZhongZhiRiQi) : QDate();
+    askedEnd_ = end;
     return !end.isValid() || end <= Clock::today() ||
            msgBox(QStringLiteral("用户:'") + huHao + QStringLiteral("',服务未到期或欠费,真的要删除吗？"), Buttons::YesNo,
                   Icon::Critical, QString(), 1) == Answer::Yes;
 }
 
-void fNewUser::removeShown(const QString&)
+void fNewUser::removeShown(const QString& huHao)
 {
     RecordSet* rs = recordset();
-    if (!rs)
+    Db* cnn = subscriberEnv().cnn;
+    if (!rs || !cnn || !rs->hasCurrent())
         throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
-    deleteCurrentSubscriber(*rs);
+    const int pos = rs->absolutePosition();
+    try {
+        deleteSubscriber(*cnn, huHao, askedEnd_);
+    } catch (...) {
+        // Refused: the clerk sees him as stored now (or the row that took his place).
+        try {
+            rs->rereadRow(col::HuHao, huHao);
+            rememberPlace();
+            showRow();
+        } catch (...) {
+        }
+        throw;
+    }
+    // The row that followed him is shown, or the first when he was the last.
+    rs->requery();
+    if (rs->recordCount() > 0)
+        rs->setAbsolutePosition(pos < rs->recordCount() ? pos : 0);
     rememberPlace();
 }
 

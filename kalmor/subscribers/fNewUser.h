@@ -52,6 +52,7 @@ public:
     void cmdPrint_Click() override;
     void cmdYJ_Click() override;
 
+    void showWindow() override;
     bool FindUser(const QString& sFind) override;
     void EditZiLiao(bool bPai) override;
     bool CheckEnbaled();
@@ -75,7 +76,7 @@ protected:
     void showRow() override;
     bool checkRight(const QString& right) override;
     QVariantList registrationValues() override;
-    QString deletingNumber() override;
+    QString shownKey() override;
     bool deleteAgreed(const QString& huHao) override;
     void removeShown(const QString& huHao) override;
     void moved() override { rememberPlace(); }
@@ -99,6 +100,7 @@ private:
 
     QVariant vBookmark;
     QVariant editKey_; // the key of the row being edited, fixed when the edit starts
+    QDate askedEnd_;   // the 终止日期 the deleting question was asked about
     std::unique_ptr<RecordSet> rUserType;
     bool loading_ = false;
     bool inLookup_ = false;

@@ -144,7 +144,7 @@ void registerWorkOrders(fMain& main)
     c.collectCharge = collectInPay;
     c.openAccountWindow = [] {
         if (fNewUser* w = fNewUser::instance())
-            g_main->showChild(w, false);
+            w->showWindow();
     };
     c.listPopup = [](QTreeWidget* list) {
         setActiveList(list);

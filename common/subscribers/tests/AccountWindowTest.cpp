@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace tv;
@@ -285,6 +286,123 @@ TEST_P(AccountWindowTest, LeavingWhileAnAccountIsAddedIsRefusedUntilItIsGivenUp)
     EXPECT_EQ(dialogs().messages().size(), 3);
     EXPECT_TRUE(w->closeWindow());
     QApplication::processEvents();
+}
+
+// Another window hands an account to the account window through its one call while the window,
+// inside the main window, shows another account: the edit and the delete act on the account
+// handed over and on no other; an account no longer there moves nothing; an entry open in the
+// window stays, and the window says why.
+TEST_P(AccountWindowTest, AnAccountHandedOverIsTheOneEditedAndDeleted)
+{
+    // Three accounts, each paid ahead (the server's question) with a balance (the desktop's).
+    QStringList keys;
+    for (int i = 1; i <= 3; ++i) {
+        if (desktop()) {
+            dunsel::Account a;
+            a.cableNo = QStringLiteral("A000%1").arg(i);
+            a.name = QStringLiteral("用户%1").arg(i);
+            a.address = QStringLiteral("路");
+            a.region = QStringLiteral("城区");
+            a.level = QStringLiteral("普通");
+            a.installer = QStringLiteral("王师傅");
+            a.balance = Money::yuan(5);
+            dunsel::AccountStore(*Shared::cnn).open(a, false, false, QString());
+            keys << a.cableNo;
+        } else {
+            keys << QStringLiteral("00000%1").arg(i);
+            db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"区域\", \"地址\", \"主机数\", "
+                                        "\"分机数\", \"终止日期\", \"接通状态\") VALUES (?, ?, '城区', '路', 1, 0, ?, 1)"),
+                         {keys.back(), QStringLiteral("用户%1").arg(i), db().bindDate(QDate(2026, 12, 31))});
+        }
+    }
+    const QString keyColumn = desktop() ? QStringLiteral("有线编号") : QStringLiteral("户号");
+    auto phoneOf = [&](const QString& key) {
+        return db().scalar(QStringLiteral("SELECT \"电话\" FROM \"用户资料\" WHERE %1 = ?").arg(qid(keyColumn)), {key})
+            .toString();
+    };
+    auto stored = [&] {
+        QStringList out;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT %1 FROM \"用户资料\" ORDER BY %1").arg(qid(keyColumn)));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+
+    MainFrame main;
+    main.resize(800, 600);
+    main.show();
+    if (!desktop())
+        subscriberEnv().showChild = [&main](QWidget* c) { main.showChild(c, false); };
+    AccountWindow* w = open(true);
+    main.showChild(w, false);
+    auto shown = [&] {
+        return desktop() ? static_cast<dunsel::fNewUser*>(w)->cboBanHao->currentText()
+                         : static_cast<fNewUser*>(w)->txtHuHao->text();
+    };
+    auto* other = new QWidget;
+    main.showChild(other, true);
+    QMdiSubWindow* mine = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QMdiSubWindow* theirs = qobject_cast<QMdiSubWindow*>(other->parentWidget());
+    // The window shows the first account; the clerk goes to another window.
+    auto leaveOnFirst = [&] {
+        main.mdiArea->setActiveSubWindow(mine);
+        ASSERT_TRUE(w->FindUser(keys[0]));
+        main.mdiArea->setActiveSubWindow(theirs);
+        QApplication::processEvents();
+        ASSERT_EQ(shown(), keys[0]);
+    };
+    using Shown = AccountWindow::Shown;
+    using Purpose = AccountWindow::Purpose;
+
+    leaveOnFirst();
+    if (desktop())
+        dialogs().answer(Answer::OK); // "此操作正常情况应在派工界面进行…": the edit was not asked by a work order
+    EXPECT_EQ(w->showAccount(keys[2], Purpose::Edit), Shown::Done);
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), mine);
+    ASSERT_TRUE(w->editing());
+    EXPECT_EQ(shown(), keys[2]);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("用户3"));
+    w->txtDH->setText(QStringLiteral("5550003"));
+    w->cmdEdit->click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(phoneOf(keys[2]), QStringLiteral("5550003"));
+    EXPECT_EQ(phoneOf(keys[0]), QString());
+
+    leaveOnFirst();
+    dialogs().clearShown();
+    dialogs().answer(Answer::Yes).answer(Answer::Yes);
+    EXPECT_EQ(w->showAccount(keys[2], Purpose::Delete), Shown::Done);
+    const QString first = desktop() ? QStringLiteral("',账户余额不为0!(服务未到期或欠费),真的要删除吗？")
+                                    : QStringLiteral("',服务未到期或欠费,真的要删除吗？");
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("用户:'") + keys[2] + first,
+                           QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '") + keys[2] + QStringLiteral("'")}));
+    EXPECT_EQ(stored(), (QStringList{keys[0], keys[1]}));
+
+    // The clerk says no: shown on the account, nothing deleted.
+    leaveOnFirst();
+    dialogs().answer(Answer::Yes).answer(Answer::No);
+    EXPECT_EQ(w->showAccount(keys[1], Purpose::Delete), Shown::NotDone);
+    EXPECT_EQ(shown(), keys[1]);
+    EXPECT_EQ(stored(), (QStringList{keys[0], keys[1]}));
+
+    // An account gone: nothing moves and nothing is asked.
+    leaveOnFirst();
+    dialogs().clearShown();
+    EXPECT_EQ(w->showAccount(keys[2], Purpose::Delete), Shown::NoSuchAccount);
+    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(shown(), keys[0]);
+
+    // An entry open: the window says so, and the entry stays.
+    main.mdiArea->setActiveSubWindow(mine);
+    newButton(w)->click();
+    ASSERT_EQ(w->mode(), 1);
+    dialogs().answer(Answer::OK);
+    EXPECT_EQ(w->showAccount(keys[1], Purpose::Edit), Shown::EntryOpen);
+    EXPECT_EQ(dialogs().messages().back(), AccountWindow::kLeaveRefused);
+    EXPECT_EQ(w->mode(), 1);
+    w->cmdCancel->click();
+    EXPECT_EQ(stored(), (QStringList{keys[0], keys[1]}));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "TestDb.h"
 #include "TestSupport.h"
 
+#include <functional>
+
 using namespace tv;
 using namespace tv::dunsel;
 
@@ -163,11 +165,56 @@ TEST_F(AccountStoreTest, AFailureBetweenTheStepsLeavesNothing)
     EXPECT_EQ(accounts(), 1);
 }
 
+// A delete takes the account as it was shown and asked about: not another account that has its
+// number since, nor the account after a charge changed its balance.
+TEST_F(AccountStoreTest, ADeleteTakesOnlyTheAccountAskedAbout)
+{
+    AccountStore s(db());
+    s.open(account(QStringLiteral("A0001")), false, false, QString());
+    const Account shown = *s.read(QStringLiteral("A0001"));
+    const struct {
+        const char* what;
+        std::function<Account()> asked;
+    } cases[] = {
+        {"another account has the number now",
+         [&] {
+             Account other = shown;
+             other.serial = QStringLiteral("Y999999");
+             return other;
+         }},
+        {"charged since",
+         [&] {
+             Account before = shown;
+             before.balance = shown.balance + Money::yuan(1);
+             return before;
+         }},
+        {"no account with the number",
+         [&] {
+             Account gone = shown;
+             gone.cableNo = QStringLiteral("A0404");
+             return gone;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            s.remove(c.asked());
+            ADD_FAILURE() << "deleted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), kDeleteChanged);
+        }
+        EXPECT_EQ(accounts(), 1);
+        EXPECT_TRUE(freed().isEmpty());
+    }
+    s.remove(shown);
+    EXPECT_EQ(accounts(), 0);
+}
+
 TEST_F(AccountStoreTest, FreedNumbersAreReused)
 {
     AccountStore s(db());
     s.open(account(QStringLiteral("A0001")), false, false, QString());
-    s.remove(QStringLiteral("A0001"));
+    s.remove(*s.read(QStringLiteral("A0001")));
     EXPECT_EQ(accounts(), 0);
     EXPECT_EQ(freed(), QStringList{QStringLiteral("A0001")});
     // Taken from the list: it leaves delBanHao with the new account.
@@ -184,7 +231,7 @@ TEST_F(AccountStoreTest, FreedNumbersAreReused)
     }
     EXPECT_EQ(counter(), before);
     // A freed number typed by hand leaves the list too.
-    s.remove(QStringLiteral("A0001"));
+    s.remove(*s.read(QStringLiteral("A0001")));
     s.open(account(QStringLiteral("A0001")), false, false, QString());
     EXPECT_TRUE(freed().isEmpty());
 }
@@ -249,7 +296,7 @@ TEST_F(AccountStoreTest, DeleteFreesTheNumberTogether)
         if (QByteArray(step) == "row")
             throw AppError(ErrNo::Generic, QStringLiteral("disk full"));
     };
-    EXPECT_THROW(s.remove(QStringLiteral("A0001")), AppError);
+    EXPECT_THROW(s.remove(*s.read(QStringLiteral("A0001"))), AppError);
     EXPECT_EQ(accounts(), 1);
     EXPECT_TRUE(freed().isEmpty());
 }

@@ -438,6 +438,55 @@ TEST_F(AccountWindowTest, EditHoldsItsRowFindDeleteAndRights)
     EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 1);
 }
 
+// The work-order window hands an account over for its edit: the window shows that account,
+// whatever it showed, and edits it (without the note for an edit outside a work order); an
+// account not there is the work-order window's to report; an entry open here stays, and the
+// window says why. A delete whose account another desk has changed since the question deletes
+// nothing.
+TEST_F(AccountWindowTest, AWorkOrderEditsTheAccountItNamesAndADeleteOnlyTheOneAskedAbout)
+{
+    AccountStore s(*Shared::cnn);
+    for (const char* no : {"A0001", "A0002", "A0003"}) {
+        Account a = account(QString::fromUtf8(no));
+        a.balance = Money::yuan(5);
+        s.open(a, false, false, QString());
+    }
+    open(true);
+    ASSERT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0001"));
+    EXPECT_TRUE(w->editForWorkOrder(QStringLiteral("A0003")));
+    EXPECT_TRUE(dialogs().shown().empty());
+    ASSERT_EQ(w->mode(), 2);
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0003"));
+    w->txtDH->setText(QStringLiteral("5550003"));
+    w->cmdEdit->click();
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_EQ(value("SELECT \"电话\" FROM \"用户资料\" WHERE \"有线编号\" = 'A0003'").toString(), QStringLiteral("5550003"));
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\" WHERE \"电话\" IS NULL").toInt(), 2);
+
+    EXPECT_FALSE(w->editForWorkOrder(QStringLiteral("A0404")));
+    EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0003"));
+
+    w->CmdNew->click();
+    ASSERT_EQ(w->mode(), 1);
+    dialogs().answer(Answer::OK);
+    EXPECT_TRUE(w->editForWorkOrder(QStringLiteral("A0001")));
+    EXPECT_EQ(dialogs().messages().back(), AccountWindow::kLeaveRefused);
+    EXPECT_EQ(w->mode(), 1);
+    w->cmdCancel_Click();
+
+    // Another desk charges A0002 after the window read him: the question was about another balance.
+    ASSERT_TRUE(w->FindUser(QStringLiteral("A0002")));
+    Shared::cnn->execute(QStringLiteral("UPDATE \"用户资料\" SET \"当前余额\" = ? WHERE \"有线编号\" = 'A0002'"),
+                         {Db::bindMoney(Money::yuan(35))});
+    dialogs().clearShown();
+    dialogs().answer(Answer::Yes).answer(Answer::Yes).answer(Answer::OK);
+    EXPECT_FALSE(w->DelRecordset());
+    ASSERT_EQ(dialogs().messages().size(), 3);
+    EXPECT_TRUE(dialogs().messages()[2].contains(kDeleteChanged)) << dialogs().messages()[2].toStdString();
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 3);
+    EXPECT_TRUE(value("SELECT count(*) FROM \"delBanHao\"").toInt() == 0);
+}
+
 TEST_F(AccountWindowTest, EditRunsTheRequiredChecksAndTheNumberRules)
 {
     AccountStore s(*Shared::cnn);

@@ -26,14 +26,14 @@ const QDate kToday(2024, 3, 15);
 const QDate kOldEnd(2024, 2, 29);
 
 struct FakeAccount : AccountHandoff {
-    QStringList found;
-    int edits = 0;
-    bool FindUser(const QString& sFind) override
+    QStringList edited;
+    int shown = 0;
+    void showWindow() override { ++shown; }
+    bool editForWorkOrder(const QString& cableNo) override
     {
-        found << sFind;
+        edited << cableNo;
         return true;
     }
-    void EditZiLiao(bool bPai) override { edits += bPai ? 1 : 0; }
 };
 struct FakePayment : PaymentHandoff {
     QStringList searched;
@@ -314,8 +314,7 @@ TEST_F(WorkOrderWindow, AMoveHandsTheLoadedSubscriberToTheAccountWindow)
     w->txtYouXianBanHao->setText(QStringLiteral("A998"));
     dialogs().answer(Answer::No).answer(Answer::Yes);
     ASSERT_TRUE(pressUntilStored(14));
-    EXPECT_EQ(account.found, QStringList{QStringLiteral("A003")});
-    EXPECT_EQ(account.edits, 1);
+    EXPECT_EQ(account.edited, QStringList{QStringLiteral("A003")});
 
     dialogs().clearShown();
     dialogs().answer(Answer::OK);

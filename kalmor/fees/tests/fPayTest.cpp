@@ -719,6 +719,23 @@ TEST_P(fPayTest, TextBoxesHoldNoMoreThanTheirColumns)
     }
 }
 
+// 档案 lists the charges of the subscriber on view, not of a number typed into the box since.
+TEST_P(fPayTest, TheHistoryIsOfTheSubscriberOnView)
+{
+    QVariantList binds;
+    QString title;
+    context().showQuery = [&](const QString&, const QVariantList& b, const QString& t) {
+        binds = b;
+        title = t;
+    };
+    readyToCharge("000101");
+    pay->txtHuHao->setText(QStringLiteral("000102"));
+    ASSERT_TRUE(pay->cmdDangAn->isEnabled());
+    pay->cmdDangAn->click();
+    EXPECT_EQ(binds, QVariantList{QStringLiteral("000101")});
+    EXPECT_EQ(title, QStringLiteral("000101 缴费档案"));
+}
+
 TV_INSTANTIATE_DB_TEST(fPayTest);
 
 } // namespace

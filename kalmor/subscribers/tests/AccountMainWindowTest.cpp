@@ -4,6 +4,8 @@
 #include "AppError.h"
 #include "Clock.h"
 #include "Db.h"
+#include "FeeStore.h"
+#include "Handoffs.h"
 #include "RecordSet.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
@@ -13,6 +15,7 @@
 #include "SubscriberStore.h"
 #include "TariffEnv.h"
 #include "TestDb.h"
+#include "fFindUser.h"
 #include "fJiBue.h"
 #include "fMain.h"
 #include "fNewUser.h"
@@ -90,6 +93,9 @@ protected:
             w->cmdCancel_Click();
         QApplication::processEvents();
         delete fNewUser::instance(false);
+        delete fFindUser::instance(false);
+        fFindUser::setBatchReceiver({});
+        setWorkOrderHandoff({});
         delete fUser::instance(false);
         delete tariffs::fSFLX::instance(false);
         delete tariffs::fJiBue::instance(false);
@@ -157,6 +163,93 @@ TEST_P(AccountInMainWindow, AnEditIsSavedIntoItsOwnRowWhateverTheManagerDid)
     EXPECT_EQ(stored("000101", col::MingCheng), "用户101");
     EXPECT_EQ(stored("000101", col::PaiHao), "P101");
     EXPECT_EQ(w->txtHuHao->text(), "000001");
+}
+
+struct WorkOrdersStarted : WorkOrderHandoff {
+    QStringList started;
+    void startWorkOrder(const QString& huHao, bool) override { started << huHao; }
+};
+
+// 查找用户 hands the row clicked to the account window while that window shows another
+// subscriber: 修改资料 edits the one clicked, 删除用户 asks about him and deletes him and no
+// other; 增加业务 and 增加收费 take the rows of the search, whatever the account window shows.
+TEST_P(AccountInMainWindow, TheSearchActsOnTheSubscriberClickedNotOnTheOneTheAccountWindowShows)
+{
+    const QString names[] = {QStringLiteral("王一"), QStringLiteral("王二"), QStringLiteral("王三")};
+    for (int i = 0; i < 3; ++i)
+        db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"名称\" = ?, \"终止日期\" = ?, \"报装日期\" = ? "
+                                    "WHERE \"户号\" = ?"),
+                     {names[i], db().bindDate(QDate(2026, 12, 31)), db().bindDate(QDate(2020, 1, 1)),
+                      QStringLiteral("00010%1").arg(i + 1)});
+    fNewUser* w = openAccountWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->FindUser(QStringLiteral("000101")));
+    ASSERT_EQ(w->txtName->text(), QStringLiteral("王一"));
+
+    main->runCommand(QStringLiteral("mnuQueryUser"));
+    QApplication::processEvents();
+    fFindUser* find = fFindUser::instance(false);
+    ASSERT_NE(find, nullptr);
+    find->txtName->setText(QStringLiteral("王"));
+    find->cmdBeginFind_Click();
+    ASSERT_EQ(find->Lvw->topLevelItemCount(), 3);
+    auto click = [&](const QString& huHao) {
+        const QList<QTreeWidgetItem*> items = find->Lvw->findItems(huHao, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        find->Lvw_ItemClick(items[0]);
+    };
+
+    click(QStringLiteral("000103"));
+    find->cmdEdit->click();
+    expectInFront(w);
+    ASSERT_TRUE(w->editing());
+    EXPECT_EQ(w->txtHuHao->text(), QStringLiteral("000103"));
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("王三"));
+    w->txtDH->setText(QStringLiteral("5550103"));
+    w->cmdEdit->click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(stored(QStringLiteral("000103"), col::DianHua), QStringLiteral("5550103"));
+    EXPECT_EQ(stored(QStringLiteral("000101"), col::DianHua), QString());
+    EXPECT_EQ(stored(QStringLiteral("000101"), col::MingCheng), QStringLiteral("王一"));
+    EXPECT_EQ(w->txtHuHao->text(), QStringLiteral("000103"));
+    EXPECT_TRUE(dialogs().shown().empty());
+
+    // Back on 王一, to the search, and 删除用户 on 王三.
+    ASSERT_TRUE(w->FindUser(QStringLiteral("000101")));
+    main->runCommand(QStringLiteral("mnuQueryUser"));
+    QApplication::processEvents();
+    dialogs().answer(Answer::Yes).answer(Answer::Yes);
+    find->cmdDelete->click();
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("用户:'000103',服务未到期或欠费,真的要删除吗？"),
+                           QStringLiteral("删除此用户将不可撤消操作， 确实要删除用户: '000103'")}));
+    const auto count = [&](const QString& where) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"") + where).toInt();
+    };
+    EXPECT_EQ(count(QStringLiteral(" WHERE \"户号\" = '000103'")), 0);
+    EXPECT_EQ(count(QString()), 149);
+    EXPECT_EQ(stored(QStringLiteral("000101"), col::MingCheng), QStringLiteral("王一"));
+    // The row that followed him is shown.
+    EXPECT_EQ(w->txtHuHao->text(), QStringLiteral("000104"));
+
+    // The work order and the batch take the search's rows.
+    ASSERT_TRUE(w->FindUser(QStringLiteral("000101")));
+    main->runCommand(QStringLiteral("mnuQueryUser"));
+    QApplication::processEvents();
+    WorkOrdersStarted orders;
+    setWorkOrderHandoff([&] { return &orders; });
+    click(QStringLiteral("000102"));
+    find->cmdYeWu->click();
+    EXPECT_EQ(orders.started, QStringList{QStringLiteral("000102")});
+    QStringList batch;
+    fFindUser::setBatchReceiver([&](const QList<fees::Subscriber>& rows, bool) {
+        for (const fees::Subscriber& r : rows)
+            batch << r.huHao;
+    });
+    find->cmdSouFei->click();
+    batch.sort();
+    EXPECT_EQ(batch, (QStringList{QStringLiteral("000101"), QStringLiteral("000102")}));
+    EXPECT_EQ(w->txtHuHao->text(), QStringLiteral("000101"));
 }
 
 TEST_P(AccountInMainWindow, TheManagerListsStoredRowsWhileAnAccountIsBeingAdded)

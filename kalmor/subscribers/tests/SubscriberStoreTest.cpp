@@ -307,28 +307,48 @@ TEST_P(SubscriberStoreTest, ANumberRefusedAsTakenThoughFreeEndsWithAMessageOfOur
     EXPECT_EQ(users.editMode(), EditMode::Adding);
 }
 
-TEST_P(SubscriberStoreTest, DeleteKeepsChargesAndWorkOrdersAndWrapsToTheFirstRow)
+// A delete takes the subscriber named, and only while he is as the clerk was asked about (his end
+// date); his charges and work orders stay.
+TEST_P(SubscriberStoreTest, DeleteTakesTheSubscriberNamedAsAskedAboutAndKeepsHisChargesAndWorkOrders)
 {
+    const QDate paidTo(2026, 12, 31);
     for (const char* h : {"000001", "000002"}) {
-        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\") VALUES (?, ?)"),
-                     {QString::fromLatin1(h), QStringLiteral("用户")});
+        const QString huHao = QString::fromLatin1(h);
+        db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"终止日期\") VALUES (?, ?, ?)"),
+                     {huHao, QStringLiteral("用户"), huHao == "000001" ? db().bindDate(paidTo) : QVariant()});
         db().execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\") VALUES (?, ?)"),
-                     {QStringLiteral("R") + QString::fromLatin1(h), QString::fromLatin1(h)});
+                     {QStringLiteral("R") + huHao, huHao});
         db().execute(QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\") VALUES (?, ?)"),
-                     {QStringLiteral("W") + QString::fromLatin1(h), QString::fromLatin1(h)});
+                     {QStringLiteral("W") + huHao, huHao});
     }
-    RecordSet users(db(), QStringLiteral("SELECT * FROM \"用户资料\" ORDER BY \"户号\""), {}, kUsersTable);
-    users.moveLast();
-    deleteCurrentSubscriber(users);
-    ASSERT_TRUE(users.hasCurrent());
-    EXPECT_EQ(users.text(col::HuHao), "000001");
-    EXPECT_EQ(countRows(db(), kUsersTable), 1);
+    const struct {
+        const char* what;
+        const char* huHao;
+        QDate asked;
+        int left; // subscribers left after it
+    } cases[] = {
+        {"paid on since the question", "000001", QDate(2026, 6, 30), 2},
+        {"asked with an end date he has not", "000002", paidTo, 2},
+        {"nobody with that number", "000003", QDate(), 2},
+        {"as asked", "000001", paidTo, 1},
+        {"as asked, no end date", "000002", QDate(), 0},
+        {"deleted already", "000002", QDate(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool refused = countRows(db(), kUsersTable) == c.left;
+        try {
+            deleteSubscriber(db(), QString::fromLatin1(c.huHao), c.asked);
+            EXPECT_FALSE(refused);
+        } catch (const AppError& e) {
+            EXPECT_TRUE(refused) << e.description().toStdString();
+            EXPECT_EQ(e.description(), kDeleteRowChanged);
+        }
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(countRows(db(), kUsersTable), c.left);
+    }
     EXPECT_EQ(countRows(db(), QStringLiteral("收费资料")), 2);
     EXPECT_EQ(countRows(db(), QStringLiteral("工程申请")), 2);
-
-    deleteCurrentSubscriber(users);
-    EXPECT_EQ(users.recordCount(), 0);
-    EXPECT_FALSE(users.hasCurrent());
 }
 
 TEST_P(SubscriberStoreTest, TariffOfTheChosenType)
