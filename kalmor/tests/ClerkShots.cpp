@@ -6,12 +6,17 @@
 //   02  an export to a file that exists: the save dialog (over the export window) with that file
 //       chosen;
 //   03  what follows the dialog's OK: the export's own refusal, and no question before it;
-//   04  a payment search the database fails: what the clerk is told.
+//   04  删除 pressed after another desk undid the charge on view: the question names that charge;
+//   05  Yes: nothing is deleted, the clerk is told another desk changed his charges;
+//   06  the subscriber shown as now stored;
+//   07  a payment search the database fails: what the clerk is told.
 // BIN is the program folder holding the export library (the build's bin folder by default).
 // Every box shown is also written on the standard output as "box: TEXT".
 
 #include "Db.h"
 #include "DbSetup.h"
+#include "FeeRules.h"
+#include "FeeStore.h"
 #include "FeesModule.h"
 #include "MirrelApi.h"
 #include "OpenData.h"
@@ -35,6 +40,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -168,11 +174,53 @@ int main(int argc, char** argv)
             std::printf("file after the export: %s", f.readAll().constData());
     }
 
+    // Two charges of 张三 on view; another desk undoes the newer; this desk presses 删除.
+    {
+        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::localDataPath());
+        tv::fees::FeeStore desk(*other);
+        for (const auto& [shown, end, counter] : {std::tuple{QDate(2003, 12, 15), QDate(2004, 12, 31), 40},
+                                                  std::tuple{QDate(2004, 12, 31), QDate(2005, 12, 31), 41}}) {
+            tv::fees::ChargeRequest r;
+            r.huHao = QStringLiteral("000101");
+            r.shownEnd = shown;
+            r.newEnd = end;
+            r.day = tv::Clock::today();
+            r.period = tv::fees::periodText(QDate(shown.year(), shown.month(), 1).addMonths(1), end);
+            r.mainFee = tv::Money::yuan(186);
+            r.total = tv::Money::yuan(186);
+            r.counter = counter;
+            r.collector = QStringLiteral("另一收费员");
+            (void)desk.charge(r);
+        }
+        other->close();
+    }
+    pay->ClearText();
+    typeInto(pay->txtHuHao, QStringLiteral("000101"));
+    tvshots::enter(pay->txtHuHao);
+    {
+        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::localDataPath());
+        tv::fees::FeeStore desk(*other);
+        const tv::fees::ChargeRow newest = desk.history(QStringLiteral("000101"), 1).value(0);
+        std::printf("another desk undoes %s\n", qPrintable(newest.period));
+        (void)desk.undoCharge(newest, tv::fees::endBeforePeriod(newest.period));
+        other->close();
+    }
+    whenModal<QMessageBox>([](QMessageBox* question) {
+        std::printf("box: %s\n", qPrintable(question->text()));
+        screen(QStringLiteral("04-undo-question"));
+        whenModal<QMessageBox>([](QMessageBox* box) { sayAndClose(box, QStringLiteral("05-undo-refused")); });
+        for (QAbstractButton* b : question->buttons())
+            if (question->buttonRole(b) == QMessageBox::YesRole)
+                b->click();
+    });
+    pay->cmdDelete->click();
+    screen(QStringLiteral("06-undo-shown-as-stored"));
+
     // A search the database fails: its table is gone for the moment.
     tv::Shared::cnn->execute(QStringLiteral("ALTER TABLE \"用户资料\" RENAME TO \"用户资料旧\""));
     pay->ClearText();
     typeInto(pay->txtHuHao, QStringLiteral("0001"));
-    whenModal<QMessageBox>([](QMessageBox* box) { sayAndClose(box, QStringLiteral("04-search-failed")); });
+    whenModal<QMessageBox>([](QMessageBox* box) { sayAndClose(box, QStringLiteral("07-search-failed")); });
     tvshots::enter(pay->txtHuHao);
     tv::Shared::cnn->execute(QStringLiteral("ALTER TABLE \"用户资料旧\" RENAME TO \"用户资料\""));
     std::fflush(stdout);
