@@ -5,6 +5,11 @@
 #include "TestSupport.h"
 
 #include "DbSetup.h"
+#include "MirrelApi.h"
+#include "fEnter.h"
+#include "fLinkData.h"
+#include "fMoneyMode.h"
+#include "fPgdFind.h"
 #include "FeesModule.h"
 #include "Modal.h"
 #include "RegisterAdmin.h"
@@ -25,7 +30,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace {
 
@@ -138,6 +145,29 @@ TEST_F(ServerAccessKeys, EveryWindowOfTheMenusHasItsOwnLetters)
         EXPECT_TRUE(checked.contains(QString::fromLatin1(window)))
             << window << " not reached; checked: " << checked.join(QLatin1Char(',')).toStdString()
             << "; run: " << run.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ServerAccessKeys, TheWindowsOpenedFromOtherWindowsHaveTheirOwnLetters)
+{
+    tv::fEnter login;
+    checkWindow(login);
+    tv::fLinkData dataChoice;
+    checkWindow(dataChoice);
+    QString formula;
+    tv::tariffs::fMoneyMode builder(&formula);
+    checkWindow(builder);
+    tv::workorders::fPgdFind orderSearch;
+    checkWindow(orderSearch);
+    // The export window of every list.
+    QTreeWidget list;
+    list.setHeaderLabels({QStringLiteral("户号"), QStringLiteral("名称")});
+    std::unique_ptr<tv::MirrelApi> out = tv::createMirrel(tvtest::binDir());
+    out->setLvw(&list);
+    ASSERT_TRUE(out->DataOutWhithListView(1, dir.path(), QStringLiteral("用户")));
+    auto* exportWindow = main->findChild<QDialog*>(QStringLiteral("DataOut"));
+    ASSERT_TRUE(exportWindow);
+    checkWindow(*exportWindow);
+    delete exportWindow;
 }
 
 } // namespace
