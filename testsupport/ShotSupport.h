@@ -44,6 +44,10 @@ public:
     {
         return out.filePath(QStringLiteral("receipt-%1.pdf").arg(++files));
     }
+    QString saveFileNoReplaceQuestion(const QString& t, const QString& p, const QString& x) override
+    {
+        return saveFile(t, p, x);
+    }
     bool printerSetup(QPrinter&) override { return true; }
 
     // Answers every dialog from now on, the receipts going into folder.

@@ -59,6 +59,10 @@ public:
     }
     QString openFile(const QString& t, const QString& f, const QString& x) override { return dialogs().openFile(t, f, x); }
     QString saveFile(const QString& t, const QString& p, const QString& x) override { return dialogs().saveFile(t, p, x); }
+    QString saveFileNoReplaceQuestion(const QString& t, const QString& p, const QString& x) override
+    {
+        return dialogs().saveFileNoReplaceQuestion(t, p, x);
+    }
     QString chooseFolder(const QString& t, const QString& f) override { return dialogs().chooseFolder(t, f); }
     std::optional<QColor> chooseColor(const QColor& c) override { return dialogs().chooseColor(c); }
     std::optional<QFont> chooseFont(const QFont& f) override { return dialogs().chooseFont(f); }

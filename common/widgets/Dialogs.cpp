@@ -75,6 +75,11 @@ QString defaultTitle() { return QStringLiteral("Brevan有线电视收费系统")
 
 Dialogs::~Dialogs() = default;
 
+QString Dialogs::saveFileNoReplaceQuestion(const QString& title, const QString& proposed, const QString& filter)
+{
+    return saveFile(title, proposed, filter);
+}
+
 Dialogs& Dialogs::instance()
 {
     if (Dialogs* d = installed())
@@ -240,6 +245,14 @@ QString QtDialogs::saveFile(const QString& title, const QString& proposed, const
     return path;
 }
 
+QString QtDialogs::saveFileNoReplaceQuestion(const QString& title, const QString& proposed, const QString& filter)
+{
+    const QString path = QFileDialog::getSaveFileName(dialogParent(), title, saveProposal(proposed), filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    rememberSaveFolder(path);
+    return path;
+}
+
 QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(dialogParent(), title, folder);
@@ -367,6 +380,13 @@ QString ScriptedDialogs::openFile(const QString& title, const QString&, const QS
 QString ScriptedDialogs::saveFile(const QString& title, const QString&, const QString&)
 {
     return pathAnswer(Kind::SaveFile, title);
+}
+
+QString ScriptedDialogs::saveFileNoReplaceQuestion(const QString& title, const QString&, const QString&)
+{
+    const QString path = pathAnswer(Kind::SaveFile, title);
+    shown_.back().asksToReplace = false;
+    return path;
 }
 
 QString ScriptedDialogs::chooseFolder(const QString& title, const QString&) { return pathAnswer(Kind::Folder, title); }

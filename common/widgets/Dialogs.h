@@ -44,6 +44,10 @@ public:
     // A path, or empty when cancelled.
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& proposed, const QString& filter) = 0;
+    // A save dialog that does not ask whether a file that exists is to be replaced: the caller
+    // has its own answer for such a file (a refusal, or a question of its own), and the clerk is
+    // asked once. By default the plain save dialog.
+    virtual QString saveFileNoReplaceQuestion(const QString& title, const QString& proposed, const QString& filter);
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
     virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
@@ -80,6 +84,7 @@ public:
     std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposed, const QString& filter) override;
+    QString saveFileNoReplaceQuestion(const QString& title, const QString& proposed, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;
@@ -103,6 +108,8 @@ public:
         QString title;
         Buttons buttons = Buttons::OK;
         Icon icon = Icon::None;
+        // A save dialog: whether it asks itself before a file that exists is replaced.
+        bool asksToReplace = true;
     };
     struct Reply {
         Kind kind;
@@ -141,6 +148,7 @@ public:
     std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposed, const QString& filter) override;
+    QString saveFileNoReplaceQuestion(const QString& title, const QString& proposed, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
     std::optional<QFont> chooseFont(const QFont& initial) override;

@@ -157,8 +157,10 @@ void mnuCompar_Click(DataFileHost& host) {
         return;
     }
     const QString dataFile = host.dataFile();
-    QString target = Dialogs::instance().saveFile(QStringLiteral("压缩数据"), QFileInfo(dataFile).absolutePath(),
-                                                  QStringLiteral("Brevan收费系统数据文件 (TV.Dat)"));
+    // A target that exists is asked about below, once, with the name the copy really takes: the
+    // dialog does not ask first.
+    QString target = Dialogs::instance().saveFileNoReplaceQuestion(
+        QStringLiteral("压缩数据"), QFileInfo(dataFile).absolutePath(), QStringLiteral("Brevan收费系统数据文件 (TV.Dat)"));
     if (target.isEmpty())
         return; // the clerk cancelled the dialog
     if (!target.endsWith(QStringLiteral(".dat")))

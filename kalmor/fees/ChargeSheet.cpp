@@ -163,20 +163,14 @@ QList<QStringList> ChargeSheet::historyRows() const
     return rows;
 }
 
-std::optional<ChargeSheet::Undo> ChargeSheet::undo(FeeStore* store) const
+std::optional<ChargeSheet::Undo> ChargeSheet::undo() const
 {
-    QList<ChargeRow> rows;
-    try {
-        if (store && loaded)
-            rows = store->history(loaded->huHao, 1);
-    } catch (const std::exception&) {
-    }
-    if (rows.isEmpty())
+    if (!loaded || history.isEmpty())
         return std::nullopt;
-    const QDate e = endBeforePeriod(rows.first().period);
+    const QDate e = endBeforePeriod(history.first().period);
     if (!e.isValid())
         return std::nullopt;
-    return Undo{rows.first(), e};
+    return Undo{history.first(), e};
 }
 
 QString ChargeSheet::undoQuestion(const Undo& u)
@@ -186,8 +180,7 @@ QString ChargeSheet::undoQuestion(const Undo& u)
 
 QString ChargeSheet::undoRefused(const Undo& u)
 {
-    return QStringLiteral("用户'") + u.newest.huHao
-        + QStringLiteral("'的收费记录或终止日期已在其他工作站被更改，没有删除任何记录！请重新查看此用户。");
+    return changedElsewhere(u.newest.huHao, QStringLiteral("收费记录"));
 }
 
 } // namespace tv::fees

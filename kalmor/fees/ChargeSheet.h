@@ -77,12 +77,14 @@ public:
     // Up to three newest charges, as the window's list shows them.
     QList<QStringList> historyRows() const;
 
-    // The undo of his newest charge: the charge and the end date it leaves him with.
+    // The undo of his newest charge as the window shows it (not as another desk may have left
+    // his charges since): the charge and the end date it leaves him with. The store undoes it
+    // only while it is still his newest.
     struct Undo {
         ChargeRow newest;
         QDate restoredEnd;
     };
-    std::optional<Undo> undo(FeeStore* store) const;
+    std::optional<Undo> undo() const;
     static QString undoQuestion(const Undo& u);
     static QString undoRefused(const Undo& u);
 };

@@ -377,7 +377,7 @@ UndoStatus FeeStore::undoCharge(const ChargeRow& row, const QDate& restoredEnd)
         if (!storedEnd.isValid() || monthText(storedEnd) != lastMonth)
             return;
         const QList<ChargeRow> newest = history(row.huHao, 1);
-        if (newest.isEmpty() || newest.first().receiptNo != row.receiptNo)
+        if (newest.isEmpty() || !(newest.first() == row))
             return;
         if (stepHook)
             stepHook(QStringLiteral("undo-checked"));

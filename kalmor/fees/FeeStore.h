@@ -39,6 +39,7 @@ struct ChargeRow {
     QString period;
     Money mainFee, extFee, lateFee, total;
     QString collector, remark;
+    bool operator==(const ChargeRow&) const = default;
 };
 
 struct SearchFields {
@@ -127,8 +128,9 @@ public:
     ChargeResult charge(const ChargeRequest& request);
 
     // Undoes a charge in one transaction: deletes the row, sets the end date back and gives back
-    // the late fee the charge had cleared, but only while the charge is still the subscriber's
-    // newest and his end date still lies in the last month of its period.
+    // the late fee the charge had cleared, but only while the subscriber's newest charge is still
+    // this very row, field for field (a charge stored meanwhile under the number an undo gave back
+    // is another charge), and his end date still lies in the last month of its period.
     UndoStatus undoCharge(const ChargeRow& row, const QDate& restoredEnd);
 
     // Tests only: called after each step of a charge ("subscriber", "duplicate", "row", "second").

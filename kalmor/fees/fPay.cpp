@@ -42,7 +42,7 @@ PayWindow::Edition serverEdition()
     PayWindow::Edition e;
     e.valueWidth = 60;
     e.captions = {QStringLiteral("收费 &O"), QStringLiteral("打印 &P"), QStringLiteral("设置 &S"), QStringLiteral("派工 &G"),
-                  QStringLiteral("档案 &D")};
+                  QStringLiteral("档案 &A")};
     e.tips = {QStringLiteral("打印收费记录"), QStringLiteral("打印设置收费记录"), QStringLiteral("增加该用户的业务记录。"),
               QStringLiteral("用户的历史缴费档案。")};
     e.moneyEditDefault = false;
@@ -340,12 +340,8 @@ bool fPay::pickFound(const QString& huHao)
     if (!f.any())
         return true;
     auto s = store();
-    SearchResult result;
-    try {
-        result = s->search(f, kSearchCap);
-    } catch (const std::exception&) {
-        return true;
-    }
+    // A search the database fails is no search that found nobody: it reaches searchFailed.
+    const SearchResult result = s->search(f, kSearchCap);
     if (result.rows.isEmpty())
         return false;
     QString chosen;
@@ -354,6 +350,12 @@ bool fPay::pickFound(const QString& huHao)
     txtHuHao->setText(chosen);
     loadOrClear(ChargeSheet::byNumber(s.get(), chosen));
     return true;
+}
+
+void fPay::searchFailed(const std::exception& e)
+{
+    // The clerk is told why nothing is shown, rather than left to think nobody matched.
+    showError(e);
 }
 
 void fPay::foundNone(const QString& huHao)
@@ -721,8 +723,10 @@ void fPay::cmdDelete_Click()
     if (!checkRight(QStringLiteral("收费管理")))
         return;
     auto s = store();
-    const std::optional<ChargeSheet::Undo> undo = sheet_.undo(s.get());
-    if (!undo) {
+    // The charge asked about is the newest the window shows: one another desk stored or left
+    // newest since is none the clerk has seen.
+    const std::optional<ChargeSheet::Undo> undo = sheet_.undo();
+    if (!s || !undo) {
         msgBox(QStringLiteral("无法删除记录！"), Buttons::OK, Icon::Critical);
         return;
     }
@@ -749,8 +753,9 @@ void fPay::cmdDelete_Click()
         return;
     }
     if (undone != UndoStatus::Undone) {
-        msgBox(ChargeSheet::undoRefused(*undo), Buttons::OK, Icon::Critical);
-        loadFound(newest.huHao); // shown as he now is
+        // Nothing was deleted: the clerk is told, and sees his charges as they now are.
+        if (sayRefusal(ChargeSheet::undoRefused(*undo)))
+            loadFound(newest.huHao);
         return;
     }
     writeLog(QStringLiteral("删除收费记录 ") + newest.receiptNo, true);

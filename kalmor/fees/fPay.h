@@ -90,7 +90,7 @@ protected:
     bool loadNamed(const QString& huHao) override;
     bool pickFound(const QString& huHao) override;
     void foundNone(const QString& huHao) override;
-    void searchFailed(const std::exception&) override {}
+    void searchFailed(const std::exception& e) override;
     Money toCollect() const override;
     bool readyToRecord() override;
     QString confirmation() const override;

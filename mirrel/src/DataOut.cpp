@@ -113,8 +113,10 @@ QString DataOut::DoBuildData(QString& errSuffix)
         st.OutSavePath += u'/';
     if (st.OutFileName.isEmpty())
         st.OutFileName = QStringLiteral("未命名");
-    const QString chosen = Dialogs::instance().saveFile(QStringLiteral("另存为"), st.OutSavePath + st.OutFileName,
-                                                        qtFilter(setDlgFilter()));
+    // The dialog asks nothing about a file that exists: the export refuses to write over one
+    // ("表已存在!"), so a replacement agreed to in the dialog would only be refused after it.
+    const QString chosen = Dialogs::instance().saveFileNoReplaceQuestion(
+        QStringLiteral("另存为"), st.OutSavePath + st.OutFileName, qtFilter(setDlgFilter()));
     if (chosen.isEmpty())
         return QString();
     const QFileInfo fi(chosen);

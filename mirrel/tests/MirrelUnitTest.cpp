@@ -245,6 +245,14 @@ TEST_F(MirrelExportTest, ExportsRemembersTheFolderAndRefusesAnExistingTable)
     w->CmdOut->click();
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("表已存在!") + kSuffix});
     EXPECT_EQ(dialogs().shown().back().icon, tv::Icon::Critical);
+    // One answer only: the save dialog asked nothing about the file that exists, the export's
+    // refusal is all the clerk is told, and the file stays as it was.
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    EXPECT_EQ(dialogs().shown()[0].kind, tv::ScriptedDialogs::Kind::SaveFile);
+    EXPECT_FALSE(dialogs().shown()[0].asksToReplace);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith(QStringLiteral("\"00002\",\"李四\"\r\n").toUtf8()));
 }
 
 TEST_F(MirrelExportTest, FailuresShowTheirTextAndKeepTheEmptyTable)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QInputDialog>
@@ -131,4 +132,33 @@ TEST(QtSaveFile, OpensInTheFolderLastUsed)
     // A cancelled dialog forgets nothing.
     EXPECT_EQ(tv::saveProposal(QStringLiteral("a.pdf")), QDir(first.path()).filePath(QStringLiteral("a.pdf")));
     QDir::setCurrent(before);
+}
+
+// The save dialog of a caller that answers for a file that exists itself (the export refuses one,
+// the compaction asks) does not ask whether to replace it first; the plain save dialog does.
+TEST(QtSaveFile, TheDialogLeavesAFileThatExistsToTheCallerWhenAsked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("名单.txt"));
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    tv::QtDialogs real;
+    for (const bool callerDecides : {true, false}) {
+        SCOPED_TRACE(callerDecides ? "caller decides" : "plain");
+        bool asks = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            asks = !dlg->testOption(QFileDialog::DontConfirmOverwrite);
+            static_cast<QDialog*>(dlg)->reject();
+        });
+        if (callerDecides)
+            real.saveFileNoReplaceQuestion(QStringLiteral("另存为"), existing, QString());
+        else
+            real.saveFile(QStringLiteral("另存为"), existing, QString());
+        EXPECT_EQ(asks, !callerDecides);
+    }
 }

@@ -788,6 +788,10 @@ TEST_F(MaintenanceTest, CompactionAsksBeforeReplacingATarget) {
     tv::dunsel::mnuCompar_Click(host);
     EXPECT_EQ(dialogs().messages().value(1),
               QStringLiteral("目标文件 ' ") + target + QStringLiteral(" ' 已存在!覆盖吗?"));
+    // Asked once: the save dialog leaves a target that exists to this question.
+    ASSERT_EQ(dialogs().shown().size(), 3u);
+    EXPECT_EQ(dialogs().shown()[1].kind, tv::ScriptedDialogs::Kind::SaveFile);
+    EXPECT_FALSE(dialogs().shown()[1].asksToReplace);
     EXPECT_EQ(hashOf(target), targetHash);
     EXPECT_EQ(host.closes, 0);
     EXPECT_TRUE(host.log.isEmpty());

@@ -69,6 +69,7 @@ public:
         return tv::Answer::OK;
     }
     QString saveFile(const QString&, const QString&, const QString&) override { return path; }
+    QString saveFileNoReplaceQuestion(const QString&, const QString&, const QString&) override { return path; }
     QString chooseFolder(const QString&, const QString&) override { return path; }
     std::optional<QString> input(const QString& prompt, const QString&, const QString&) override {
         std::printf("  input: %s\n", qPrintable(prompt));

@@ -107,6 +107,20 @@ void openAbout() {
     }
 }
 
+// Copies the old table in one transaction on the shared connection, committed when `keep`, else
+// rolled back; returns the rows copied.
+static int copyOldTable(const QString& path, OldTable table, bool keep) {
+    Transaction tx(*Shared::cnn);
+    std::unique_ptr<OldRowSource> source = openOldTable(path, table);
+    const int count = importOldTable(*source, *Shared::cnn, table);
+    source.reset();
+    if (keep)
+        tx.commit();
+    else
+        tx.rollback();
+    return count;
+}
+
 void importOldData(OldTable table) {
     Hourglass wait;
     try {
@@ -118,16 +132,13 @@ void importOldData(OldTable table) {
             QString(), QString(), QStringLiteral("所有文件 (*);;旧系统MDB文件 (*.mdb)"));
         if (path.isEmpty())
             throw AppError(32755, QStringLiteral("选定了“取消”"));
-        Transaction tx(*Shared::cnn);
-        int count = 0;
-        {
-            std::unique_ptr<OldRowSource> source = openOldTable(path, table);
-            count = importOldTable(*source, *Shared::cnn, table);
-        }
+        // The copy is tried whole and rolled back before the clerk is asked: the question names
+        // the rows copied and comes after any row that fails, and no transaction waits on the
+        // answer (every other workstation would wait with it). Yes copies again, in one
+        // transaction committed at once; what fails then leaves the destination as it was.
+        const int count = copyOldTable(path, table, false);
         if (msgBox(importQuestion(table, count), Buttons::YesNo, Icon::Question) == Answer::Yes)
-            tx.commit();
-        else
-            tx.rollback();
+            copyOldTable(path, table, true);
         msgBox(QStringLiteral("现在系统将退出，请重新启动本系统！"), Buttons::OK, Icon::Information);
         if (fMain* m = fMain::instance())
             m->close();

@@ -36,7 +36,7 @@ fJiBue::fJiBue(QWidget* parent)
            .nameField = QStringLiteral("类型名称"),
            .dateField = QStringLiteral("执行日期"),
            .title = QStringLiteral("用户类型"),
-           .closeCaption = QStringLiteral("关闭 &C"),
+           .closeCaption = QStringLiteral("关闭 &L"), // Alt+C is 取消's
            .notOpen = QStringLiteral("用户类型没有打开"),
            .boxes = {{QStringLiteral("主机初装费"), "txtZhuJiCZF", QStringLiteral("主机初装费:"), 1, 0},
                      {QStringLiteral("分机初装费"), "txtFenJiCZF", QStringLiteral("分机初装费:"), 1, 1},

@@ -493,6 +493,18 @@ TEST_P(FeeStoreTest, UndoChangesNothingWhenAnotherDeskChangedTheSubscriber)
              ChargeRow newest = o.history("000101", 1).first();
              ASSERT_EQ(o.undoCharge(newest, endBeforePeriod(newest.period)), UndoStatus::Undone);
          }},
+        {"another desk undid the charge and stored another under the number it gave back",
+         [this](Db& other) {
+             FeeStore o(other);
+             ChargeRow newest = o.history("000101", 1).first();
+             ASSERT_EQ(o.undoCharge(newest, endBeforePeriod(newest.period)), UndoStatus::Undone);
+             ChargeRequest again = request("000101", {2003, 12, 31}, {2004, 12, 31}, 17);
+             again.total = *Money::parse("300");
+             again.remark = QStringLiteral("重收");
+             const ChargeResult r = o.charge(again);
+             ASSERT_EQ(r.status, ChargeStatus::Stored);
+             ASSERT_EQ(r.receiptNo, newest.receiptNo);
+         }},
     };
     for (const Case& c : cases) {
         db().execute("DELETE FROM \"收费资料\"");

@@ -316,6 +316,22 @@ TEST_P(fPayTest, AnUndoWhoseReloadFailsIsStillToldStoredThenWhyTheReloadFailed)
     EXPECT_FALSE(pay->bIsFind);
 }
 
+// A search the database fails shows nobody and says why, where a search that found nobody says
+// nothing.
+TEST_P(fPayTest, ASearchTheDatabaseFailsIsTold)
+{
+    db().execute(QStringLiteral("ALTER TABLE \"用户资料\" RENAME TO \"用户资料旧\""));
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::OK);
+    find("0001");
+    ASSERT_EQ(tvtest::dialogs().shown().size(), 1u);
+    EXPECT_TRUE(tvtest::dialogs().messages().value(0).endsWith(QStringLiteral("如有问题，请与程序开发商联系!")))
+        << tvtest::dialogs().messages().value(0);
+    EXPECT_EQ(tvtest::dialogs().shown()[0].icon, Icon::Exclamation);
+    EXPECT_FALSE(pay->bIsFind);
+    EXPECT_FALSE(pay->loaded().has_value());
+}
+
 TEST_P(fPayTest, SearchShowsTheListAndLoadsThePick)
 {
     // Many hits (one is enough too) go to the list; a click loads, OK returns the choice.
@@ -605,13 +621,52 @@ TEST_P(fPayTest, UndoRacingAChargeAtAnotherDesk)
     const QStringList shown = racing.messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("是否删除当前用户最近的收费记录?")));
-    EXPECT_EQ(shown[1], QStringLiteral("用户'000101'的收费记录或终止日期已在其他工作站被更改，没有删除任何记录！请重新查看此用户。"));
+    EXPECT_EQ(shown[1], QStringLiteral("已有另外的用户更改了'000101'的收费记录! "));
     // The other desk's charge and its end date stand; the undone-to date was not written.
     EXPECT_EQ(chargeCount(db(), "000101"), 2);
     EXPECT_EQ(endOf(db(), "000101"), QDate(2005, 12, 31));
     EXPECT_TRUE(logged.isEmpty());
     // The window shows him as he now is.
     EXPECT_EQ(pay->Lvw->topLevelItemCount(), 2);
+}
+
+// Desk A shows his newest charge; desk B undoes it; desk A presses 删除. The question names the
+// charge desk A showed, and Yes deletes nothing: the charge now newest is one desk A never saw.
+TEST_P(fPayTest, AnUndoAfterAnotherDeskUndidTheChargeShownDeletesNothing)
+{
+    chargeElsewhere("000101", {2003, 12, 15}, {2004, 12, 31}, 40);
+    chargeElsewhere("000101", {2004, 12, 31}, {2005, 12, 31}, 41);
+    find("000101");
+    ASSERT_EQ(pay->Lvw->topLevelItemCount(), 2);
+    ASSERT_EQ(pay->Lvw->topLevelItem(0)->text(1), QStringLiteral("2005.01-2005.12"));
+    {
+        std::unique_ptr<Db> deskB = temp().openAnother();
+        FeeStore b(*deskB);
+        const ChargeRow newest = b.history("000101", 1).first();
+        ASSERT_EQ(newest.period, QStringLiteral("2005.01-2005.12"));
+        ASSERT_EQ(b.undoCharge(newest, endBeforePeriod(newest.period)), UndoStatus::Undone);
+        deskB->close();
+    }
+
+    tvtest::dialogs().clearShown();
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK);
+    pay->cmdDelete->click();
+    EXPECT_EQ(tvtest::dialogs().messages(),
+              QStringList({QStringLiteral("是否删除当前用户最近的收费记录? 提示：删除最近的收费记录后，此用户的期限至2004-12-31"),
+                           QStringLiteral("已有另外的用户更改了'000101'的收费记录! ")}));
+    ASSERT_EQ(tvtest::dialogs().shown().size(), 2u);
+    EXPECT_EQ(tvtest::dialogs().shown()[1].icon, Icon::Exclamation);
+    // The charge desk B left newest stands, and so does the end date it set.
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 31));
+    EXPECT_TRUE(logged.isEmpty());
+    // Shown as now stored: his one charge, and the year after it proposed.
+    ASSERT_EQ(pay->Lvw->topLevelItemCount(), 1);
+    EXPECT_EQ(pay->Lvw->topLevelItem(0)->text(1), QStringLiteral("2004.01-2004.12"));
+    EXPECT_EQ(pay->dtpStart->date(), QDate(2005, 1, 1));
+    EXPECT_EQ(pay->DtpEnd->date(), QDate(2005, 12, 31));
+    EXPECT_TRUE(pay->bIsFind);
+    EXPECT_TRUE(pay->cmdDelete->isEnabled());
 }
 
 TEST_P(fPayTest, TheLateFeeAnUndoGivesBackIsShownAndCharged)

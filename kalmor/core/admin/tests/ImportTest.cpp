@@ -121,6 +121,28 @@ TEST_P(ImportTest, AnswerNoOrAFailureKeepsNothing) {
     EXPECT_EQ(dialogs().shown().back().icon, Icon::Critical);
 }
 
+// The clerk's answer is not waited for inside a transaction: while the question is up the shared
+// connection holds none, and another workstation writes to the same table; Yes then copies.
+TEST_P(ImportTest, TheQuestionWaitsOutsideAnyTransaction) {
+    int asked = 0;
+    tvtest::WhileAsked whileAsked(QStringLiteral("确认导入操作吗"), [&] {
+        ++asked;
+        EXPECT_FALSE(Shared::cnn->inTransaction());
+        std::unique_ptr<Db> otherDesk = temp().openAnother();
+        otherDesk->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\") VALUES ('0009')"));
+        otherDesk->close();
+    });
+    dialogs().file(oldFile).answer(Answer::Yes).answer(Answer::OK);
+    importOldData(OldTable::YH);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("共完成导入用户2户, 确认导入操作吗？"),
+                                                 QStringLiteral("现在系统将退出，请重新启动本系统！")}));
+    EXPECT_EQ(count(QStringLiteral("用户资料")), 3);
+    EXPECT_EQ(cell(QStringLiteral("用户资料"), QStringLiteral("户号"), QStringLiteral("0001"), QStringLiteral("名称"))
+                  .toString(),
+              QStringLiteral("甲"));
+}
+
 TEST_P(ImportTest, ValueThatDoesNotConvertFailsTheRowAndKeepsNothing) {
     struct Case {
         OldTable table;
