@@ -9,6 +9,7 @@
 #include "SubscriberStore.h"
 #include "TextNum.h"
 #include "Transaction.h"
+#include "TypedText.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -209,6 +210,7 @@ std::optional<QString> WorkOrderStore::plateOwner(const QString& plate, const QS
 {
     if (plate.isEmpty())
         return std::nullopt;
+    requireText(QStringLiteral("有线牌号"), plate, TextUse::Condition);
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q("户号"), q(kUsers), q("有线牌号"));
     QVariantList binds{plate};
     if (!except.isEmpty()) {
