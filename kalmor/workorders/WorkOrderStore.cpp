@@ -89,11 +89,6 @@ QStringList businessTypes()
             QStringLiteral("报停"), QStringLiteral("转户"), QStringLiteral("增机")};
 }
 
-qint64 counterFromSetting(const QString& setting)
-{
-    return static_cast<qint64>(std::llround(val(setting) + 1));
-}
-
 QString formatOrderNumber(qint64 counter, const QString& widthOf)
 {
     return paddedNumber(counter, int(widthOf.size()));
