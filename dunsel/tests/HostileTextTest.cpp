@@ -16,6 +16,7 @@
 #include "HostileRows.h"
 #include "HostileTexts.h"
 #include "ListClicks.h"
+#include "Maintenance.h"
 #include "PaymentStore.h"
 #include "RecordSet.h"
 #include "Modal.h"
@@ -145,7 +146,16 @@ TEST_F(HostileTextTest, EveryWholeValueLookupFindsTheKeyAsTypedOrRefusesNamingTh
                                                      : QStringList{};
         };
     };
+    // An operator for each key, to be found by the maintenance tools' check of the name typed.
+    for (const QString& key : tvtest::hostileKeys())
+        db.execute(QStringLiteral("INSERT INTO \"SysUser\" (\"Name\") VALUES (?)"), {key});
     const std::vector<tvtest::StoreLookup> lookups = {
+        {"maintenance: operator by name", QStringLiteral("操作员"),
+         [&](const QString& t) {
+             return checkMaintenanceOperator(db, t, QStringLiteral("x")) == OperatorCheck::UnknownOperator
+                        ? QStringList{}
+                        : QStringList{t};
+         }},
         {"payment: account by cable number", QStringLiteral("有线编号"),
          [&](const QString& t) { return one(payments.byCableNo(t)); }},
         {"payment: account by serial", QStringLiteral("用户流水号"),
