@@ -4,6 +4,7 @@
 // found literally in exactly one of them (beside the names a wildcard would also find). One round
 // runs every text through one search path and checks what the clerk sees.
 
+#include "AppError.h"
 #include "TestSupport.h"
 #include "TypedText.h"
 
@@ -117,6 +118,77 @@ inline void checkHostileTexts(const std::vector<SearchPath>& paths)
             } else {
                 EXPECT_EQ(messages, QStringList{*refusal + p.after});
                 EXPECT_EQ(found, QStringList{});
+            }
+        }
+    }
+}
+
+// The keys a fixture stores for the whole-value lookups (a number, a region, a type): each text a
+// lookup takes, so that each is found as typed and nothing else is ("%" is no wildcard there, an
+// apostrophe ends no string).
+inline QStringList hostileKeys()
+{
+    QStringList keys;
+    for (const HostileText& t : hostileTexts())
+        if (t.taken)
+            keys << t.text;
+    return keys;
+}
+
+// Runs every hostile text through every whole-value lookup (`start` returns the keys of the rows
+// it found or shows, the row's key being the text looked up): the text held is found as the one row keyed by it (nothing when no row has
+// it, no message box), or refused with the box's message and nothing found.
+inline void checkHostileLookups(const std::vector<SearchPath>& paths)
+{
+    for (const SearchPath& p : paths) {
+        for (const HostileText& t : hostileTexts()) {
+            SCOPED_TRACE(p.name + ": " + t.what);
+            dialogs().clearShown();
+            const QString held = p.atPrompt ? t.text : p.type(t.text);
+            const std::optional<QString> refusal = tv::textRefusal(p.label, held, tv::TextUse::Condition);
+            if (p.atPrompt)
+                dialogs().type(t.text);
+            if (refusal)
+                dialogs().answer(tv::Answer::OK);
+            const QStringList found = p.start();
+            const QStringList messages = dialogs().messages();
+            while (dialogs().pending()) {
+                dialogs().message(tv::MessageRequest{});
+                ADD_FAILURE() << "an answer was left over";
+            }
+            if (!refusal) {
+                EXPECT_EQ(messages, QStringList{});
+                EXPECT_EQ(found, hostileKeys().contains(held) ? QStringList{held} : QStringList{});
+            } else {
+                EXPECT_EQ(messages, QStringList{*refusal + p.after});
+                EXPECT_EQ(found, QStringList{});
+            }
+        }
+    }
+}
+
+// The same for a store or a statement reached without a window: a text taken finds the row keyed
+// by it; any other is refused with the column's message (AppError ErrNo::Refused), never an SQL
+// error.
+struct StoreLookup {
+    std::string name;
+    QString column; // as the refusal names it
+    std::function<QStringList(const QString& typed)> find;
+};
+
+inline void checkStoreLookups(const std::vector<StoreLookup>& lookups)
+{
+    for (const StoreLookup& l : lookups) {
+        for (const HostileText& t : hostileTexts()) {
+            SCOPED_TRACE(l.name + ": " + t.what);
+            const std::optional<QString> refusal = tv::textRefusal(l.column, t.text, tv::TextUse::Condition);
+            try {
+                const QStringList found = l.find(t.text);
+                EXPECT_FALSE(refusal) << "not refused";
+                EXPECT_EQ(found, QStringList{t.text});
+            } catch (const tv::AppError& e) {
+                EXPECT_EQ(e.number(), tv::ErrNo::Refused) << e.what();
+                EXPECT_EQ(e.description(), refusal.value_or(QString()));
             }
         }
     }

@@ -62,6 +62,13 @@ QString likeContainsPattern(const QString& typed)
     return e;
 }
 
+QString equalsCondition(const QString& ref, const QString& column, const QString& typed, QVariantList& binds)
+{
+    requireText(column, typed, TextUse::Condition);
+    binds << typed;
+    return ref + QStringLiteral(" = ?");
+}
+
 QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
                           const QString& typed, QVariantList& binds)
 {

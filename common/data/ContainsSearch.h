@@ -25,6 +25,13 @@ TVDATA_EXPORT QString likeContainsPattern(const QString& typed);
 TVDATA_EXPORT QString containsCondition(Db& db, const QString& table, const QString& qualifier, const QString& column,
                                         const QString& typed, QVariantList& binds);
 
+// The condition "`column` equals `typed`" (a whole-value lookup: a number, a region, a type), `ref`
+// being the column as the statement names it. Appends the text to `binds`. The text is refused as
+// containsCondition refuses it (AppError ErrNo::Refused naming the column): PostgreSQL cannot
+// take a NUL in a bound text at all.
+TVDATA_EXPORT QString equalsCondition(const QString& ref, const QString& column, const QString& typed,
+                                      QVariantList& binds);
+
 // The condition "`column` of `table` between `from` and `to`" (both included; an empty date
 // matches nothing), `ref` being the column as the statement names it. Appends its values to
 // `binds`. A span that holds nearly every stored date (the search window's default from 1980 to

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Db.h"
+#include "TypedText.h"
 
 #include <sodium.h>
 
@@ -57,6 +58,8 @@ bool setForOperator(Db& db, const QString& name, const QString& plain) {
 }
 
 bool checkOperator(Db& db, const QString& name, const QString& typed) {
+    // The lists offer stored names only; a name from elsewhere is refused before the statement.
+    requireText(QStringLiteral("操作员"), name, TextUse::Condition);
     QSqlQuery q = db.exec(QStringLiteral("SELECT \"Id\" FROM \"SysUser\" WHERE \"Name\" = ?"), {name});
     if (!q.next())
         return false;

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "TextNum.h"
+#include "TypedText.h"
 
 #include <QHash>
 #include <algorithm>
@@ -645,6 +646,18 @@ double RecordSet::number(const QString& field) const {
     return v.toDouble();
 }
 
+namespace {
+
+// A text looked for whole is refused as a search criterion is, naming the field, whichever way the
+// set compares it: PostgreSQL cannot take a NUL in a bound text, and a set held in memory answers
+// the same as one read by pages.
+void requireLookup(const QString& field, const QVariant& value) {
+    if (value.typeId() == QMetaType::QString)
+        requireText(field, value.toString(), TextUse::Condition);
+}
+
+} // namespace
+
 bool RecordSet::findFirst(const Predicate& pred) {
     d->pos = -1;
     return findNext(pred);
@@ -753,6 +766,7 @@ bool RecordSet::findPrevious(const Predicate& pred) {
 }
 
 bool RecordSet::findFirst(const QString& field, const QVariant& value) {
+    requireLookup(field, value);
     if (d->paged) {
         d->pos = -1;
         return findNext(field, value);
@@ -763,6 +777,7 @@ bool RecordSet::findFirst(const QString& field, const QVariant& value) {
 }
 
 bool RecordSet::findNext(const QString& field, const QVariant& value) {
+    requireLookup(field, value);
     const int i = d->fieldIdx(field);
     QVariant want = normalize(value, d->kinds[i]);
     if (!d->paged)
@@ -795,6 +810,7 @@ bool RecordSet::findNext(const QString& field, const QVariant& value) {
 }
 
 bool RecordSet::rereadRow(const QString& field, const QVariant& value) {
+    requireLookup(field, value);
     const int i = d->fieldIdx(field);
     const QVariant want = normalize(value, d->kinds[i]);
     if (d->paged) { // a paged set reads the rows it stands on from the table anyway

@@ -98,7 +98,9 @@ public:
     bool findFirst(const Predicate& pred); // from the first row
     bool findNext(const Predicate& pred);  // from the row after the current one
     bool findPrevious(const Predicate& pred);
-    // Field equal to value (texts exactly, numbers by value, dates by date).
+    // Field equal to value (texts exactly, numbers by value, dates by date). A text that no search
+    // criterion takes (TypedText) is refused, here and in rereadRow(): AppError ErrNo::Refused
+    // naming the field, the position unchanged.
     bool findFirst(const QString& field, const QVariant& value);
     bool findNext(const QString& field, const QVariant& value);
 

@@ -41,6 +41,14 @@ bool textTaken(QWidget* box, const QString& label, TextUse use)
     return false;
 }
 
+bool answerTaken(const QString& label, const QString& text, TextUse use)
+{
+    const auto refused = textRefusal(label, text, use);
+    if (refused)
+        msgBox(*refused, Buttons::OK, Icon::Exclamation);
+    return !refused;
+}
+
 bool textTaken(QWidget* box, TextUse use)
 {
     return textTaken(box, labelOf(box), use);

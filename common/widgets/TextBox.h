@@ -18,4 +18,8 @@ TVWIDGETS_EXPORT bool textTaken(QWidget* box, const QString& label, TextUse use 
 // The same, the box named by the label whose buddy it is.
 TVWIDGETS_EXPORT bool textTaken(QWidget* box, TextUse use = TextUse::Stored);
 
+// A text answered at a prompt that a button put (查找 and its like): true when taken; else the
+// refusal is shown, naming the prompt by `label` (the button's caption), and false is returned.
+TVWIDGETS_EXPORT bool answerTaken(const QString& label, const QString& text, TextUse use = TextUse::Condition);
+
 } // namespace tv

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "NumberCounter.h"
 #include "Transaction.h"
+#include "TypedText.h"
 
 #include <QSqlQuery>
 
@@ -37,11 +38,14 @@ std::optional<QSqlRecord> OrderRows::one(const QString& sql, const QVariantList&
 
 std::optional<QSqlRecord> OrderRows::find(const QString& number) const
 {
+    // A number typed to look an order up is refused as a search's criterion is.
+    requireText(kNumber, number, TextUse::Condition);
     return one(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qid(kOrders), qid(kNumber)), {number});
 }
 
 std::optional<QSqlRecord> OrderRows::findLocked(const QString& number) const
 {
+    requireText(kNumber, number, TextUse::Condition);
     return one(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%3")
                    .arg(qid(kOrders), qid(kNumber), db_.isLocal() ? QString() : QStringLiteral(" FOR UPDATE")),
                {number});
@@ -59,6 +63,7 @@ std::optional<QSqlRecord> OrderRows::after(const QString& number) const
 
 std::optional<QSqlRecord> OrderRows::subscriberWhere(const QString& column, const QString& value, const QString& orderBy) const
 {
+    requireText(column, value, TextUse::Condition);
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(qid(QStringLiteral("用户资料")), qid(column));
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(qid(orderBy));

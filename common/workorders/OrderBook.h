@@ -66,6 +66,8 @@ public:
     Db& db() const { return db_; }
     const QStringList& columns() const { return columns_; }
 
+    // The order of that number. Here and in subscriberWhere() a text no search criterion takes is
+    // refused (AppError ErrNo::Refused naming the column).
     std::optional<QSqlRecord> find(const QString& number) const;
     // find() inside a write transaction, the row locked until it ends (the server's other
     // sessions wait; SQLite's write transaction already holds the file).

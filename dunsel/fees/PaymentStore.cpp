@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "TextNum.h"
 #include "Transaction.h"
+#include "TypedText.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,6 +48,8 @@ Payer readPayer(const QSqlQuery& r) {
 }
 
 std::optional<Payer> onePayer(Db& db, const QString& column, const QString& value) {
+    // A number typed is refused before any statement sees it, as a search's criterion is.
+    requireText(column, value, TextUse::Condition);
     QSqlQuery r =
         db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? LIMIT 1").arg(q(kUsers), q(column)), {value});
     if (!r.next())

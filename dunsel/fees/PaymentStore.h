@@ -97,6 +97,7 @@ public:
     explicit PaymentStore(Db& db);
     Db& db() const { return db_; }
 
+    // A text no search criterion takes is refused (AppError ErrNo::Refused naming the column).
     std::optional<Payer> byCableNo(const QString& cableNo) const;
     std::optional<Payer> bySerial(const QString& serial) const;
     // Subscribers whose `field` (名称, 地址 or 单位) contains the typed text, matched literally,

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Password.h"
 #include "Routines.h"
+#include "TextBox.h"
 #include "sBeiFen.h"
 #include "sRepair.h"
 
@@ -18,6 +19,11 @@
 
 namespace tv::dunsel {
 
+namespace {
+// The operator's name as the refusal of a name no lookup takes calls it.
+const QString kOperatorBox = QStringLiteral("操作员");
+} // namespace
+
 DataFileHost::~DataFileHost() = default;
 
 void showToolError(const AppError& e) {
@@ -27,6 +33,8 @@ void showToolError(const AppError& e) {
 }
 
 OperatorCheck checkMaintenanceOperator(Db& db, const QString& name, const QString& typed) {
+    // The name typed at the prompt is refused as a search's criterion is, before the statement.
+    requireText(kOperatorBox, name, TextUse::Condition);
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM \"SysUser\" WHERE \"Name\" = ?").arg(qid(kMaintenanceRight)),
                           {name});
     if (!q.next())
@@ -75,7 +83,7 @@ bool allowMaintenance(const QString& dataFile, const QString& name, const QStrin
 bool askMaintenanceOperator(DataFileHost& host) {
     const std::optional<QString> name =
         inputBox(QStringLiteral("请输入有“系统设置”权限的操作员:"), QString(), host.operatorName());
-    if (!name || name->trimmed().isEmpty())
+    if (!name || name->trimmed().isEmpty() || !answerTaken(kOperatorBox, name->trimmed()))
         return false;
     const std::optional<QString> typed = secretBox(QStringLiteral("请输入操作员“%1”的密码:").arg(name->trimmed()));
     if (!typed)

@@ -22,7 +22,7 @@ inline const QString kMaintenanceRight = QStringLiteral("系统设置");
 enum class OperatorCheck { Allowed, UnknownOperator, WrongPassword, NoRight };
 // Checks an operator on the data: his password by the password rule (an Id still in the clear
 // is accepted once and then stored as a hash) and his right "系统设置". Throws AppError when
-// the data cannot be read.
+// the data cannot be read, or (ErrNo::Refused) when the name holds a text no lookup takes.
 OperatorCheck checkMaintenanceOperator(Db& db, const QString& name, const QString& typed);
 // The same on a connection of its own to `dataFile`, saying what failed ("没有找到操作员!",
 // "密码错误!", the rights box). True when the operator may run the tools.

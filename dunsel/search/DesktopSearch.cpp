@@ -40,8 +40,7 @@ SearchStatement buildDesktopSearch(const SearchCriteria& c, Db& db)
         auto equals = [&](const QString& typed, const char* column) {
             if (typed.isEmpty())
                 return;
-            where << u(column) + QStringLiteral(" = ?");
-            b << typed;
+            where << equalsCondition(u(column), QString::fromUtf8(column), typed, b);
         };
         contains(c.name, "名称");
         equals(c.anZhuang, "安装人员");

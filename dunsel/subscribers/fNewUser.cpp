@@ -12,6 +12,7 @@
 #include "Routines.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "TextBox.h"
 #include "modPrintOut.h"
 
 #include <QCursor>
@@ -521,8 +522,13 @@ bool fNewUser::FindUser(const QString& sFindIn)
 
 void fNewUser::cmdFind_Click()
 {
+    // The number is asked for here, so that a text no lookup takes is refused naming the button.
+    const QString answer = inputBox(QStringLiteral("请输入要查找的有线编号:")).value_or(QString());
+    if (!answer.isEmpty() && !answerTaken(cmdFind->text(), answer))
+        return;
     bool found = false;
-    trapped([&] { found = FindUser(QString()); });
+    if (!answer.isEmpty())
+        trapped([&] { found = FindUser(answer); });
     if (!found) {
         beep();
         msgBox(QStringLiteral("没有找到用户，确认输入是否正确!"), tv::Buttons::OK, Icon::Exclamation);
@@ -532,7 +538,7 @@ void fNewUser::cmdFind_Click()
 void fNewUser::cmdFind2_Click()
 {
     const QString answer = inputBox(QStringLiteral("请输入要查找的编号:")).value_or(QString());
-    if (answer.isEmpty() || !rs_)
+    if (answer.isEmpty() || !rs_ || !answerTaken(cmdFind2->text(), answer))
         return;
     trapped([&] {
         const QVariant here = rs_->hasCurrent() ? rs_->bookmark() : QVariant();

@@ -58,11 +58,6 @@ bool isMoveType(const QString& type)
     return type == QStringLiteral("迁户") || type == QStringLiteral("转户");
 }
 
-qint64 counterAfter(const QString& setting)
-{
-    return static_cast<qint64>(std::llround(val(setting))) + 1;
-}
-
 qint64 monthsPaid(Money balance, Money rent)
 {
     const std::int64_t b = balance.units();

@@ -48,9 +48,6 @@ using workorders::SubscriberReplaced;
 QStringList orderTypes();
 bool isMoveType(const QString& type);
 
-// The counter as the window keeps it at load: the setting's number plus one.
-qint64 counterAfter(const QString& setting);
-
 // Whole months a balance pays for at a monthly rent: balance / rent rounded to the nearest whole
 // number, an exact half to the even neighbour (1.5 -> 2, 2.5 -> 2, 0.5 -> 0). The rent must be
 // above 0.

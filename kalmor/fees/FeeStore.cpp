@@ -4,6 +4,7 @@
 #include "ContainsSearch.h"
 #include "Db.h"
 #include "TextNum.h"
+#include "TypedText.h"
 #include "NumberCounter.h"
 #include "Settings.h"
 #include "Transaction.h"
@@ -123,6 +124,8 @@ FeeStore::FeeStore(Db& db) : db_(db) {}
 
 std::optional<Subscriber> FeeStore::subscriber(const QString& huHao) const
 {
+    // The number typed is refused before any statement sees it, as a search's criterion is.
+    requireText(QStringLiteral("户号"), huHao, TextUse::Condition);
     QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kUsers), q(QStringLiteral("户号"))),
                            {huHao});
     if (!r.next())
@@ -132,6 +135,7 @@ std::optional<Subscriber> FeeStore::subscriber(const QString& huHao) const
 
 std::optional<Subscriber> FeeStore::subscriberByPlate(const QString& plate) const
 {
+    requireText(QStringLiteral("有线牌号"), plate, TextUse::Condition);
     QSqlQuery r = db_.exec(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(kUsers), q(QStringLiteral("有线牌号"))), {plate});
     if (!r.next())
@@ -208,10 +212,8 @@ SearchResult FeeStore::search(const SearchFields& f, int cap) const
     contains(QStringLiteral("户号"), f.huHao);
     contains(QStringLiteral("名称"), f.name);
     contains(QStringLiteral("有线牌号"), f.plate);
-    if (!f.region.isEmpty()) {
-        sql += QStringLiteral(" AND %1 = ?").arg(q(QStringLiteral("区域")));
-        binds << f.region;
-    }
+    if (!f.region.isEmpty())
+        sql += QStringLiteral(" AND ") + equalsCondition(q(QStringLiteral("区域")), QStringLiteral("区域"), f.region, binds);
     contains(QStringLiteral("地址"), f.address);
     contains(QStringLiteral("电话"), f.phone);
     sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(q(QStringLiteral("户号")));

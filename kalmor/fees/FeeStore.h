@@ -99,6 +99,8 @@ public:
     explicit FeeStore(Db& db);
     Db& db() const { return db_; }
 
+    // The subscriber of that number or plate. A text no search criterion takes is refused
+    // (AppError ErrNo::Refused naming the column).
     std::optional<Subscriber> subscriber(const QString& huHao) const;
     std::optional<Subscriber> subscriberByPlate(const QString& plate) const;
     // The subscriber's charges, newest first; limit < 0: all of them.
@@ -110,7 +112,8 @@ public:
     QStringList regions() const;
 
     // Subscribers with a type, one contains-condition per filled field (the region compared
-    // exactly), in number order; at most `cap` rows.
+    // exactly), in number order; at most `cap` rows. A criterion no search takes is refused naming
+    // its column.
     SearchResult search(const SearchFields& fields, int cap) const;
 
     // The search's repairs of empty fields, each stored by itself.

@@ -28,8 +28,7 @@ public:
     void equals(const QString& column, const QString& text) {
         if (text.isEmpty())
             return;
-        conds << col(column) + QStringLiteral(" = ?");
-        binds << text;
+        conds << equalsCondition(col(column), column, text, binds);
     }
     void equalsNumber(const QString& column, const QString& text) {
         if (text.isEmpty())

@@ -13,6 +13,7 @@
 #include "SubscriberEnv.h"
 #include "SubscriberNumber.h"
 #include "SubscriberStore.h"
+#include "TextBox.h"
 #include "TextNum.h"
 
 #include <QAction>
@@ -737,7 +738,7 @@ bool fNewUser::FindUser(const QString& sFindIn)
 void fNewUser::cmdFind2_Click()
 {
     const auto answer = inputBox(QStringLiteral("请输入要查找的编号:"));
-    if (!answer || answer->isEmpty())
+    if (!answer || answer->isEmpty() || !answerTaken(cmdFind2->text(), *answer))
         return;
     trapped([&] { FindUser(*answer); });
 }

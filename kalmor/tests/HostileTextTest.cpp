@@ -1,17 +1,25 @@
 // Hostile texts through the searches only the server edition has, on both databases: the
 // payment window's search by name and the work-order search 查找. Each text is found literally or
-// refused naming the box; never an SQL error, never every row. And the payment remark, stored
-// with the payment, refuses a control character and keeps a tab. The searches and stored names of
-// the windows both editions share are tried in common/tests.
+// refused naming the box; never an SQL error, never every row. The whole-value lookups too (the
+// account window's 查户号, the search window's region, type and installer, and the stores and the
+// register's recordset looked up by number, plate, region or type): each text finds the one row
+// keyed by it or is refused naming the box or the column. And the payment remark, stored with the
+// payment, refuses a control character and keeps a tab. The searches and stored names of the
+// windows both editions share are tried in common/tests.
 
 #include "Clock.h"
 #include "FeeContext.h"
 #include "HostileRows.h"
 #include "HostileTexts.h"
 #include "ListClicks.h"
+#include "RecordSet.h"
+#include "ServerAccounts.h"
 #include "Settings.h"
+#include "SubscriberSearch.h"
 #include "TestDb.h"
 #include "WorkOrderContext.h"
+#include "WorkOrderStore.h"
+#include "fFindUser.h"
 #include "fPaiGongDan.h"
 #include "fPay.h"
 #include "fPayFind.h"
@@ -28,6 +36,7 @@
 using namespace tv;
 using tvtest::dialogs;
 using tvtest::hostileNames;
+using tvtest::typeInto;
 
 namespace {
 
@@ -116,6 +125,105 @@ TEST_P(HostileTextTest, EveryServerSearchFindsLiterallyOrRefusesNamingTheBox)
     tvtest::checkHostileTexts(paths);
     if (orders.findWindow())
         orders.findWindow()->close();
+}
+
+TEST_P(HostileTextTest, EveryWholeValueLookupFindsTheKeyAsTypedOrRefusesNamingTheBox)
+{
+    tvtest::addHostileKeyedSubscribers(db());
+    const QString home = huHao(0);
+    // The account window over the register read by pages, as the program opens it.
+    tvtest::ServerAccountEnv env(db(), [](const QString&) { return true; });
+    fNewUser* account = fNewUser::instance();
+    account->show();
+    fFindUser* find = fFindUser::instance();
+    auto findBy = [&](QWidget* box) {
+        return [&, box] {
+            find->Lvw->clear();
+            find->cmdBeginFind->click();
+            if (auto* c = qobject_cast<QComboBox*>(box))
+                c->setEditText(QString());
+            else
+                static_cast<QLineEdit*>(box)->clear();
+            return tvtest::columnTexts(find->Lvw, 0);
+        };
+    };
+    auto typeIntoList = [](QComboBox* c) {
+        return [c](const QString& typed) {
+            c->setEditText(typed);
+            return c->currentText();
+        };
+    };
+
+    const std::vector<tvtest::SearchPath> paths = {
+        // 查户号 asks for the number; the window stands on the subscriber found, or stays.
+        {"account window 查户号", account->cmdFind2->text(), {},
+         [&] {
+             EXPECT_TRUE(account->FindUser(home));
+             account->cmdFind2->click();
+             const QString shown = account->txtHuHao->text();
+             return shown == home ? QStringList{} : QStringList{shown};
+         },
+         true},
+        // 查找用户: the region, type and installer are compared whole.
+        {"subscriber search by region", QStringLiteral("区 域："), typeIntoList(find->cboQiYi), findBy(find->cboQiYi)},
+        {"subscriber search by type", QStringLiteral("用户类型为:"), typeIntoList(find->cboJiBue),
+         findBy(find->cboJiBue)},
+        {"subscriber search by installer", QStringLiteral("安装人员为："), typeInto(find->txtAnZhuangRenRuan),
+         findBy(find->txtAnZhuangRenRuan)},
+    };
+    tvtest::checkHostileLookups(paths);
+    delete fFindUser::instance(false);
+
+    fees::FeeStore fees(db());
+    workorders::WorkOrderStore orders(db());
+    auto numbers = [](const QList<fees::Subscriber>& rows) {
+        QStringList out;
+        for (const fees::Subscriber& s : rows)
+            out << s.huHao;
+        return out;
+    };
+    auto one = [](const auto& found) { return found ? QStringList{found->huHao} : QStringList{}; };
+    auto searched = [this](auto field) {
+        return [this, field](const QString& typed) {
+            SearchCriteria c;
+            c.*field = typed;
+            c.timeStart = QDate(1980, 1, 1);
+            c.timeEnd = QDate(2030, 12, 31);
+            const SearchStatement st = buildSearch(c, db());
+            QStringList out;
+            QSqlQuery r = db().exec(st.sql, st.binds);
+            while (r.next())
+                out << r.value(QStringLiteral("户号")).toString();
+            return out;
+        };
+    };
+    auto foundIn = [](RecordSet& rs) {
+        return [&rs](const QString& typed) {
+            rs.moveFirst();
+            return rs.findFirst(QStringLiteral("户号"), typed) ? QStringList{rs.text(QStringLiteral("户号"))} : QStringList{};
+        };
+    };
+    RecordSet paged = RecordSet::openPaged(db(), QStringLiteral("用户资料"));
+    RecordSet whole = RecordSet::openTable(db(), QStringLiteral("用户资料"));
+    const std::vector<tvtest::StoreLookup> lookups = {
+        {"payment: subscriber by number", QStringLiteral("户号"), [&](const QString& t) { return one(fees.subscriber(t)); }},
+        {"payment: subscriber by plate", QStringLiteral("有线牌号"),
+         [&](const QString& t) { return one(fees.subscriberByPlate(t)); }},
+        {"payment: search by region", QStringLiteral("区域"),
+         [&](const QString& t) {
+             fees::SearchFields f;
+             f.region = t;
+             return numbers(fees.search(f, 100).rows);
+         }},
+        {"search statement: region", QStringLiteral("区域"), searched(&SearchCriteria::qiYi)},
+        {"search statement: type", QStringLiteral("用户类型"), searched(&SearchCriteria::jiBue)},
+        {"search statement: installer", QStringLiteral("安装人员"), searched(&SearchCriteria::anZhuang)},
+        {"register read by pages: findFirst", QStringLiteral("户号"), foundIn(paged)},
+        {"register held whole: findFirst", QStringLiteral("户号"), foundIn(whole)},
+        {"work order: subscriber by number", QStringLiteral("户号"),
+         [&](const QString& t) { return one(orders.subscriberByHuHao(t)); }},
+    };
+    tvtest::checkStoreLookups(lookups);
 }
 
 TEST_P(HostileTextTest, ThePaymentRemarkRefusesAControlCharacterAndKeepsATab)

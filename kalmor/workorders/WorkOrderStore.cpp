@@ -9,6 +9,7 @@
 #include "SubscriberStore.h"
 #include "TextNum.h"
 #include "Transaction.h"
+#include "TypedText.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,11 +87,6 @@ QStringList businessTypes()
 {
     return {QStringLiteral("开户"), QStringLiteral("迁户"), QStringLiteral("复机"),
             QStringLiteral("报停"), QStringLiteral("转户"), QStringLiteral("增机")};
-}
-
-qint64 counterFromSetting(const QString& setting)
-{
-    return static_cast<qint64>(std::llround(val(setting) + 1));
 }
 
 QString formatOrderNumber(qint64 counter, const QString& widthOf)
@@ -209,6 +205,7 @@ std::optional<QString> WorkOrderStore::plateOwner(const QString& plate, const QS
 {
     if (plate.isEmpty())
         return std::nullopt;
+    requireText(QStringLiteral("有线牌号"), plate, TextUse::Condition);
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q("户号"), q(kUsers), q("有线牌号"));
     QVariantList binds{plate};
     if (!except.isEmpty()) {

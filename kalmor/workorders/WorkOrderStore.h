@@ -44,8 +44,6 @@ struct OrderSubscriber {
 // The business types in the order the window lists them.
 QStringList businessTypes();
 
-// The counter as the window keeps it: the setting's leading number plus one, rounded.
-qint64 counterFromSetting(const QString& setting);
 // The counter written in decimal, padded with zeros to the length of `widthOf`; a counter with
 // more digits is written in full.
 QString formatOrderNumber(qint64 counter, const QString& widthOf);

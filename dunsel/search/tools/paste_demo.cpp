@@ -1,16 +1,18 @@
 // paste_demo TVDAT SHOTDIR: pastes texts holding a NUL from the clipboard into the subscriber
-// search's name box, into the payment window's input box and into the region list's prompt for a
-// new region on a desktop data file, as a clerk would with Ctrl+V, presses the search (or OK), and
+// search's name box, into the payment window's input box, into the region list's prompt for a
+// new region and into the account window's prompts of 查编号 and 查流水号 on a desktop data file, as a clerk would with Ctrl+V, presses the search (or OK), and
 // saves a picture of the screen with the message box the program shows (the real one) into
 // SHOTDIR before closing it.
 #include "DataFileTool.h"
 #include "Db.h"
+#include "DesktopShared.h"
 #include "MainFrame.h"
 #include "PickListWindows.h"
 #include "RegisterDesktopLists.h"
 #include "RegisterDesktopSearch.h"
 #include "Shared.h"
 #include "fFindUser.h"
+#include "fNewUser.h"
 #include "fPay.h"
 
 #include <QApplication>
@@ -127,6 +129,32 @@ int main(int argc, char** argv)
     QTextStream(stdout) << "regions stored: "
                         << db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"区域\"")).toInt() << "\n";
     fQiYi::instance(false)->cmdClose->click();
+    settle();
+
+    // 用户资料: 查编号 and 查流水号 ask for the number; "ab", a NUL, "cd" pasted there, then OK.
+    dunsel::DesktopShared::bStar = true; // opened from the menu: no reminder of the work orders
+    auto* account = new dunsel::fNewUser(db);
+    account->setAttribute(Qt::WA_DeleteOnClose);
+    account->show();
+    settle();
+    int shot = 5;
+    for (QPushButton* button : {account->cmdFind, account->cmdFind2}) {
+        const QString name = QStringLiteral("%1-account-%2-nul.png").arg(shot++, 2, 10, QLatin1Char('0')).arg(button->objectName());
+        QTimer::singleShot(300, [name] {
+            auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!prompt) {
+                QTextStream(stdout) << "no prompt\n";
+                return;
+            }
+            paste(prompt->findChild<QLineEdit*>(), QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"));
+            whenBoxShows(name);
+            prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        button->click();
+        settle();
+        QTextStream(stdout) << "account shown: " << account->cboBanHao->currentText() << "\n";
+    }
+    account->close();
     settle();
     // As the program does after its event loop: the connection goes before the SQL driver's own
     // statics do.

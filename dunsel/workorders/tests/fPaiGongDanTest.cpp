@@ -224,6 +224,28 @@ TEST_F(WorkOrderWindow, RefusalsStoreNothingAndAFailedStoreKeepsTheOrderOnScreen
     EXPECT_EQ(w->txtGongdanBanHao->text(), QStringLiteral("0000002"));
 }
 
+TEST_F(WorkOrderWindow, ACounterSettingThatIsNoCountInRangeStoresNoOrder)
+{
+    fPaiGongDan* w = window();
+    // A negative count, one beyond every integer, one written as a power.
+    for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("99999999999999999999"), QStringLiteral("1e300")}) {
+        SCOPED_TRACE(bad.toStdString());
+        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), bad);
+        dialogs().clearShown();
+        startOrder(QStringLiteral("A001"), 3);
+        dialogs().answer(Answer::OK);
+        for (int i = 0; i < 10 && dialogs().messages().isEmpty(); ++i)
+            w->cmdNew->click();
+        // The error box names the setting when the order is to be stored; nothing is stored.
+        const QString shown = dialogs().messages().value(0);
+        EXPECT_TRUE(shown.contains(QStringLiteral("PaiGongDanNum")) && shown.contains(bad)) << shown;
+        EXPECT_EQ(orders(), 0);
+        EXPECT_EQ(counterSetting(), bad);
+        EXPECT_TRUE(Db::readBool(userValue("A001", "计费状态")));
+        w->cmdCancel->click();
+    }
+}
+
 TEST_F(WorkOrderWindow, ANamePartOpensThePickList)
 {
     QList<QStringList> offered;

@@ -21,7 +21,9 @@ class OrderNumbersTest : public OrderTest {};
 
 TEST_P(OrderNumbersTest, ACounterSettingThatIsNoPlainNumberStoresNoOrder)
 {
-    for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
+    // A negative count, one beyond every integer, one written as a power, one of 19 digits.
+    for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("99999999999999999999"), QStringLiteral("1e300"),
+                               QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
         Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), bad);
         WorkOrderContext& c = context();
         c = WorkOrderContext{};

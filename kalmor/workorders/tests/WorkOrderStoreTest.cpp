@@ -50,24 +50,12 @@ OrderEffect splitOfTwoSets()
 
 } // namespace
 
-TEST(OrderNumber, CounterAndWidth)
+TEST(OrderNumber, WrittenToTheWidthOfTheCounterSetting)
 {
-    struct Case {
-        const char* setting;
-        qint64 counter;
-        const char* first;
-    } cases[] = {
-        {"0000001", 2, "0000002"}, // the default setting
-        {"0000041", 42, "0000042"},
-        {"9999999", 10000000, "10000000"}, // one digit longer
-        {"", 1, "1"},                      // no width: the plain number
-        {"12abc", 13, "00013"},            // the leading number, the text's width
-    };
-    for (const Case& c : cases) {
-        const QString s = QString::fromUtf8(c.setting);
-        EXPECT_EQ(counterFromSetting(s), c.counter) << c.setting;
-        EXPECT_EQ(formatOrderNumber(counterFromSetting(s), s), QString::fromUtf8(c.first)) << c.setting;
-    }
+    EXPECT_EQ(formatOrderNumber(2, QStringLiteral("0000001")), QStringLiteral("0000002")); // the default setting
+    EXPECT_EQ(formatOrderNumber(42, QStringLiteral("0000041")), QStringLiteral("0000042"));
+    EXPECT_EQ(formatOrderNumber(10000000, QStringLiteral("9999999")), QStringLiteral("10000000")); // one digit longer
+    EXPECT_EQ(formatOrderNumber(1, QString()), QStringLiteral("1")); // no width: the plain number
 }
 
 class WorkOrderStoreTest : public OrderTest {};

@@ -208,6 +208,9 @@ TEST_P(SettingsTest, TypedCountersAreCheckedBeforeAnythingIsStored) {
         {false, "00001", "00001"}, {false, " 0042 ", "0042"}, {false, "12a", nullptr},
         {false, "", nullptr},      {false, "1234567890123456789", nullptr},
         {true, "0000099", "0000099"}, {true, "A001", nullptr},
+        // No count in range: negative, beyond every integer, written as a power.
+        {true, "-5", nullptr}, {true, "99999999999999999999", nullptr}, {true, "1e300", nullptr},
+        {true, "999999999999999999", "999999999999999999"},
     };
     setCounter(7);
     for (const Case& c : cases) {
