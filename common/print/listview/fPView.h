@@ -105,6 +105,9 @@ private:
     explicit fPView(QWidget* parent = nullptr);
     void DoAddColumns();
     void renderPage(const ListPager::Page& page);
+    // The rows a screen can show at once, and the columns made wide enough for them.
+    int rowsOnScreen() const;
+    void fitShownColumns();
     void nextPage();
     void syncButtons();
     void setCountText(const QString& text);
