@@ -382,7 +382,40 @@ QString dateTimeValueText(const QVariant& value)
     return dt.time() == QTime(0, 0) ? isoDate(dt.date()) : isoDateTime(dt);
 }
 
+// An amount in its general form (as Money::toGeneralString writes it: no trailing zeros, no
+// point for a whole amount), written by its digits.
+QString moneyText(const Money& m)
+{
+    const std::int64_t units = m.units();
+    const bool negative = units < 0;
+    std::uint64_t a = negative ? std::uint64_t(-(units + 1)) + 1 : std::uint64_t(units);
+    std::uint64_t whole = a / std::uint64_t(Money::kScale);
+    std::uint64_t frac = a % std::uint64_t(Money::kScale);
+    char16_t buf[32];
+    int n = 0;
+    if (negative && a != 0)
+        buf[n++] = u'-';
+    char16_t digits[24];
+    int d = 0;
+    do {
+        digits[d++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    while (d > 0)
+        buf[n++] = digits[--d];
+    if (frac != 0) {
+        buf[n++] = u'.';
+        for (std::uint64_t place = std::uint64_t(Money::kScale) / 10; place > 0 && frac != 0; place /= 10) {
+            buf[n++] = char16_t(u'0' + frac / place);
+            frac %= place;
+        }
+    }
+    return QString(reinterpret_cast<const QChar*>(buf), n);
+}
+
 } // namespace
+
+QString listMoneyText(const Money& m) { return moneyText(m); }
 
 QString defaultText(const QVariant& value, FieldKind kind)
 {
@@ -390,7 +423,7 @@ QString defaultText(const QVariant& value, FieldKind kind)
         return QString();
     switch (kind) {
     case FieldKind::Currency:
-        return Money::fromSql(value).toGeneralString();
+        return moneyText(Money::fromSql(value));
     case FieldKind::Date:
         return dateValueText(value);
     case FieldKind::DateTime:

@@ -246,7 +246,8 @@ void fPView::showViewer()
             sub_->showMaximized();
         }
         show();
-        mdi->setActiveSubWindow(sub_);
+        if (mdi->activeSubWindow() != sub_)
+            mdi->setActiveSubWindow(sub_);
     } else {
         const bool wasVisible = isVisible();
         show();
@@ -374,10 +375,10 @@ void fPView::renderPage(const ListPager::Page& page)
     setListStatus(QStringLiteral("正在加载数据..."));
     QProgressBar* prb = listProgressBar();
     const double step = prb ? double(prb->maximum()) / double(pager_.pageSize()) : 0.0;
-    if (prb) {
+    // The bar is shown with the first progress: a page filled before the window can repaint
+    // would only show and hide it unseen.
+    if (prb)
         prb->setValue(prb->minimum());
-        prb->setVisible(true);
-    }
     WaitCursor wait;
     Lvw->clear();
 
@@ -411,8 +412,11 @@ void fPView::renderPage(const ListPager::Page& page)
             flush();
         if (i % 32 == 0 && yield.due()) {
             flush();
-            if (prb)
+            if (prb) {
+                if (prb->isHidden())
+                    prb->setVisible(true);
                 prb->setValue(int(i * step));
+            }
             yield.run();
             if (!self) {
                 // The viewer was closed and unloaded meanwhile.
@@ -429,7 +433,8 @@ void fPView::renderPage(const ListPager::Page& page)
     keepHeadingOrder(Lvw);
     fitShownColumns();
     if (prb) {
-        prb->setVisible(false);
+        if (!prb->isHidden())
+            prb->setVisible(false);
         prb->setValue(int(page.rows * step));
     }
     setListStatus(QStringLiteral("就绪"));
@@ -461,6 +466,23 @@ int roughWidth(const QString& text)
 
 } // namespace
 
+int fPView::headingWidth(int column)
+{
+    // The same tables come back to the viewer again and again: their headings are measured once
+    // for the heading's font (and its room for a sort mark).
+    QHeaderView* header = Lvw->header();
+    const QString key = header->font().key() + (header->isSortIndicatorShown() ? u'|' : u'-')
+                        + Lvw->headerItem()->text(column);
+    auto known = headingWidths_.constFind(key);
+    if (known != headingWidths_.constEnd())
+        return *known;
+    const int w = header->sectionSizeHint(column);
+    if (headingWidths_.size() > 2000)
+        headingWidths_.clear();
+    headingWidths_.insert(key, w);
+    return w;
+}
+
 void fPView::fitShownColumns()
 {
     // Shaping a Chinese text to measure it costs more than making its row: of the rows a screen
@@ -486,7 +508,7 @@ void fPView::fitShownColumns()
             widest.back() = {w, std::move(text)};
             std::sort(widest.begin(), widest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         }
-        int want = header->sectionSizeHint(c);
+        int want = headingWidth(c);
         for (const auto& k : widest)
             if (k.first > 0)
                 want = std::max(want, std::min(fm.horizontalAdvance(k.second) + padding, cap));

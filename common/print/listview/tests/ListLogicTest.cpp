@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <limits>
 #include <gtest/gtest.h>
 
 using tv::ListPager;
@@ -198,4 +199,19 @@ TEST(ListTableTest, DateTextsFromEveryStoredForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(tv::defaultText(c.value, c.kind), QString::fromUtf8(c.shown)) << c.value.toString().toStdString();
+}
+
+// Amounts as a list shows them: the general form, for whole amounts, fen, the finest units, signs
+// and the largest amounts.
+TEST(ListTableTest, AmountTextsAreTheGeneralForm)
+{
+    const std::int64_t units[] = {0, 1, 9, 10, 100, 1000, 9999, 10000, 10001, 12345, 120000, 123400,
+                                  2165000, -1, -10000, -12345, -9999, std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1};
+    for (std::int64_t u : units) {
+        const tv::Money m = tv::Money::fromUnits(u);
+        EXPECT_EQ(tv::listMoneyText(m), m.toGeneralString()) << u;
+    }
+    EXPECT_EQ(tv::defaultText(QStringLiteral("216.5"), tv::FieldKind::Currency), QStringLiteral("216.5"));
+    EXPECT_EQ(tv::defaultText(216, tv::FieldKind::Currency), QStringLiteral("216"));
 }

@@ -16,6 +16,10 @@ using namespace listtest;
 
 namespace {
 
+// Each side takes a few milliseconds: enough rounds that a moment of a busy machine does not
+// decide the median.
+constexpr int kRounds = 15;
+
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // Every row of the list, its cells' texts left to right.
@@ -72,7 +76,7 @@ TEST_F(ViewerTest, FillTime)
                   bare.addTopLevelItems(items);
               },
               {}, [&] { bareShown = everyRow(&bare); }}},
-            5);
+            kRounds);
         EXPECT_EQ(shown.size(), rows);
         EXPECT_EQ(shown, bareShown);
         EXPECT_EQ(headers(viewer().Lvw), t.fieldNames());
@@ -148,7 +152,7 @@ TEST_P(ViewerQueryBenchmark, FirstPageOfAMillionRows)
               for (const QList<QVariant>& row : plainRows)
                   plainPage << shownTexts(plainFields, row);
           }}},
-        5);
+        kRounds);
     EXPECT_EQ(viewerCount, rows);
     EXPECT_EQ(plainCount, rows);
     EXPECT_EQ(viewerPage.size(), 100);
