@@ -1,9 +1,9 @@
 // Builds a database of realistic size (100,000 subscribers, 1,000,000 charges; 2,000 and 10,000
 // at the small size) on the local file and on the server, and times opening it and loading the
 // shared recordsets beside a bare connection reading the same rows with plain statements, then a
-// subscriber found in the loaded register and one subscriber's charge history beside the same
-// statements. Each pair is taken in turn from warm caches. Prints the medians and ratios; fails
-// only when the two read other rows.
+// subscriber found by number in the register as the program reads it and one subscriber's charge
+// history beside the same statements. Each pair is taken in turn from warm caches. Prints the
+// medians and ratios; fails only when the two read other rows.
 
 #include "BenchSupport.h"
 #include "Db.h"
@@ -121,6 +121,28 @@ void fill(tv::Db& db) {
     tx.commit();
 }
 
+// A value as text that reads alike from the program's recordset and from a bare query: dates in
+// ISO form, yes/no as 1/0, numbers (money as the server's numeric text) in their shortest form.
+QString sameText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        break;
+    }
+    const QString s = v.toString().trimmed();
+    bool number = false;
+    const double d = s.toDouble(&number);
+    return number ? QString::number(d, 'g', 15) : s;
+}
+
 // A bare connection of Qt's driver, without the program's session set-up.
 class BareConnection {
 public:
@@ -154,6 +176,22 @@ public:
             q.addBindValue(b);
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
         return tvtest::readEveryValue(q);
+    }
+
+    // Every value of the statement's first row (empty without one).
+    QVariantList firstRow(const QString& sql, const QVariantList& binds = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QVariantList row;
+        if (q.next())
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c);
+        return row;
     }
 
 private:
@@ -194,20 +232,38 @@ void compareLoading(tv::Backend backend, const QString& name, const std::functio
     EXPECT_EQ(loaded, read);
     EXPECT_EQ(loaded.value(kShared.indexOf(QStringLiteral("用户资料"))), kSubscribers);
 
-    tv::RecordSet& users = sets.at(size_t(kShared.indexOf(QStringLiteral("用户资料"))));
+    // A subscriber found by number in the register as the program holds it (read by pages): the
+    // database finds the row by its key, and the row's place in the register is counted. By hand,
+    // the same two statements.
+    tv::RecordSet users = tv::RecordSet::openPaged(*db, QStringLiteral("用户资料"));
     BareConnection bare(backend, name);
     bool found = false;
-    int foundByHand = 0;
+    QVariantList foundRow, rowByHand;
+    int place = -1, placeByHand = -2;
     tvtest::compareInTurn("data_benchmark", QStringLiteral("find a subscriber, %1").arg(where), kSubscribers,
-                          {{QStringLiteral("in the shared recordset"),
-                            [&] { found = users.findFirst(QStringLiteral("户号"), kNearLast); }},
-                           {QStringLiteral("SELECT by number"), [&] {
-                                foundByHand = bare.readAll(QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {kNearLast});
+                          {{QStringLiteral("the register's recordset, by number"),
+                            [&] { found = users.findFirst(QStringLiteral("户号"), kNearLast); },
+                            [&] { users.moveFirst(); },
+                            [&] {
+                                foundRow.clear();
+                                for (int f = 0; f < users.fieldCount(); ++f)
+                                    foundRow << users.value(f);
+                                place = users.absolutePosition();
+                            }},
+                           {QStringLiteral("SELECT by number and its place"), [&] {
+                                rowByHand = bare.firstRow(QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {kNearLast});
+                                placeByHand = bare.firstRow(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"户号\" < ?"),
+                                                            {kNearLast}).value(0).toInt();
                             }}},
                           5);
     EXPECT_TRUE(found);
     EXPECT_EQ(users.text(QStringLiteral("户号")), kNearLast);
-    EXPECT_EQ(foundByHand, 1);
+    EXPECT_EQ(place, kSubscribers - 2);
+    EXPECT_EQ(place, placeByHand);
+    // The same row, value by value (each side's driver values, compared as text).
+    ASSERT_EQ(foundRow.size(), rowByHand.size());
+    for (int f = 0; f < foundRow.size(); ++f)
+        EXPECT_EQ(sameText(foundRow[f]), sameText(rowByHand[f])) << "field " << f;
 
     int history = 0, historyByHand = 0;
     tvtest::compareInTurn("data_benchmark", QStringLiteral("one subscriber's charge history, %1").arg(where), kCharges,

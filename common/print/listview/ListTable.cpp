@@ -274,23 +274,160 @@ ListTable ListTable::fromRecordSet(RecordSet& r)
     return t;
 }
 
+namespace {
+
+// Reading and writing dates through Qt's format strings costs more than the rest of a list's row:
+// the forms a list shows are read and written here by their digits.
+
+int digitsAt(const QString& s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The date of a text that begins yyyy-MM-dd; invalid for any other text.
+QDate leadingIsoDate(const QString& s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return QDate();
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    return y > 0 && m >= 0 && d >= 0 ? QDate(y, m, d) : QDate();
+}
+
+void appendDigits(QString& out, int v, int n)
+{
+    char16_t buf[4];
+    for (int i = n - 1; i >= 0; --i) {
+        buf[i] = char16_t(u'0' + v % 10);
+        v /= 10;
+    }
+    out.append(QStringView(buf, n));
+}
+
+QString dateText(const QDate& d)
+{
+    if (d.year() < 1 || d.year() > 9999)
+        return isoDate(d);
+    QString out;
+    out.reserve(19);
+    appendDigits(out, d.year(), 4);
+    out += u'-';
+    appendDigits(out, d.month(), 2);
+    out += u'-';
+    appendDigits(out, d.day(), 2);
+    return out;
+}
+
+// yyyy-MM-dd HH:mm:ss, or the date alone at midnight.
+QString dateTimeText(const QDate& d, const QTime& t)
+{
+    if (t == QTime(0, 0))
+        return dateText(d);
+    if (d.year() < 1 || d.year() > 9999)
+        return isoDateTime(QDateTime(d, t));
+    QString out = dateText(d);
+    out += u' ';
+    appendDigits(out, t.hour(), 2);
+    out += u':';
+    appendDigits(out, t.minute(), 2);
+    out += u':';
+    appendDigits(out, t.second(), 2);
+    return out;
+}
+
+// A date as stored: text on the local file (yyyy-MM-dd, a date-time's date first), a date on the
+// server.
+QString dateValueText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return dateText(value.toDate());
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        const QDate d = leadingIsoDate(s);
+        if (d.isValid())
+            return dateText(d);
+    }
+    const QDate d = dateFromSql(value);
+    return d.isValid() ? isoDate(d) : value.toString();
+}
+
+QString dateTimeValueText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid())
+            return dateTimeText(dt.date(), dt.time());
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        const QDate d = leadingIsoDate(s);
+        if (d.isValid() && s.size() == 10)
+            return dateText(d);
+        if (d.isValid() && s.size() >= 19 && (s[10] == u' ' || s[10] == u'T') && s[13] == u':' && s[16] == u':') {
+            const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+            const QTime t = h >= 0 && m >= 0 && sec >= 0 ? QTime(h, m, sec) : QTime();
+            if (t.isValid())
+                return dateTimeText(d, t);
+        }
+    }
+    const QDateTime dt = dateTimeFromSql(value);
+    if (!dt.isValid())
+        return value.toString();
+    return dt.time() == QTime(0, 0) ? isoDate(dt.date()) : isoDateTime(dt);
+}
+
+// An amount in its general form (as Money::toGeneralString writes it: no trailing zeros, no
+// point for a whole amount), written by its digits.
+QString moneyText(const Money& m)
+{
+    const std::int64_t units = m.units();
+    const bool negative = units < 0;
+    std::uint64_t a = negative ? std::uint64_t(-(units + 1)) + 1 : std::uint64_t(units);
+    std::uint64_t whole = a / std::uint64_t(Money::kScale);
+    std::uint64_t frac = a % std::uint64_t(Money::kScale);
+    char16_t buf[32];
+    int n = 0;
+    if (negative && a != 0)
+        buf[n++] = u'-';
+    char16_t digits[24];
+    int d = 0;
+    do {
+        digits[d++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    while (d > 0)
+        buf[n++] = digits[--d];
+    if (frac != 0) {
+        buf[n++] = u'.';
+        for (std::uint64_t place = std::uint64_t(Money::kScale) / 10; place > 0 && frac != 0; place /= 10) {
+            buf[n++] = char16_t(u'0' + frac / place);
+            frac %= place;
+        }
+    }
+    return QString(reinterpret_cast<const QChar*>(buf), n);
+}
+
+} // namespace
+
+QString listMoneyText(const Money& m) { return moneyText(m); }
+
 QString defaultText(const QVariant& value, FieldKind kind)
 {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (kind) {
     case FieldKind::Currency:
-        return Money::fromSql(value).toGeneralString();
-    case FieldKind::Date: {
-        const QDate d = dateFromSql(value);
-        return d.isValid() ? isoDate(d) : value.toString();
-    }
-    case FieldKind::DateTime: {
-        const QDateTime dt = dateTimeFromSql(value);
-        if (!dt.isValid())
-            return value.toString();
-        return dt.time() == QTime(0, 0) ? isoDate(dt.date()) : isoDateTime(dt);
-    }
+        return moneyText(Money::fromSql(value));
+    case FieldKind::Date:
+        return dateValueText(value);
+    case FieldKind::DateTime:
+        return dateTimeValueText(value);
     default:
         break;
     }

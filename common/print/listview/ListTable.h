@@ -4,6 +4,7 @@
 // (and count) shown under the viewer's title.
 
 #include "Db.h"
+#include "Money.h"
 
 #include <QList>
 #include <QString>
@@ -85,6 +86,8 @@ private:
 // without trailing zeros, dates as yyyy-MM-dd (a date-time at midnight as its date alone),
 // Null as "".
 QString defaultText(const QVariant& value, FieldKind kind = FieldKind::Unknown);
+// An amount as a list shows it: the general form of Money::toGeneralString.
+QString listMoneyText(const Money& m);
 
 // A word a list writes in place of a coded yes/no field's value (a zero value counts as false).
 struct CellWord {

@@ -22,6 +22,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -64,15 +67,19 @@ public:
     }
     void setText(const QString& t)
     {
-        for (QLabel* l : labels) {
+        // The layers share one font: the text is measured once for all of them.
+        for (QLabel* l : labels)
             l->setText(t);
-            l->adjustSize();
+        if (!labels.isEmpty()) {
+            const QSize s = labels.first()->sizeHint();
+            for (QLabel* l : labels)
+                l->resize(s);
         }
         updateGeometry();
     }
     QSize sizeHint() const override
     {
-        QSize s = labels.isEmpty() ? QSize() : labels.last()->sizeHint();
+        QSize s = labels.isEmpty() ? QSize() : labels.first()->sizeHint();
         return s + QSize(int(labels.size()), int(labels.size()));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -239,7 +246,8 @@ void fPView::showViewer()
             sub_->showMaximized();
         }
         show();
-        mdi->setActiveSubWindow(sub_);
+        if (mdi->activeSubWindow() != sub_)
+            mdi->setActiveSubWindow(sub_);
     } else {
         const bool wasVisible = isVisible();
         show();
@@ -367,10 +375,10 @@ void fPView::renderPage(const ListPager::Page& page)
     setListStatus(QStringLiteral("正在加载数据..."));
     QProgressBar* prb = listProgressBar();
     const double step = prb ? double(prb->maximum()) / double(pager_.pageSize()) : 0.0;
-    if (prb) {
+    // The bar is shown with the first progress: a page filled before the window can repaint
+    // would only show and hide it unseen.
+    if (prb)
         prb->setValue(prb->minimum());
-        prb->setVisible(true);
-    }
     WaitCursor wait;
     Lvw->clear();
 
@@ -388,6 +396,9 @@ void fPView::renderPage(const ListPager::Page& page)
         return;
     }
 
+    // The progress bar repaints the window each time its value changes, which costs far more than
+    // a row: it is moved, and the window repainted, only when the event loop has not run for a
+    // while, so a page that fills quickly is not slowed by showing how far it got.
     FillYield yield;
     QList<QTreeWidgetItem*> batch;
     auto flush = [&] {
@@ -397,12 +408,15 @@ void fPView::renderPage(const ListPager::Page& page)
     QPointer<fPView> self(this);
     for (int i = 1; i <= page.rows; ++i) {
         batch << makeItem(rows.value(i - 1), i);
-        if (prb)
-            prb->setValue(int(i * step));
         if (batch.size() >= 250)
             flush();
-        if (i % 1000 == 0 || yield.due()) {
+        if (i % 32 == 0 && yield.due()) {
             flush();
+            if (prb) {
+                if (prb->isHidden())
+                    prb->setVisible(true);
+                prb->setValue(int(i * step));
+            }
             yield.run();
             if (!self) {
                 // The viewer was closed and unloaded meanwhile.
@@ -417,12 +431,90 @@ void fPView::renderPage(const ListPager::Page& page)
     }
     flush();
     keepHeadingOrder(Lvw);
-    fitColumns(Lvw);
-    if (prb)
-        prb->setVisible(false);
+    fitShownColumns();
+    if (prb) {
+        if (!prb->isHidden())
+            prb->setVisible(false);
+        prb->setValue(int(page.rows * step));
+    }
     setListStatus(QStringLiteral("就绪"));
     filling_ = false;
     syncButtons();
+}
+
+int fPView::rowsOnScreen() const
+{
+    // A row is at least a line of the list's font high.
+    const int lineHeight = QFontMetrics(Lvw->font()).height();
+    const QScreen* screen = Lvw->screen();
+    if (lineHeight <= 0 || !screen)
+        return 60;
+    return screen->availableGeometry().height() / lineHeight + 1;
+}
+
+namespace {
+
+// About how wide a text is, in half-width characters: a Chinese (or other full-width) character
+// counts as two.
+int roughWidth(const QString& text)
+{
+    int w = 0;
+    for (const QChar c : text)
+        w += c.unicode() >= 0x1100 ? 2 : 1;
+    return w;
+}
+
+} // namespace
+
+int fPView::headingWidth(int column)
+{
+    // The same tables come back to the viewer again and again: their headings are measured once
+    // for the heading's font (and its room for a sort mark).
+    QHeaderView* header = Lvw->header();
+    const QString key = header->font().key() + (header->isSortIndicatorShown() ? u'|' : u'-')
+                        + Lvw->headerItem()->text(column);
+    auto known = headingWidths_.constFind(key);
+    if (known != headingWidths_.constEnd())
+        return *known;
+    const int w = header->sectionSizeHint(column);
+    if (headingWidths_.size() > 2000)
+        headingWidths_.clear();
+    headingWidths_.insert(key, w);
+    return w;
+}
+
+void fPView::fitShownColumns()
+{
+    // Shaping a Chinese text to measure it costs more than making its row: of the rows a screen
+    // can show, only the few texts of a column that look widest by their characters are measured.
+    constexpr int kMeasured = 1;
+    const int rows = std::min(Lvw->topLevelItemCount(), rowsOnScreen());
+    QHeaderView* header = Lvw->header();
+    const QFontMetrics fm(Lvw->font());
+    // A long address is not worth the whole screen: about twenty Chinese characters at most.
+    const int cap = fm.horizontalAdvance(QString(20, QChar(0x4E2D)));
+    const int padding = 2 * Lvw->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Lvw) + 12;
+    for (int c = 0; c < Lvw->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        std::array<std::pair<int, QString>, kMeasured> widest{};
+        for (int r = 0; r < rows; ++r) {
+            QString text = Lvw->topLevelItem(r)->text(c);
+            const int w = roughWidth(text);
+            if (w <= widest.back().first)
+                continue;
+            if (std::any_of(widest.begin(), widest.end(), [&](const auto& k) { return k.second == text; }))
+                continue;
+            widest.back() = {w, std::move(text)};
+            std::sort(widest.begin(), widest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        }
+        int want = headingWidth(c);
+        for (const auto& k : widest)
+            if (k.first > 0)
+                want = std::max(want, std::min(fm.horizontalAdvance(k.second) + padding, cap));
+        if (want > Lvw->columnWidth(c))
+            Lvw->setColumnWidth(c, want);
+    }
 }
 
 void fPView::syncButtons()

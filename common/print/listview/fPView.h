@@ -7,6 +7,7 @@
 #include "ListPager.h"
 #include "ListTable.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -105,6 +106,10 @@ private:
     explicit fPView(QWidget* parent = nullptr);
     void DoAddColumns();
     void renderPage(const ListPager::Page& page);
+    // The rows a screen can show at once, and the columns made wide enough for them.
+    int rowsOnScreen() const;
+    void fitShownColumns();
+    int headingWidth(int column);
     void nextPage();
     void syncButtons();
     void setCountText(const QString& text);
@@ -119,6 +124,7 @@ private:
     bool filling_ = false;
     int fillGeneration_ = 0;
     QMdiSubWindow* sub_ = nullptr;
+    QHash<QString, int> headingWidths_; // by the heading's font and text
 };
 
 } // namespace tv

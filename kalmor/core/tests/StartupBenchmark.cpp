@@ -1,17 +1,21 @@
 // How long the program takes to start (data choice, login, month check and the main window's load,
 // as the clerk starts it) and how much memory that takes, on a register of 0, 100,000 and
 // 1,000,000 subscribers beside 10,000,000 charges (0, 1,000 and 5,000 beside 20,000 at the small
-// size), on the local file and on the server, beside a new connection doing the same reads with
-// plain statements; the two are taken in turn from warm caches, and must count the same
-// register. Beside it: the share of the start both databases spend alike (the password check), the
-// first things a window reads of the register, and the register held whole in memory.
+// size), on the local file and on the server. What is compared is the start-up's own reads (from
+// the data choice answered: the connection and the shared recordsets) beside the same reads by hand,
+// taken in turn from warm caches, row by row alike. The whole start-up is printed beside them as
+// figures, with its parts: the reads, the password check (a memory-hard hash worked out in the
+// program, alike on both databases) and the windows. Beside it: the first things a window reads of
+// the register, and the register held whole in memory.
 
 #include "BenchSupport.h"
 #include "CoreFixture.h"
 
 #include "Clock.h"
 #include "DbSetup.h"
+#include "Modal.h"
 #include "OpenData.h"
+#include "fLinkData.h"
 #include "Password.h"
 #include "RecordSet.h"
 #include "Settings.h"
@@ -19,8 +23,11 @@
 #include "Shared.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +57,57 @@ void report(const QString& what, qint64 ms, long kb = -1) {
                     double(kb) / 1024.0);
     std::fflush(stdout);
     ::testing::Test::RecordProperty(what.toStdString(), QString::number(ms).toStdString());
+}
+
+void reportMs(const QString& what, double ms) {
+    std::printf("  %-62s %8.1f ms\n", qPrintable(what), ms);
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty(what.toStdString(), QString::number(ms, 'f', 1).toStdString());
+}
+
+// A value as text that reads alike from the program's recordsets and from a bare query: dates in
+// ISO form, yes/no as 1/0, numbers (money as the server's numeric text) in their shortest form.
+QString sameText(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        break;
+    }
+    const QString s = v.toString().trimmed();
+    bool number = false;
+    const double d = s.toDouble(&number);
+    return number ? QString::number(d, 'g', 15) : s;
+}
+
+// The rows of the tables the start-up reads whole (the operators, the subscriber types, the System
+// row and the areas), each row's values as text; and the fields of the tables it opens without
+// rows.
+struct StartReads {
+    QList<QStringList> rows;
+    QStringList fields;
+    bool operator==(const StartReads&) const = default;
+};
+
+const QStringList kWhole = {QStringLiteral("SysUser"), QStringLiteral("用户类型"), QStringLiteral("System"),
+                            QStringLiteral("区域")};
+const QStringList kWithoutRows = {QStringLiteral("上机日志"), kUsers, kOrders};
+
+void addRows(StartReads& out, const QString& table, tv::RecordSet& rs) {
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row{table};
+        for (int f = 0; f < rs.fieldCount(); ++f)
+            row << sameText(rs.value(f));
+        out.rows << row;
+    }
 }
 
 class StartupBenchmark : public CoreTest {
@@ -141,49 +199,125 @@ protected:
         report(QStringLiteral("building: subscribers %1 .. %2").arg(from + 1).arg(to), t.elapsed());
     }
 
-    // The start of the program as the clerk does it and a new connection doing the same reads,
-    // three rounds in turn: the medians and the start's largest growth are reported. The shared
-    // data of one more start stays open.
+    // The start-up's reads (OpenData, with the data choice answered at once) beside a new
+    // connection doing the same reads by hand, three rounds in turn, their rows compared; then the
+    // whole start-up as the clerk does it, three times, its median and its parts printed. The
+    // shared data of one more start stays open.
     void start(bool server, int subscribers, const QString& label,
                const std::function<std::unique_ptr<tv::Db>()>& connect) {
-        long grown = 0, before = 0;
-        bool started = false;
+        StartReads programReads, plainReads_;
+        bool opened = false;
         int programUsers = -1, programOrders = -1, plainUsers = -2, plainOrders = -2;
-        compareInTurn(
-            "core_startup_benchmark", label, subscribers,
-            {{QStringLiteral("start-up to the main window"), [&] { started = mainWindow->Form_Load(*loginWindow); },
+        // The windows the data choice belongs to; nothing else is shown.
+        tv::Shared::closeData();
+        loginWindow.reset();
+        mainWindow = std::make_unique<tv::fMain>();
+        loginWindow = std::make_unique<tv::fEnter>(mainWindow.get());
+        // The program's side is timed from the data choice answered to the data open: the choice's
+        // window (figured apart below) and print.dat, opened before it, are not part of it.
+        QElapsedTimer sinceAnswer;
+        double programMs = 0;
+        std::vector<double> programRounds;
+        auto answerChoice = [&] {
+            onModal([server, &sinceAnswer](QDialog& d) {
+                auto* link = qobject_cast<tv::fLinkData*>(&d);
+                ASSERT_NE(link, nullptr) << "expected the data choice";
+                link->optData[server ? 0 : 1]->setChecked(true);
+                link->OKButton->click();
+                sinceAnswer.start();
+            });
+        };
+        std::vector<SideTimes> reads = timeInTurn(
+            {{QStringLiteral("the program: data opened (OpenData)"),
               [&] {
-                  prepareStart(server, subscribers);
-                  before = settledRssKb();
+                  opened = tv::OpenData();
+                  programMs = double(sinceAnswer.nsecsElapsed()) / 1e6;
               },
               [&] {
-                  grown = std::max(grown, rssKb() - before);
-                  ASSERT_TRUE(started) << qPrintable(label);
+                  tv::Shared::closeData();
+                  answerChoice();
+              },
+              [&] {
+                  ASSERT_TRUE(opened) << qPrintable(label);
+                  programRounds.push_back(programMs);
+                  programReads = StartReads{};
+                  addRows(programReads, QStringLiteral("SysUser"), *tv::Shared::rsSysUser);
+                  addRows(programReads, QStringLiteral("用户类型"), *tv::ServerShared::rsUserType);
+                  addRows(programReads, QStringLiteral("System"), *tv::Shared::rsSystem);
+                  addRows(programReads, QStringLiteral("区域"), *tv::ServerShared::rsAreas);
+                  for (tv::RecordSet* rs : {tv::Shared::rsLog.get(), tv::ServerShared::rsUsers.get(),
+                                            tv::ServerShared::rsProjects.get()})
+                      for (int f = 0; f < rs->fieldCount(); ++f)
+                          programReads.fields << rs->fieldName(f);
                   programUsers = tv::ServerShared::rsUsers->recordCount();
                   programOrders = tv::ServerShared::rsProjects->recordCount();
               }},
-             {QStringLiteral("plain SQL: connect and the same reads"), [&] { plainReads(*connect(), plainUsers, plainOrders); },
-              [] { tv::Shared::closeData(); }}},
+             {QStringLiteral("by hand: connect and the same SELECTs"), [&] { plainReads_ = readByHand(connect); },
+              [] { tv::Shared::closeData(); },
+              [&] {
+                  auto db = connect();
+                  plainUsers = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kUsers)).toInt();
+                  plainOrders = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kOrders)).toInt();
+              }}},
             3);
+        // The rounds timed come after the one that warmed the caches.
+        reads[0].ms.assign(programRounds.end() - std::ptrdiff_t(reads[1].ms.size()), programRounds.end());
+        reads[0].median = medianOf(reads[0].ms);
+        reportInTurn("core_startup_benchmark", label + QStringLiteral(": the start-up's reads"), subscribers, reads);
         EXPECT_EQ(programUsers, subscribers);
         EXPECT_EQ(plainUsers, subscribers);
         EXPECT_EQ(programOrders, plainOrders);
-        std::printf("  %-62s %9.1f MB\n", qPrintable(label + QStringLiteral(": start-up, largest growth of memory")),
-                    double(grown) / 1024.0);
-        prepareStart(server, subscribers);
-        EXPECT_TRUE(mainWindow->Form_Load(*loginWindow)) << qPrintable(label);
-        // Of which both databases spend alike: the login's password check, a memory-hard hash
-        // worked out in the program.
+        EXPECT_EQ(programReads.rows, plainReads_.rows) << qPrintable(label);
+        EXPECT_EQ(programReads.fields, plainReads_.fields) << qPrintable(label);
+        EXPECT_FALSE(programReads.rows.isEmpty());
+        tv::Shared::closeData();
+        dialogs().clearShown();
+
+        // The whole start-up as the clerk does it: the windows made, the data opened, the login
+        // and the month check.
+        long grown = 0;
+        std::vector<double> whole, windows;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            prepareStart(server, subscribers);
+            windows.push_back(double(t.nsecsElapsed()) / 1e6);
+            const long before = settledRssKb();
+            t.restart();
+            const bool started = mainWindow->Form_Load(*loginWindow);
+            whole.push_back(windows.back() + double(t.nsecsElapsed()) / 1e6);
+            grown = std::max(grown, rssKb() - before);
+            EXPECT_TRUE(started) << qPrintable(label);
+        }
+        // The login's password check, alone.
         const QVariant stored = tv::Shared::rsSysUser->value(QStringLiteral("Id"));
-        std::vector<qint64> checks;
+        std::vector<double> checks;
         for (int i = 0; i < 3; ++i) {
             QElapsedTimer t;
             t.start();
             EXPECT_TRUE(tv::password::matches(stored, kAdminPassword));
-            checks.push_back(t.elapsed());
+            checks.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        std::sort(checks.begin(), checks.end());
-        report(label + QStringLiteral(":   of which the password check"), checks[1]);
+        // The data choice that OpenData shows before it connects: the window made and answered.
+        std::vector<double> choices;
+        for (int i = 0; i < 3; ++i) {
+            chooseData(server);
+            QElapsedTimer t;
+            t.start();
+            {
+                tv::fLinkData choice(mainWindow.get());
+                tv::execModal(choice);
+            }
+            choices.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        const double wholeMs = medianOf(whole), readsMs = reads[0].median, checkMs = medianOf(checks);
+        reportMs(label + QStringLiteral(": whole start-up (median of 3)"), wholeMs);
+        reportMs(label + QStringLiteral(":   of which the reads (data opened)"), readsMs);
+        reportMs(label + QStringLiteral(":   of which the data choice window"), medianOf(choices));
+        reportMs(label + QStringLiteral(":   of which the password check"), checkMs);
+        reportMs(label + QStringLiteral(":   of which making the main and login windows"), medianOf(windows));
+        std::printf("  %-62s %9.1f MB\n", qPrintable(label + QStringLiteral(": start-up, largest growth of memory")),
+                    double(grown) / 1024.0);
     }
 
     // Everything before the main window's load: the windows made anew, the data choice and the
@@ -201,23 +335,30 @@ protected:
             dialogs().answer(Answer::Yes); // the first start asks for today's date
     }
 
-    // What the start-up reads, as plain statements on a fresh connection; the register's and the
-    // work orders' counts.
-    static void plainReads(tv::Db& db, int& users, int& orders) {
-        auto readAll = [&](const QString& sql) {
+    // What the start-up reads, as plain statements on a fresh connection: the tables read whole
+    // and the fields of those opened without rows.
+    static StartReads readByHand(const std::function<std::unique_ptr<tv::Db>()>& connect) {
+        StartReads out;
+        auto readAll = [&](tv::Db& db, const QString& table, const QString& sql) {
             QSqlQuery q = db.exec(sql);
-            QVariant last;
-            while (q.next())
-                last = q.value(0);
-            return last;
+            const int columns = q.record().count();
+            while (q.next()) {
+                QStringList row{table};
+                for (int c = 0; c < columns; ++c)
+                    row << sameText(q.value(c));
+                out.rows << row;
+            }
+            return q.record();
         };
-        for (const char* table : {"SysUser", "用户类型", "System", "区域"})
-            readAll(QStringLiteral("SELECT * FROM ") + tv::qid(QString::fromUtf8(table)));
-        for (const QString& table : {QStringLiteral("上机日志"), kUsers, kOrders})
-            readAll(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tv::qid(table)));
-        users = readAll(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kUsers)).toInt();
-        orders = readAll(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kOrders)).toInt();
-        readAll(QStringLiteral("SELECT COUNT(*) FROM ") + tv::qid(kUsers));
+        auto db = connect();
+        for (const QString& table : kWhole)
+            readAll(*db, table, QStringLiteral("SELECT * FROM ") + tv::qid(table));
+        for (const QString& table : kWithoutRows) {
+            const QSqlRecord rec = readAll(*db, table, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tv::qid(table)));
+            for (int c = 0; c < rec.count(); ++c)
+                out.fields << rec.fieldName(c);
+        }
+        return out;
     }
 
     // The first things the register windows read: a page of the list, the last row, a subscriber

@@ -1,8 +1,11 @@
 // Paging arithmetic, the row-count prompt, totals and details of the list viewer, without windows.
 #include "ListPager.h"
+#include "ListTable.h"
 #include "ListTotals.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
+#include <limits>
 #include <gtest/gtest.h>
 
 using tv::ListPager;
@@ -163,4 +166,52 @@ TEST(ListTotalsTest, RowDetailsBeginWithALineBreak)
     EXPECT_EQ(tv::rowDetails({QStringLiteral("户号"), QStringLiteral("姓名"), QStringLiteral("地址")},
                              {QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("东街1号")}),
               QStringLiteral("\n姓名 :  张三\n地址 :  东街1号"));
+}
+
+// Dates and date-times as a list shows them, from each form they are stored in: text on the local
+// file, date and timestamp values on the server, and text that is no date.
+TEST(ListTableTest, DateTextsFromEveryStoredForm)
+{
+    using tv::FieldKind;
+    struct Case {
+        QVariant value;
+        FieldKind kind;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("2003-11-13"), FieldKind::Date, "2003-11-13"},
+        {QStringLiteral(" 2003-11-13 "), FieldKind::Date, "2003-11-13"},
+        {QStringLiteral("2003-11-13 08:30:00"), FieldKind::Date, "2003-11-13"},
+        {QDate(2003, 1, 2), FieldKind::Date, "2003-01-02"},
+        {QDateTime(QDate(2003, 1, 2), QTime(9, 5)), FieldKind::Date, "2003-01-02"},
+        {QStringLiteral("2003-02-30"), FieldKind::Date, "2003-02-30"},
+        {QStringLiteral("13/11/2003"), FieldKind::Date, "13/11/2003"},
+        {QStringLiteral("2003-11-13 08:30:05"), FieldKind::DateTime, "2003-11-13 08:30:05"},
+        {QStringLiteral("2003-11-13T08:30:05"), FieldKind::DateTime, "2003-11-13 08:30:05"},
+        {QStringLiteral("2003-11-13 00:00:00"), FieldKind::DateTime, "2003-11-13"},
+        {QStringLiteral("2003-11-13"), FieldKind::DateTime, "2003-11-13"},
+        {QStringLiteral("2003-11-13 25:00:00"), FieldKind::DateTime, "2003-11-13"},
+        {QDateTime(QDate(2003, 11, 13), QTime(0, 0)), FieldKind::DateTime, "2003-11-13"},
+        {QDateTime(QDate(2003, 11, 13), QTime(23, 59, 7)), FieldKind::DateTime, "2003-11-13 23:59:07"},
+        {QDate(812, 3, 4), FieldKind::Date, "0812-03-04"},
+        {QVariant(), FieldKind::Date, ""},
+        {QStringLiteral("n/a"), FieldKind::DateTime, "n/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tv::defaultText(c.value, c.kind), QString::fromUtf8(c.shown)) << c.value.toString().toStdString();
+}
+
+// Amounts as a list shows them: the general form, for whole amounts, fen, the finest units, signs
+// and the largest amounts.
+TEST(ListTableTest, AmountTextsAreTheGeneralForm)
+{
+    const std::int64_t units[] = {0, 1, 9, 10, 100, 1000, 9999, 10000, 10001, 12345, 120000, 123400,
+                                  2165000, -1, -10000, -12345, -9999, std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1};
+    for (std::int64_t u : units) {
+        const tv::Money m = tv::Money::fromUnits(u);
+        EXPECT_EQ(tv::listMoneyText(m), m.toGeneralString()) << u;
+    }
+    EXPECT_EQ(tv::defaultText(QStringLiteral("216.5"), tv::FieldKind::Currency), QStringLiteral("216.5"));
+    EXPECT_EQ(tv::defaultText(216, tv::FieldKind::Currency), QStringLiteral("216"));
 }

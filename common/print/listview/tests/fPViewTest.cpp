@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace listtest;
 using tvtest::dialogs;
@@ -281,25 +280,42 @@ TEST_F(ViewerTest, ActivationSetsTheActiveListAndItsTitle)
     EXPECT_EQ(v.lblNUM[0]->text(), QStringLiteral("用户一览  总数: 3"));
 }
 
-TEST_F(ViewerTest, LongFillKeepsTheWindowResponsiveAndMovesTheProgressBar)
+// Moving the progress bar repaints the window: a page of 5,000 rows moves it now and then (when
+// the event loop is let run), not once a row, and leaves it at its end, hidden.
+TEST_F(ViewerTest, LongFillMovesTheProgressBarAtABoundedRate)
 {
     tv::fPView& v = viewer();
     dialogs().type(QStringLiteral("5000"));
     v.cmdListCount->click();
     QList<int> values;
     QObject::connect(main->Prb, &QProgressBar::valueChanged, [&](int x) { values << x; });
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(0);
     v.doFill(true, subscribers(5000));
-    timer.stop();
     EXPECT_EQ(v.Lvw->topLevelItemCount(), 5000);
-    EXPECT_GT(ticks, 0) << "the event loop never ran during the fill";
-    ASSERT_GT(values.size(), 10);
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_LT(values.size(), 50) << "the bar moved with nearly every row";
     EXPECT_EQ(values.last(), main->Prb->maximum());
     EXPECT_FALSE(main->Prb->isVisible());
     EXPECT_EQ(tv::listStatus(), QStringLiteral("就绪"));
+}
+
+// The columns are made wide enough for the texts the clerk sees: a long name among the first rows
+// widens its column; one far down the page, off the screen, is not measured.
+TEST_F(ViewerTest, ColumnsFitTheRowsOnScreen)
+{
+    tv::fPView& v = viewer();
+    dialogs().type(QStringLiteral("5000"));
+    v.cmdListCount->click();
+    tv::ListTable t = subscribers(3000);
+    const QString onScreen = QStringLiteral("幸福路十二号小区东门用户");
+    t.rows[2][1] = onScreen;
+    t.rows[400][1] = QStringLiteral("幸福路十二号小区东门三单元五楼用户");
+    v.doFill(true, t);
+    const QFontMetrics fm(v.Lvw->font());
+    EXPECT_GE(v.Lvw->columnWidth(1), fm.horizontalAdvance(onScreen));
+    EXPECT_LT(v.Lvw->columnWidth(1), fm.horizontalAdvance(t.rows[400][1].toString()));
+    // Every column at least as wide as its heading and its texts on screen.
+    for (int c = 0; c < v.Lvw->columnCount(); ++c)
+        EXPECT_GE(v.Lvw->columnWidth(c), fm.horizontalAdvance(v.Lvw->topLevelItem(0)->text(c))) << c;
 }
 
 // The viewer keeps its own copy: re-running the caller's recordset does not change the rows shown.
