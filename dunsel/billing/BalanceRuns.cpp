@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include <unordered_map>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace tv::dunsel {
 
@@ -123,98 +125,216 @@ Money autoStopLimit(const QString& stored) {
     return Money::fromText(stored);
 }
 
+namespace {
+
+// The late-fee run's working tables, this connection's own and gone with its transaction:
+// the distinct balances of the subscribers in arrears, and for each balance and formula the fee
+// and the late fee above which the subscriber passes the arrears limit.
+void dropLateFeeTables(Db& db) {
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tv_late_fee"));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tv_owed"));
+}
+
+} // namespace
+
 DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, const RunProgress& progress) {
-    constexpr int kStages = 3;
-    constexpr qint64 kTellEvery = 50000;
+    constexpr int kStages = 4;
     DailyRunResult r;
     const auto tell = [&](int done) {
         if (progress)
             progress(done, kStages, r.processed);
     };
+    const QString balance = qid(QStringLiteral("当前余额"));
+    const QString late = qid(QStringLiteral("滞纳金"));
+    const QString state = qid(QStringLiteral("计费状态"));
+    const QString level = qid(QStringLiteral("收费级别"));
+    // Rows in arrears are read in key order ("+" keeps SQLite off the balance index, which would
+    // visit half the register in balance order, one page after another at random).
+    const QString inArrears = QStringLiteral("+u.%1 < 0").arg(balance);
     db.writeTransaction([&] {
         r = DailyRunResult{};
         const QDate last = Db::readDate(systemValue(db, QStringLiteral("Date")));
         if (last.isValid() && last >= today)
             return; // today's late fees are in already
 
-        // Each formula is evaluated once per amount owed: arrears repeat (they are sums of the
-        // same rents), and the evaluator is the slow part of the run. A formula that fails once
-        // is not tried again: its subscribers get no late fee and the level is named once.
-        struct Formula {
-            bool ok = true;
-            std::unordered_map<qint64, qint64> fees; // amount owed -> late fee, in ten-thousandths
-        };
-        QHash<QString, Formula> formulas;
-        QByteArray changes = "[";
-        QSqlQuery q = db.exec(QStringLiteral("SELECT u.rowid, u.%1, u.%2, u.%3, u.%4, u.%5, l.rowid, COALESCE(l.%6, '') "
-                                             "FROM %7 AS u LEFT JOIN %8 AS l ON l.%9 = u.%4 AND u.%4 <> '' "
-                                             "WHERE u.%1 < 0 ORDER BY u.rowid")
-                                  .arg(qid(QStringLiteral("当前余额")), qid(QStringLiteral("滞纳金")),
-                                       qid(QStringLiteral("计费状态")), qid(QStringLiteral("收费级别")),
-                                       qid(QStringLiteral("有线编号")), qid(QStringLiteral("滞纳金计算方式")),
-                                       qid(kUsers), qid(kLevels), qid(QStringLiteral("级别名称"))));
-        q.setForwardOnly(true);
-        while (q.next()) {
-            if (++r.processed % kTellEvery == 0)
-                tell(0);
-            const qint64 id = q.value(0).toLongLong();
-            const Money balance = Money::fromSql(q.value(1));
-            const Money late = Money::fromSql(q.value(2));
-            const bool billing = !q.value(3).isNull() && q.value(3).toInt() != 0;
-            Money fee;
-            if (q.value(6).isNull()) {
-                r.missing << MissingLevel{q.value(5).toString(), q.value(4).toString()};
-            } else {
-                const QString text = q.value(7).toString();
-                // A level without a late-fee formula charges none.
+        // The levels, the first of each name; each late-fee formula once, however many levels
+        // share its text. A level without a formula charges none (-1).
+        QStringList names;
+        QList<int> formulaOf;
+        QStringList texts;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1, COALESCE(%2, '') FROM %3 ORDER BY rowid")
+                                      .arg(qid(QStringLiteral("级别名称")), qid(QStringLiteral("滞纳金计算方式")), qid(kLevels)));
+            while (q.next()) {
+                const QString name = q.value(0).toString();
+                if (name.isEmpty() || names.contains(name))
+                    continue;
+                const QString text = q.value(1).toString();
+                int k = -1;
                 if (!text.trimmed().isEmpty()) {
-                    Formula& f = formulas[text];
-                    if (f.ok) {
-                        const qint64 owed = (-balance).units();
-                        if (auto known = f.fees.find(owed); known != f.fees.end()) {
-                            fee = Money::fromUnits(known->second);
+                    k = int(texts.indexOf(text));
+                    if (k < 0) {
+                        k = int(texts.size());
+                        texts << text;
+                    }
+                }
+                names << name;
+                formulaOf << k;
+            }
+        }
+
+        // The balances owed, each once (from the balance index: a few thousand values however
+        // large the register), and for each the fee by every formula.
+        dropLateFeeTables(db);
+        db.execute(QStringLiteral("PRAGMA temp.cache_size = -65536"));
+        db.execute(QStringLiteral("CREATE TEMP TABLE tv_owed (id INTEGER PRIMARY KEY, bal NUMERIC NOT NULL UNIQUE)"));
+        db.execute(QStringLiteral("CREATE TEMP TABLE tv_late_fee (bal NUMERIC NOT NULL, k INTEGER NOT NULL, "
+                                  "fee INTEGER NOT NULL, thr INTEGER NOT NULL, PRIMARY KEY (bal, k)) WITHOUT ROWID"));
+        const int owedCount = db.execute(QStringLiteral("INSERT INTO temp.tv_owed (bal) SELECT DISTINCT %1 FROM %2 WHERE %1 < 0")
+                                             .arg(balance, qid(kUsers)));
+        tell(1);
+        if (owedCount > 0) {
+            std::vector<std::unique_ptr<tariffs::LateFeeFormula>> formulas;
+            for (const QString& text : texts)
+                formulas.push_back(std::make_unique<tariffs::LateFeeFormula>(text));
+            // The balances at which each formula failed.
+            std::vector<QVariantList> failed(formulas.size());
+            QByteArray rows = "[";
+            {
+                QSqlQuery q = db.exec(QStringLiteral("SELECT id, bal FROM temp.tv_owed ORDER BY id"));
+                q.setForwardOnly(true);
+                while (q.next()) {
+                    const qint64 id = q.value(0).toLongLong();
+                    const Money owed = -Money::fromSql(q.value(1));
+                    const auto row = [&](int k, Money fee) {
+                        if (rows.size() > 1)
+                            rows += ',';
+                        rows += '[' + QByteArray::number(id) + ',' + QByteArray::number(k) + ',' +
+                                QByteArray::number(fee.units()) + ',' +
+                                QByteArray::number((autoStop - owed - fee).units()) + ']';
+                    };
+                    row(-1, Money());
+                    for (std::size_t k = 0; k < formulas.size(); ++k) {
+                        Money fee;
+                        if (formulas[k]->refused()) {
+                            failed[k] << id;
                         } else {
                             try {
                                 // Rounded to the fen as it is generated: what is owed, paid and
                                 // printed is then always whole fen.
-                                fee = tariffs::evaluateAmount(tariffs::substituteLateFee((-balance).toDouble(), 1.0f, text))
-                                          .roundedToFen();
-                                f.fees.emplace(owed, fee.units());
+                                fee = formulas[k]->evaluate(owed.toDouble(), 1.0f).roundedToFen();
                             } catch (const AppError&) {
-                                f.ok = false;
-                                if (const QString level = q.value(4).toString(); !r.badFormulas.contains(level))
-                                    r.badFormulas << level;
+                                failed[k] << id;
                             }
                         }
+                        row(int(k), fee);
                     }
                 }
             }
-            const Money newLate = late + fee;
-            const bool suspend = billing && (-balance) + newLate > autoStop;
-            if (fee.isZero() && !suspend)
-                continue;
-            r.added += fee;
-            if (suspend)
-                ++r.suspended;
-            if (changes.size() > 1)
-                changes += ',';
-            changes += '[' + QByteArray::number(id) + ',' + QByteArray::number(newLate.units()) + ',' +
-                       (suspend ? '0' : (billing ? '1' : '0')) + ']';
+            rows += ']';
+            db.execute(QStringLiteral("INSERT INTO temp.tv_late_fee SELECT o.bal, j.value ->> 1, j.value ->> 2, j.value ->> 3 "
+                                      "FROM json_each(?) AS j JOIN temp.tv_owed AS o ON o.id = j.value ->> 0"),
+                       {QString::fromLatin1(rows)});
+
+            // A formula that fails for one subscriber's amount is not tried again for the
+            // subscribers after him in the register: they, and he, get no late fee from it;
+            // the level of the first is named.
+            std::vector<qint64> stopAt(formulas.size(), -1);
+            QList<QPair<qint64, QString>> bad;
+            for (std::size_t k = 0; k < formulas.size(); ++k) {
+                if (failed[k].isEmpty())
+                    continue;
+                QStringList marks;
+                QVariantList binds;
+                for (int i = 0; i < names.size(); ++i) {
+                    if (formulaOf[i] == int(k)) {
+                        marks << QStringLiteral("?");
+                        binds << names[i];
+                    }
+                }
+                QStringList ids;
+                for (const QVariant& id : failed[k])
+                    ids << QString::number(id.toLongLong());
+                binds << QStringLiteral("[") + ids.join(u',') + QStringLiteral("]");
+                QSqlQuery q = db.exec(QStringLiteral("SELECT u.rowid, u.%1 FROM %2 AS u WHERE u.%1 IN (%3) AND u.%4 IN "
+                                                     "(SELECT o.bal FROM temp.tv_owed AS o JOIN json_each(?) AS j ON o.id = j.value) "
+                                                     "ORDER BY u.rowid LIMIT 1")
+                                          .arg(level, qid(kUsers), marks.join(u','), balance),
+                                      binds);
+                if (q.next()) {
+                    stopAt[k] = q.value(0).toLongLong();
+                    bad << qMakePair(stopAt[k], q.value(1).toString());
+                }
+            }
+            std::sort(bad.begin(), bad.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& b : bad)
+                r.badFormulas << b.second;
+
+            // Each subscriber's formula: its number, -1 for none, -2 when his level is missing.
+            QString formula = QStringLiteral("-2");
+            QVariantList formulaBinds;
+            if (!names.isEmpty()) {
+                formula = QStringLiteral("CASE u.%1").arg(level);
+                for (int i = 0; i < names.size(); ++i) {
+                    const int k = formulaOf[i];
+                    if (k >= 0 && stopAt[std::size_t(k)] >= 0) {
+                        formula += QStringLiteral(" WHEN ? THEN CASE WHEN u.rowid < ? THEN %1 ELSE -1 END").arg(k);
+                        formulaBinds << names[i] << stopAt[std::size_t(k)];
+                    } else {
+                        formula += QStringLiteral(" WHEN ? THEN %1").arg(k);
+                        formulaBinds << names[i];
+                    }
+                }
+                formula += QStringLiteral(" ELSE -2 END");
+            }
+            const QString units = sqliteMoneyUnits(QStringLiteral("u.") + late);
+            const QString suspend = QStringLiteral("(u.%1 <> 0 AND %2 > f.thr)").arg(state, units);
+            const QString feeRow = QStringLiteral("f.bal = u.%1 AND f.k = MAX(%2, -1)").arg(balance, formula);
+
+            // What the run does, counted before it is done: the rows in arrears, those without a
+            // level, the fees and the suspensions.
+            {
+                QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1 = -2), 0), COALESCE(SUM(f.fee), 0), "
+                                                     "COALESCE(SUM(%2), 0), COALESCE(SUM(f.k IS NULL), 0) "
+                                                     "FROM %3 AS u LEFT JOIN temp.tv_late_fee AS f ON %4 WHERE %5")
+                                          .arg(formula, suspend, qid(kUsers), feeRow, inArrears),
+                                      formulaBinds + formulaBinds);
+                if (!q.next())
+                    throw AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金!"));
+                r.processed = q.value(0).toLongLong();
+                const qint64 missing = q.value(1).toLongLong();
+                r.added = Money::fromUnits(q.value(2).toLongLong());
+                r.suspended = q.value(3).toLongLong();
+                // Every balance owed has its fees; a row without would lose its late fee below.
+                if (q.value(4).toLongLong() != 0)
+                    throw AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金!"));
+                q.finish();
+                if (missing > 0) {
+                    QSqlQuery m = db.exec(QStringLiteral("SELECT u.%1, u.%2 FROM %3 AS u WHERE %4 AND %5 = -2 ORDER BY u.rowid")
+                                              .arg(qid(QStringLiteral("有线编号")), level, qid(kUsers), inArrears, formula),
+                                          formulaBinds);
+                    while (m.next())
+                        r.missing << MissingLevel{m.value(0).toString(), m.value(1).toString()};
+                }
+            }
+            tell(2);
+
+            // One statement over the rows in arrears, in key order, one look-up each: a row gets
+            // the fee and loses billing past the limit; a row with neither keeps its values as
+            // they are stored.
+            const QString newLate = sqliteMoneyFromUnits(QStringLiteral("%1 + f.fee").arg(units));
+            db.execute(QStringLiteral("UPDATE %1 AS u SET (%2, %3) = (SELECT "
+                                      "CASE WHEN f.fee <> 0 OR %4 THEN %5 ELSE u.%2 END, "
+                                      "CASE WHEN %4 THEN 0 WHEN f.fee <> 0 THEN (CASE WHEN u.%3 <> 0 THEN 1 ELSE 0 END) ELSE u.%3 END "
+                                      "FROM temp.tv_late_fee AS f WHERE %6) WHERE %7")
+                           .arg(qid(kUsers), late, state, suspend, newLate, feeRow, inArrears),
+                       formulaBinds);
         }
-        q.finish();
-        changes += ']';
-        tell(1);
-        if (changes.size() > 2)
-            db.execute(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = t.st FROM "
-                                      "(SELECT value ->> 0 AS id, value ->> 1 AS late, value ->> 2 AS st "
-                                      "FROM json_each(?)) AS t WHERE %1.rowid = t.id")
-                           .arg(qid(kUsers), qid(QStringLiteral("滞纳金")), sqliteMoneyFromUnits(QStringLiteral("t.late")),
-                                qid(QStringLiteral("计费状态"))),
-                       {QString::fromLatin1(changes)});
-        tell(2);
+        dropLateFeeTables(db);
+        tell(3);
         setSystemValue(db, QStringLiteral("Date"), db.bindDate(today));
         r.ran = true;
-        tell(3);
+        tell(4);
     });
     return r;
 }
