@@ -59,7 +59,6 @@ MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgre
             progress(done, kStages, r.processed);
     };
     const QString billed = QStringLiteral("u.%1 = 1").arg(qid(QStringLiteral("计费状态")));
-    const QString installed = QStringLiteral("u.%1 IS NOT NULL AND u.%1 <= ?").arg(qid(QStringLiteral("安装日期")));
     const QVariant day = db.bindDate(today);
     db.writeTransaction([&] {
         r = MonthlyRunResult{};
@@ -67,36 +66,26 @@ MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgre
         if (!stored.isNull() && stored.toInt() == monthNumber(today))
             return; // another copy has deducted this month already
 
-        // The rent of each level in ten-thousandths, read the way the deduction below reads it.
-        QHash<QString, qint64> rents;
+        // The counts and the total: one pass over the billed subscribers in key order, each
+        // subscriber's level looked up in the small table of levels. Neither the index of the
+        // levels nor that of the installation dates leads the pass ("+"): either would visit the
+        // register in its own order, one page after another at random.
+        const QString level = qid(QStringLiteral("收费级别"));
+        const QString rent = sqliteMoneyUnits(QStringLiteral("l.") + qid(QStringLiteral("月租合计")));
+        const QString installedInOrder = QStringLiteral("+u.%1 IS NOT NULL AND +u.%1 <= ?").arg(qid(QStringLiteral("安装日期")));
         {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-                                      .arg(qid(QStringLiteral("级别名称")), sqliteMoneyUnits(qid(QStringLiteral("月租合计"))),
-                                           qid(kLevels)));
-            while (q.next()) {
-                const QString name = q.value(0).toString();
-                if (!name.isEmpty() && !rents.contains(name))
-                    rents.insert(name, q.value(1).toLongLong());
-            }
-        }
-        // The counts and the total by level: one pass over the billed subscribers, however many
-        // levels there are.
-        {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT u.%1, COUNT(*), COALESCE(SUM(CASE WHEN %2 THEN 1 ELSE 0 END), 0) "
-                                                 "FROM %3 AS u WHERE %4 GROUP BY u.%1")
-                                      .arg(qid(QStringLiteral("收费级别")), installed, qid(kUsers), billed),
-                                  {day});
-            while (q.next()) {
-                const qint64 count = q.value(1).toLongLong();
-                const qint64 done = q.value(2).toLongLong();
-                r.processed += count;
-                const auto rent = q.value(0).isNull() ? rents.cend() : rents.constFind(q.value(0).toString());
-                if (rent == rents.cend()) {
-                    r.withoutLevel += count;
-                    continue;
-                }
-                r.notInstalled += count - done;
-                r.total += Money::fromUnits(*rent * done);
+            QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(l.rowid IS NULL), 0), "
+                                                 "COALESCE(SUM(l.rowid IS NOT NULL AND NOT (%1)), 0), "
+                                                 "COALESCE(SUM(CASE WHEN l.rowid IS NOT NULL AND %1 THEN %2 END), 0) "
+                                                 "FROM %3 AS u LEFT JOIN %4 AS l ON l.%5 = +u.%6 AND +u.%6 <> '' WHERE %7")
+                                      .arg(installedInOrder, rent, qid(kUsers), qid(kLevels), qid(QStringLiteral("级别名称")),
+                                           level, billed),
+                                  {day, day});
+            if (q.next()) {
+                r.processed = q.value(0).toLongLong();
+                r.withoutLevel = q.value(1).toLongLong();
+                r.notInstalled = q.value(2).toLongLong();
+                r.total = Money::fromUnits(q.value(3).toLongLong());
             }
         }
         if (r.withoutLevel > 0) {
@@ -106,12 +95,12 @@ MonthlyRunResult runMonthlyDeduction(Db& db, const QDate& today, const RunProgre
         tell(1);
 
         const QString balance = qid(QStringLiteral("当前余额"));
-        db.execute(QStringLiteral("UPDATE %1 AS u SET %2 = %3 FROM %4 AS l "
-                                  "WHERE l.%5 = u.%6 AND u.%6 <> '' AND %7 AND %8")
+        db.execute(QStringLiteral("UPDATE %1 AS u SET %2 = %3 WHERE %4 AND %5 AND +u.%6 <> '' AND +u.%6 IN (SELECT %7 FROM %8)")
                        .arg(qid(kUsers), balance,
-                            sqliteMoneyFromUnits(QStringLiteral("%1 - %2").arg(sqliteMoneyUnits(QStringLiteral("u.") + balance),
-                                                                     sqliteMoneyUnits(QStringLiteral("l.") + qid(QStringLiteral("月租合计"))))),
-                            qid(kLevels), qid(QStringLiteral("级别名称")), qid(QStringLiteral("收费级别")), billed, installed),
+                            sqliteMoneyFromUnits(QStringLiteral("%1 - (SELECT %2 FROM %3 AS l WHERE l.%4 = u.%5)")
+                                                     .arg(sqliteMoneyUnits(QStringLiteral("u.") + balance), rent, qid(kLevels),
+                                                          qid(QStringLiteral("级别名称")), level)),
+                            billed, installedInOrder, level, qid(QStringLiteral("级别名称")), qid(kLevels)),
                    {day});
         tell(2);
         setSystemValue(db, QStringLiteral("Month"), monthNumber(today));
@@ -128,8 +117,8 @@ Money autoStopLimit(const QString& stored) {
 namespace {
 
 // The late-fee run's working tables, this connection's own and gone with its transaction:
-// the distinct balances of the subscribers in arrears, and for each balance and formula the fee
-// and the late fee above which the subscriber passes the arrears limit.
+// the distinct balances of the subscribers in arrears, and for each balance the fee by each
+// formula and the late fee above which the subscriber passes the arrears limit.
 void dropLateFeeTables(Db& db) {
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tv_late_fee"));
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tv_owed"));
@@ -188,8 +177,6 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
         dropLateFeeTables(db);
         db.execute(QStringLiteral("PRAGMA temp.cache_size = -65536"));
         db.execute(QStringLiteral("CREATE TEMP TABLE tv_owed (id INTEGER PRIMARY KEY, bal NUMERIC NOT NULL UNIQUE)"));
-        db.execute(QStringLiteral("CREATE TEMP TABLE tv_late_fee (bal NUMERIC NOT NULL, k INTEGER NOT NULL, "
-                                  "fee INTEGER NOT NULL, thr INTEGER NOT NULL, PRIMARY KEY (bal, k)) WITHOUT ROWID"));
         const int owedCount = db.execute(QStringLiteral("INSERT INTO temp.tv_owed (bal) SELECT DISTINCT %1 FROM %2 WHERE %1 < 0")
                                              .arg(balance, qid(kUsers)));
         tell(1);
@@ -197,6 +184,15 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
             std::vector<std::unique_ptr<tariffs::LateFeeFormula>> formulas;
             for (const QString& text : texts)
                 formulas.push_back(std::make_unique<tariffs::LateFeeFormula>(text));
+            // One row a balance: the limit without a fee (thr), then each formula's fee (fK) and
+            // limit (tK). The subscriber passes the limit when his late fee is above it.
+            QStringList columns = {QStringLiteral("bal NUMERIC PRIMARY KEY"), QStringLiteral("thr INTEGER NOT NULL")};
+            QStringList values = {QStringLiteral("o.bal"), QStringLiteral("j.value ->> 1")};
+            for (std::size_t k = 0; k < formulas.size(); ++k) {
+                columns << QStringLiteral("f%1 INTEGER NOT NULL").arg(k) << QStringLiteral("t%1 INTEGER NOT NULL").arg(k);
+                values << QStringLiteral("j.value ->> %1").arg(2 + 2 * k) << QStringLiteral("j.value ->> %1").arg(3 + 2 * k);
+            }
+            db.execute(QStringLiteral("CREATE TEMP TABLE tv_late_fee (%1) WITHOUT ROWID").arg(columns.join(QStringLiteral(", "))));
             // The balances at which each formula failed.
             std::vector<QVariantList> failed(formulas.size());
             QByteArray rows = "[";
@@ -206,14 +202,9 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
                 while (q.next()) {
                     const qint64 id = q.value(0).toLongLong();
                     const Money owed = -Money::fromSql(q.value(1));
-                    const auto row = [&](int k, Money fee) {
-                        if (rows.size() > 1)
-                            rows += ',';
-                        rows += '[' + QByteArray::number(id) + ',' + QByteArray::number(k) + ',' +
-                                QByteArray::number(fee.units()) + ',' +
-                                QByteArray::number((autoStop - owed - fee).units()) + ']';
-                    };
-                    row(-1, Money());
+                    if (rows.size() > 1)
+                        rows += ',';
+                    rows += '[' + QByteArray::number(id) + ',' + QByteArray::number((autoStop - owed).units());
                     for (std::size_t k = 0; k < formulas.size(); ++k) {
                         Money fee;
                         if (formulas[k]->refused()) {
@@ -227,13 +218,16 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
                                 failed[k] << id;
                             }
                         }
-                        row(int(k), fee);
+                        rows += ',' + QByteArray::number(fee.units()) + ',' +
+                                QByteArray::number((autoStop - owed - fee).units());
                     }
+                    rows += ']';
                 }
             }
             rows += ']';
-            db.execute(QStringLiteral("INSERT INTO temp.tv_late_fee SELECT o.bal, j.value ->> 1, j.value ->> 2, j.value ->> 3 "
-                                      "FROM json_each(?) AS j JOIN temp.tv_owed AS o ON o.id = j.value ->> 0"),
+            db.execute(QStringLiteral("INSERT INTO temp.tv_late_fee SELECT %1 "
+                                      "FROM json_each(?) AS j JOIN temp.tv_owed AS o ON o.id = j.value ->> 0")
+                           .arg(values.join(QStringLiteral(", "))),
                        {QString::fromLatin1(rows)});
 
             // A formula that fails for one subscriber's amount is not tried again for the
@@ -270,49 +264,59 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
             for (const auto& b : bad)
                 r.badFormulas << b.second;
 
-            // Each subscriber's formula: its number, -1 for none, -2 when his level is missing.
-            QString formula = QStringLiteral("-2");
-            QVariantList formulaBinds;
+            // Each subscriber's fee, limit and whether his level is missing, by his level.
+            QString fee = QStringLiteral("0"), limit = QStringLiteral("f.thr"), missing = QStringLiteral("1");
+            QVariantList feeBinds, limitBinds, missingBinds;
             if (!names.isEmpty()) {
-                formula = QStringLiteral("CASE u.%1").arg(level);
+                fee = limit = missing = QStringLiteral("CASE u.%1").arg(level);
                 for (int i = 0; i < names.size(); ++i) {
+                    missing += QStringLiteral(" WHEN ? THEN 0");
+                    missingBinds << names[i];
                     const int k = formulaOf[i];
-                    if (k >= 0 && stopAt[std::size_t(k)] >= 0) {
-                        formula += QStringLiteral(" WHEN ? THEN CASE WHEN u.rowid < ? THEN %1 ELSE -1 END").arg(k);
-                        formulaBinds << names[i] << stopAt[std::size_t(k)];
+                    if (k < 0)
+                        continue; // no formula: no fee, the limit without one
+                    if (stopAt[std::size_t(k)] >= 0) {
+                        fee += QStringLiteral(" WHEN ? THEN CASE WHEN u.rowid < ? THEN f.f%1 ELSE 0 END").arg(k);
+                        limit += QStringLiteral(" WHEN ? THEN CASE WHEN u.rowid < ? THEN f.t%1 ELSE f.thr END").arg(k);
+                        feeBinds << names[i] << stopAt[std::size_t(k)];
+                        limitBinds << names[i] << stopAt[std::size_t(k)];
                     } else {
-                        formula += QStringLiteral(" WHEN ? THEN %1").arg(k);
-                        formulaBinds << names[i];
+                        fee += QStringLiteral(" WHEN ? THEN f.f%1").arg(k);
+                        limit += QStringLiteral(" WHEN ? THEN f.t%1").arg(k);
+                        feeBinds << names[i];
+                        limitBinds << names[i];
                     }
                 }
-                formula += QStringLiteral(" ELSE -2 END");
+                fee += QStringLiteral(" ELSE 0 END");
+                limit += QStringLiteral(" ELSE f.thr END");
+                missing += QStringLiteral(" ELSE 1 END");
             }
             const QString units = sqliteMoneyUnits(QStringLiteral("u.") + late);
-            const QString suspend = QStringLiteral("(u.%1 <> 0 AND %2 > f.thr)").arg(state, units);
-            const QString feeRow = QStringLiteral("f.bal = u.%1 AND f.k = MAX(%2, -1)").arg(balance, formula);
+            const QString suspend = QStringLiteral("(u.%1 <> 0 AND %2 > %3)").arg(state, units, limit);
+            const QString feeRow = QStringLiteral("f.bal = u.%1").arg(balance);
 
             // What the run does, counted before it is done: the rows in arrears, those without a
             // level, the fees and the suspensions.
             {
-                QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1 = -2), 0), COALESCE(SUM(f.fee), 0), "
-                                                     "COALESCE(SUM(%2), 0), COALESCE(SUM(f.k IS NULL), 0) "
-                                                     "FROM %3 AS u LEFT JOIN temp.tv_late_fee AS f ON %4 WHERE %5")
-                                          .arg(formula, suspend, qid(kUsers), feeRow, inArrears),
-                                      formulaBinds + formulaBinds);
+                QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(%1), 0), COALESCE(SUM(%2), 0), "
+                                                     "COALESCE(SUM(%3), 0), COALESCE(SUM(f.bal IS NULL), 0) "
+                                                     "FROM %4 AS u LEFT JOIN temp.tv_late_fee AS f ON %5 WHERE %6")
+                                          .arg(missing, fee, suspend, qid(kUsers), feeRow, inArrears),
+                                      missingBinds + feeBinds + limitBinds);
                 if (!q.next())
                     throw AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金!"));
                 r.processed = q.value(0).toLongLong();
-                const qint64 missing = q.value(1).toLongLong();
+                const qint64 withoutLevel = q.value(1).toLongLong();
                 r.added = Money::fromUnits(q.value(2).toLongLong());
                 r.suspended = q.value(3).toLongLong();
                 // Every balance owed has its fees; a row without would lose its late fee below.
                 if (q.value(4).toLongLong() != 0)
                     throw AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金!"));
                 q.finish();
-                if (missing > 0) {
-                    QSqlQuery m = db.exec(QStringLiteral("SELECT u.%1, u.%2 FROM %3 AS u WHERE %4 AND %5 = -2 ORDER BY u.rowid")
-                                              .arg(qid(QStringLiteral("有线编号")), level, qid(kUsers), inArrears, formula),
-                                          formulaBinds);
+                if (withoutLevel > 0) {
+                    QSqlQuery m = db.exec(QStringLiteral("SELECT u.%1, u.%2 FROM %3 AS u WHERE %4 AND %5 = 1 ORDER BY u.rowid")
+                                              .arg(qid(QStringLiteral("有线编号")), level, qid(kUsers), inArrears, missing),
+                                          missingBinds);
                     while (m.next())
                         r.missing << MissingLevel{m.value(0).toString(), m.value(1).toString()};
                 }
@@ -321,14 +325,15 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
 
             // One statement over the rows in arrears, in key order, one look-up each: a row gets
             // the fee and loses billing past the limit; a row with neither keeps its values as
-            // they are stored.
-            const QString newLate = sqliteMoneyFromUnits(QStringLiteral("%1 + f.fee").arg(units));
+            // they are stored. A new late fee of whole yuan is stored as a whole number (the
+            // column's numeric affinity), as every amount is.
+            const QString newLate = QStringLiteral("(%1 + %2) / %3.0").arg(units, fee).arg(Money::kScale);
             db.execute(QStringLiteral("UPDATE %1 AS u SET (%2, %3) = (SELECT "
-                                      "CASE WHEN f.fee <> 0 OR %4 THEN %5 ELSE u.%2 END, "
-                                      "CASE WHEN %4 THEN 0 WHEN f.fee <> 0 THEN (CASE WHEN u.%3 <> 0 THEN 1 ELSE 0 END) ELSE u.%3 END "
-                                      "FROM temp.tv_late_fee AS f WHERE %6) WHERE %7")
-                           .arg(qid(kUsers), late, state, suspend, newLate, feeRow, inArrears),
-                       formulaBinds);
+                                      "CASE WHEN %4 <> 0 OR %5 THEN %6 ELSE u.%2 END, "
+                                      "CASE WHEN %5 THEN 0 WHEN %4 <> 0 THEN (CASE WHEN u.%3 <> 0 THEN 1 ELSE 0 END) ELSE u.%3 END "
+                                      "FROM temp.tv_late_fee AS f WHERE %7) WHERE %8")
+                           .arg(qid(kUsers), late, state, fee, suspend, newLate, feeRow, inArrears),
+                       feeBinds + limitBinds + feeBinds + limitBinds + feeBinds);
         }
         dropLateFeeTables(db);
         tell(3);

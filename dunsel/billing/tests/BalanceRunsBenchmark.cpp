@@ -157,12 +157,14 @@ protected:
     }
 
     // The run and its plain SQL taken in turn, kRounds each, every one on a fresh copy opened
-    // anew. After each, every subscriber is read (not timed); each round's two registers must
-    // agree row by row, and every round of the run must store the same.
+    // anew: the plain statement as SQLite plans it (through an index) and the same statement
+    // made to read the register in key order, the faster of the two. After each side every
+    // subscriber is read (not timed); each round's registers must agree row by row, and every
+    // round of the run must store the same.
     void inTurn(const QString& what, const QString& runName, const std::function<void(tv::Db&)>& run,
-                const QString& plainName, const std::function<void(tv::Db&)>& plain) {
+                const QString& plainName, const std::function<void(tv::Db&, bool inKeyOrder)>& plain) {
         std::unique_ptr<tv::Db> db;
-        std::vector<Register> runs, plains;
+        std::vector<Register> runs, plains, ordered;
         auto side = [&](const QString& name, const std::function<void(tv::Db&)>& work, std::vector<Register>& into) {
             return tvtest::Side{name, [&, work] { work(*db); }, [&] { db = copy(); },
                                 [&] {
@@ -172,10 +174,14 @@ protected:
                                 }};
         };
         tvtest::compareInTurn("dunsel_billing_benchmark", what, kSubscribers,
-                              {side(runName, run, runs), side(plainName, plain, plains)}, kRounds, false);
+                              {side(runName, run, runs), side(plainName, [plain](tv::Db& db) { plain(db, false); }, plains),
+                               side(plainName + QStringLiteral(" in key order"), [plain](tv::Db& db) { plain(db, true); }, ordered)},
+                              kRounds, false);
         ASSERT_EQ(runs.size(), plains.size());
+        ASSERT_EQ(runs.size(), ordered.size());
         for (std::size_t i = 0; i < runs.size(); ++i) {
             EXPECT_EQ(firstDifference(runs[i], plains[i]), QString()) << "round " << i;
+            EXPECT_EQ(firstDifference(runs[i], ordered[i]), QString()) << "round " << i;
             EXPECT_EQ(runs[i].digest, runs.front().digest) << "round " << i;
         }
         std::printf("    digest of every subscriber's balance, late fee and state as the run stored them: %s\n",
@@ -203,7 +209,8 @@ TEST_F(BalanceRunsBenchmark, MonthlyDeductionOfAMillionSubscribers) {
         QStringLiteral("monthly deduction"), QStringLiteral("runMonthlyDeduction"),
         [&](tv::Db& db) { r = runMonthlyDeduction(db, kToday); },
         QStringLiteral("plain SQL, counts and one UPDATE"),
-        [&](tv::Db& db) {
+        [&](tv::Db& db, bool inKeyOrder) {
+            const QString plus = inKeyOrder ? QStringLiteral("+") : QString();
             tv::Transaction tx(db);
             const QVariant day = db.bindDate(kToday);
             QSqlQuery q = db.exec(
@@ -216,11 +223,14 @@ TEST_F(BalanceRunsBenchmark, MonthlyDeductionOfAMillionSubscribers) {
             q.next();
             plainFigures = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toLongLong()};
             q.finish();
+            // "+": the billed subscribers in key order, not through the index of the levels or
+            // of the installation dates (either visits the register at random).
             db.execute(QStringLiteral(
                            "UPDATE \"用户资料\" SET \"当前余额\" = \"当前余额\" - "
                            "(SELECT \"月租合计\" FROM \"收费级别\" WHERE \"级别名称\" = \"用户资料\".\"收费级别\") "
-                           "WHERE \"计费状态\" = 1 AND \"安装日期\" <= ? AND "
-                           "\"收费级别\" IN (SELECT \"级别名称\" FROM \"收费级别\")"),
+                           "WHERE \"计费状态\" = 1 AND %1\"安装日期\" <= ? AND "
+                           "%1\"收费级别\" IN (SELECT \"级别名称\" FROM \"收费级别\")")
+                           .arg(plus),
                        {day});
             db.execute(QStringLiteral("UPDATE \"System\" SET \"Month\" = 401"));
             tx.commit();
@@ -254,16 +264,16 @@ TEST_F(BalanceRunsBenchmark, DailyLateFeesOfAMillionSubscribersHalfInArrears) {
     inTurn(
         QStringLiteral("daily late fees"), QStringLiteral("runDailyLateFees"),
         [&](tv::Db& db) { r = runDailyLateFees(db, kToday, Money::yuan(1000)); },
-        QStringLiteral("plain SQL, one UPDATE in key order"),
-        [&](tv::Db& db) {
+        QStringLiteral("plain SQL, one UPDATE"),
+        [&](tv::Db& db, bool inKeyOrder) {
             tv::Transaction tx(db);
             // "+": the rows in arrears in key order, not through the balance index (which
-            // visits half the register at random and takes twice as long).
+            // visits half the register at random).
             db.execute(QStringLiteral("UPDATE \"用户资料\" SET \"滞纳金\" = (%2 + %1) / 10000.0, "
                                       "\"计费状态\" = CASE WHEN \"计费状态\" = 1 AND "
                                       "CAST(ROUND(-\"当前余额\" * 10000) AS INTEGER) + %2 + %1 > 10000000 "
-                                      "THEN 0 ELSE \"计费状态\" END WHERE +\"当前余额\" < 0")
-                           .arg(fee, units));
+                                      "THEN 0 ELSE \"计费状态\" END WHERE %3\"当前余额\" < 0")
+                           .arg(fee, units, inKeyOrder ? QStringLiteral("+") : QString()));
             db.execute(QStringLiteral("UPDATE \"System\" SET \"Date\" = '2004-01-10'"));
             tx.commit();
         });
