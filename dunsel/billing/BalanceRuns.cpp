@@ -5,6 +5,7 @@
 #include "MoneySql.h"
 #include "FeeFormula.h"
 #include "TextNum.h"
+#include "SqliteNative.h"
 #include "Transaction.h"
 
 #include <QHash>
@@ -12,7 +13,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace tv::dunsel {
 
@@ -124,7 +129,198 @@ void dropLateFeeTables(Db& db) {
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.tv_owed"));
 }
 
+bool& nativeLateFees() {
+    static bool allowed = true;
+    return allowed;
+}
+
+// What the daily run does to one subscriber, worked out before the statement that does it.
+struct LateFeeChange {
+    qint64 id;
+    qint64 late; // the new late fee, ten-thousandths
+    int state;   // the new billing state
+};
+
+// The changes in key order, handed to the UPDATE through functions of the connection. The
+// statement asks in key order too, so each look-up starts where the last one ended.
+struct LateFeeChanges {
+    std::vector<LateFeeChange> rows;
+    std::size_t at = 0;
+
+    const LateFeeChange* find(qint64 id) {
+        if (at < rows.size() && rows[at].id == id)
+            return &rows[at];
+        if (at + 1 < rows.size() && rows[at + 1].id == id)
+            return &rows[++at];
+        const auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                                         [](const LateFeeChange& c, qint64 v) { return c.id < v; });
+        if (it == rows.end() || it->id != id)
+            return nullptr;
+        at = std::size_t(it - rows.begin());
+        return &*it;
+    }
+
+    static LateFeeChange* of(sqlite3_context* c, sqlite3_value** argv) {
+        auto* self = static_cast<LateFeeChanges*>(sqlite3_user_data(c));
+        return const_cast<LateFeeChange*>(self->find(sqlite3_value_int64(argv[0])));
+    }
+    static void changed(sqlite3_context* c, int, sqlite3_value** argv) { sqlite3_result_int(c, of(c, argv) ? 1 : 0); }
+    static void late(sqlite3_context* c, int, sqlite3_value** argv) {
+        const LateFeeChange* ch = of(c, argv);
+        if (!ch) {
+            sqlite3_result_error(c, "no late fee for this row", -1);
+            return;
+        }
+        // As a stored amount is written everywhere: whole yuan as a whole number.
+        if (ch->late % Money::kScale == 0)
+            sqlite3_result_int64(c, ch->late / Money::kScale);
+        else
+            sqlite3_result_double(c, double(ch->late) / double(Money::kScale));
+    }
+    static void state(sqlite3_context* c, int, sqlite3_value** argv) {
+        const LateFeeChange* ch = of(c, argv);
+        if (!ch) {
+            sqlite3_result_error(c, "no billing state for this row", -1);
+            return;
+        }
+        sqlite3_result_int(c, ch->state);
+    }
+};
+
+// A stored amount as the Qt driver hands it to Money::fromSql.
+Money storedMoney(sqlite3_stmt* s, int column) {
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+        return Money::yuan(sqlite3_column_int64(s, column));
+    case SQLITE_FLOAT:
+        return Money::fromDouble(sqlite3_column_double(s, column)).value_or(Money());
+    case SQLITE_NULL:
+        return Money();
+    default:
+        return Money::fromSql(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                                sqlite3_column_bytes(s, column)));
+    }
+}
+
+// The levels as the daily run reads them: the first of each name, each late-fee formula once
+// however many levels share its text (-1: the level has none).
+struct RunLevels {
+    QStringList names;
+    QList<int> formulaOf;
+    QStringList texts;
+};
+
+// The daily run on the file's own connection: the rows in arrears read once in key order, every
+// subscriber worked out as he always was (each formula read once, each amount owed evaluated
+// once), and one UPDATE in key order that takes each changed row's values from that work.
+void lateFeesNative(Db& db, sqlite3* h, const RunLevels& levels, Money autoStop, DailyRunResult& r) {
+    const auto failed = [&] {
+        return AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金：%1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+    };
+    std::unordered_map<std::string, int> levelOf;
+    for (int i = 0; i < levels.names.size(); ++i)
+        levelOf.emplace(levels.names[i].toStdString(), i);
+    struct Formula {
+        std::unique_ptr<tariffs::LateFeeFormula> formula;
+        bool ok = true;
+        std::unordered_map<qint64, qint64> fees; // amount owed -> late fee, ten-thousandths
+    };
+    std::vector<Formula> formulas(std::size_t(levels.texts.size()));
+    for (std::size_t k = 0; k < formulas.size(); ++k)
+        formulas[k].formula = std::make_unique<tariffs::LateFeeFormula>(levels.texts[int(k)]);
+
+    LateFeeChanges changes;
+    {
+        const QByteArray sql = QStringLiteral("SELECT u.rowid, u.%1, u.%2, u.%3, u.%4, u.%5 FROM %6 AS u "
+                                              "WHERE +u.%1 < 0 ORDER BY u.rowid")
+                                   .arg(qid(QStringLiteral("当前余额")), qid(QStringLiteral("滞纳金")), qid(QStringLiteral("计费状态")),
+                                        qid(QStringLiteral("收费级别")), qid(QStringLiteral("有线编号")), qid(kUsers))
+                                   .toUtf8();
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
+            throw failed();
+        struct Finalize {
+            sqlite3_stmt* s;
+            ~Finalize() { sqlite3_finalize(s); }
+        } finalize{s};
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ++r.processed;
+            const qint64 id = sqlite3_column_int64(s, 0);
+            const Money balance = storedMoney(s, 1);
+            const Money late = storedMoney(s, 2);
+            const bool billing = sqlite3_column_type(s, 3) != SQLITE_NULL && int(sqlite3_column_int64(s, 3)) != 0;
+            const bool hasLevel = sqlite3_column_type(s, 4) != SQLITE_NULL;
+            const std::string level = hasLevel ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)),
+                                                             std::size_t(sqlite3_column_bytes(s, 4)))
+                                               : std::string();
+            Money fee;
+            const auto found = hasLevel && !level.empty() ? levelOf.find(level) : levelOf.end();
+            if (found == levelOf.end()) {
+                r.missing << MissingLevel{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 5)),
+                                                            sqlite3_column_bytes(s, 5)),
+                                          hasLevel ? QString::fromStdString(level) : QString()};
+            } else if (const int k = levels.formulaOf[found->second]; k >= 0) {
+                Formula& f = formulas[std::size_t(k)];
+                if (f.ok) {
+                    const qint64 owed = (-balance).units();
+                    if (auto known = f.fees.find(owed); known != f.fees.end()) {
+                        fee = Money::fromUnits(known->second);
+                    } else {
+                        try {
+                            // Rounded to the fen as it is generated: what is owed, paid and
+                            // printed is then always whole fen.
+                            fee = f.formula->evaluate((-balance).toDouble(), 1.0f).roundedToFen();
+                            f.fees.emplace(owed, fee.units());
+                        } catch (const AppError&) {
+                            // Not tried again: the subscribers after him get no fee from it.
+                            f.ok = false;
+                            if (const QString name = QString::fromStdString(level); !r.badFormulas.contains(name))
+                                r.badFormulas << name;
+                        }
+                    }
+                }
+            }
+            const Money newLate = late + fee;
+            const bool suspend = billing && (-balance) + newLate > autoStop;
+            if (fee.isZero() && !suspend)
+                continue;
+            r.added += fee;
+            if (suspend)
+                ++r.suspended;
+            changes.rows.push_back(LateFeeChange{id, newLate.units(), suspend ? 0 : (billing ? 1 : 0)});
+        }
+        if (rc != SQLITE_DONE)
+            throw failed();
+    }
+    if (changes.rows.empty())
+        return;
+
+    // The functions live as long as the statement that calls them.
+    struct Functions {
+        sqlite3* h;
+        ~Functions() {
+            for (const char* name : {"tv_late_fee_changed", "tv_late_fee_late", "tv_late_fee_state"})
+                sqlite3_create_function(h, name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        }
+    } functions{h};
+    if (sqlite3_create_function(h, "tv_late_fee_changed", 1, SQLITE_UTF8, &changes, LateFeeChanges::changed, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(h, "tv_late_fee_late", 1, SQLITE_UTF8, &changes, LateFeeChanges::late, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(h, "tv_late_fee_state", 1, SQLITE_UTF8, &changes, LateFeeChanges::state, nullptr, nullptr) != SQLITE_OK)
+        throw failed();
+    const int changed = db.execute(QStringLiteral("UPDATE %1 SET %2 = tv_late_fee_late(rowid), %3 = tv_late_fee_state(rowid) "
+                                                  "WHERE +%4 < 0 AND tv_late_fee_changed(rowid)")
+                                       .arg(qid(kUsers), qid(QStringLiteral("滞纳金")), qid(QStringLiteral("计费状态")),
+                                            qid(QStringLiteral("当前余额"))));
+    if (changed != int(changes.rows.size()))
+        throw AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金!"));
+}
+
 } // namespace
+
+void allowNativeLateFees(bool allowed) {
+    nativeLateFees() = allowed;
+}
 
 DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, const RunProgress& progress) {
     constexpr int kStages = 4;
@@ -148,9 +344,10 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
 
         // The levels, the first of each name; each late-fee formula once, however many levels
         // share its text. A level without a formula charges none (-1).
-        QStringList names;
-        QList<int> formulaOf;
-        QStringList texts;
+        RunLevels levels;
+        QStringList& names = levels.names;
+        QList<int>& formulaOf = levels.formulaOf;
+        QStringList& texts = levels.texts;
         {
             QSqlQuery q = db.exec(QStringLiteral("SELECT %1, COALESCE(%2, '') FROM %3 ORDER BY rowid")
                                       .arg(qid(QStringLiteral("级别名称")), qid(QStringLiteral("滞纳金计算方式")), qid(kLevels)));
@@ -172,8 +369,20 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
             }
         }
 
-        // The balances owed, each once (from the balance index: a few thousand values however
-        // large the register), and for each the fee by every formula.
+        if (sqlite3* h = nativeLateFees() ? sqliteHandle(db.sqlDatabase()) : nullptr) {
+            tell(1);
+            lateFeesNative(db, h, levels, autoStop, r);
+            tell(2);
+            tell(3);
+            setSystemValue(db, QStringLiteral("Date"), db.bindDate(today));
+            r.ran = true;
+            tell(4);
+            return;
+        }
+        // Where the file's own connection is not at hand (a driver with its own SQLite), the
+        // same in plain statements: the balances owed, each once, read from the balance index; for each the fee by every
+        // formula. Arrears repeat (they are sums of the same rents), so there are far fewer of
+        // them than subscribers.
         dropLateFeeTables(db);
         db.execute(QStringLiteral("PRAGMA temp.cache_size = -65536"));
         db.execute(QStringLiteral("CREATE TEMP TABLE tv_owed (id INTEGER PRIMARY KEY, bal NUMERIC NOT NULL UNIQUE)"));

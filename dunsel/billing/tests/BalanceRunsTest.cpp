@@ -52,6 +52,14 @@ protected:
     tvtest::DesktopDb file;
 };
 
+// The daily run both ways: through the file's own connection and in plain statements.
+class DailyRun : public BalanceRunsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { allowNativeLateFees(GetParam()); }
+    void TearDown() override { allowNativeLateFees(true); }
+};
+INSTANTIATE_TEST_SUITE_P(BothWays, DailyRun, ::testing::Bool());
+
 TEST_F(BalanceRunsTest, SystemMonthIsTwoDigitYearAndMonth) {
     EXPECT_EQ(tv::monthNumber(QDate(2003, 11, 5)), 311);
     EXPECT_EQ(tv::monthNumber(QDate(2011, 1, 10)), 1101);
@@ -274,7 +282,7 @@ TEST_F(BalanceRunsTest, AFailingRunChangesNoBalanceAndLeavesTheMonth) {
     EXPECT_TRUE(system(QStringLiteral("Month")).isNull() || system(QStringLiteral("Month")).toInt() != 401);
 }
 
-TEST_F(BalanceRunsTest, DailyLateFeesAndTheArrearsLimit) {
+TEST_P(DailyRun, DailyLateFeesAndTheArrearsLimit) {
     level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("Q*0.001*D"));
     level(QStringLiteral("坏"), QStringLiteral("20"), QStringLiteral("Q*"));
     level(QStringLiteral("空"), QStringLiteral("20"), QString());
@@ -328,7 +336,7 @@ TEST_F(BalanceRunsTest, DailyLateFeesAndTheArrearsLimit) {
 // register, whichever level shares its text; those before keep their fee. The levels are named
 // in the order their formulas failed. A subscriber whose billing state was never stored and who
 // gets a fee is written as not billed; one who gets nothing keeps his row as it was.
-TEST_F(BalanceRunsTest, AFormulaThatFailsStopsAtTheFirstSubscriberItFailsFor) {
+TEST_P(DailyRun, AFormulaThatFailsStopsAtTheFirstSubscriberItFailsFor) {
     level(QStringLiteral("甲"), QStringLiteral("20"), QStringLiteral("Q/(Q-100)"));
     level(QStringLiteral("乙"), QStringLiteral("20"), QStringLiteral("Q/(Q-100)"));
     level(QStringLiteral("丙"), QStringLiteral("20"), QStringLiteral("Q*"));
@@ -364,7 +372,7 @@ TEST_F(BalanceRunsTest, AFormulaThatFailsStopsAtTheFirstSubscriberItFailsFor) {
     EXPECT_EQ(db().scalar(stateOf, {QStringLiteral("A0009")}).toString(), QStringLiteral("NULL/0"));
 }
 
-TEST_F(BalanceRunsTest, AnAutoStopThatIsNotANumberSuspendsEveryoneInArrears) {
+TEST_P(DailyRun, AnAutoStopThatIsNotANumberSuspendsEveryoneInArrears) {
     EXPECT_EQ(autoStopLimit(QStringLiteral("abc")), Money());
     EXPECT_EQ(autoStopLimit(QStringLiteral("1000")), Money::yuan(1000));
     level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("0"));
