@@ -372,7 +372,6 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
         if (sqlite3* h = nativeLateFees() ? sqliteHandle(db.sqlDatabase()) : nullptr) {
             tell(1);
             lateFeesNative(db, h, levels, autoStop, r);
-            tell(2);
             tell(3);
             setSystemValue(db, QStringLiteral("Date"), db.bindDate(today));
             r.ran = true;
@@ -380,9 +379,9 @@ DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, cons
             return;
         }
         // Where the file's own connection is not at hand (a driver with its own SQLite), the
-        // same in plain statements: the balances owed, each once, read from the balance index; for each the fee by every
-        // formula. Arrears repeat (they are sums of the same rents), so there are far fewer of
-        // them than subscribers.
+        // same in plain statements: the balances owed, each once, read from the balance index;
+        // for each the fee by every formula. Arrears repeat (they are sums of the same rents),
+        // so there are far fewer of them than subscribers.
         dropLateFeeTables(db);
         db.execute(QStringLiteral("PRAGMA temp.cache_size = -65536"));
         db.execute(QStringLiteral("CREATE TEMP TABLE tv_owed (id INTEGER PRIMARY KEY, bal NUMERIC NOT NULL UNIQUE)"));
