@@ -305,6 +305,98 @@ Money evaluateAmount(const QString& substituted) {
     return *amount;
 }
 
+namespace {
+
+// Whether a late-fee formula, upper-cased, reads the same with its codes as variables as with
+// numbers put in their place: every Q and D stands alone, between blanks, operators or
+// parentheses, so a number put there cannot run into a neighbouring digit, point or letter; no
+// "=" (with variables "Q=5" would assign) and no quotes; and short enough that the numbers put
+// in could never make the text too long.
+bool takesVariables(const QString& upper) {
+    constexpr int kLongest = 1000;
+    if (upper.size() > kLongest || upper.contains(QLatin1Char('=')) || upper.contains(QLatin1Char('"')) ||
+        upper.contains(QLatin1Char(',')))
+        return false;
+    const auto apart = [&](int i) {
+        if (i < 0 || i >= upper.size())
+            return true;
+        const QChar c = upper.at(i);
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || QStringLiteral("+-*/^()<>!&|?:").contains(c);
+    };
+    for (int i = 0; i < upper.size(); ++i) {
+        const QChar c = upper.at(i);
+        if ((c == QLatin1Char('Q') || c == QLatin1Char('D')) && (!apart(i - 1) || !apart(i + 1)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct LateFeeFormula::Impl {
+    QString formula;
+    bool variables = false; // parsed once, Q and D as variables
+    bool broken = false;    // the parser refused the text: every evaluation fails
+    mu::Parser parser;
+    double q = 0;
+    double d = 0;
+
+    // The value with the numbers put in, as evaluateAmount() gives it (and its error).
+    Money substituted(double qv, float dv) const { return evaluateAmount(substituteLateFee(qv, dv, formula)); }
+};
+
+LateFeeFormula::LateFeeFormula(const QString& formula) : d_(std::make_unique<Impl>()) {
+    d_->formula = formula;
+    QString upper;
+    upper.reserve(formula.size());
+    for (const QChar c : formula)
+        upper += c.toUpper();
+    if (!takesVariables(upper))
+        return;
+    d_->variables = true;
+    try {
+        // The optimiser would regroup constants around a variable ("0.001*Q*0.5" as Q*0.0005),
+        // which can change the last bit; numbers put in are evaluated as written.
+        d_->parser.EnableOptimizer(false);
+        d_->parser.DefineVar("Q", &d_->q);
+        d_->parser.DefineVar("D", &d_->d);
+        const QByteArray utf8 = upper.toUtf8();
+        d_->parser.SetExpr(std::string(utf8.constData(), std::size_t(utf8.size())));
+        d_->parser.Eval(); // parses; the value does not matter here
+    } catch (const mu::Parser::exception_type&) {
+        d_->broken = true;
+    }
+}
+
+LateFeeFormula::~LateFeeFormula() = default;
+
+bool LateFeeFormula::parsedOnce() const {
+    return d_->variables;
+}
+
+bool LateFeeFormula::refused() const {
+    return d_->variables && d_->broken;
+}
+
+Money LateFeeFormula::evaluate(double q, float d) {
+    if (!d_->variables || d_->broken)
+        return d_->substituted(q, d);
+    d_->q = q;
+    d_->d = double(d);
+    double value = 0;
+    try {
+        value = d_->parser.Eval();
+    } catch (const mu::Parser::exception_type&) {
+        return d_->substituted(q, d);
+    }
+    if (!std::isfinite(value))
+        return d_->substituted(q, d); // throws the evaluator's own words
+    const std::optional<Money> amount = Money::fromDouble(value);
+    if (!amount)
+        return d_->substituted(q, d);
+    return *amount;
+}
+
 Money EvalLateFeeExpr(double q, float d, const QString& formula) {
     try {
         if (formula.size() > kMaxFormulaLength)

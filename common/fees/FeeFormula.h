@@ -46,6 +46,31 @@ QString numberText(double value);
 // amount range, or when the text is longer than 32,767 characters.
 Money evaluateAmount(const QString& substituted);
 
+// A late-fee formula read once and evaluated for many amounts owed, as a run over every
+// subscriber in arrears needs: the amount owed and the days are the parser's variables, so the
+// text is parsed once, not once per amount. Its value is always the one evaluateAmount() gives
+// for the formula with the numbers put in (substituteLateFee), and it fails where that fails.
+// A formula whose codes touch digits, letters or points ("2Q", "Q.5", "QD") reads differently
+// once its numbers are put in; it is evaluated that way, with the numbers put in, every time.
+class LateFeeFormula {
+public:
+    explicit LateFeeFormula(const QString& formula);
+    ~LateFeeFormula();
+    LateFeeFormula(const LateFeeFormula&) = delete;
+    LateFeeFormula& operator=(const LateFeeFormula&) = delete;
+
+    // Throws AppError where evaluateAmount(substituteLateFee(q, d, formula)) throws.
+    Money evaluate(double q, float d);
+    // True when the text was parsed once with variables (false: numbers are put in each time).
+    bool parsedOnce() const;
+    // True when the parser refused the text itself: evaluate() fails whatever the amounts.
+    bool refused() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
 // Late fee for an amount owed and days overdue, discount for an amount paid. A formula that
 // fails is reported through the error box (see setFormulaErrorHandler) and gives 0; the report
 // points into the formula as the clerk typed it, not into the text with the numbers put in.

@@ -58,6 +58,11 @@ Money autoStopLimit(const QString& stored);
 // applied (nothing changed).
 DailyRunResult runDailyLateFees(Db& db, const QDate& today, Money autoStop, const RunProgress& progress = {});
 
+// The daily run works out each subscriber in this program and hands the results to one UPDATE
+// through functions of the file's connection; where that connection is not at hand it does the
+// same in plain statements. Tests switch the first way off to try the second.
+void allowNativeLateFees(bool allowed);
+
 // The closing message of a monthly run.
 QString monthlyClosingMessage(const MonthlyRunResult& r);
 // One message listing the subscribers whose level was missing (empty when there were none).

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace tv;
 using namespace tv::tariffs;
@@ -153,6 +154,58 @@ TEST_F(FormulaTest, OneEvaluatorServesTheWholeRun) {
     ExpressionEvaluator* first = &CalcHelper();
     EvalLateFeeExpr(1, 1, QStringLiteral("Q+D"));
     EXPECT_EQ(&CalcHelper(), first);
+}
+
+// A formula read once gives, for every amount, what the formula with the numbers put in gives,
+// to the last ten-thousandth, and fails where that fails: formulas as clerks type them, ones
+// whose codes run into digits or letters, and a few thousand made up at random.
+TEST(LateFeeFormulaOnce, GivesWhatTheFormulaWithTheNumbersPutInGives) {
+    const auto substituted = [](double q, const QString& f) -> std::optional<Money> {
+        try {
+            return evaluateAmount(substituteLateFee(q, 1.0f, f));
+        } catch (const AppError&) {
+            return std::nullopt;
+        }
+    };
+    const auto once = [](LateFeeFormula& f, double q) -> std::optional<Money> {
+        try {
+            return f.evaluate(q, 1.0f);
+        } catch (const AppError&) {
+            return std::nullopt;
+        }
+    };
+    const double amounts[] = {0, 0.0001, 0.01, 0.07, 1, 4.9, 5, 18.35, 100, 999.99, 1234.5678, 99999.99, 123456789.0123};
+    QStringList formulas = {
+        "Q*0.001*D", "q*0.002", "0.001*Q*0.5", "Q*D*0.001+0.05", "(Q+D)/3", "Q/7", "Q^2*0.0001", "Q^3",
+        "Q^0.5", "-Q*0.01", "2-Q", "2^Q", "Q>100?Q*0.01:0", "Q/(Q-100)", "1/Q", "Q*1e400", "Q*1E-3",
+        "2Q", "Q2", "QD", "Q.5", "Q*.5", ".5*Q", "Q*0.001 D", "Q Q", "SQRT(Q)", "Q=5", "Q+=1", "Q,5",
+        "", " ", "Q*", "(Q", "Q)", "Q*X", "\"Q\"", "Q*0.001*d", "Q_1", "_Q", "Q元", "Q*0.001\t*D",
+    };
+    // Random formulas over the characters clerks type, digits, codes and operators.
+    const QString alphabet = QStringLiteral("QDqd0123456789..+-*/^()  EXx=<>?:,");
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int i = 0; i < 3000; ++i) {
+        QString f;
+        const int length = 1 + int(next() % 12);
+        for (int c = 0; c < length; ++c)
+            f += alphabet.at(int(next() % quint32(alphabet.size())));
+        formulas << f;
+    }
+    int parsedOnce = 0;
+    for (const QString& text : formulas) {
+        LateFeeFormula f(text);
+        parsedOnce += f.parsedOnce();
+        for (const double q : amounts)
+            EXPECT_EQ(once(f, q), substituted(q, text)) << qPrintable(text) << " with Q = " << q;
+        if (f.refused()) {
+            for (const double q : amounts)
+                EXPECT_FALSE(substituted(q, text)) << qPrintable(text);
+        }
+    }
+    EXPECT_GT(parsedOnce, 100); // most of them are read once, not all put through the fallback
+    EXPECT_TRUE(LateFeeFormula(QStringLiteral("Q*0.001*D")).parsedOnce());
+    EXPECT_FALSE(LateFeeFormula(QStringLiteral("2Q")).parsedOnce());
 }
 
 // The formulas show nothing themselves: both programs hand the common error box in as their

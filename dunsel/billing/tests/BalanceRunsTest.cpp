@@ -52,6 +52,14 @@ protected:
     tvtest::DesktopDb file;
 };
 
+// The daily run both ways: through the file's own connection and in plain statements.
+class DailyRun : public BalanceRunsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { allowNativeLateFees(GetParam()); }
+    void TearDown() override { allowNativeLateFees(true); }
+};
+INSTANTIATE_TEST_SUITE_P(BothWays, DailyRun, ::testing::Bool());
+
 TEST_F(BalanceRunsTest, SystemMonthIsTwoDigitYearAndMonth) {
     EXPECT_EQ(tv::monthNumber(QDate(2003, 11, 5)), 311);
     EXPECT_EQ(tv::monthNumber(QDate(2011, 1, 10)), 1101);
@@ -160,16 +168,106 @@ TEST_F(BalanceRunsTest, TwoProgramsStartingTogetherDeductOnce) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"当前余额\" = 80")).toInt(), 200);
 }
 
-// The other program of the test above; does nothing in a plain run.
+// The other program of the tests above and below; does nothing in a plain run. TV_RUN_MONTH_ON or
+// TV_RUN_DAY_ON names the file; with TV_RUN_STOP_AT the run stops after that many stages, inside
+// its transaction, says so and waits there until it is killed.
 TEST(BalanceRunsChild, RunsTheMonthOnTheGivenFile) {
-    const QString path = qEnvironmentVariable("TV_RUN_MONTH_ON");
-    if (path.isEmpty())
-        GTEST_SKIP() << "started by TwoProgramsStartingTogetherDeductOnce only";
-    auto db = tv::Db::openLocal(path);
-    const bool ran = runMonthlyDeduction(*db, kToday).ran;
+    const QString month = qEnvironmentVariable("TV_RUN_MONTH_ON");
+    const QString day = qEnvironmentVariable("TV_RUN_DAY_ON");
+    if (month.isEmpty() && day.isEmpty())
+        GTEST_SKIP() << "started by the tests of two programs and of a killed run only";
+    const int stopAt = qEnvironmentVariableIsSet("TV_RUN_STOP_AT") ? qEnvironmentVariableIntValue("TV_RUN_STOP_AT") : -1;
+    const RunProgress stop = [stopAt](int done, int, qint64) {
+        if (done != stopAt)
+            return;
+        std::printf("stopped\n");
+        std::fflush(stdout);
+        std::getchar(); // the parent never writes: it kills this program here
+        std::abort();
+    };
+    auto db = tv::Db::openLocal(month.isEmpty() ? day : month);
+    const bool ran = month.isEmpty() ? runDailyLateFees(*db, kToday, Money::yuan(1000), stop).ran
+                                     : runMonthlyDeduction(*db, kToday, stop).ran;
     db->close();
     std::printf("%s\n", ran ? "month-ran" : "month-not-ran");
     std::fflush(stdout);
+}
+
+// Started again on the same file.
+std::unique_ptr<QProcess> startChild(const char* variable, const QString& path, int stopAt = -1) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), path);
+    if (stopAt >= 0)
+        env.insert(QStringLiteral("TV_RUN_STOP_AT"), QString::number(stopAt));
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BalanceRunsChild.RunsTheMonthOnTheGivenFile")});
+    return p;
+}
+
+TEST_F(BalanceRunsTest, TwoProgramsStartingTogetherAddADaysLateFeesOnce) {
+    level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("Q*0.01"));
+    for (int i = 0; i < 200; ++i)
+        account(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("A"), QStringLiteral("-100"));
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int c = 0; c < 2; ++c)
+        programs.push_back(startChild("TV_RUN_DAY_ON", file.path()));
+    int ran = 0;
+    for (auto& p : programs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        if (p->readAllStandardOutput().contains("month-ran"))
+            ++ran;
+    }
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"滞纳金\" = 1")).toInt(), 200);
+}
+
+// A program killed (kill -9) inside a run, after the run has changed the rows and before it
+// commits: the next program to open the file finds nothing changed and the guard unset, and
+// applies the run once.
+TEST_F(BalanceRunsTest, ARunKilledBeforeItsCommitLeavesNothingAndRunsOnceAfterwards) {
+    struct Case {
+        const char* variable;
+        int stopAt; // after the stage that writes the subscribers
+    } cases[] = {{"TV_RUN_MONTH_ON", 2}, {"TV_RUN_DAY_ON", 3}};
+    level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("Q*0.01"));
+    for (int i = 0; i < 50; ++i)
+        account(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("A"), QStringLiteral("-100"));
+    const QString sums = QStringLiteral("SELECT SUM(\"当前余额\") || '/' || SUM(\"滞纳金\") FROM \"用户资料\"");
+    file.db().close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        QString before;
+        {
+            auto db = tv::Db::openLocal(file.path());
+            before = db->scalar(sums).toString();
+            db->close();
+        }
+        auto p = startChild(c.variable, file.path(), c.stopAt);
+        QByteArray out;
+        while (!out.contains("stopped") && p->waitForReadyRead(60000))
+            out += p->readAllStandardOutput();
+        ASSERT_TRUE(out.contains("stopped")) << p->readAllStandardError().toStdString();
+        p->kill(); // SIGKILL: no rollback, no clean-up of its own
+        ASSERT_TRUE(p->waitForFinished(60000));
+
+        auto db = tv::Db::openLocal(file.path());
+        EXPECT_EQ(db->scalar(sums).toString(), before);
+        const bool monthly = QByteArray(c.variable) == "TV_RUN_MONTH_ON";
+        if (monthly) {
+            EXPECT_NE(db->scalar(QStringLiteral("SELECT \"Month\" FROM \"System\"")).toInt(), 401);
+            EXPECT_TRUE(runMonthlyDeduction(*db, kToday).ran);
+            EXPECT_FALSE(runMonthlyDeduction(*db, kToday).ran);
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"当前余额\" = -120")).toInt(), 50);
+        } else {
+            EXPECT_NE(tv::Db::readDate(db->scalar(QStringLiteral("SELECT \"Date\" FROM \"System\""))), kToday);
+            EXPECT_TRUE(runDailyLateFees(*db, kToday, Money::yuan(1000)).ran);
+            EXPECT_FALSE(runDailyLateFees(*db, kToday, Money::yuan(1000)).ran);
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\" WHERE \"滞纳金\" = 1.2")).toInt(), 50);
+        }
+        db->close();
+    }
 }
 
 TEST_F(BalanceRunsTest, AFailingRunChangesNoBalanceAndLeavesTheMonth) {
@@ -184,7 +282,7 @@ TEST_F(BalanceRunsTest, AFailingRunChangesNoBalanceAndLeavesTheMonth) {
     EXPECT_TRUE(system(QStringLiteral("Month")).isNull() || system(QStringLiteral("Month")).toInt() != 401);
 }
 
-TEST_F(BalanceRunsTest, DailyLateFeesAndTheArrearsLimit) {
+TEST_P(DailyRun, DailyLateFeesAndTheArrearsLimit) {
     level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("Q*0.001*D"));
     level(QStringLiteral("坏"), QStringLiteral("20"), QStringLiteral("Q*"));
     level(QStringLiteral("空"), QStringLiteral("20"), QString());
@@ -234,7 +332,47 @@ TEST_F(BalanceRunsTest, DailyLateFeesAndTheArrearsLimit) {
     EXPECT_EQ(late(QStringLiteral("A0002")), *Money::parse(QStringLiteral("10.4")));
 }
 
-TEST_F(BalanceRunsTest, AnAutoStopThatIsNotANumberSuspendsEveryoneInArrears) {
+// A formula that fails for one subscriber is not tried again for those after him in the
+// register, whichever level shares its text; those before keep their fee. The levels are named
+// in the order their formulas failed. A subscriber whose billing state was never stored and who
+// gets a fee is written as not billed; one who gets nothing keeps his row as it was.
+TEST_P(DailyRun, AFormulaThatFailsStopsAtTheFirstSubscriberItFailsFor) {
+    level(QStringLiteral("甲"), QStringLiteral("20"), QStringLiteral("Q/(Q-100)"));
+    level(QStringLiteral("乙"), QStringLiteral("20"), QStringLiteral("Q/(Q-100)"));
+    level(QStringLiteral("丙"), QStringLiteral("20"), QStringLiteral("Q*"));
+    level(QStringLiteral("丁"), QStringLiteral("20"), QStringLiteral("q*0.01"));
+    struct Case {
+        const char* no;
+        const char* level;
+        const char* balance;
+        const char* lateAfter;
+    } cases[] = {
+        {"A0001", "甲", "-200", "2"},   // 200/100
+        {"A0002", "乙", "-300", "1.5"}, // the same text: 300/200
+        {"A0003", "丙", "-50", "0"},    // refused: named first
+        {"A0004", "甲", "-100", "0"},   // 100/0: the formula fails here, named second
+        {"A0005", "甲", "-200", "0"},   // after the failure: no fee, though 200 gave one before
+        {"A0006", "乙", "-300", "0"},   // the other level with that text: none either
+        {"A0007", "丁", "-100", "1"},
+    };
+    for (const Case& c : cases)
+        account(QString::fromUtf8(c.no), QString::fromUtf8(c.level), QString::fromLatin1(c.balance));
+    account(QStringLiteral("A0008"), QStringLiteral("丁"), QStringLiteral("-100"));
+    account(QStringLiteral("A0009"), QStringLiteral("丁"), QStringLiteral("-0.001"));
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"计费状态\" = NULL WHERE \"有线编号\" IN ('A0008', 'A0009')"));
+
+    const DailyRunResult r = runDailyLateFees(db(), kToday, Money::yuan(1000));
+    EXPECT_EQ(r.badFormulas, (QStringList{QStringLiteral("丙"), QStringLiteral("甲")}));
+    EXPECT_EQ(r.processed, 9);
+    EXPECT_EQ(r.added, *Money::parse(QStringLiteral("5.5")));
+    for (const Case& c : cases)
+        EXPECT_EQ(late(QString::fromUtf8(c.no)), *Money::parse(QString::fromLatin1(c.lateAfter))) << c.no;
+    const QString stateOf = QStringLiteral("SELECT quote(\"计费状态\") || '/' || quote(\"滞纳金\") FROM \"用户资料\" WHERE \"有线编号\" = ?");
+    EXPECT_EQ(db().scalar(stateOf, {QStringLiteral("A0008")}).toString(), QStringLiteral("0/1"));
+    EXPECT_EQ(db().scalar(stateOf, {QStringLiteral("A0009")}).toString(), QStringLiteral("NULL/0"));
+}
+
+TEST_P(DailyRun, AnAutoStopThatIsNotANumberSuspendsEveryoneInArrears) {
     EXPECT_EQ(autoStopLimit(QStringLiteral("abc")), Money());
     EXPECT_EQ(autoStopLimit(QStringLiteral("1000")), Money::yuan(1000));
     level(QStringLiteral("A"), QStringLiteral("20"), QStringLiteral("0"));
