@@ -64,11 +64,21 @@ QString formatUnits(std::int64_t units, int decimals)
     std::uint64_t frac = a % Money::kScale;
     if (decimals == 2)
         frac /= Money::kFen;
-    QString s = QString::number(whole) + u'.' +
-                QStringLiteral("%1").arg(frac, decimals, 10, QLatin1Char('0'));
+    // Written digit by digit from the right: amounts are written for every row a batch stores.
+    char16_t text[32];
+    int at = 32;
+    for (int i = 0; i < decimals; ++i) {
+        text[--at] = char16_t(u'0' + frac % 10);
+        frac /= 10;
+    }
+    text[--at] = u'.';
+    do {
+        text[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
     if (neg && a != 0)
-        s.prepend(u'-');
-    return s;
+        text[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(text + at), 32 - at);
 }
 
 std::int64_t roundToFen(std::int64_t units)

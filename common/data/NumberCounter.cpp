@@ -56,6 +56,17 @@ QString paddedNumber(qint64 number, int width)
     return QString(width - digits.size(), u'0') + digits;
 }
 
+QString takenNumbersQuery(const Db& db, const QString& table, const QString& column)
+{
+    // Texts of one length compare as their numbers do in byte order, hence COLLATE "C" on the
+    // server, where the schema gives each numbered key an index in that order (the primary key's
+    // own follows the database's collation and cannot serve the range).
+    const QString col = qid(column);
+    const QString colC = db.backend() == Backend::PostgreSQL ? col + QStringLiteral(" COLLATE \"C\"") : col;
+    return QStringLiteral("SELECT %1 FROM %2 WHERE length(%1) = ? AND %3 >= ? AND %3 <= ? ORDER BY %3 LIMIT ?")
+        .arg(col, qid(table), colC);
+}
+
 QList<qint64> freePrefixedNumbers(Db& db, const QString& table, const QString& column, const QString& prefix, int width,
                                   qint64 from, int count)
 {
@@ -64,14 +75,9 @@ QList<qint64> freePrefixedNumbers(Db& db, const QString& table, const QString& c
         return out;
     if (from < 0)
         from = 0;
-    // Texts of one length compare as their numbers do (in byte order, hence COLLATE "C" on the
-    // server), so the taken numbers of one length are read as a range of the key, in order, and
-    // the free ones are the gaps between them.
-    const bool pg = db.backend() == Backend::PostgreSQL;
-    const QString col = qid(column);
-    const QString colC = pg ? col + QStringLiteral(" COLLATE \"C\"") : col;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE length(%1) = ? AND %3 >= ? AND %3 <= ? ORDER BY %3 LIMIT ?")
-                            .arg(col, qid(table), colC);
+    // The taken numbers of one length are read as a range of the key, in order, and the free ones
+    // are the gaps between them.
+    const QString sql = takenNumbersQuery(db, table, column);
     qint64 candidate = from;
     while (out.size() < count) {
         if (candidate > kMaxCounter)

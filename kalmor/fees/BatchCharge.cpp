@@ -8,9 +8,12 @@
 #include "Transaction.h"
 #include "TypedAmount.h"
 
-#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace tv::fees {
 
@@ -79,17 +82,23 @@ QString dayPrefix(const QDate& day) { return day.toString(QStringLiteral("yyyyMM
 
 // What a batch needs of a subscriber, read inside its transaction.
 struct Current {
-    QString huHao, name, type;
+    QString huHao, type;
     QDate endDate;
     int mainSets = 0, extSets = 0;
     Money lateFee;
 };
 
+// Where an end date moves to, with the texts the rows store: worked out once for each end date
+// the batch meets, however many subscribers share it.
+struct Move {
+    QDate newEnd;
+    QString period, oldText, newText;
+};
+
 struct Planned {
     int row;
     Current sub;
-    QDate newEnd;
-    QString period;
+    const Move* move = nullptr;
     Money mainFee, extFee, lateFee, total;
     qint64 counter = 0;
     QString receiptNo;
@@ -119,88 +128,156 @@ QString chargeColumns()
     return cols.join(QStringLiteral(", "));
 }
 
-// The rows of a batch travel as one bound JSON text that the statement unpacks (json_each on
-// SQLite, json_to_recordset on PostgreSQL): one statement for the whole batch, whatever its size,
-// and no limit on the number of bound values to work around. The text is written directly: it is
-// built for thousands of rows, and holds only strings.
-void appendJsonString(QString& out, const QString& s)
-{
-    out += u'"';
-    for (QChar c : s) {
-        if (c == u'"' || c == u'\\') {
-            out += u'\\';
-            out += c;
-        } else if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-        } else {
-            out += c;
+// The rows of a batch travel as bound texts that one statement unpacks, whatever the batch's size
+// and without a limit on the number of bound values to work around: on SQLite one JSON array of
+// rows (json_each), on PostgreSQL one array literal per column (unnest, which reads them several
+// times faster than a JSON text of the same rows). Both give the rows in list order.
+class BoundRows {
+public:
+    BoundRows(const Db& db, int columns, qsizetype rows)
+        : json_(db.isLocal()), columns_(columns), texts_(json_ ? 1 : columns)
+    {
+        for (QString& t : texts_) {
+            t.reserve((json_ ? columns : 1) * rows * 16);
+            t += json_ ? u'[' : u'{';
         }
     }
-    out += u'"';
-}
-
-// [["a","b"],["c","d"]]: rows of strings (SQLite reads them by position).
-// [{"k1":"a","k2":"b"},...]: rows of named strings (PostgreSQL's json_to_recordset).
-QString jsonRows(const QList<QStringList>& rows, const QStringList& names)
-{
-    QString out;
-    out.reserve(int(rows.size()) * 160);
-    out += u'[';
-    for (int r = 0; r < rows.size(); ++r) {
-        if (r > 0)
-            out += u',';
-        out += names.isEmpty() ? u'[' : u'{';
-        const QStringList& row = rows[r];
-        for (int c = 0; c < row.size(); ++c) {
-            if (c > 0)
+    // The values of the next row, one for each column.
+    void add(std::initializer_list<QStringView> values)
+    {
+        Q_ASSERT(int(values.size()) == columns_);
+        if (json_) {
+            QString& out = texts_[0];
+            if (rows_ > 0)
                 out += u',';
-            if (!names.isEmpty()) {
-                appendJsonString(out, names[c]);
-                out += u':';
+            out += u'[';
+            int c = 0;
+            for (QStringView v : values) {
+                if (c++ > 0)
+                    out += u',';
+                quote(out, v);
             }
-            appendJsonString(out, row[c]);
+            out += u']';
+        } else {
+            int c = 0;
+            for (QStringView v : values) {
+                QString& out = texts_[c++];
+                if (rows_ > 0)
+                    out += u',';
+                quote(out, v);
+            }
         }
-        out += names.isEmpty() ? u']' : u'}';
+        ++rows_;
     }
-    out += u']';
-    return out;
+    // The texts to bind: the JSON array, or the array literal of each column in order. Ends the
+    // texts: no row is added after.
+    QVariantList values()
+    {
+        QVariantList out;
+        for (QString& t : texts_) {
+            t += json_ ? u']' : u'}';
+            out << std::exchange(t, QString());
+        }
+        return out;
+    }
+
+private:
+    // A text in double quotes, with what must be escaped in JSON or in an array literal escaped.
+    void quote(QString& out, QStringView s) const
+    {
+        out += u'"';
+        qsizetype plain = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s[i];
+            const bool control = json_ && c.unicode() < 0x20;
+            if (c != u'"' && c != u'\\' && !control)
+                continue;
+            out += s.mid(plain, i - plain);
+            if (control) {
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+            } else {
+                out += u'\\';
+                out += c;
+            }
+            plain = i + 1;
+        }
+        out += s.mid(plain);
+        out += u'"';
+    }
+
+    bool json_;
+    int columns_;
+    QList<QString> texts_;
+    qsizetype rows_ = 0;
+};
+
+// A count of sets as the batch reads it: a stored whole number as it is, anything else by its
+// leading number (an empty one is none).
+int setCount(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return int(std::clamp<qlonglong>(v.toLongLong(), INT_MIN, INT_MAX));
+    default:
+        return valInt(v.toString());
+    }
 }
 
 class BatchWriter {
 public:
     BatchWriter(Db& db, const BatchInput& in) : db_(db), in_(in) {}
 
-    // The listed subscribers as they are now, locked against other desks until the commit.
+    // The listed subscribers as they are now, locked against other desks until the commit. Their
+    // names are not read here: only a subscriber the batch refuses or passes over is named.
     QHash<QString, Current> readCurrent(const QStringList& keys)
     {
         QHash<QString, Current> out;
-        QList<QStringList> list;
-        list.reserve(keys.size());
+        out.reserve(keys.size());
+        BoundRows list(db_, 1, keys.size());
         for (const QString& k : keys)
-            list.append(QStringList{k});
-        const QString cols = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
-                                 .arg(q("户号"), q("名称"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
+            list.add({k});
+        const QString cols = QStringLiteral("%1, %2, %3, %4, %5, %6")
+                                 .arg(q("户号"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
         // SQLite's BEGIN IMMEDIATE already holds every other writer off; the server locks the rows,
         // in the order of their numbers as every other transaction that locks several subscribers
         // does, whatever the order of the list: a desk renewing two of them waits for the batch (or
         // the batch for the desk) instead of each holding what the other needs next.
         const QString sql = db_.isLocal()
             ? QStringLiteral("SELECT %1 FROM json_each(?) AS k CROSS JOIN %2 WHERE %2.%3 = k.value ->> 0").arg(cols, q("用户资料"), q("户号"))
-            : QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT e ->> 0 FROM json_array_elements(CAST(? AS json)) AS e) "
-                             "ORDER BY %3 FOR UPDATE")
+            : QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ANY (CAST(? AS varchar[])) ORDER BY %3 FOR UPDATE")
                   .arg(cols, q("用户资料"), q("户号"));
-        QSqlQuery r = db_.exec(sql, {jsonRows(list, {})});
+        QSqlQuery r = db_.exec(sql, list.values());
         while (r.next()) {
             Current c;
             c.huHao = r.value(0).toString();
-            c.name = r.value(1).toString();
-            c.type = r.value(2).toString();
-            c.endDate = Db::readDate(r.value(3));
-            c.mainSets = r.value(4).isNull() ? 0 : valInt(r.value(4).toString());
-            c.extSets = r.value(5).isNull() ? 0 : valInt(r.value(5).toString());
-            c.lateFee = Db::readMoney(r.value(6));
+            c.type = r.value(1).toString();
+            c.endDate = Db::readDate(r.value(2));
+            c.mainSets = setCount(r.value(3));
+            c.extSets = setCount(r.value(4));
+            c.lateFee = Db::readMoney(r.value(5));
             out.insert(c.huHao, c);
         }
+        return out;
+    }
+
+    // The names of these subscribers, read together.
+    QHash<QString, QString> names(const QStringList& keys)
+    {
+        QHash<QString, QString> out;
+        if (keys.isEmpty())
+            return out;
+        BoundRows list(db_, 1, keys.size());
+        for (const QString& k : keys)
+            list.add({k});
+        const QString sql = db_.isLocal()
+            ? QStringLiteral("SELECT %1, %2 FROM json_each(?) AS k CROSS JOIN %3 WHERE %3.%1 = k.value ->> 0").arg(q("户号"), q("名称"), q("用户资料"))
+            : QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ANY (CAST(? AS varchar[]))").arg(q("户号"), q("名称"), q("用户资料"));
+        QSqlQuery r = db_.exec(sql, list.values());
+        while (r.next())
+            out.insert(r.value(0).toString(), r.value(1).toString());
         return out;
     }
 
@@ -224,12 +301,14 @@ public:
     {
         const QList<qint64> free = freePrefixedNumbers(db_, QStringLiteral("收费资料"), QStringLiteral("收费编号"),
                                                        dayPrefix(in_.today), 5, in_.counter, int(plan.size()));
+        const QString head = dayPrefix(in_.today);
         int changed = -1;
         for (int i = 0; i < plan.size(); ++i) {
             if (changed < 0 && plan[i].counter != free[i])
                 changed = i;
             plan[i].counter = free[i];
-            plan[i].receiptNo = receiptNumber(in_.today, free[i]);
+            // receiptNumber's text, its day written once for the whole batch
+            plan[i].receiptNo = head + paddedNumber(free[i], 5);
         }
         return changed;
     }
@@ -238,41 +317,37 @@ public:
     void writeAll(const QList<Planned>& plan)
     {
         const bool local = db_.isLocal();
-        QList<QStringList> rows, moves;
-        rows.reserve(plan.size());
-        moves.reserve(plan.size());
-        for (int i = 0; i < plan.size(); ++i) {
-            const Planned& p = plan[i];
-            rows.append({QString::number(i), p.receiptNo, p.sub.huHao, p.period, p.mainFee.toExactString(), p.extFee.toExactString(),
-                         p.lateFee.toExactString(), p.total.toExactString()});
-            moves.append({p.sub.huHao, isoDate(p.sub.endDate), isoDate(p.newEnd)});
+        BoundRows rows(db_, 7, plan.size());
+        BoundRows moves(db_, 3, plan.size());
+        for (const Planned& p : plan) {
+            rows.add({p.receiptNo, p.sub.huHao, p.move->period, p.mainFee.toExactString(), p.extFee.toExactString(),
+                      p.lateFee.toExactString(), p.total.toExactString()});
+            moves.add({p.sub.huHao, p.move->oldText, p.move->newText});
         }
-        const QStringList rowNames{QStringLiteral("pos"), QStringLiteral("no"), QStringLiteral("huhao"), QStringLiteral("period"),
-                                   QStringLiteral("main"), QStringLiteral("ext"), QStringLiteral("late"), QStringLiteral("total")};
-        const QStringList moveNames{QStringLiteral("huhao"), QStringLiteral("old_end"), QStringLiteral("new_end")};
         QString charges, ends, insertValues;
         if (local) {
             // Amounts go in as their exact decimal text, which the column stores as a number, just
             // as a bound amount is stored.
-            charges = QStringLiteral("(SELECT CAST(value ->> 0 AS INTEGER) AS pos, value ->> 1 AS no, value ->> 2 AS huhao, "
-                                     "value ->> 3 AS period, value ->> 4 AS main, value ->> 5 AS ext, value ->> 6 AS late, "
-                                     "value ->> 7 AS total FROM json_each(?)) AS t");
+            charges = QStringLiteral("(SELECT value ->> 0 AS no, value ->> 1 AS huhao, value ->> 2 AS period, value ->> 3 AS main, "
+                                     "value ->> 4 AS ext, value ->> 5 AS late, value ->> 6 AS total FROM json_each(?)) AS t");
             ends = QStringLiteral("(SELECT value ->> 0 AS huhao, value ->> 1 AS old_end, value ->> 2 AS new_end FROM json_each(?)) AS t");
             insertValues = QStringLiteral("t.no, t.huhao, ?, t.period, t.main, t.ext, t.late, t.total, ?, ?");
         } else {
-            charges = QStringLiteral("json_to_recordset(CAST(? AS json)) AS t(pos integer, no varchar, huhao varchar, period varchar, "
-                                     "main numeric, ext numeric, late numeric, total numeric)");
-            ends = QStringLiteral("json_to_recordset(CAST(? AS json)) AS t(huhao varchar, old_end date, new_end date)");
+            charges = QStringLiteral("unnest(CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS numeric[]), "
+                                     "CAST(? AS numeric[]), CAST(? AS numeric[]), CAST(? AS numeric[])) "
+                                     "AS t(no, huhao, period, main, ext, late, total)");
+            ends = QStringLiteral("unnest(CAST(? AS varchar[]), CAST(? AS date[]), CAST(? AS date[])) AS t(huhao, old_end, new_end)");
             insertValues = QStringLiteral("t.no, t.huhao, CAST(? AS date), t.period, t.main, t.ext, t.late, t.total, "
                                           "CAST(? AS varchar), CAST(? AS varchar)");
         }
-        db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY t.pos").arg(q("收费资料"), chargeColumns(), insertValues, charges),
-                    {db_.bindDate(in_.today), in_.collector, QStringLiteral("批量收费"), jsonRows(rows, local ? QStringList() : rowNames)});
+        // The rows go in in list order, the order in which the unpacking gives them.
+        db_.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4").arg(q("收费资料"), chargeColumns(), insertValues, charges),
+                    QVariantList{db_.bindDate(in_.today), in_.collector, QStringLiteral("批量收费")} + rows.values());
         // The end date moves only where it still is the one planned; the rows are locked, so a
         // difference here is a fault, not another desk.
         const int moved = db_.execute(QStringLiteral("UPDATE %1 SET %2 = t.new_end, %3 = 0 FROM %4 WHERE %1.%5 = t.huhao AND %1.%2 = t.old_end")
                                           .arg(q("用户资料"), q("终止日期"), q("滞纳金"), ends, q("户号")),
-                                      {jsonRows(moves, local ? QStringList() : moveNames)});
+                                      moves.values());
         if (moved != plan.size())
             throw AppError(ErrNo::Generic, QStringLiteral("批量收费时有%1位用户的有效日期未能更新").arg(plan.size() - moved));
     }
@@ -290,10 +365,10 @@ public:
             const Planned& p = plan[i];
             Savepoint one(db_);
             try {
-                db_.execute(insert, {p.receiptNo, p.sub.huHao, db_.bindDate(in_.today), p.period, Db::bindMoney(p.mainFee),
+                db_.execute(insert, {p.receiptNo, p.sub.huHao, db_.bindDate(in_.today), p.move->period, Db::bindMoney(p.mainFee),
                                      Db::bindMoney(p.extFee), Db::bindMoney(p.lateFee), Db::bindMoney(p.total), in_.collector,
                                      QStringLiteral("批量收费")});
-                db_.execute(update, {db_.bindDate(p.newEnd), p.sub.huHao});
+                db_.execute(update, {db_.bindDate(p.move->newEnd), p.sub.huHao});
                 one.release();
             } catch (const AppError& e) {
                 if (e.number() == ErrNo::FileBusy || e.number() == ErrNo::ConnectionLost)
@@ -343,20 +418,27 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
     shown.reserve(in.users.size());
     for (const Subscriber& s : in.users)
         shown.insert(s.huHao, &s);
+    // The listed subscribers to read, each once, and the list row where each is first.
     QStringList keys;
-    {
-        QSet<QString> seen;
-        for (const QString& tag : in.tags) {
-            if (shown.contains(tag) && !seen.contains(tag)) {
-                keys << tag;
-                seen.insert(tag);
-            }
+    keys.reserve(in.tags.size());
+    QHash<QString, int> firstRow;
+    firstRow.reserve(in.tags.size());
+    for (int row = 0; row < in.tags.size(); ++row) {
+        const QString& tag = in.tags[row];
+        if (!shown.contains(tag))
+            continue;
+        const qsizetype before = firstRow.size();
+        int& first = firstRow[tag];
+        if (firstRow.size() > before) {
+            first = row;
+            keys << tag;
         }
     }
 
     BatchOutcome out;
     BatchWriter writer(db_, in);
     QList<Planned> plan;
+    std::unordered_map<qint64, Move> moves; // by the old end date's day number; its entries stay put
     try {
         // One unit: when it loses a conflict with another desk on the server it is run again as
         // a whole, from reading the subscribers on.
@@ -364,10 +446,26 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
             out = BatchOutcome();
             out.nextCounter = in.counter;
             plan.clear();
+            moves.clear();
             const QHash<QString, Current> now = writer.readCurrent(keys);
             const QHash<QString, Rates> rates = writer.readRates();
+            // The subscribers passed over because another desk changed them are named as they
+            // are named now, all read together once the list has been gone through.
+            QList<int> changed;
+            auto nameChanged = [&] {
+                QStringList who;
+                for (int i : changed)
+                    who << out.skipped[i].huHao;
+                const QHash<QString, QString> names = writer.names(who);
+                for (int i : changed)
+                    out.skipped[i].name = names.value(out.skipped[i].huHao);
+            };
+            auto nameOf = [&](const QString& huHao) { return writer.names({huHao}).value(huHao); };
 
-            QSet<QString> seen;
+            plan.reserve(keys.size());
+            // The tariff of the type met last: a batch's subscribers mostly share a few types.
+            QString lastType;
+            auto lastRates = rates.constEnd();
             for (int row = 0; row < in.tags.size(); ++row) {
                 const QString& tag = in.tags[row];
                 const Subscriber* list = shown.value(tag);
@@ -375,11 +473,10 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                     out.skipped.append({row, tag, QString(), QStringLiteral("不在查找到的用户中")});
                     continue;
                 }
-                if (seen.contains(tag)) {
+                if (firstRow.value(tag) != row) {
                     out.skipped.append({row, tag, list->name, QStringLiteral("在列表中重复")});
                     continue;
                 }
-                seen.insert(tag);
                 auto cur = now.constFind(tag);
                 if (cur == now.constEnd()) {
                     out.skipped.append({row, tag, list->name, QStringLiteral("用户资料中已没有此用户")});
@@ -389,28 +486,41 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                 if (!c.endDate.isValid()) {
                     out.refusal = BatchRefusal::NoEndDate;
                     out.refusedRow = row;
-                    out.refusalText = c.name + QStringLiteral(" 户号: ") + c.huHao
+                    out.refusalText = nameOf(c.huHao) + QStringLiteral(" 户号: ") + c.huHao
                         + QStringLiteral("的有效日期没有记录!请移除此用户再批量执行收费！ ");
+                    nameChanged();
                     throw Abandoned{};
                 }
                 if (c.endDate != list->endDate) {
-                    out.skipped.append({row, tag, c.name,
+                    changed << int(out.skipped.size());
+                    out.skipped.append({row, tag, QString(),
                                         QStringLiteral("有效日期已被其他工作站改为") + isoDate(c.endDate)});
                     continue;
                 }
-                auto r = c.type.isEmpty() ? rates.constEnd() : rates.constFind(c.type);
+                if (lastRates == rates.constEnd() || c.type != lastType) {
+                    lastType = c.type;
+                    lastRates = c.type.isEmpty() ? rates.constEnd() : rates.constFind(c.type);
+                }
+                const auto r = lastRates;
                 if (r == rates.constEnd()) {
                     out.refusal = BatchRefusal::NoType;
                     out.refusedRow = row;
                     out.refusalText = QStringLiteral("找不到用户类型") + c.type
                         + QStringLiteral("的用户类型（类型），无法计算费用!添加此类型的费用标准才能执行此操作");
+                    nameChanged();
                     throw Abandoned{};
                 }
                 Planned p;
                 p.row = row;
                 p.sub = c;
-                p.newEnd = batchNewEnd(c.endDate, in.months);
-                p.period = batchPeriod(c.endDate, p.newEnd);
+                auto [m, added] = moves.try_emplace(c.endDate.toJulianDay());
+                if (added) {
+                    m->second.newEnd = batchNewEnd(c.endDate, in.months);
+                    m->second.period = batchPeriod(c.endDate, m->second.newEnd);
+                    m->second.oldText = isoDate(c.endDate);
+                    m->second.newText = isoDate(m->second.newEnd);
+                }
+                p.move = &m->second;
                 const Amounts a = computeAmounts(*r, c.mainSets, c.extSets, in.months, Money(), Money(), Money());
                 p.mainFee = a.mainFee;
                 p.extFee = a.extFee;
@@ -420,6 +530,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                 p.total = p.mainFee + p.extFee + p.lateFee;
                 plan.append(p);
             }
+            nameChanged();
             if (plan.isEmpty())
                 return;
 
@@ -457,7 +568,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                     if (at >= 0) {
                         out.failedRow = plan[at].row;
                         out.failedHuHao = plan[at].sub.huHao;
-                        out.failedName = plan[at].sub.name;
+                        out.failedName = nameOf(plan[at].sub.huHao);
                         out.failure = why;
                     } else {
                         out.failure = e.description();
@@ -478,7 +589,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
     }
 
     for (const Planned& p : plan) {
-        out.charged.append({p.row, p.sub.huHao, p.receiptNo, p.counter, p.newEnd, p.total});
+        out.charged.append({p.row, p.sub.huHao, p.receiptNo, p.counter, p.move->newEnd, p.total});
         out.total += p.total;
         out.nextCounter = std::max(out.nextCounter, p.counter + 1);
     }

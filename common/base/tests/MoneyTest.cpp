@@ -1,6 +1,7 @@
 #include "Money.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using tv::Money;
 
@@ -16,6 +17,9 @@ TEST(Money, ParsesAndFormatsExactly)
         {"1.23456", "1.23", "1.2346"},   // beyond four decimals rounds once
         {" 7 ", "7.00", "7.0000"},
         {"99999999999.99", "99999999999.99", "99999999999.9900"},
+        {"-0.004", "0.00", "-0.0040"},
+        {"1000000", "1000000.00", "1000000.0000"},
+        {"10.0001", "10.00", "10.0001"},
     };
     for (const Case& c : cases) {
         auto m = Money::parse(QString::fromUtf8(c.in));
@@ -23,6 +27,8 @@ TEST(Money, ParsesAndFormatsExactly)
         EXPECT_EQ(m->toString().toStdString(), c.fen) << c.in;
         EXPECT_EQ(m->toExactString().toStdString(), c.exact) << c.in;
     }
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<std::int64_t>::min()).toExactString(), QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<std::int64_t>::max()).toExactString(), QStringLiteral("922337203685477.5807"));
     for (const char* bad : {"", "abc", "1.2.3", "1e5", "--1", "."})
         EXPECT_FALSE(Money::parse(QString::fromUtf8(bad)).has_value()) << bad;
 }

@@ -50,6 +50,25 @@ TEST(TextNum, StoredDateTexts)
     EXPECT_FALSE(tv::dateFromSql(QVariant()).isValid());
 }
 
+TEST(TextNum, StoredDatesReadAndWrittenAsTheFormatParserDoes)
+{
+    // Dates are written and read without Qt's format parser; what they give is what it gives.
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    for (const QDate& d : {QDate(2003, 12, 31), QDate(2004, 2, 29), QDate(1, 1, 1), QDate(999, 7, 4), QDate(9999, 12, 31),
+                           QDate(1980, 1, 1)}) {
+        EXPECT_EQ(tv::isoDate(d), d.toString(format));
+        EXPECT_EQ(tv::dateFromSql(tv::isoDate(d)), d) << qPrintable(tv::isoDate(d));
+    }
+    EXPECT_EQ(tv::isoDate(QDate()), QString());
+    const char* texts[] = {"2003-12-31", "2004-02-29", "2003-02-29", "2003-13-01", "2003-00-10", "2003-04-31", "0000-01-01",
+                           "2003-12-31 23:59:59", " 2003-12-31 ", "2003-1-5", "2003/12/31", "20031231", "abcd-ef-gh", "2003-12-3x",
+                           "",           "２００３-12-31"};
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        EXPECT_EQ(tv::dateFromSql(text), QDate::fromString(text.trimmed().left(10), format)) << t;
+    }
+}
+
 TEST(TextNum, DatesTheClerkTypes)
 {
     const struct {

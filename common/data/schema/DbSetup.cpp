@@ -102,10 +102,24 @@ QStringList desktopRightColumns() {
     return rights;
 }
 
+QString serverUpgradeScript() {
+    return readResource(QStringLiteral(":/tv/schema/postgres-upgrade.sql"));
+}
+
 void applySchema(Db& db, Target target) {
     const QString text = script(db.backend(), target);
     Transaction tx(db);
     db.execScript(text);
+    if (db.backend() == Backend::PostgreSQL && target == Target::Main)
+        db.execScript(serverUpgradeScript());
+    tx.commit();
+}
+
+void upgradeSchema(Db& db) {
+    if (db.backend() != Backend::PostgreSQL)
+        return;
+    Transaction tx(db);
+    db.execScript(serverUpgradeScript());
     tx.commit();
 }
 
@@ -267,6 +281,27 @@ void createServer(const QString& hostPort, const QString& adminPassword, const Q
         } catch (...) {
         }
         throw;
+    }
+}
+
+void upgradeServer(const QString& hostPort, const QString& database) {
+    std::unique_ptr<Db> admin;
+    try {
+        admin = Db::openServer(hostPort, QStringLiteral("postgres"));
+    } catch (const AppError& e) {
+        throw AppError(ErrNo::Generic,
+                       QStringLiteral("连接不上服务器“%1”：%2").arg(hostPort, e.description()));
+    }
+    if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {database}).toInt() == 0)
+        throw AppError(ErrNo::Generic,
+                       QStringLiteral("服务器“%1”上没有数据库“%2”。").arg(hostPort, database));
+    admin->close();
+    auto db = Db::openServer(hostPort, database);
+    try {
+        upgradeSchema(*db);
+    } catch (const AppError& e) {
+        throw AppError(ErrNo::Generic, QStringLiteral("不能更新服务器“%1”上的数据库“%2”：%3")
+                                           .arg(hostPort, database, e.description()));
     }
 }
 

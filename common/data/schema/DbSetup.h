@@ -17,8 +17,15 @@ enum class Target {
 
 // The embedded schema script for a backend.
 QString script(Backend backend, Target target);
-// Applies the schema script to an empty database (in one transaction).
+// Applies the schema script to an empty database (in one transaction); on the server the
+// upgrade script after it.
 void applySchema(Db& db, Target target);
+// The server's upgrade script: what a database made by an earlier version lacks (the byte-order
+// indexes of the numbered keys), as statements that may run again.
+QString serverUpgradeScript();
+// Applies the upgrade script to a server database, in one transaction; a database that has it
+// all already is left as it is. Local files need none.
+void upgradeSchema(Db& db);
 // Inserts the one System row and the operator "管理员" with every right and the password stored
 // by the password rule. Refuses an empty password (AppError).
 void seed(Db& db, const QString& adminPassword);
@@ -57,6 +64,10 @@ void seedDesktop(Db& db, const QString& adminId, const QString& dataHash);
 // True when `typed` is the data file's password: the data layer's password::dataFileMatches, which
 // the programs that open the file call (they do not link this library).
 bool dataPasswordMatches(Db& db, const QString& typed);
+
+// tvdb upgrade-server: upgradeSchema on the database of "host[:port]". Refuses a server that cannot
+// be reached and a database that is not there (AppError with a clear description).
+void upgradeServer(const QString& hostPort, const QString& database = QStringLiteral("tv"));
 
 // Drops a server database (tests' throwaway databases).
 void dropServer(const QString& hostPort, const QString& database);

@@ -192,6 +192,23 @@ def pg_trigram():
     lines.append("")
     return "\n".join(lines)
 
+# The numbered keys (subscriber, receipt and work-order numbers) are looked up as ranges in byte
+# order: texts of one length compare as their numbers do only byte by byte. On PostgreSQL the
+# primary key's index follows the database's collation, so each of these keys has a second index in
+# byte order ("C"). They are statements that may run again: tvdb upgrade-server adds them to a
+# database made before them, tvdb create-server runs them after the main script.
+BYTE_ORDER_KEYS = [("用户资料", "户号"), ("收费资料", "收费编号"), ("工程申请", "工单编号")]
+
+def pg_upgrade():
+    lines = ["-- PostgreSQL: what a database made by an earlier version lacks. Applied after postgres-main.sql",
+             "-- by tvdb create-server and on its own by tvdb upgrade-server; every statement may run again.",
+             "",
+             "-- The numbered keys in byte order, for the look-up of free numbers (ranges of one length)."]
+    for table, col in BYTE_ORDER_KEYS:
+        lines.append(f"CREATE INDEX IF NOT EXISTS {q('cx_' + table + '_' + col)} ON {q(table)} ({q(col)} COLLATE \"C\");")
+    lines.append("")
+    return "\n".join(lines)
+
 import sys
 d = sys.argv[1]
 hs = "-- SQLite schema. Declared types use the shared kind vocabulary; CHECK constraints make SQLite refuse\n-- what the server refuses: \"len:\" a text longer than its column, \"kind:\" a value of the wrong kind\n-- (dates must be yyyy-MM-dd, date-times yyyy-MM-dd HH:mm:ss).\n"
@@ -211,3 +228,4 @@ hd = hs + "-- The desktop data file TV.Dat.\n"
 open(f"{d}/sqlite-desktop.sql","w").write(script(desktop, sqlite_col, "sq", hd) + "\n" + desktop_triggers()
                                            + "\n" + sqlite_trigram(DESKTOP_TRIGRAM))
 open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp) + "\n" + pg_trigram())
+open(f"{d}/postgres-upgrade.sql","w").write(pg_upgrade())

@@ -7,6 +7,8 @@
 #include "Settings.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
+
 using tv::AppError;
 
 namespace {
@@ -134,6 +136,75 @@ TEST_P(FreeNumberTest, NumbersBehindAHeadAreLookedUpUnderThatHeadOnly) {
               (QList<qint64>{3, 5, 6}));
     EXPECT_EQ(tv::freePrefixedNumbers(db(), kOrders, kOrderNo, QStringLiteral("20030515"), 5, 1, 3),
               (QList<qint64>{1, 2, 4}));
+}
+
+// The plan of the look-up's statement, one line a step.
+QString lookupPlan(tv::Db& db, const QString& table, const QString& column, const QVariantList& binds) {
+    const QString sql = tv::takenNumbersQuery(db, table, column);
+    QStringList lines;
+    if (db.isLocal()) {
+        QSqlQuery q = db.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+        while (q.next())
+            lines << q.value(3).toString();
+        return lines.join(u'\n');
+    }
+    // The server plans the statement as the program runs it, with its values bound.
+    QString numbered = sql;
+    for (int i = 1; numbered.contains(u'?'); ++i)
+        numbered.replace(numbered.indexOf(u'?'), 1, QStringLiteral("$%1").arg(i));
+    db.execute(QStringLiteral("PREPARE lookup AS ") + numbered);
+    QStringList values;
+    for (const QVariant& v : binds)
+        values << (v.typeId() == QMetaType::QString ? QStringLiteral("'%1'").arg(v.toString()) : v.toString());
+    QSqlQuery q = db.exec(QStringLiteral("EXPLAIN EXECUTE lookup(%1)").arg(values.join(QStringLiteral(", "))));
+    while (q.next())
+        lines << q.value(0).toString();
+    q.finish();
+    db.execute(QStringLiteral("DEALLOCATE lookup"));
+    return lines.join(u'\n');
+}
+
+TEST_P(FreeNumberTest, EveryNumberedKeyIsLookedUpAsARangeOfAnIndex) {
+    // Whatever the database's collation: the server's primary keys follow it, the look-up compares
+    // in byte order. Numbers of thirty days, one day looked up; a scan forced off leaves the
+    // planner an index or nothing.
+    const struct {
+        QString table, column, prefix;
+    } keys[] = {
+        {QStringLiteral("用户资料"), QStringLiteral("户号"), QStringLiteral("20040105")},
+        {QStringLiteral("收费资料"), QStringLiteral("收费编号"), QStringLiteral("20040112")},
+        {QStringLiteral("工程申请"), QStringLiteral("工单编号"), QStringLiteral("20040123")},
+    };
+    for (const auto& k : keys) {
+        db().exec(db().beginStatement());
+        for (int day = 1; day <= 30; ++day)
+            for (int n = 1; n <= 50; ++n)
+                db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(tv::qid(k.table), tv::qid(k.column)),
+                             {QStringLiteral("200401%1%2").arg(day, 2, 10, QChar(u'0')).arg(n, 5, 10, QChar(u'0'))});
+        db().exec(QStringLiteral("COMMIT"));
+    }
+    if (!isLocal()) {
+        db().execute(QStringLiteral("ANALYZE"));
+        db().execute(QStringLiteral("SET enable_seqscan = off"));
+    }
+    for (const auto& k : keys) {
+        const QString low = k.prefix + QStringLiteral("00001"), high = k.prefix + QStringLiteral("99999");
+        const QString plan = lookupPlan(db(), k.table, k.column, {int(low.size()), low, high, 1000});
+        SCOPED_TRACE(plan.toStdString());
+        if (isLocal()) {
+            // SEARCH … USING INDEX sqlite_autoindex_…_1 (工单编号>? AND 工单编号<?)
+            EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH"))) << k.table;
+            EXPECT_TRUE(plan.contains(k.column + QStringLiteral(">?"))) << k.table;
+        } else {
+            // Index Scan using … with Index Cond on the column's range, never a scan with a filter.
+            EXPECT_TRUE(plan.contains(QStringLiteral("Index Cond"))) << k.table;
+            EXPECT_TRUE(plan.contains(QStringLiteral(">= '") + low)) << k.table;
+            EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan"))) << k.table;
+        }
+    }
+    // The look-up itself still finds the numbers.
+    EXPECT_EQ(tv::freePrefixedNumbers(db(), kOrders, kOrderNo, QStringLiteral("20040107"), 5, 49, 3),
+              (QList<qint64>{51, 52, 53}));
 }
 
 TV_INSTANTIATE_DB_TEST(FreeNumberTest);

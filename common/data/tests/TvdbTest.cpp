@@ -239,6 +239,10 @@ TEST(TvdbTest, RefusalsSayWhy) {
          {QStringLiteral("create-server"), QStringLiteral("127.0.0.1:1")},
          "pw",
          QStringLiteral("连接不上服务器")},
+        {"upgrade of an unreachable server",
+         {QStringLiteral("upgrade-server"), QStringLiteral("127.0.0.1:1")},
+         "pw",
+         QStringLiteral("连接不上服务器")},
         {"unknown command",
          {QStringLiteral("create-it"), dir.path()},
          "pw",
@@ -286,6 +290,65 @@ TEST(TvdbTest, CreateServerMatchesTheLocalSchema) {
     r = tvdb({QStringLiteral("create-server"), server}, "again");
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("已经有数据库"))) << r.out;
+}
+
+// The byte-order indexes of the numbered keys that the server database has.
+QStringList byteOrderIndexes(tv::Db& db) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                         "AND indexdef LIKE '%COLLATE \"C\"%' ORDER BY indexname"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+TEST(TvdbTest, UpgradeServerGivesAnOlderDatabaseTheByteOrderKeys) {
+    const QString server = tvtest::testServer();
+    if (server.isEmpty())
+        GTEST_SKIP() << "TV_TEST_PG is not set";
+    {
+        auto admin = tv::Db::openServer(server, QStringLiteral("postgres"));
+        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'tv'")).toInt() >
+            0)
+            GTEST_SKIP() << "a database tv already exists on the test server";
+    }
+    ToolRun r = tvdb({QStringLiteral("upgrade-server"), server}, QByteArray());
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("没有数据库"))) << r.out;
+
+    struct Drop {
+        QString server;
+        ~Drop() { tv::setup::dropServer(server, QStringLiteral("tv")); }
+    } drop{server};
+    r = tvdb({QStringLiteral("create-server"), server}, "服务器 pw");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const QStringList expected{QStringLiteral("cx_工程申请_工单编号"), QStringLiteral("cx_收费资料_收费编号"),
+                               QStringLiteral("cx_用户资料_户号")};
+    {
+        auto db = tv::Db::openServer(server);
+        QStringList made = byteOrderIndexes(*db);
+        made.sort();
+        QStringList want = expected;
+        want.sort();
+        EXPECT_EQ(made, want);
+        // A database made before the indexes, with rows in it.
+        for (const QString& ix : expected)
+            db->execute(QStringLiteral("DROP INDEX %1").arg(tv::qid(ix)));
+        db->execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\") VALUES ('2004010500001')"));
+        ASSERT_TRUE(byteOrderIndexes(*db).isEmpty());
+    }
+    for (int run = 0; run < 2; ++run) { // the second run finds nothing to do
+        r = tvdb({QStringLiteral("upgrade-server"), server}, QByteArray());
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_TRUE(r.out.contains(QStringLiteral("已更新"))) << r.out;
+        auto db = tv::Db::openServer(server);
+        QStringList made = byteOrderIndexes(*db);
+        made.sort();
+        QStringList want = expected;
+        want.sort();
+        EXPECT_EQ(made, want) << "run " << run;
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), 1);
+    }
 }
 
 TEST(TvdbTest, CreateLocalMakesAMissingFolder) {

@@ -2,6 +2,8 @@
 //   tvdb create-local DIR            Tv.mdb and print.dat in DIR
 //   tvdb create-server HOST[:PORT]   the database "tv" on a PostgreSQL server
 //   tvdb create-desktop FILE         the desktop data file (TV.Dat)
+//   tvdb upgrade-server HOST[:PORT]  adds to an existing database "tv" what this version's schema
+//                                    has beyond it (indexes); it asks for no password
 // The administrator's first password comes from --admin-password-file FILE, the environment
 // variable TVDB_ADMIN_PASSWORD, or a prompt that asks for it twice; there is no built-in one.
 // The desktop data file's password comes the same way from --data-password-file FILE,
@@ -31,6 +33,7 @@ const char* kUsage =
     "  tvdb create-local DIR [--admin-password-file FILE]\n"
     "  tvdb create-server HOST[:PORT] [--admin-password-file FILE]\n"
     "  tvdb create-desktop FILE [--admin-password-file FILE] [--data-password-file FILE]\n"
+    "  tvdb upgrade-server HOST[:PORT]\n"
     "管理员 的初始密码来自 --admin-password-file、环境变量 TVDB_ADMIN_PASSWORD，或在终端输入。\n"
     "数据文件的密码来自 --data-password-file、环境变量 TVDB_DATA_PASSWORD，或在终端输入。\n";
 
@@ -124,7 +127,7 @@ int main(int argc, char** argv) {
         }
     }
     if (positional.size() != 2 || (positional[0] != u"create-local" && positional[0] != u"create-server" &&
-                                   positional[0] != u"create-desktop")) {
+                                   positional[0] != u"create-desktop" && positional[0] != u"upgrade-server")) {
         err(QString::fromUtf8(kUsage));
         return 2;
     }
@@ -133,6 +136,21 @@ int main(int argc, char** argv) {
     if (!dataPasswordFile.isEmpty() && command != u"create-desktop") {
         err(QStringLiteral("只有 create-desktop 需要数据文件的密码。"));
         return 2;
+    }
+
+    if (command == u"upgrade-server") {
+        if (!passwordFile.isEmpty()) {
+            err(QStringLiteral("upgrade-server 不需要密码。"));
+            return 2;
+        }
+        try {
+            tv::setup::upgradeServer(target);
+        } catch (const tv::AppError& e) {
+            err(e.description());
+            return 1;
+        }
+        std::printf("%s\n", QStringLiteral("已更新服务器 %1 上的数据库 tv。").arg(target).toLocal8Bit().constData());
+        return 0;
     }
 
     try {

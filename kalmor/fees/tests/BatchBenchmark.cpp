@@ -1,9 +1,10 @@
-// Times a batch charge of 10,000 subscribers (2,000 at the small size) beside plain SQL doing the
-// same work on the same rows: the receipt numbers looked up as the program looks them up, then
-// one set-based INSERT … SELECT of the charges (amounts worked out in the statement, exactly) and
-// one UPDATE of the end dates, in one transaction. The two are taken in turn, each from the same
-// rows: the charges deleted and every subscriber put back as the fill wrote him before each run.
-// Prints the medians; fails only when the two store other rows.
+// Times a batch charge of a whole register of 100,000 subscribers that holds 1,000,000 charges of
+// earlier days (2,000 and 10,000 at the small size) beside plain SQL doing the same work on the
+// same rows: the receipt numbers looked up as the program looks them up, then one set-based
+// INSERT … SELECT of the charges (amounts worked out in the statement, exactly) and one UPDATE of
+// the end dates, in one transaction. The two are taken in turn, each from the same rows: the day's
+// charges deleted and every subscriber put back as the fill wrote him before each run. Prints the
+// medians; fails only when the two store other rows.
 
 #include "BenchSupport.h"
 #include "FeeFixture.h"
@@ -21,7 +22,10 @@ using namespace tv::fees;
 
 namespace {
 
-const int kSubscribers = tvtest::benchSize(10000, 2000);
+const QDate kToday(2004, 1, 5);
+const int kSubscribers = tvtest::benchSize(100000, 2000);
+// Charges of earlier days, a thousand a day from 2001-01-01 on, ten or so per subscriber.
+const int kOldCharges = tvtest::benchSize(1000000, 10000);
 
 class BatchBenchmark : public tvtest::DbTest {
 protected:
@@ -36,14 +40,27 @@ protected:
                              "SELECT lpad(i::text, 6, '0'), '用户' || i, '居民', DATE '2003-12-31', 1, i % 3, (i % 7) * 1.5, 1 "
                              "FROM generate_series(1, %1) AS g(i)");
         db().execute(sql.arg(kSubscribers));
+        const QString charges = isLocal()
+            ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1), "
+                             "d(i, day) AS (SELECT i, date('2001-01-01', '+' || (i / 1000) || ' days') FROM n) "
+                             "INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", \"主机费\", "
+                             "\"分机费\", \"滞纳金\", \"合计\", \"收费员\") "
+                             "SELECT replace(day, '-', '') || printf('%05d', i % 1000 + 1), printf('%06d', i % %2 + 1), day, "
+                             "'2003.01-2003.12', 186, 0, 0, 186, '收费员乙' FROM d")
+            : QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", \"主机费\", "
+                             "\"分机费\", \"滞纳金\", \"合计\", \"收费员\") "
+                             "SELECT to_char(day, 'YYYYMMDD') || lpad((i % 1000 + 1)::text, 5, '0'), lpad((i % %2 + 1)::text, 6, '0'), "
+                             "day, '2003.01-2003.12', 186, 0, 0, 186, '收费员乙' "
+                             "FROM (SELECT i, DATE '2001-01-01' + i / 1000 AS day FROM generate_series(0, %1 - 1) AS g(i)) AS d");
+        db().execute(charges.arg(kOldCharges).arg(kSubscribers));
         if (!isLocal())
-            db().execute(QStringLiteral("ANALYZE \"用户资料\""));
+            db().execute(QStringLiteral("VACUUM ANALYZE \"用户资料\", \"收费资料\""));
     }
     // The rows every run starts from: no charge, every subscriber as the fill wrote him. The
     // server's dead rows of the last run are vacuumed away, so no run reads past them.
     void restore()
     {
-        db().execute(QStringLiteral("DELETE FROM \"收费资料\""));
+        db().execute(QStringLiteral("DELETE FROM \"收费资料\" WHERE \"续费日期\" = ?"), {db().bindDate(kToday)});
         db().execute(isLocal() ? QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = '2003-12-31', "
                                                 "\"滞纳金\" = (CAST(\"户号\" AS INTEGER) % 7) * 1.5")
                                : QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = DATE '2003-12-31', "
@@ -52,13 +69,16 @@ protected:
             db().execute(QStringLiteral("VACUUM ANALYZE \"用户资料\", \"收费资料\""));
     }
 
-    // What a run stored: every charge row and the subscribers' end dates and late fees, as text.
+    // What a run stored: every charge row of the day, the number of charges, and the subscribers'
+    // end dates and late fees, as text.
     QStringList stored()
     {
         QStringList out;
+        out << db().scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toString();
         QSqlQuery c = db().exec(QStringLiteral("SELECT \"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", \"主机费\", "
                                                "\"分机费\", \"滞纳金\", \"合计\", \"收费员\", \"备注\" FROM \"收费资料\" "
-                                               "ORDER BY \"收费编号\""));
+                                               "WHERE \"续费日期\" = ? ORDER BY \"收费编号\""),
+                                {db().bindDate(kToday)});
         while (c.next())
             out << QStringList{c.value(0).toString(), c.value(1).toString(), Db::readDate(c.value(2)).toString(Qt::ISODate),
                                c.value(3).toString(), Db::readMoney(c.value(4)).toExactString(),
@@ -74,7 +94,7 @@ protected:
     }
 };
 
-TEST_P(BatchBenchmark, TenThousandSubscribers)
+TEST_P(BatchBenchmark, WholeRegisterAmongAMillionCharges)
 {
     fill();
     BatchInput in;
@@ -88,7 +108,7 @@ TEST_P(BatchBenchmark, TenThousandSubscribers)
     in.months = 12;
     in.extraLateFee = Money::yuan(2);
     in.collector = QStringLiteral("收费员甲");
-    in.today = QDate(2004, 1, 5);
+    in.today = kToday;
     in.counter = 1;
 
     // Plain SQL: the numbers looked up, one INSERT … SELECT and one UPDATE.
@@ -101,7 +121,8 @@ TEST_P(BatchBenchmark, TenThousandSubscribers)
     const QString extra = local ? QString::number(in.extraLateFee.units()) : in.extraLateFee.toExactString();
     const QString lateFee = QStringLiteral("(%1 + %2)").arg(units(QStringLiteral("u.\"滞纳金\"")), extra);
     const QString number = local ? QStringLiteral("? || printf('%05d', ? + row_number() OVER (ORDER BY u.\"户号\") - 1)")
-                                 : QStringLiteral("CAST(? AS varchar) || lpad((CAST(? AS bigint) + row_number() OVER (ORDER BY u.\"户号\") - 1)::text, 5, '0')");
+                                 : QStringLiteral("CAST(? AS varchar) || replace(format('%5s', CAST(? AS bigint) + row_number() OVER (ORDER BY u.\"户号\") - 1), "
+                                                  "' ', '0')");
     const QString insert =
         QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", \"主机费\", \"分机费\", "
                        "\"滞纳金\", \"合计\", \"收费员\", \"备注\") "
@@ -139,14 +160,23 @@ TEST_P(BatchBenchmark, TenThousandSubscribers)
     ASSERT_FALSE(out.failed) << out.failure;
     EXPECT_EQ(out.charged.size(), kSubscribers);
     EXPECT_EQ(out.nextCounter, kSubscribers + 1);
-    EXPECT_EQ(batchRows.size(), 2 * kSubscribers);
-    EXPECT_TRUE(batchRows == plainRows);
+    ASSERT_EQ(batchRows.size(), 1 + 2 * kSubscribers);
+    EXPECT_EQ(batchRows.first().toInt(), kOldCharges + kSubscribers);
+    ASSERT_EQ(plainRows.size(), batchRows.size());
+    int differ = 0;
+    for (int i = 0; i < batchRows.size(); ++i) {
+        if (batchRows[i] != plainRows[i] && ++differ <= 5)
+            ADD_FAILURE() << "row " << i << ": batch " << batchRows[i].toStdString() << ", plain " << plainRows[i].toStdString();
+    }
+    EXPECT_EQ(differ, 0);
     // Each charge: 12 months of the main set, of the extension sets, the stored late fee and the extra one.
     Money expected;
     for (int i = 1; i <= kSubscribers; ++i)
         expected += *Money::parse("186") + *Money::parse("147.6") * (i % 3) + Money::fen(150) * (i % 7) + in.extraLateFee;
     EXPECT_EQ(out.total, expected);
-    EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT SUM(\"合计\") FROM \"收费资料\""))), expected);
+    EXPECT_EQ(Db::readMoney(db().scalar(QStringLiteral("SELECT SUM(\"合计\") FROM \"收费资料\" WHERE \"续费日期\" = ?"),
+                                        {db().bindDate(kToday)})),
+              expected);
 }
 
 TV_INSTANTIATE_DB_TEST(BatchBenchmark);

@@ -270,8 +270,9 @@ TEST_P(BatchChargeTest, AFailureOnTheThirdOfFiveStoresNothingAndNamesHim)
 TEST_P(BatchChargeTest, SubscribersChangedMeanwhileAreSkippedWithTheReason)
 {
     BatchInput in = input({"000101", "000102", "000120"});
-    // Another desk charged 000101 after the list was filled; 000120 was deleted.
-    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = ? WHERE \"户号\" = ?"), {db().bindDate({2004, 12, 31}), "000101"});
+    // Another desk charged 000101 after the list was filled, and renamed him; 000120 was deleted.
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = ?, \"名称\" = ? WHERE \"户号\" = ?"),
+                 {db().bindDate({2004, 12, 31}), QStringLiteral("张三（改）"), "000101"});
     db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = ?"), {"000120"});
     BatchOutcome out = BatchCharger(db()).run(in);
 
@@ -282,7 +283,9 @@ TEST_P(BatchChargeTest, SubscribersChangedMeanwhileAreSkippedWithTheReason)
     ASSERT_EQ(out.skipped.size(), 2);
     EXPECT_EQ(out.skipped[0].huHao, QStringLiteral("000101"));
     EXPECT_EQ(out.skipped[0].reason, QStringLiteral("有效日期已被其他工作站改为2004-12-31"));
+    EXPECT_EQ(out.skipped[0].name, QStringLiteral("张三（改）")); // as he is named now
     EXPECT_EQ(out.skipped[1].huHao, QStringLiteral("000120"));
+    EXPECT_EQ(out.skipped[1].name, QStringLiteral("孙七")); // as the list showed him
     EXPECT_EQ(out.skipped[1].reason, QStringLiteral("用户资料中已没有此用户"));
     EXPECT_EQ(chargeCount(db(), "000101"), 0);
     EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 31));

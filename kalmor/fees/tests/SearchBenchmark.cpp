@@ -2,8 +2,8 @@
 // exact number, part of a name, part of an address, and a search that fills the list to its cap,
 // each beside the same statement written by hand (SQLite's trigram table for three characters or
 // more, PostgreSQL's ILIKE), the two taken in turn from warm caches. Prints the medians and
-// ratios; fails only when a search finds other rows than its statement, or than the register
-// holds.
+// ratios; fails only when a search finds other rows than its statement (row by row, in order,
+// every column the counter shows), or another number of rows than the register holds.
 
 #include "BenchSupport.h"
 #include "FeeFixture.h"
@@ -19,13 +19,48 @@ namespace {
 
 const int kSubscribers = tvtest::benchSize(100000, 3000);
 
+// A row as the two sides give it, as text: number, name, region, plate, address, phone, type,
+// end date, sets, late fee.
+QString rowText(const Subscriber& s)
+{
+    return QStringList{s.huHao, s.name, s.region, s.plate, s.address, s.phone, s.type, s.endDate.toString(Qt::ISODate),
+                       s.mainSets, s.extSets, s.lateFee.toExactString()}
+        .join(u'|');
+}
+
 class SearchBenchmark : public tvtest::DbTest {
 protected:
-    // Every column of every row the statement gives, as the search reads them: the number of rows.
-    int readAll(const QString& sql, const QVariantList& binds)
+    // Every column of every row the statement gives, as the search reads them, kept as the
+    // search keeps them.
+    QList<QVariantList> readAll(const QString& sql, const QVariantList& binds)
     {
         QSqlQuery q = db().exec(sql, binds);
-        return tvtest::readEveryValue(q);
+        const int columns = q.record().count();
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << q.value(c);
+            rows << row;
+        }
+        return rows;
+    }
+
+    // The statement's rows in the form of rowText (the register's columns by their place).
+    QStringList texts(const QList<QVariantList>& rows, int upTo)
+    {
+        QStringList out;
+        for (int i = 0; i < rows.size() && i < upTo; ++i) {
+            const QVariantList& r = rows[i];
+            auto text = [&](int c) { return r[c].isNull() ? QString() : r[c].toString(); };
+            // 户号 名称 区域 有线牌号 地址 电话 … 用户类型(9) … 终止日期(20) … 主机数(12) 分机数(13) … 滞纳金(22)
+            out << QStringList{text(0), text(1), text(2), text(3), text(4), text(5), text(9),
+                               Db::readDate(r[20]).toString(Qt::ISODate), text(12), text(13),
+                               Db::readMoney(r[22]).toExactString()}
+                       .join(u'|');
+        }
+        return out;
     }
 
     // The register's rows whose text for number i contains `term`, counted here.
@@ -62,14 +97,15 @@ TEST_P(SearchBenchmark, HundredThousandSubscribers)
     // The same places in the register at every size: 054321, 用户5432 and 路8888号 at 100,000.
     const int at = int(qint64(kSubscribers) * 54321 / 100000);
     const QString number = QStringLiteral("%1").arg(at, 6, 10, QLatin1Char('0'));
-    int oursRows = 0, plainRows = 0;
+    std::optional<Subscriber> found;
+    QList<QVariantList> plainRows;
     tvtest::compareInTurn("fees_search_benchmark", QStringLiteral("exact number %1, %2").arg(number, backend), kSubscribers,
-                          {{QStringLiteral("FeeStore::subscriber"), [&] { oursRows = s.subscriber(number) ? 1 : 0; }},
+                          {{QStringLiteral("FeeStore::subscriber"), [&] { found = s.subscriber(number); }},
                            {QStringLiteral("same statement by hand"),
                             [&] { plainRows = readAll(QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"户号\" = ?"), {number}); }}},
                           5);
-    EXPECT_EQ(oursRows, 1);
-    EXPECT_EQ(plainRows, 1);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(texts(plainRows, 2), QStringList{rowText(*found)});
 
     struct Case {
         QString label, term;
@@ -100,14 +136,30 @@ TEST_P(SearchBenchmark, HundredThousandSubscribers)
                                 .arg(cond);
         SearchFields fields{"", "", "", "", "", ""};
         (c.address ? fields.address : fields.name) = c.term;
+        SearchResult ours;
         tvtest::compareInTurn("fees_search_benchmark", c.label + QStringLiteral(", ") + backend, kSubscribers,
-                              {{QStringLiteral("FeeStore::search"), [&] { oursRows = int(s.search(fields, c.cap).rows.size()); }},
+                              {{QStringLiteral("FeeStore::search"), [&] { ours = s.search(fields, c.cap); }},
                                {QStringLiteral("same statement by hand"), [&] { plainRows = readAll(sql, binds); }}},
                               5);
         const int held = c.address ? countHere([](int i) { return QStringLiteral("人民路%1号").arg(i); }, c.term)
                                    : countHere([](int i) { return QStringLiteral("用户%1").arg(i); }, c.term);
-        EXPECT_EQ(oursRows, std::min(held, c.cap)) << c.label.toStdString();
-        EXPECT_EQ(plainRows, std::min(held, c.cap + 1)) << c.label.toStdString();
+        EXPECT_EQ(ours.rows.size(), std::min(held, c.cap)) << c.label.toStdString();
+        EXPECT_EQ(plainRows.size(), std::min(held, c.cap + 1)) << c.label.toStdString();
+        // Row by row: the search's rows are the statement's first rows, and it is capped exactly
+        // when the statement found one more.
+        QStringList oursText;
+        for (const Subscriber& r : ours.rows)
+            oursText << rowText(r);
+        const QStringList plainText = texts(plainRows, c.cap);
+        EXPECT_EQ(oursText.size(), plainText.size()) << c.label.toStdString();
+        for (int i = 0; i < oursText.size() && i < plainText.size(); ++i) {
+            if (oursText[i] != plainText[i]) {
+                ADD_FAILURE() << c.label.toStdString() << ", row " << i << ": search " << oursText[i].toStdString()
+                              << ", statement " << plainText[i].toStdString();
+                break;
+            }
+        }
+        EXPECT_EQ(ours.capped, plainRows.size() > c.cap) << c.label.toStdString();
     }
 }
 

@@ -1,8 +1,10 @@
-// Times the charge statistics over 1,000,000 charges (3,000 at the small size) beside one plain
-// GROUP BY doing the same work on the same database, for a whole span of years and for one month,
-// the two taken in turn from warm caches. Prints the medians and ratios; fails only when the
-// statistics count other charges, or sum other amounts, than the plain statement (which sums
-// exactly: on SQLite in whole ten-thousandths of a yuan).
+// Times the charge statistics over 1,000,000 charges (3,000 at the small size) beside the best
+// plain GROUP BY doing the same work on the same database (the quickest of the ways the statement
+// can be written for the database's planner), for a whole span of years and for one month, all
+// taken in turn from warm caches. Prints the medians and the ratio to the quickest statement;
+// fails only when a collector's row (count and the four sums) differs from that of any plain
+// statement, which sums exactly (on SQLite in whole ten-thousandths of a yuan), or the total row
+// is not the sum of the rows.
 
 #include "BenchSupport.h"
 #include "ChargeStats.h"
@@ -66,42 +68,95 @@ TEST_P(ChargeStatsBenchmark, MillionCharges) {
         const QString c = qid(QString::fromUtf8(column));
         return isLocal() ? QStringLiteral("SUM(%1)").arg(sqliteMoneyUnits(c)) : QStringLiteral("SUM(%1)").arg(c);
     };
-    const QString plain = QStringLiteral("SELECT \"收费员\", COUNT(*), %1, %2, %3, %4 "
-                                         "FROM \"收费资料\" WHERE \"续费日期\" BETWEEN ? AND ? GROUP BY \"收费员\"")
-                              .arg(sum("主机费"), sum("分机费"), sum("滞纳金"), sum("合计"));
+    const QString sums = QStringLiteral("COUNT(*), %1, %2, %3, %4").arg(sum("主机费"), sum("分机费"), sum("滞纳金"), sum("合计"));
+    // The plain statements the reference is the best of. SQLite's planner groups by walking the
+    // collector's index and reads the date's index over a span of years; a unary + keeps it off
+    // either, so the statement is also timed written that way. PostgreSQL plans well as it is.
+    struct Plain {
+        QString name, sql;
+    };
+    QList<Plain> plains{{QStringLiteral("one GROUP BY"),
+                         QStringLiteral("SELECT \"收费员\", %1 FROM \"收费资料\" WHERE \"续费日期\" BETWEEN ? AND ? "
+                                        "GROUP BY \"收费员\"")
+                             .arg(sums)}};
+    if (isLocal()) {
+        plains << Plain{QStringLiteral("one GROUP BY, not by the collector's index"),
+                        QStringLiteral("SELECT \"收费员\", %1 FROM \"收费资料\" WHERE \"续费日期\" BETWEEN ? AND ? "
+                                       "GROUP BY +\"收费员\"")
+                            .arg(sums)};
+        plains << Plain{QStringLiteral("one GROUP BY, by a scan"),
+                        QStringLiteral("SELECT \"收费员\", %1 FROM \"收费资料\" WHERE +\"续费日期\" BETWEEN ? AND ? "
+                                       "GROUP BY +\"收费员\"")
+                            .arg(sums)};
+    }
     auto money = [&](const QVariant& v) {
         return isLocal() ? Money::fromUnits(v.toLongLong()) : Db::readMoney(v);
+    };
+    // A collector's row as text: name, count, the four sums. Charges naming none are the row
+    // with an empty name, as the statistics show them.
+    auto rowText = [](const QString& name, qlonglong count, const QList<Money>& sums) {
+        QStringList t{name, QString::number(count)};
+        for (const Money& m : sums)
+            t << m.toExactString();
+        return t.join(u'|');
     };
 
     auto compare = [&](const char* what, const QDate& from, const QDate& to) {
         const Period p{QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
         QList<StatsRow> rows;
-        qlonglong plainCount = 0;
-        Money plainMain, plainExt, plainLate, plainTotal;
-        auto statistics = [&] { rows = stats.byCollector(p, collectors); };
-        auto byHand = [&] {
-            QSqlQuery q = db().exec(plain, {db().bindDate(from), db().bindDate(to)});
-            plainCount = 0;
-            plainMain = plainExt = plainLate = plainTotal = Money();
-            while (q.next()) {
-                plainCount += q.value(1).toLongLong();
-                plainMain += money(q.value(2));
-                plainExt += money(q.value(3));
-                plainLate += money(q.value(4));
-                plainTotal += money(q.value(5));
-            }
-        };
-        tvtest::compareInTurn("fees_stats_benchmark",
-                              QStringLiteral("%1, %2").arg(QString::fromUtf8(what), QString::fromUtf8(tvtest::backendName(GetParam()))),
-                              kCharges, {{QStringLiteral("charge statistics"), statistics}, {QStringLiteral("one GROUP BY"), byHand}}, 5);
-        // The statistics' last row sums every collector's.
+        std::vector<QStringList> plainRows(size_t(plains.size()));
+        std::vector<tvtest::Side> sides{{QStringLiteral("charge statistics"), [&] { rows = stats.byCollector(p, collectors); }}};
+        for (int k = 0; k < plains.size(); ++k) {
+            sides.push_back({plains[k].name, [&, k] {
+                                 QSqlQuery q = db().exec(plains[k].sql, {db().bindDate(from), db().bindDate(to)});
+                                 QStringList out;
+                                 while (q.next())
+                                     out << rowText(q.value(0).isNull() ? QString() : q.value(0).toString(), q.value(1).toLongLong(),
+                                                    {money(q.value(2)), money(q.value(3)), money(q.value(4)), money(q.value(5))});
+                                 plainRows[size_t(k)] = out;
+                             }});
+        }
+        std::vector<tvtest::SideTimes> times = tvtest::timeInTurn(sides, 5);
+        // The reference is the quickest of the plain statements.
+        size_t best = 1;
+        for (size_t k = 2; k < times.size(); ++k) {
+            if (times[k].median < times[best].median)
+                best = k;
+        }
+        const QString label = QStringLiteral("%1, %2").arg(QString::fromUtf8(what), QString::fromUtf8(tvtest::backendName(GetParam())));
+        for (size_t k = 1; k < times.size(); ++k) {
+            if (k != best)
+                std::printf("    (also timed: %s %.2f ms)\n", qPrintable(times[k].name), times[k].median);
+        }
+        tvtest::reportInTurn("fees_stats_benchmark", label, kCharges, {times[0], times[best]});
+
+        // Every collector's row with charges is a row of each plain statement, and no plain row
+        // is missing from the statistics; the last row adds them all up.
+        QStringList ours;
+        Money allMain, allExt, allLate, allTotal;
+        qlonglong allCount = 0;
+        for (int i = 0; i + 1 < rows.size(); ++i) {
+            const StatsRow& r = rows[i];
+            if (r.count > 0)
+                ours << rowText(r.collector, r.count, {r.mainFee, r.extFee, r.lateFee, r.total});
+            allCount += r.count;
+            allMain += r.mainFee;
+            allExt += r.extFee;
+            allLate += r.lateFee;
+            allTotal += r.total;
+        }
+        ours.sort();
         const StatsRow& all = rows.last();
-        EXPECT_EQ(all.count, plainCount) << what;
-        EXPECT_EQ(all.mainFee, plainMain) << what;
-        EXPECT_EQ(all.extFee, plainExt) << what;
-        EXPECT_EQ(all.lateFee, plainLate) << what;
-        EXPECT_EQ(all.total, plainTotal) << what;
-        std::printf("    (%d charges, total %s)\n", all.count, all.total.toString().toUtf8().constData());
+        EXPECT_EQ(rowText(all.collector, all.count, {all.mainFee, all.extFee, all.lateFee, all.total}),
+                  rowText(kAllCollectors, allCount, {allMain, allExt, allLate, allTotal}))
+            << what;
+        for (size_t k = 0; k < plainRows.size(); ++k) {
+            QStringList theirs = plainRows[k];
+            theirs.sort();
+            EXPECT_EQ(ours, theirs) << what << ", " << plains[int(k)].name.toStdString();
+        }
+        std::printf("    (%d charges in %lld collectors' rows, total %s)\n", all.count, qlonglong(ours.size()),
+                    all.total.toString().toUtf8().constData());
     };
     compare("all charges 2003..2024", QDate(2003, 1, 1), QDate(2024, 12, 31));
     // The small size spans 2003..2011: its month lies inside it.
