@@ -6,6 +6,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "TextNum.h"
+#include "WaitCursor.h"
 #include "WindowFit.h"
 #include "Dialogs.h"
 #include "fToList.h"
@@ -156,11 +157,10 @@ void SubscriberListWindow::doListFill()
     // The column chooser may ask before there is anything to list.
     if (!rUser)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     trapped([this] { buildColumns(); });
     trapped([this] { rUser->moveFirst(); });
     trapped([this] { cmdNext_Click(); });
-    QApplication::restoreOverrideCursor();
 }
 
 void SubscriberListWindow::buildColumns()
@@ -321,14 +321,13 @@ void SubscriberListWindow::cmdListCount_Click()
 
 void SubscriberListWindow::cmdRelsh_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     trapped([this] {
         if (edition_.reread)
             edition_.reread();
         source_ = kTable;
         doFill();
     });
-    QApplication::restoreOverrideCursor();
 }
 
 void SubscriberListWindow::cmdToLst_Click()

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Password.h"
 #include "Routines.h"
+#include "WaitCursor.h"
 #include "sBeiFen.h"
 #include "sRepair.h"
 
@@ -207,10 +208,7 @@ void mnuCompar_Click(DataFileHost& host) {
         std::optional<AppError> failed = refused;
         if (!failed) {
             try {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                struct Restore {
-                    ~Restore() { QApplication::restoreOverrideCursor(); }
-                } restoreCursor;
+                WaitCursor wait;
                 DataFileTools::replaceLive(dataFile, target);
             } catch (const AppError& e) {
                 failed = e;
