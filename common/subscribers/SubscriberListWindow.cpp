@@ -210,7 +210,7 @@ void SubscriberListWindow::DoFillContent()
     sngPageRows = 0;
     if (prb)
         skipOnFailure([&] { prb->setVisible(true); });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const double stepSize = prb ? prb->maximum() / sngPageSize : 0.0;
     Shared::sngPrbStep = stepSize;
     CellWords words;
@@ -240,14 +240,14 @@ void SubscriberListWindow::DoFillContent()
             cmdNext->setEnabled(false);
             if (prb)
                 skipOnFailure([&] { prb->setVisible(false); });
-            QApplication::restoreOverrideCursor();
+            wait.restore();
             return;
         }
     }
     finish();
     if (prb)
         skipOnFailure([&] { prb->setVisible(false); });
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); });
     cmdNext->setEnabled(true);
 }
