@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 namespace tv {
 
@@ -25,14 +27,13 @@ const QString kTitle = QStringLiteral("检查重复数据");
 class Busy {
 public:
     Busy(std::function<void(bool)> enable, bool hourglass)
-        : enable_(std::move(enable)), hourglass_(hourglass), focus_(QApplication::focusWidget()) {
+        : enable_(std::move(enable)), focus_(QApplication::focusWidget()) {
         enable_(false);
-        if (hourglass_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (hourglass)
+            wait_.emplace();
     }
     ~Busy() {
-        if (hourglass_)
-            QApplication::restoreOverrideCursor();
+        wait_.reset();
         enable_(true);
         // Disabling the focused control moved the focus on; it goes back where the clerk left it.
         if (focus_ && focus_->isEnabled())
@@ -43,8 +44,8 @@ public:
 
 private:
     std::function<void(bool)> enable_;
-    bool hourglass_;
     QPointer<QWidget> focus_;
+    std::optional<WaitCursor> wait_;
 };
 
 QLabel* caption(const QString& text, QWidget* buddy) {

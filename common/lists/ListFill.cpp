@@ -5,6 +5,7 @@
 #include "ListHost.h"
 #include "ListTable.h"
 #include "RecordSet.h"
+#include "WaitCursor.h"
 #include "Routines.h"
 #include "MainFrame.h"
 #include "fPView.h"
@@ -105,7 +106,7 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
 void ShowQueryResult(const QString& sql, const QString& title, const QVariantList& binds)
 {
     setListStatus(QStringLiteral("正在查询数据,请稍候...."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     QCoreApplication::processEvents();
 
     // Counted and read by pages: a result of any size opens with its count and first page.
@@ -117,11 +118,11 @@ void ShowQueryResult(const QString& sql, const QString& title, const QVariantLis
         source = querySource(*db, sql, binds);
     } catch (const AppError& e) {
         // The pointer goes back to normal; the status text stays as it was.
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         ShowError(e);
         return;
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         ShowError(e);
         return;
     }
@@ -134,7 +135,7 @@ void ShowQueryResult(const QString& sql, const QString& title, const QVariantLis
     v.showViewer();
     v.setFocus();
     v.unsetCursor();
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     setListStatus(QStringLiteral("就绪"));
 }
 

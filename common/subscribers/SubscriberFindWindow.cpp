@@ -11,6 +11,7 @@
 #include "RecordSet.h"
 #include "Routines.h"
 #include "TextBox.h"
+#include "WaitCursor.h"
 #include "WindowFit.h"
 #include "fPView.h"
 
@@ -272,11 +273,11 @@ void SubscriberFindWindow::cmdBeginFind_Click()
     const bool says = !texts_.searchingText.isEmpty();
     if (says)
         setStatus(texts_.searchingText);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     if (says)
         QCoreApplication::processEvents(); // shows the status text
     auto done = [&] {
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         if (!self)
             return;
         cmdBeginFind->setEnabled(true);

@@ -6,6 +6,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "TextNum.h"
+#include "WaitCursor.h"
 #include "WindowFit.h"
 #include "Dialogs.h"
 #include "fToList.h"
@@ -156,11 +157,10 @@ void SubscriberListWindow::doListFill()
     // The column chooser may ask before there is anything to list.
     if (!rUser)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     trapped([this] { buildColumns(); });
     trapped([this] { rUser->moveFirst(); });
     trapped([this] { cmdNext_Click(); });
-    QApplication::restoreOverrideCursor();
 }
 
 void SubscriberListWindow::buildColumns()
@@ -210,7 +210,7 @@ void SubscriberListWindow::DoFillContent()
     sngPageRows = 0;
     if (prb)
         skipOnFailure([&] { prb->setVisible(true); });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const double stepSize = prb ? prb->maximum() / sngPageSize : 0.0;
     Shared::sngPrbStep = stepSize;
     CellWords words;
@@ -240,14 +240,14 @@ void SubscriberListWindow::DoFillContent()
             cmdNext->setEnabled(false);
             if (prb)
                 skipOnFailure([&] { prb->setVisible(false); });
-            QApplication::restoreOverrideCursor();
+            wait.restore();
             return;
         }
     }
     finish();
     if (prb)
         skipOnFailure([&] { prb->setVisible(false); });
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); });
     cmdNext->setEnabled(true);
 }
@@ -321,14 +321,13 @@ void SubscriberListWindow::cmdListCount_Click()
 
 void SubscriberListWindow::cmdRelsh_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     trapped([this] {
         if (edition_.reread)
             edition_.reread();
         source_ = kTable;
         doFill();
     });
-    QApplication::restoreOverrideCursor();
 }
 
 void SubscriberListWindow::cmdToLst_Click()

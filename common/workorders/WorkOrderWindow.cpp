@@ -228,6 +228,42 @@ void WorkOrderWindow::offerOrderCommands(bool haveOrder)
         b->setEnabled(haveOrder);
 }
 
+void WorkOrderWindow::DoStatus(Status status)
+{
+    bEditing = status != Status::Browse;
+    step([&] { ControlsEnabled(bEditing); });
+    txtGongdanBanHao->setEnabled(!bEditing);
+    if (status == Status::Browse) {
+        cmdNew->setText(kBrowseNew);
+        cmdNew->setEnabled(true);
+        cmdCancel->setEnabled(false);
+        cmdEdit->setText(kBrowseEdit);
+        const bool current = orderCurrent();
+        if (edition_.offerForOrderShownBefore) {
+            offerOrderCommands(haveOrder_);
+            haveOrder_ = haveOrder_ || current;
+        } else {
+            haveOrder_ = current;
+            offerOrderCommands(haveOrder_);
+        }
+        cmdNewUser->setEnabled(true);
+        cmdShouFei->setEnabled(true);
+        if (current)
+            step([&] { doSplash(false); });
+    } else {
+        const bool adding = status == Status::Add;
+        if (adding || edition_.confirmOnNewWhileEditing)
+            cmdNew->setText(kConfirm);
+        cmdNew->setEnabled(adding);
+        cmdCancel->setEnabled(adding);
+        cmdEdit->setText(adding ? kBrowseEdit : kConfirm);
+        cmdEdit->setEnabled(!adding);
+        for (QPushButton* b : {cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
+            b->setEnabled(false);
+    }
+    statusShown();
+}
+
 void WorkOrderWindow::Form_Deactivate()
 {
     if (!bEditing || refusingSwitch_)

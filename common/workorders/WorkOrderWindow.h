@@ -44,7 +44,13 @@ public:
     QPushButton *cmdNew = nullptr, *cmdEdit = nullptr, *cmdDelete = nullptr, *cmdDeleteAll = nullptr, *cmdPrint = nullptr,
                 *cmdSetup = nullptr, *cmdNewUser = nullptr, *cmdShouFei = nullptr, *cmdCancel = nullptr;
 
-    virtual void DoStatus(int iStatus) = 0;
+    // The window's three states: browsing the orders, adding one, editing the one shown.
+    enum class Status { Browse, Add, Edit };
+    // Puts the window in `status`: the boxes take input only while an order is open, the buttons
+    // offered and their captions follow, and bEditing says whether an order is open.
+    void DoStatus(Status status);
+    // The edition's boxes of an order take input (true) or only show it.
+    virtual void ControlsEnabled(bool flag) = 0;
     virtual void doSplash(bool bClear) = 0;
     virtual bool bCheckEnabled() = 0;
     virtual void doPrint(bool bShowSetup) = 0;
@@ -78,6 +84,11 @@ protected:
         QList<Button> buttons;
         // The release of the Enter that started a lookup by number looks the number up too.
         bool numberLookupOnEnter = false;
+        // Back to browsing, the order commands are offered as they were for the order shown
+        // before; otherwise for the order now current.
+        bool offerForOrderShownBefore = false;
+        // While an order is edited the disabled 新增 button reads as the confirming one too.
+        bool confirmOnNewWhileEditing = false;
     };
     explicit WorkOrderWindow(QWidget* parent = nullptr);
 
@@ -142,6 +153,10 @@ protected:
     // Gives the main window's frame the window's size the first time it is shown in it.
     virtual void frame(QMdiSubWindow* sub) = 0;
     virtual void keyReleased(QObject* watched, int key) { Q_UNUSED(watched) Q_UNUSED(key) }
+    // Whether an order is current (shown or not).
+    virtual bool orderCurrent() const = 0;
+    // What else of the edition's window follows a change of state, after DoStatus set the rest.
+    virtual void statusShown() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -231,7 +246,7 @@ public:
     {
         if (cmdEdit->text() == kBrowseEdit) {
             if (haveOrder_ && current_)
-                DoStatus(2);
+                DoStatus(Status::Edit);
             return;
         }
         if (!textsTaken())
@@ -278,7 +293,7 @@ public:
                 return;
             }
         }
-        DoStatus(0);
+        DoStatus(Status::Browse);
     }
 
 protected:
@@ -344,7 +359,7 @@ protected:
     void startNewOrder(const QString& number)
     {
         counterText_ = number;
-        step([&] { DoStatus(1); });
+        step([&] { DoStatus(Status::Add); });
         step([&] { doSplash(true); });
         txtGongdanBanHao->setText(counterText_);
         bookmark_ = current_ ? current_->number : QString();
@@ -393,9 +408,11 @@ protected:
     void editStored(Store& s, const QString& number)
     {
         current_ = s.order(number);
-        DoStatus(0);
+        DoStatus(Status::Browse);
         setWindowTitle(QStringLiteral("完成修改单据!"));
     }
+
+    bool orderCurrent() const override { return current_.has_value(); }
 
     std::optional<Order> current_;
     std::optional<Subscriber> user_;

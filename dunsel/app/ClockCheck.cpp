@@ -3,40 +3,34 @@
 namespace tv::dunsel {
 
 ClockCheck checkClock(int month, const QDate& recordedDay, const QDate& today) {
-    const int cur = monthNumber(today);
-    const int m = today.month();
-    const int y = today.year() % 100;
-    const int sm = month % 100;
-    const int sy = month / 100;
-    if (cur != month) {
-        if (m - sm > 1)
+    switch (checkMonth(month, today)) {
+    case MonthCheck::TooFarAhead:
+        return ClockCheck::TooFarAhead;
+    case MonthCheck::NotJanuary:
+        return ClockCheck::NotJanuary;
+    case MonthCheck::Before:
+        return ClockCheck::Before;
+    case MonthCheck::Advance:
+        // January of a later year passes the month checks whatever month was recorded.
+        if (monthsAfter(month, today) > 1)
             return ClockCheck::TooFarAhead;
-        if (y != sy && m != 1)
-            return ClockCheck::NotJanuary;
-        if (cur < month)
-            return ClockCheck::Before;
-        // January of a later year passes the checks above whatever month was recorded.
-        if ((y * 12 + m) - (sy * 12 + sm) > 1)
-            return ClockCheck::TooFarAhead;
+        break;
+    case MonthCheck::Same:
+        break;
     }
     if (recordedDay.isValid() && recordedDay > today)
         return ClockCheck::Before;
-    return cur == month ? ClockCheck::SameMonth : ClockCheck::NewMonth;
+    return monthNumber(today) == month ? ClockCheck::SameMonth : ClockCheck::NewMonth;
 }
 
 QString clockCheckMessage(ClockCheck c) {
     switch (c) {
     case ClockCheck::TooFarAhead:
-        return QStringLiteral(
-            "警告: 由于人为更改了系统时间 ,系统月份值大于系统记录的最后月份差2个月，请确认系统月份是否有误?"
-            "否则请通过系统管理员修改数据库system中的Month值!");
+        return monthCheckMessage(MonthCheck::TooFarAhead);
     case ClockCheck::NotJanuary:
-        return QStringLiteral("警告: 由于人为更改了系统时间 ,系统的月份值应该是1月份，请确认系统月份是否有误?"
-                              "否则请通过系统管理员修改数据库system中的Month值!");
+        return monthCheckMessage(MonthCheck::NotJanuary);
     case ClockCheck::Before:
-        return QStringLiteral(
-            "警告: 由于人为更改了系统时间 ,系统日期值小于系统记录的最后日期数，请确认是否有误?"
-            "通过系统管理员修改数据库system中的Month值要小于等于当前日期值!");
+        return monthCheckMessage(MonthCheck::Before);
     case ClockCheck::SameMonth:
     case ClockCheck::NewMonth:
         break;

@@ -2,6 +2,7 @@
 // The start-up's guard against a workstation clock set back or far ahead: today against the
 // month and the day the billing runs recorded in the System row.
 
+#include "MonthCheck.h"
 #include "TextNum.h"
 
 #include <QDate>
@@ -18,16 +19,14 @@ enum class ClockCheck {
     Before       // a month before the recorded one, or a day before the recorded day
 };
 
-// Today against System.Month (YYMM) and System.Date (Null when no run recorded a day yet).
-// The month checks come in the order: two or more months ahead within the year, a later year
-// but not January, an earlier month. A new month reached across the year end after more than
-// one month counts as too far ahead as well: one deduction would bill the months as one. A
-// recorded day after today means the clock was set back.
+// Today against System.Month (YYMM) and System.Date (Null when no run recorded a day yet): the
+// month checks the server's start-up runs too, then the desktop's own. A new month reached
+// across the year end after more than one month counts as too far ahead as well: one deduction
+// would bill the months as one. A recorded day after today means the clock was set back.
 ClockCheck checkClock(int month, const QDate& recordedDay, const QDate& today);
 
-// The warning of a refused start (empty for SameMonth and NewMonth).
+// The warning of a refused start (empty for SameMonth and NewMonth), under kMonthCheckTitle.
 QString clockCheckMessage(ClockCheck c);
-inline const QString kClockCheckTitle = QStringLiteral("时间错误警告");
 
 // Whether the daily late-fee question is due: only for a recorded day before today (or none).
 bool lateFeeDayDue(const QDate& recordedDay, const QDate& today);

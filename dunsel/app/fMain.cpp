@@ -12,6 +12,7 @@
 #include "Shared.h"
 #include "Transaction.h"
 #include "fPView.h"
+#include "WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +27,6 @@
 namespace tv::dunsel {
 
 namespace {
-
-// The hourglass for the life of a command.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 Db& dataFile() {
     if (!Shared::cnn)
@@ -286,7 +281,7 @@ QString userStatisticsText(const SubscriberTotals& t) {
 void fMain::mnuUserTongJI_Click() {
     SubscriberTotals t;
     {
-        Hourglass wait;
+        WaitCursor wait;
         const QString from = QStringLiteral("FROM %1").arg(qid(kRegister));
         const QString balance = qid(kBalance);
         // Each figure on its own: a failing one is left at 0 and the others are still counted.

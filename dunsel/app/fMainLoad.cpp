@@ -33,7 +33,7 @@ bool fMain::afterLogin() {
         const QDate day = sys.isNull(QStringLiteral("Date")) ? QDate() : sys.date(QStringLiteral("Date"));
         const ClockCheck c = checkClock(month, day, today);
         if (c != ClockCheck::SameMonth && c != ClockCheck::NewMonth) {
-            msgBox(clockCheckMessage(c), Buttons::OK, Icon::Critical, kClockCheckTitle);
+            msgBox(clockCheckMessage(c), Buttons::OK, Icon::Critical, kMonthCheckTitle);
             endProgram();
             return false;
         }

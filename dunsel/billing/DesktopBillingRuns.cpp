@@ -9,6 +9,7 @@
 #include "Routines.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "WaitCursor.h"
 #include "fCalc.h"
 
 #include <QApplication>
@@ -33,19 +34,13 @@ Db& data() {
     return *Shared::cnn;
 }
 
-// The hourglass over the whole run, put back however the run ends.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
-
 // Runs `work` with the run window up; the window goes before any message is shown. A failure is
 // shown with the common error box, then the clerk chooses: Retry runs it again, Abort ends the
 // program (false), Ignore goes on without the run (nothing was changed).
 template <typename Work> bool withRunWindow(QWidget* main, const QString& tip, Work work) {
     for (;;) {
         try {
-            BusyPointer busy;
+            WaitCursor busy; // over the whole run, put back however the run ends
             auto window = std::make_unique<fCalc>(tip, progressBarOf(main), main);
             window->start();
             work([w = window.get()](int done, int stages, qint64 processed) { w->stage(done, stages, processed); });

@@ -8,6 +8,7 @@
 #include "Password.h"
 #include "Routines.h"
 #include "TextBox.h"
+#include "WaitCursor.h"
 #include "sBeiFen.h"
 #include "sRepair.h"
 
@@ -196,20 +197,19 @@ void mnuCompar_Click(DataFileHost& host) {
         refused = e;
     }
     bool compacted = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     try {
         DataFileTools::compact(dataFile, target);
         compacted = true;
     } catch (const AppError& e) {
-        QApplication::restoreOverrideCursor();
+        wait.restore();
         maintenance.unlock(); // nothing replaces the file now: no copy waits for the clerk to read why
         if (e.number() == ErrNo::FileLocked)
             showToolError(e); // the target is a data file another copy has open
         else
             ShowError(e);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     if (compacted &&
         msgBox(QStringLiteral("修复压缩后的数据已保存于 '") + target +
                    QStringLiteral("',该数据大小已减小并已得到优化，要替换现在数据吗?"),
@@ -217,10 +217,7 @@ void mnuCompar_Click(DataFileHost& host) {
         std::optional<AppError> failed = refused;
         if (!failed) {
             try {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                struct Restore {
-                    ~Restore() { QApplication::restoreOverrideCursor(); }
-                } restoreCursor;
+                WaitCursor replacing;
                 DataFileTools::replaceLive(dataFile, target);
             } catch (const AppError& e) {
                 failed = e;

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Maintenance.h"
 #include "Routines.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,16 +28,16 @@ public:
     explicit Busy(QList<QWidget*> ws) : ws_(std::move(ws)) {
         for (QWidget* w : ws_)
             w->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~Busy() {
-        QApplication::restoreOverrideCursor();
+        wait_.restore();
         for (QWidget* w : ws_)
             w->setEnabled(true);
     }
 
 private:
     QList<QWidget*> ws_;
+    WaitCursor wait_;
 };
 
 // A data file in the folder, its name compared without regard to letter case (backups made on

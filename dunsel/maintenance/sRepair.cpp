@@ -1,6 +1,7 @@
 #include "sRepair.h"
 
 #include "Dialogs.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -64,10 +65,10 @@ void sRepair::run() {
     ran_ = true;
     running_ = true;
     started_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     LblTip->setText(QStringLiteral("正在核实当前数据结构:..."));
     const bool ok = DoRepairDb(dataFile_);
-    QApplication::restoreOverrideCursor();
+    wait.restore();
     if (ok) {
         msgBox(QStringLiteral("数据 '") + dataFile_ + QStringLiteral(" '已修复完毕!"), Buttons::OK, Icon::Information);
     } else {

@@ -83,7 +83,7 @@ fPaiGongDan::fPaiGongDan(QWidget* parent)
 
 void fPaiGongDan::buildUi()
 {
-    makeControls({{{&cmdNew, "cmdNew", kBrowseNew},
+    makeControls({.buttons = {{&cmdNew, "cmdNew", kBrowseNew},
                    {&cmdCancel, "cmdCancel", QStringLiteral("取消 &C")},
                    {&cmdEdit, "cmdEdit", kBrowseEdit},
                    {&cmdDelete, "cmdDelete", QStringLiteral("删除 &D")},
@@ -92,7 +92,7 @@ void fPaiGongDan::buildUi()
                    {&cmdSetup, "cmdSetup", QStringLiteral("设置 &G")},
                    {&cmdNewUser, "cmdNewUser", QStringLiteral("开户 &K")},
                    {&cmdShouFei, "cmdShouFei", QStringLiteral("收费 &F")}},
-                  false});
+                  .confirmOnNewWhileEditing = true});
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
     root->setSpacing(3);
@@ -201,7 +201,7 @@ void fPaiGongDan::Form_Load()
     loadStep([this] { dtpStar->setDate(Clock::today()); });
     loadCounter();
     setWindowTitle(QStringLiteral("完成数据加载"));
-    DoStatus(0);
+    DoStatus(Status::Browse);
     cboLeiXing_Change();
 }
 
@@ -259,34 +259,8 @@ void fPaiGongDan::cboLeiXing_Change()
     }
 }
 
-void fPaiGongDan::DoStatus(int iStatus)
+void fPaiGongDan::statusShown()
 {
-    if (iStatus == 0) {
-        bEditing = false;
-        bHaveRecord = current_.has_value();
-        step([&] { ControlsEnabled(false); });
-        txtGongdanBanHao->setEnabled(true);
-        cmdNew->setText(kBrowseNew);
-        cmdNew->setEnabled(true);
-        cmdCancel->setEnabled(false);
-        cmdEdit->setText(kBrowseEdit);
-        offerOrderCommands(bHaveRecord);
-        cmdNewUser->setEnabled(true);
-        cmdShouFei->setEnabled(true);
-        if (bHaveRecord)
-            step([&] { doSplash(false); });
-    } else {
-        bEditing = true;
-        step([&] { ControlsEnabled(true); });
-        txtGongdanBanHao->setEnabled(false);
-        cmdNew->setText(kConfirm);
-        cmdNew->setEnabled(iStatus == 1);
-        cmdCancel->setEnabled(iStatus == 1);
-        cmdEdit->setText(iStatus == 2 ? kConfirm : kBrowseEdit);
-        cmdEdit->setEnabled(iStatus == 2);
-        for (QPushButton* b : {cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
-            b->setEnabled(false);
-    }
     cboLeiXing_Change();
 }
 
@@ -496,7 +470,7 @@ void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, cons
     txtLiuShuiHao->setText(user.serial);
     step([&] { current_ = store()->order(r.number); });
     setWindowTitle(QStringLiteral("已保存单据!"));
-    DoStatus(0);
+    DoStatus(Status::Browse);
     if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？"), Buttons::YesNo, Icon::Question) == Answer::Yes)
         doPrint(false);
     const QString key = user.cableNo;
@@ -552,7 +526,7 @@ void fPaiGongDan::cmdCancel_Click()
         if (!sBookmark.isEmpty())
             current_ = store()->order(sBookmark);
     });
-    step([&] { DoStatus(0); });
+    step([&] { DoStatus(Status::Browse); });
     if (!current_)
         step([&] { doSplash(true); });
     setWindowTitle(QStringLiteral("已取消新增!"));
@@ -568,7 +542,7 @@ void fPaiGongDan::showRemaining()
         doSplash(true);
         txtGongdanBanHao->clear();
     }
-    DoStatus(0);
+    DoStatus(Status::Browse);
 }
 
 void fPaiGongDan::afterDeleteAll(DeskOrderStore&)

@@ -53,8 +53,7 @@ public:
     std::optional<Money> sngYueZu; // the loaded subscriber's monthly rent; none until a level is found
     QString& sBookmark = bookmark_;
 
-    void ControlsEnabled(bool flag);
-    void DoStatus(int iStatus) override;
+    void ControlsEnabled(bool flag) override;
     bool bCheckEnabled() override;
     void doSplash(bool bClear) override;
     DeskOrder UpdateField() const;
@@ -92,6 +91,7 @@ protected:
     void saveEdit() override;
     void showRemaining() override;
     void afterDeleteAll(DeskOrderStore& s) override;
+    void statusShown() override;
 
 private:
     void buildUi();

@@ -19,6 +19,14 @@ Db* contextDb()
     return context().db ? context().db() : nullptr;
 }
 
+Db& contextDatabase()
+{
+    Db* db = contextDb();
+    if (!db)
+        throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+    return *db;
+}
+
 QString operatorName()
 {
     return context().operatorName ? context().operatorName() : QString();

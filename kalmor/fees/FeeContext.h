@@ -55,6 +55,8 @@ FeeContext& context();
 
 // Shortcuts that fall back to safe defaults when a member is empty.
 Db* contextDb();
+// The connection, for work that cannot go on without one: with none, the error "数据库未打开".
+Db& contextDatabase();
 QString operatorName();
 bool checkRight(const QString& right);
 // Writes an operator-log row; nothing when the program has no log.

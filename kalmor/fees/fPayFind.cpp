@@ -2,6 +2,7 @@
 
 #include "AmountBox.h"
 #include "AppError.h"
+#include "WaitCursor.h"
 #include "WindowFit.h"
 #include "BatchCharge.h"
 #include "Clock.h"
@@ -382,18 +383,6 @@ bool setDefaultText(QLineEdit* e, const QString& text)
     return true;
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { restore(); }
-    void restore()
-    {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-    bool on_ = true;
-};
-
 } // namespace
 
 void fPayFind::markRow(int row)
@@ -452,7 +441,7 @@ void fPayFind::cmdShouFei_Click()
         return;
     }
 
-    BusyCursor busy;
+    WaitCursor busy;
     BatchOutcome out = BatchCharger(*db).run(in);
     busy.restore();
 

@@ -4,21 +4,7 @@
 #include "FeeContext.h"
 #include "ReportHooks.h"
 
-#include <stdexcept>
-
 namespace tv::fees {
-
-namespace {
-
-Db& database()
-{
-    Db* db = contextDb();
-    if (!db)
-        throw std::runtime_error("no database");
-    return *db;
-}
-
-} // namespace
 
 fRPDangBanVuzEvuz::fRPDangBanVuzEvuz(QWidget* parent)
     : ChargeStatsDialog({QStringLiteral("收费员:"), kAllCollectors, QStringLiteral("收费员："),
@@ -37,7 +23,7 @@ QStringList fRPDangBanVuzEvuz::operatorNames()
 
 BoundQuery fRPDangBanVuzEvuz::recordsQuery(const Period& p, const QString& who)
 {
-    return ChargeStats(database()).recordsQuery(p, who);
+    return ChargeStats(contextDatabase()).recordsQuery(p, who);
 }
 
 void fRPDangBanVuzEvuz::showRecords(const BoundQuery& q, const QString& title)
@@ -55,7 +41,7 @@ void fRPDangBanVuzEvuz::setViewerTitle(const QString& title)
 std::optional<QVariantList> fRPDangBanVuzEvuz::statistics(const Period& p, const QString& who,
                                                           const QStringList& operators)
 {
-    ChargeStats stats(database());
+    ChargeStats stats(contextDatabase());
     if (who.isEmpty() || who == kAllCollectors)
         return ChargeStats::cells(stats.byCollector(p, operators));
     std::optional<StatsRow> one = stats.ofCollector(p, who);

@@ -3,25 +3,11 @@
 #include "DayCharges.h"
 #include "FeeContext.h"
 
-#include <stdexcept>
-
 namespace tv::fees {
-
-namespace {
-
-Db& database()
-{
-    Db* db = contextDb();
-    if (!db)
-        throw std::runtime_error("no database");
-    return *db;
-}
-
-} // namespace
 
 void fViewMoney::listCharges(const DayNode& node)
 {
-    DayCharges charges(database());
+    DayCharges charges(contextDatabase());
     QVariantList binds;
     QString sql = charges.query(node, &binds);
     if (context().showQuery)
@@ -31,7 +17,7 @@ void fViewMoney::listCharges(const DayNode& node)
 int fViewMoney::deleteCharges(const DayNode& node)
 {
     try {
-        int n = DayCharges(database()).remove(node);
+        int n = DayCharges(contextDatabase()).remove(node);
         writeLog(nodeDeletionLog(node, n), true);
         return n;
     } catch (...) {
@@ -43,7 +29,7 @@ int fViewMoney::deleteCharges(const DayNode& node)
 int fViewMoney::deleteAllCharges()
 {
     try {
-        int n = DayCharges(database()).removeAll();
+        int n = DayCharges(contextDatabase()).removeAll();
         writeLog(allDeletionLog(n), true);
         return n;
     } catch (...) {

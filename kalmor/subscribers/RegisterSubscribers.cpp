@@ -5,6 +5,7 @@
 #include "ServerShared.h"
 #include "Shared.h"
 #include "SubscriberEnv.h"
+#include "WaitCursor.h"
 #include "fMain.h"
 #include "fFindUser.h"
 #include "fNewUser.h"
@@ -123,7 +124,7 @@ void registerSubscriberWindows(fMain& main)
     };
 
     main.registerCommand(QStringLiteral("mnuNewUser"), [bindShared] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         QApplication::processEvents();
         const bool granted = CheckRight(QStringLiteral("用户管理"));
         // The log row records that the command was asked for; its flag is always set.
@@ -135,7 +136,6 @@ void registerSubscriberWindows(fMain& main)
             if (w)
                 trapped([&] { w->showWindow(); });
         }
-        QApplication::restoreOverrideCursor();
     });
     registerSearchWindows(main, bindShared);
 

@@ -49,7 +49,7 @@ void fPaiGongDan::buildUi()
     // Laid out to the window's own size (637 by 449 pixels) so that it sits whole inside the main
     // window on an 800 by 600 screen: the buttons run down the right-hand side, the hints are set
     // small, and rows keep tight spacing.
-    makeControls({{{&cmdNew, "cmdNew", kBrowseNew},
+    makeControls({.buttons = {{&cmdNew, "cmdNew", kBrowseNew},
                    {&cmdEdit, "cmdEdit", kBrowseEdit},
                    {&cmdDelete, "cmdDelete", QStringLiteral("删除 &D")},
                    {&cmdDeleteAll, "cmdDeleteAll", QStringLiteral("删除全部")},
@@ -59,7 +59,8 @@ void fPaiGongDan::buildUi()
                    {&cmdPrint, "cmdPrint", QStringLiteral("打印 &P")},
                    {&cmdSetup, "cmdSetup", QStringLiteral("设置 &S")},
                    {&cmdCancel, "cmdCancel", QStringLiteral("取消 &C")}},
-                  true});
+                  .numberLookupOnEnter = true,
+                  .offerForOrderShownBefore = true});
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
     root->setSpacing(6);
@@ -320,41 +321,8 @@ void fPaiGongDan::cboLeiXing_Change()
     }
 }
 
-void fPaiGongDan::DoStatus(int iStatus)
+void fPaiGongDan::statusShown()
 {
-    const bool had = bHaveOrder;
-    if (iStatus == 0) {
-        step([&] { ControlsEnabled(false); });
-        cmdNew->setEnabled(true);
-        cmdCancel->setEnabled(false);
-        offerOrderCommands(had);
-        cmdNewUser->setEnabled(true);
-        cmdShouFei->setEnabled(true);
-        cmdNew->setText(kBrowseNew);
-        cmdEdit->setText(kBrowseEdit);
-        if (current_) {
-            bHaveOrder = true;
-            step([&] { doSplash(false); });
-        }
-        bEditing = false;
-    } else if (iStatus == 1) {
-        step([&] { ControlsEnabled(true); });
-        cmdNew->setEnabled(true);
-        cmdNew->setText(kConfirm);
-        cmdCancel->setEnabled(true);
-        for (QPushButton* b : {cmdEdit, cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
-            b->setEnabled(false);
-        bEditing = true;
-    } else {
-        step([&] { ControlsEnabled(true); });
-        cmdNew->setEnabled(false);
-        cmdCancel->setEnabled(false);
-        cmdEdit->setEnabled(true);
-        cmdEdit->setText(kConfirm);
-        for (QPushButton* b : {cmdDelete, cmdDeleteAll, cmdPrint, cmdNewUser, cmdShouFei})
-            b->setEnabled(false);
-        bEditing = true;
-    }
     cmdFind->setEnabled(!bEditing);
 }
 
@@ -512,7 +480,7 @@ void fPaiGongDan::cmdCancel_Click()
         if (current_)
             doSplash(false);
     });
-    step([&] { DoStatus(0); });
+    step([&] { DoStatus(Status::Browse); });
     setWindowTitle(QStringLiteral("已取消新增!"));
     ClearFieldTags();
 }
@@ -708,7 +676,7 @@ void fPaiGongDan::CmdNew_Click()
     try {
         current_ = store()->order(r.number);
         setWindowTitle(QStringLiteral("已保存单据!"));
-        DoStatus(0);
+        DoStatus(Status::Browse);
         announceEffect(r);
         if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？(稍候将转到为用户收取相关费用界面)"), Buttons::YesNo,
                    Icon::Question) == Answer::Yes)
@@ -716,7 +684,7 @@ void fPaiGongDan::CmdNew_Click()
         cmdShouFei_Click();
     } catch (const std::exception& e) {
         reportFailure(e);
-        step([&] { DoStatus(0); });
+        step([&] { DoStatus(Status::Browse); });
     }
     ClearFieldTags();
     bFoundYongHu = false;
@@ -807,7 +775,7 @@ void fPaiGongDan::showRemaining()
         txtZhuJi->setEnabled(false);
         paint(txtZhuJi, false);
     }
-    step([&] { DoStatus(0); });
+    step([&] { DoStatus(Status::Browse); });
 }
 
 // ---- search, print, hand-offs ----

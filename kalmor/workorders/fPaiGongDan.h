@@ -43,8 +43,7 @@ public:
     int iOldZhuJi = 0;
 
     void SetNewColor(bool flag);
-    void ControlsEnabled(bool flag);
-    void DoStatus(int iStatus) override;
+    void ControlsEnabled(bool flag) override;
     bool bCheckEnabled() override;
     void doSplash(bool bClear) override;
     void UpdateField(WorkOrder& order) const;
@@ -82,6 +81,7 @@ protected:
     void showAgain() override;
     void frame(QMdiSubWindow* sub) override;
     void keyReleased(QObject* watched, int key) override;
+    void statusShown() override;
     std::unique_ptr<WorkOrderStore> store() const override;
     QString operatorName() const override;
     std::optional<OrderSubscriber> reloaded(const OrderSubscriber& loaded) const override;

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Dialogs.h"
 #include "ModHZ.h"
+#include "WaitCursor.h"
 #include "fFind.h"
 
 #include <QApplication>
@@ -371,7 +372,7 @@ void fWizHZ::setWorking(bool on) {
 void fWizHZ::doResult() {
     if (busy_)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     // The controls come back with the wizard's next loading; the guard also restores them when
     // the summary is left early.
     struct Done {
@@ -381,7 +382,6 @@ void fWizHZ::doResult() {
             w->setWorking(false);
             if (view)
                 view->setPrintable(true);
-            QApplication::restoreOverrideCursor();
         }
     } done{this, nullptr};
     setWorking(true);

@@ -1,6 +1,7 @@
 #include "fPView.h"
 
 #include "AppError.h"
+#include "WaitCursor.h"
 #include "WindowFit.h"
 #include "Dialogs.h"
 #include "ListHost.h"
@@ -37,12 +38,6 @@ QPointer<fPView>& theViewer()
     static QPointer<fPView> v;
     return v;
 }
-
-// The hourglass while a list is being built.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Labels drawn on top of each other a pixel or two apart, for the layered look of the heading.
 class LayeredLabel : public QWidget {

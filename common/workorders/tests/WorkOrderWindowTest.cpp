@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using namespace tv;
 using namespace tv::workorders;
@@ -138,6 +139,43 @@ TEST_P(SharedWindowTest, AnEditOfAnOrderDeletedAtAnotherDeskCanBeGivenUp)
         EXPECT_FALSE(w()->cmdCancel->isEnabled());
         EXPECT_EQ(orders(), left);
         db().execute(QStringLiteral("DELETE FROM \"工程申请\""));
+    }
+}
+
+// Each of the window's three states offers its own buttons under its own captions: browsing the
+// order shown, adding one, editing the one shown. While an order is edited the desktop's disabled
+// 新增 reads as the confirming button too; the server's keeps its caption.
+TEST_P(SharedWindowTest, EachStateOffersItsButtonsUnderItsCaptions)
+{
+    addOrder(QStringLiteral("0001"), QStringLiteral("张三"));
+    lookUp(QStringLiteral("0001"));
+    const QString browseNew = QStringLiteral("新增 &N"), browseEdit = QStringLiteral("修改 &E"),
+                  confirm = QStringLiteral("确定 &O");
+    struct State {
+        const char* name;
+        std::function<void()> enter;
+        bool editing;
+        QString newText, editText;
+        bool newOn, cancelOn, editOn;
+    };
+    const State states[] = {
+        {"browsing", [] {}, false, browseNew, browseEdit, true, false, true},
+        {"adding", [this] { w()->cmdNew->click(); }, true, confirm, browseEdit, true, true, false},
+        {"browsing again", [this] { w()->cmdCancel->click(); }, false, browseNew, browseEdit, true, false, true},
+        {"editing", [this] { w()->cmdEdit->click(); }, true, desktop() ? confirm : browseNew, confirm, false, false, true},
+    };
+    for (const State& s : states) {
+        SCOPED_TRACE(s.name);
+        s.enter();
+        EXPECT_EQ(w()->bEditing, s.editing);
+        EXPECT_EQ(w()->txtGongdanBanHao->isEnabled(), !s.editing);
+        EXPECT_EQ(w()->cmdNew->text(), s.newText);
+        EXPECT_EQ(w()->cmdEdit->text(), s.editText);
+        EXPECT_EQ(w()->cmdNew->isEnabled(), s.newOn);
+        EXPECT_EQ(w()->cmdCancel->isEnabled(), s.cancelOn);
+        EXPECT_EQ(w()->cmdEdit->isEnabled(), s.editOn);
+        for (QPushButton* b : {w()->cmdDelete, w()->cmdDeleteAll, w()->cmdPrint, w()->cmdNewUser, w()->cmdShouFei})
+            EXPECT_EQ(b->isEnabled(), !s.editing) << b->objectName().toStdString();
     }
 }
 

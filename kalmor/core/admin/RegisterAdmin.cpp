@@ -12,6 +12,7 @@
 #include "Routines.h"
 #include "Shared.h"
 #include "Transaction.h"
+#include "WaitCursor.h"
 #include "fAbout.h"
 #include "fMain.h"
 #include "fPView.h"
@@ -31,12 +32,6 @@ QWidget* owner() {
     return fMain::instance();
 }
 
-// The hourglass for the life of a command.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 template <typename F> void ignoring(F&& step) {
     try {
         step();
@@ -49,7 +44,7 @@ template <typename F> void ignoring(F&& step) {
 void showSubscriberFilter(SubscriberFilter filter) {
     const FilterQuery q = subscriberFilter(filter, Clock::today());
     {
-        Hourglass wait;
+        WaitCursor wait;
         ShowQueryResult(q.sql, q.title, q.binds);
     }
     // The total row goes under the list just shown (not under an older one after a failure).
@@ -62,7 +57,7 @@ void showSubscriberFilter(SubscriberFilter filter) {
 
 void showSubscriberStatistics() {
     try {
-        Hourglass wait;
+        WaitCursor wait;
         QCoreApplication::processEvents();
         if (!Shared::cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
@@ -122,7 +117,7 @@ static int copyOldTable(const QString& path, OldTable table, bool keep) {
 }
 
 void importOldData(OldTable table) {
-    Hourglass wait;
+    WaitCursor wait;
     try {
         if (!Shared::cnn)
             throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));

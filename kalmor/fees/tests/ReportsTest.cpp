@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
 
 using namespace tv;
@@ -265,6 +266,53 @@ protected:
     int allCharges() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"收费资料\"")).toInt(); }
     QString who = QStringLiteral("甲");
 };
+
+// With no connection the report windows tell the clerk so in the program's words, not in a
+// developer's.
+class NoConnectionTest : public tvtest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        tvtest::DialogTest::SetUp();
+        context() = FeeContext{};
+        Clock::setNow(QDateTime(QDate(2003, 5, 31), QTime(18, 0)));
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        tvtest::DialogTest::TearDown();
+    }
+};
+
+TEST_F(NoConnectionTest, ReportsSayTheDatabaseIsNotOpen)
+{
+    const QString expected = QStringLiteral("数据库未打开如有问题，请与程序开发商联系!");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"charges of a day", [] {
+             fViewMoney w;
+             w.trvMoeny_NodeClick(w.trvMoeny->topLevelItem(0)->child(0));
+             w.cmdView_Click();
+         }},
+        {"statistics", [] {
+             fRPDangBanVuzEvuz w;
+             w.cmdTongJi_Click();
+         }},
+        {"records", [] {
+             fRPDangBanVuzEvuz w;
+             w.cmdOk_Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        c.act();
+        ASSERT_FALSE(tvtest::dialogs().messages().isEmpty()) << c.what;
+        EXPECT_EQ(tvtest::dialogs().messages().front(), expected) << c.what;
+    }
+}
 
 TEST(PeriodTest, OptionsAndLabel)
 {

@@ -1,5 +1,7 @@
 #include "MonthCheck.h"
 
+#include "TextNum.h"
+
 namespace tv {
 
 MonthCheck checkMonth(int recorded, const QDate& today) {
@@ -15,6 +17,10 @@ MonthCheck checkMonth(int recorded, const QDate& today) {
     if (cur < recorded)
         return MonthCheck::Before;
     return MonthCheck::Advance;
+}
+
+int monthsAfter(int recorded, const QDate& today) {
+    return ((today.year() % 100) * 12 + today.month()) - ((recorded / 100) * 12 + recorded % 100);
 }
 
 QString monthCheckMessage(MonthCheck c) {
