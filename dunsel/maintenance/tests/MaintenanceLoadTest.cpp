@@ -140,10 +140,10 @@ TEST(WaitingBehindAWriter, ABackupAndFourOpeningsBehindBackToBackCommitsAllRun) 
     roundsOver = true;
     writer.joinAll();
 
-    EXPECT_EQ(writerFailed, QString());
+    EXPECT_TRUE(writerFailed.isEmpty()) << writerFailed.toStdString();
     ASSERT_FALSE(outcomes.empty());
     for (const Outcome& o : outcomes) {
-        EXPECT_EQ(o.refusal, QString()) << o.what.toStdString();
+        EXPECT_TRUE(o.refusal.isEmpty()) << o.what.toStdString() << ": " << o.refusal.toStdString();
         // It ran while the writer went on, not once the writer had stopped.
         EXPECT_LT(o.commitsAfter, commits.load()) << o.what.toStdString();
     }

@@ -423,7 +423,7 @@ TEST_F(MaintenanceTest, BackupOfAFileBeingWrittenIsConsistent) {
         QThread::msleep(20);
     }
     joinWriter.now();
-    EXPECT_EQ(writerFailed, QString());
+    EXPECT_TRUE(writerFailed.isEmpty()) << writerFailed.toStdString();
     EXPECT_GT(written.load(), 20);
     EXPECT_FALSE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
 }
