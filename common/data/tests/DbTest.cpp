@@ -474,7 +474,7 @@ TEST_P(DbBackendTest, ARowAnotherDeskHoldsIsWaitedForUpToTheBoundOnTheServer) {
     db().setBusyTimeout(1500);
     const QString change = QStringLiteral("UPDATE \"收费资料\" SET \"合计\" = ? WHERE \"收费编号\" = 'held'");
     // Another desk changes the row and keeps its transaction open until this desk has given up
-    // (two minutes at the most, so a desk that waits without end is seen writing after it).
+    // (ten seconds at the most, so a desk that would wait without end is seen writing after it).
     std::atomic<bool> held{false}, gaveUp{false};
     std::thread holder([&] {
         auto other = temp().openAnother();
@@ -483,7 +483,7 @@ TEST_P(DbBackendTest, ARowAnotherDeskHoldsIsWaitedForUpToTheBoundOnTheServer) {
         held = true;
         QElapsedTimer backstop;
         backstop.start();
-        while (!gaveUp && backstop.elapsed() < 120000)
+        while (!gaveUp && backstop.elapsed() < 10000)
             QThread::msleep(5);
         tx.rollback();
     });

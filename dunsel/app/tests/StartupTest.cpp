@@ -185,8 +185,9 @@ TEST_F(Startup, ACopyStartingDuringARestoreNeverWorksOnTheOldFile) {
             const QString lockFile = tv::dunsel::DataFileLock::lockFilePath(dataFile());
             auto openings = [&] {
                 int n = 0;
-                for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-                    n += fd.symLinkTarget() == lockFile;
+                const QDir fds(QStringLiteral("/proc/self/fd"));
+                for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                    n += QFile::symLinkTarget(fds.filePath(fd)) == lockFile;
                 return n;
             };
             while (openings() < 2 && !returned)
