@@ -1,6 +1,7 @@
-// A backup and desks opening the data file, started again and again while another desk commits
-// one write after the other without a pause: each waits its turn behind the writer and then runs,
-// while the writer goes on; none is told the file is locked.
+// A backup, a compaction, the check of a file to restore and desks opening the data file, started
+// together again and again while another desk commits one write after the other without a pause:
+// each waits its turn behind the writer and then runs, while the writer goes on; none is told the
+// file is locked.
 
 #include "AppError.h"
 #include "DataFileLock.h"
@@ -44,7 +45,7 @@ struct Outcome {
     int commitsAfter = -1; // the writer's commits when it had run
 };
 
-TEST(WaitingBehindAWriter, ABackupAndFourOpeningsBehindBackToBackCommitsAllRun) {
+TEST(WaitingBehindAWriter, MaintenanceAndFourOpeningsBehindBackToBackCommitsAllRun) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkpath(QStringLiteral("backup"));
@@ -91,7 +92,8 @@ TEST(WaitingBehindAWriter, ABackupAndFourOpeningsBehindBackToBackCommitsAllRun) 
     QElapsedTimer rounds;
     rounds.start();
     for (int round = 0; rounds.elapsed() < kWritingMs - 1000; ++round) {
-        std::vector<Outcome> mine(5);
+        constexpr int kStarted = 7;
+        std::vector<Outcome> mine(kStarted);
         std::atomic<int> ready{0};
         std::atomic<bool> go{false};
         Threads starters;
@@ -116,6 +118,21 @@ TEST(WaitingBehindAWriter, ABackupAndFourOpeningsBehindBackToBackCommitsAllRun) 
             if (!r.ok)
                 mine[0].refusal = QStringLiteral("copy not sound: ") + r.firstLines();
         });
+        const QString compacted = dir.filePath(QStringLiteral("backup/TV2.Dat"));
+        mine[5].what = QStringLiteral("round %1: compaction").arg(round);
+        start(5, [&] {
+            DataFileTools::compact(live, compacted);
+            const tv::dunsel::CheckResult r = DataFileTools::check(compacted);
+            if (!r.ok)
+                mine[5].refusal = QStringLiteral("copy not sound: ") + r.firstLines();
+        });
+        // The file a restore would take is checked as the restore checks it (here: the live one).
+        mine[6].what = QStringLiteral("round %1: restore check").arg(round);
+        start(6, [&] {
+            const tv::dunsel::CheckResult r = DataFileTools::checkCandidate(live);
+            if (!r.ok)
+                mine[6].refusal = r.firstLines();
+        });
         for (int n = 1; n < 5; ++n) {
             mine[n].what = QStringLiteral("round %1: opening %2").arg(round).arg(n);
             // As a desk opens its data: the copies' lock first, then the file and its first reads.
@@ -131,7 +148,7 @@ TEST(WaitingBehindAWriter, ABackupAndFourOpeningsBehindBackToBackCommitsAllRun) 
                     mine[n].refusal = QStringLiteral("the system rows are missing");
             });
         }
-        while (ready < 5)
+        while (ready < kStarted)
             std::this_thread::yield();
         go = true;
         starters.joinAll();
@@ -147,7 +164,7 @@ TEST(WaitingBehindAWriter, ABackupAndFourOpeningsBehindBackToBackCommitsAllRun) 
         // It ran while the writer went on, not once the writer had stopped.
         EXPECT_LT(o.commitsAfter, commits.load()) << o.what.toStdString();
     }
-    RecordProperty("rounds", int(outcomes.size() / 5));
+    RecordProperty("rounds", int(outcomes.size() / 7));
     RecordProperty("commits", commits.load());
 }
 
