@@ -24,7 +24,12 @@ QString qid(const QString& identifier) {
 }
 
 Db::Db(Backend b, QString connectionName, QString location)
-    : backend_(b), connectionName_(std::move(connectionName)), location_(std::move(location)) {}
+    : backend_(b), connectionName_(std::move(connectionName)), location_(std::move(location)),
+      // The server's waits are for one row another desk is changing (a charge, a work order):
+      // longer than a file's, still bounded, so no desk waits without end.
+      busyTimeout_(b == Backend::PostgreSQL ? 30000 : 10000) {
+    wait_.setTimeout(busyTimeout_);
+}
 
 Db::~Db() {
     close();

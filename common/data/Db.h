@@ -6,6 +6,7 @@
 #include "TvDataExport.h"
 
 #include "Money.h"
+#include "SqliteNative.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,8 +26,9 @@
 namespace tv {
 
 namespace ErrNo {
-// The data file stayed locked by other workstations longer than this one waits (or, on the
-// server, the transaction lost a conflict with another one). A write unit may be run again.
+// The data file stayed locked by other workstations longer than this one waits, or on the server
+// a row stayed locked longer than that or the transaction lost a conflict with another one. A
+// write unit that lost a conflict is run again; one that waited out its time is not.
 constexpr int FileBusy = 3218;
 // The connection to the database server broke and could not be reopened for this statement.
 constexpr int ConnectionLost = 3151;
@@ -144,8 +146,10 @@ public:
     // therefore do nothing outside the database that it cannot do twice (collect results in
     // locals it resets itself). Called inside an open transaction it is simply part of that one.
     void writeTransaction(const std::function<void()>& body);
-    // How long a statement or write unit waits for other workstations' locks on the file
-    // (SQLite), 10 s unless set otherwise.
+    // How long a statement waits for other workstations' locks: on a local file for the file,
+    // 10 s unless set otherwise; on the server for a row or table another transaction holds, 30 s
+    // unless set otherwise (0: not at all). Then the caller sees ErrNo::FileBusy, and a write
+    // unit is not run again.
     void setBusyTimeout(int milliseconds);
     // How many times the connection has been reopened after it broke (PostgreSQL).
     int reconnects() const { return reconnects_; }
@@ -194,6 +198,10 @@ public:
     // before it is run (an empty function stops it). Lets a test check what reaches the server.
     using StatementObserver = std::function<void(const QString& sql, const QVariantList& binds)>;
     void setStatementObserver(StatementObserver observer) { statementObserver_ = std::move(observer); }
+    // Tests only, local file: `observer` is called on this connection's thread each time one of
+    // its statements begins to wait for a lock another connection holds. (On the server the
+    // waiting shows in pg_locks.)
+    void setLockWaitObserver(std::function<void()> observer) { wait_.onWaitBegins = std::move(observer); }
 
     // The statement that starts a write transaction ("BEGIN IMMEDIATE" on SQLite, "BEGIN").
     QString beginStatement() const;
@@ -224,13 +232,16 @@ private:
     // `waited` ago, is tried again.
     bool mayRunAgain(int attempt, const QElapsedTimer& waited) const;
     static void pause(int attempt);
-    // Waiting for another connection's lock on a local file, longest waiting first (see onBusy).
-    // False when SQLite's own busy timeout stays in charge.
-    bool installFairWaiting();
-    static int onBusy(void* self, int count);
+    // The last statement waited out the busy timeout (its lock did not come in time).
+    bool busyGaveUp() const;
+    void clearBusyGaveUp();
+    // The server's lock wait of this session (lock_timeout), from busyTimeout_.
+    QString lockTimeoutStatement() const;
+    // Waiting for another connection's lock on a local file, longest waiting first; fairWaiting_
+    // false when SQLite's own busy timeout stays in charge.
+    SqliteWait wait_;
     bool fairWaiting_ = false;
-    qint64 busySince_ = 0;
-    bool busyGaveUp_ = false; // the last statement waited out the busy timeout
+    mutable bool lockWaitEnded_ = false; // server: the last statement's lock wait ran out
     friend class Transaction;
     friend class Savepoint;
     Backend backend_;
@@ -239,7 +250,7 @@ private:
     bool readOnly_ = false;
     int txDepth_ = 0;
     int savepointSeq_ = 0;
-    int busyTimeout_ = 10000;
+    int busyTimeout_;
     int reconnects_ = 0;
     int unitsRunAgain_ = 0;
     bool broken_ = false;       // the server connection broke inside a transaction

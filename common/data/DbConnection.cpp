@@ -127,26 +127,19 @@ std::unique_ptr<Db> Db::createLocal(const QString& path) {
 }
 
 std::unique_ptr<Db> Db::openSqlite(const QString& path, bool readOnly) {
-    const QString name = newConnectionName();
     const auto cannotOpen = [&](const QString& cause) {
         return AppError(ErrNo::Generic, QStringLiteral("不能打开数据文件“%1”：%2。").arg(path, cause));
     };
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // The data file may lie on a share: rollback journal, and wait for other copies' locks.
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open()) {
-            const QString cause = sqliteCause(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw cannotOpen(cause);
-        }
-    }
-    std::unique_ptr<Db> result(new Db(Backend::SQLite, name, path));
+    // The connection, not yet opened: its fair waiting must be there before the first statement.
+    std::unique_ptr<Db> result(new Db(Backend::SQLite, newConnectionName(), path));
     result->readOnly_ = readOnly;
-    // Touches the file, so that something that is not an SQLite database fails here.
+    QSqlError error;
+    if (!openSqliteConnection(result->connectionName_, path, readOnly, result->wait_, &error, &result->fairWaiting_)) {
+        result->connectionName_.clear(); // removed already
+        throw cannotOpen(sqliteCause(error));
+    }
+    // Touches the file, so that something that is not an SQLite database fails here. Behind
+    // desks that are writing, it waits its turn as their statements do.
     QSqlQuery probe(result->sqlDatabase());
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString cause = sqliteCause(probe.lastError());
@@ -166,16 +159,22 @@ void Db::setUpSession() {
     // Plain statements on the driver: this also runs while a broken connection is reopened.
     QStringList statements;
     if (backend_ == Backend::SQLite) {
+        // A reopened connection is a new one beneath: the waiting is taken over again, before
+        // anything else is run on it.
+        fairWaiting_ = wait_.install(sqliteHandle(sqlDatabase()));
         // A page cache of 64 MB (negative: in KiB) holds the register's working set, so lists
         // and searches over it do not go back to the file (maybe on a share) page by page.
         // A reader leaves the journal mode to the writers: setting it may write to the file.
         if (!readOnly_)
             statements << QStringLiteral("PRAGMA journal_mode=DELETE");
-        statements << QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_)
-                   << QStringLiteral("PRAGMA cache_size=-65536");
+        // Setting SQLite's own busy timeout would put its handler back in place of the fair one.
+        if (!fairWaiting_)
+            statements << QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_);
+        statements << QStringLiteral("PRAGMA cache_size=-65536");
     } else {
+        // A desk waiting for a row another desk holds is told so after a while, not left waiting.
         statements << QStringLiteral("SET client_min_messages TO warning")
-                   << QStringLiteral("SET DateStyle TO 'ISO, YMD'");
+                   << QStringLiteral("SET DateStyle TO 'ISO, YMD'") << lockTimeoutStatement();
     }
     for (const QString& sql : statements) {
         QSqlQuery q(sqlDatabase());
@@ -187,8 +186,6 @@ void Db::setUpSession() {
             raise(e, sql);
         }
     }
-    if (backend_ == Backend::SQLite)
-        fairWaiting_ = installFairWaiting();
 }
 
 std::unique_ptr<Db> Db::openServer(const QString& hostPort, const QString& database) {

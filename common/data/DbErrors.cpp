@@ -181,7 +181,12 @@ void Db::raise(const QSqlError& e, const QString& sql) const {
     if (isConnectionLost(e))
         throw AppError(ErrNo::ConnectionLost,
                        QStringLiteral("与数据库服务器“%1”的连接已断开，请稍后再试（%2）。").arg(location_, text));
-    if (isBusy(e))
+    // A lock the server waited for until the session's lock_timeout ran out: the clerk hears what
+    // a desk waiting for a busy file hears.
+    const bool lockWaitEnded = backend_ == Backend::PostgreSQL && e.nativeErrorCode() == u"55P03";
+    if (lockWaitEnded)
+        lockWaitEnded_ = true;
+    if (isBusy(e) || lockWaitEnded)
         throw AppError(ErrNo::FileBusy,
                        backend_ == Backend::SQLite
                            ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")

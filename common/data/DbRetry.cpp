@@ -1,11 +1,10 @@
 // Running again what may be run again: a statement outside a transaction (a busy file, a broken
-// server connection, a lost conflict) and a whole write unit, with a growing pause; and the
-// waiting for another connection's lock on a local file (SQLite's busy handler).
+// server connection, a lost conflict) and a whole write unit, with a growing pause; and what
+// does not run again: a statement that waited its whole time for another connection's lock.
 
 #include "Db.h"
 
 #include "AppError.h"
-#include "SqliteNative.h"
 #include "Transaction.h"
 
 #include <QElapsedTimer>
@@ -14,8 +13,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
-#include <sqlite3.h>
 
 namespace tv {
 
@@ -29,33 +26,15 @@ constexpr int kRetryPauseMs = 50;
 
 } // namespace
 
-bool Db::installFairWaiting() {
-    // Only on the very SQLite the driver runs on; otherwise SQLite's own busy timeout stays.
-    sqlite3* connection = sqliteHandle(sqlDatabase());
-    return connection && sqlite3_busy_handler(connection, &Db::onBusy, this) == SQLITE_OK;
+bool Db::busyGaveUp() const {
+    if (backend_ == Backend::PostgreSQL)
+        return lockWaitEnded_;
+    return fairWaiting_ && wait_.gaveUp();
 }
 
-int Db::onBusy(void* self, int count) {
-    // SQLite asks this each time the lock it needs is held by another connection (count: how
-    // often it asked before for this lock). Its own handler waits longer and longer between
-    // looks, so the desks that have waited longest look least often and the file goes to the
-    // newest comers again and again: with eight desks writing, one could wait for half a
-    // minute while the others went on. Here a desk looks more often the longer it has waited, so
-    // the longest waiting gets the file next; each gives up once the busy timeout has passed.
-    auto* db = static_cast<Db*>(self);
-    const qint64 now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (count == 0)
-        db->busySince_ = now;
-    const qint64 waited = now - db->busySince_;
-    if (waited >= db->busyTimeout_) {
-        db->busyGaveUp_ = true;
-        return 0;
-    }
-    const int stepUs = waited < 200 ? 4000 : waited < 1000 ? 2000 : 1000;
-    const int us = stepUs / 2 + int(QRandomGenerator::global()->bounded(stepUs));
-    QThread::usleep(unsigned(std::min<qint64>(us, (db->busyTimeout_ - waited) * 1000)));
-    return 1;
+void Db::clearBusyGaveUp() {
+    lockWaitEnded_ = false;
+    wait_.clearGaveUp();
 }
 
 QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
@@ -81,7 +60,7 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
     for (int n = 0;; ++n) {
         QSqlError error;
         if (txDepth_ == 0 && !retryingUnit_)
-            busyGaveUp_ = false;
+            clearBusyGaveUp();
         QSqlQuery q = attempt(sql, binds, error, reuse);
         if (!error.isValid())
             return q;
@@ -109,12 +88,13 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
 }
 
 bool Db::mayRunAgain(int attempt, const QElapsedTimer& waited) const {
+    // A statement that waited its whole time for a lock is not made to wait that long again.
+    if (busyGaveUp())
+        return false;
     if (backend_ == Backend::PostgreSQL)
         return attempt + 1 < kAttempts;
     // SQLite waited for the lock itself, up to the busy timeout; a busy answer within that time
     // came without waiting (the lock could not be waited for then) and is worth another try.
-    if (fairWaiting_ && busyGaveUp_)
-        return false;
     return waited.elapsed() + kRetryPauseMs < busyTimeout_;
 }
 
@@ -128,9 +108,17 @@ void Db::pause(int attempt) {
 
 void Db::setBusyTimeout(int milliseconds) {
     busyTimeout_ = std::max(0, milliseconds);
+    wait_.setTimeout(busyTimeout_);
+    if (backend_ == Backend::PostgreSQL)
+        execute(lockTimeoutStatement());
     // The fair waiting reads the timeout itself; setting SQLite's own would put its handler back.
-    if (backend_ == Backend::SQLite && !fairWaiting_)
+    else if (!fairWaiting_)
         execute(QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeout_));
+}
+
+QString Db::lockTimeoutStatement() const {
+    // The server's 0 would mean "for ever": not waiting at all is its shortest wait.
+    return QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeout_));
 }
 
 void Db::writeTransaction(const std::function<void()>& body) {
@@ -150,7 +138,7 @@ void Db::writeTransaction(const std::function<void()>& body) {
     QElapsedTimer waited;
     waited.start();
     for (int n = 0;; ++n) {
-        busyGaveUp_ = false;
+        clearBusyGaveUp();
         try {
             Transaction tx(*this);
             body();

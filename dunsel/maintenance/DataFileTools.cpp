@@ -58,31 +58,35 @@ QString sqliteCodeText(int code) {
     return sqliteCause(QSqlError(QString(), QString(), QSqlError::UnknownError, QString::number(code)));
 }
 
-// A connection of its own to one file, removed again when it goes out of scope.
+// A connection of its own to one file, removed again when it goes out of scope. It waits for the
+// desks' locks as their own connections do, from its first statement: behind desks writing back
+// to back a backup or a check waits its turn and then runs.
 class Connection {
 public:
     Connection(const QString& path, bool readOnly)
         : name_(QStringLiteral("maint-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open())
-            error_ = sqlText(db.lastError());
+        QSqlError error;
+        opened_ = openSqliteConnection(name_, path, readOnly, wait_, &error);
+        if (!opened_)
+            error_ = sqlText(error);
     }
     ~Connection() {
+        if (!opened_)
+            return;
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
             db.close();
         }
         QSqlDatabase::removeDatabase(name_);
     }
-    bool isOpen() const { return error_.isEmpty(); }
+    bool isOpen() const { return opened_; }
     QString error() const { return error_; }
     QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
 
 private:
     QString name_;
+    SqliteWait wait_; // lives as long as the connection: SQLite calls back into it
+    bool opened_ = false;
     QString error_;
 };
 
@@ -351,8 +355,8 @@ void vacuumInto(const QSqlDatabase& from, const QString& to) {
 // (they wait for it as for any reader), so the pages are one consistent state of the file.
 void onlineBackup(const QSqlDatabase& from, sqlite3* source, const QString& to) {
     QSqlQuery read(from);
-    // The read transaction starts at its first read; the connection's busy timeout waits out a
-    // writer that is committing.
+    // The read transaction starts at its first read; behind writers committing one after the
+    // other it waits its turn, as a desk's statement does.
     if (!read.exec(QStringLiteral("BEGIN")) || !read.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
         cannotCopy(sqlText(read.lastError()));
     read.finish();
@@ -361,6 +365,9 @@ void onlineBackup(const QSqlDatabase& from, sqlite3* source, const QString& to) 
         ~Rollback() { q.exec(QStringLiteral("ROLLBACK")); }
     } endRead{read};
 
+    // A file of its own nobody else opens; should anything hold it all the same, it is waited for
+    // as every other file is (declared first: SQLite calls back into it until the close).
+    SqliteWait targetWait;
     sqlite3* target = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(to).constData(), &target,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -370,6 +377,7 @@ void onlineBackup(const QSqlDatabase& from, sqlite3* source, const QString& to) 
     } closeTarget{target};
     if (opened != SQLITE_OK)
         cannotCopy(sqliteCodeText(opened));
+    targetWait.install(target);
     // The temporary file needs no journal of its own: it is renamed over the target only once
     // written whole and flushed, and removed otherwise.
     sqlite3_exec(target, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);

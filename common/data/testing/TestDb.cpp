@@ -104,6 +104,39 @@ std::unique_ptr<tv::Db> TempDb::openAnother() const {
     return tv::Db::openServer(testServer(), name_);
 }
 
+void LockWaitWatch::watch(tv::Db& waiting) {
+    if (waiting.isLocal())
+        waiting.setLockWaitObserver([waits = waits_] { ++*waits; });
+    else
+        serverPid_ = waiting.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    watching_ = true;
+}
+
+bool LockWaitWatch::isWaiting(tv::Db& watcher) const {
+    if (!watching_)
+        return false;
+    if (serverPid_ == 0)
+        return *waits_ > 0;
+    // pg_locks is read afresh by every statement (pg_stat_activity would keep one picture for
+    // the watcher's whole transaction).
+    return watcher.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = ? AND NOT granted"), {serverPid_.load()})
+               .toInt() > 0;
+}
+
+bool waitUntilWaitingForLock(const LockWaitWatch& watch, tv::Db& watcher, const std::function<bool()>& ended) {
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < 60000) {
+        if (watch.isWaiting(watcher))
+            return true;
+        if (ended())
+            return watch.isWaiting(watcher);
+        QThread::msleep(2);
+    }
+    ADD_FAILURE() << "the desk neither waited for the lock nor ended within a minute";
+    return false;
+}
+
 DeskRun runDesks(const TempDb& temp, int desks, int each,
                  const std::function<QString(int desk, tv::Db& db, const QString& app)>& press) {
     DeskRun run;

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include <QString>
+#include <atomic>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -101,6 +102,29 @@ TimedDeskRun runDesksFor(const std::function<std::unique_ptr<tv::Db>()>& open, i
 // press waited more than a few seconds. Prints the measure: `what` (the database and the run)
 // and `press` (the noun of one press, "payment" or "charge").
 void expectFairRun(const TimedDeskRun& run, int rowsStored, const std::string& what, const std::string& press);
+
+// Watching a desk that should wait for a lock another desk holds, from outside it. watch() is
+// called on the waiting desk's own thread with its connection before it runs what should wait;
+// isWaiting() is asked from any thread. On a local file the desk tells when one of its statements
+// begins to wait (the file's locks keep no queue to look at); on the server its backend's lock
+// requests not yet granted show in pg_locks, read through `watcher`, a connection of the asking
+// thread.
+class LockWaitWatch {
+public:
+    void watch(tv::Db& waiting);
+    // The desk is waiting for a lock now (on a local file: has begun waiting, which it goes on
+    // doing for as long as the holder keeps the file). False before watch().
+    bool isWaiting(tv::Db& watcher) const;
+
+private:
+    std::shared_ptr<std::atomic<int>> waits_ = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> serverPid_{0};
+    std::atomic<bool> watching_{false};
+};
+
+// Waits until the desk `watch` watches is waiting for a lock (true), or `ended` says it is done
+// without (false). A minute at most: a desk that neither waits nor ends in that time is stuck.
+bool waitUntilWaitingForLock(const LockWaitWatch& watch, tv::Db& watcher, const std::function<bool()>& ended);
 
 // Fixture parametrized by backend: db() is a fresh, seeded database for each test.
 class DbTest : public DialogTest, public ::testing::WithParamInterface<tv::Backend> {

@@ -143,21 +143,23 @@ QString sameText(const QVariant& v)
     return number ? QString::number(d, 'g', 15) : s;
 }
 
-// A bare connection of Qt's driver, without the program's session set-up.
+// A bare connection of Qt's driver, without the program's session set-up (a local file opened
+// as every connection to one is, so it waits for other connections' locks alike).
 class BareConnection {
 public:
     BareConnection(tv::Backend backend, const QString& name) : connection_(QUuid::createUuid().toString())
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(backend == tv::Backend::SQLite ? QStringLiteral("QSQLITE")
-                                                                                   : QStringLiteral("QPSQL"),
-                                                    connection_);
-        if (backend == tv::Backend::PostgreSQL) {
-            const QStringList hostPort = tvtest::testServer().split(u':');
-            db.setHostName(hostPort.value(0));
-            if (hostPort.size() > 1)
-                db.setPort(hostPort.value(1).toInt());
-            db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (backend == tv::Backend::SQLite) {
+            QSqlError error;
+            EXPECT_TRUE(tv::openSqliteConnection(connection_, name, false, wait_, &error)) << error.text().toStdString();
+            return;
         }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
+        const QStringList hostPort = tvtest::testServer().split(u':');
+        db.setHostName(hostPort.value(0));
+        if (hostPort.size() > 1)
+            db.setPort(hostPort.value(1).toInt());
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         db.setDatabaseName(name);
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
     }
@@ -196,6 +198,7 @@ public:
 
 private:
     QString connection_;
+    tv::SqliteWait wait_;
 };
 
 // Opening the database and loading the shared recordsets beside a bare connection reading the

@@ -273,10 +273,12 @@ TEST_P(DbBackendTest, SecondWriterWaitsForTheFirst) {
     tv::Transaction tx(db());
     insertCharge(QStringLiteral("first"));
     std::atomic<int> result{-1};
+    tvtest::LockWaitWatch watch;
     std::thread other([&] {
         try {
             auto db2 = backend == tv::Backend::SQLite ? Db::openLocal(path)
                                                       : Db::openServer(tvtest::testServer(), path);
+            watch.watch(*db2);
             tv::Transaction tx2(*db2);
             db2->execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = \"liushuihao\" + 1"));
             db2->execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\") VALUES (?)"),
@@ -287,7 +289,10 @@ TEST_P(DbBackendTest, SecondWriterWaitsForTheFirst) {
             result = e.number();
         }
     });
-    QThread::msleep(300);
+    // The other desk has begun its transaction and waits behind this one (on the server it gets
+    // as far as its own insert, which takes nothing this one holds, and ends).
+    auto watcher = temp().openAnother();
+    EXPECT_EQ(tvtest::waitUntilWaitingForLock(watch, *watcher, [&] { return result != -1; }), isLocal());
     db().execute(QStringLiteral("UPDATE \"System\" SET \"liushuihao\" = \"liushuihao\" + 1"));
     tx.commit();
     other.join();
@@ -389,28 +394,34 @@ TEST_P(DbBackendTest, BusyFileIsWaitedForUpToTheBusyTimeout) {
         GTEST_SKIP() << "the server queues writers itself";
     db().setBusyTimeout(1500);
     const QString path = temp().name();
-    // Another desk holds the file for a while, then lets go: a statement and a write unit wait
-    // for it inside SQLite and go on.
-    auto holdFor = [&](int ms, std::atomic<bool>& locked) {
-        return std::thread([&locked, path, ms] {
+    // Another desk holds the file until this one waits for it, then lets go: a statement and a
+    // write unit wait for it inside SQLite and go on.
+    auto holdUntilWaitedFor = [&](std::atomic<bool>& locked, std::atomic<bool>& done, tvtest::LockWaitWatch& waiter) {
+        return std::thread([&locked, &done, &waiter, path] {
             auto db2 = Db::openLocal(path);
             tv::Transaction tx(*db2);
             locked = true;
-            QThread::msleep(unsigned(ms));
+            tvtest::waitUntilWaitingForLock(waiter, *db2, [&] { return done.load(); });
             tx.commit();
         });
     };
     {
-        std::atomic<bool> locked{false};
-        std::thread desk = holdFor(250, locked);
+        std::atomic<bool> locked{false}, done{false};
+        tvtest::LockWaitWatch waiter;
+        waiter.watch(db());
+        std::thread desk = holdUntilWaitedFor(locked, done, waiter);
         while (!locked)
             QThread::msleep(5);
         EXPECT_EQ(errorOf([&] { insertCharge(QStringLiteral("single")); }), 0);
+        done = true;
         desk.join();
+        EXPECT_TRUE(waiter.isWaiting(db())) << "the statement did not wait";
     }
     {
-        std::atomic<bool> locked{false};
-        std::thread desk = holdFor(250, locked);
+        std::atomic<bool> locked{false}, done{false};
+        tvtest::LockWaitWatch waiter;
+        waiter.watch(db());
+        std::thread desk = holdUntilWaitedFor(locked, done, waiter);
         while (!locked)
             QThread::msleep(5);
         int runs = 0;
@@ -422,9 +433,12 @@ TEST_P(DbBackendTest, BusyFileIsWaitedForUpToTheBusyTimeout) {
                       });
                   }),
                   0);
+        done = true;
         desk.join();
+        EXPECT_TRUE(waiter.isWaiting(db())) << "the unit did not wait";
         EXPECT_EQ(runs, 1);
     }
+    db().setLockWaitObserver({});
     EXPECT_EQ(count(QStringLiteral("收费资料")), 3);
 
     // A desk that never lets go: after the busy timeout, once, not once per try, the clerk
@@ -449,6 +463,69 @@ TEST_P(DbBackendTest, BusyFileIsWaitedForUpToTheBusyTimeout) {
         EXPECT_FALSE(db().inTransaction());
     }
     hold.rollback();
+}
+
+TEST_P(DbBackendTest, ARowAnotherDeskHoldsIsWaitedForUpToTheBoundOnTheServer) {
+    if (isLocal())
+        GTEST_SKIP() << "a local file is waited for as a whole (above)";
+    // Unless told otherwise a desk waits half a minute for a row, then hears the file is busy.
+    EXPECT_EQ(db().scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("30s"));
+    insertCharge(QStringLiteral("held"));
+    db().setBusyTimeout(1500);
+    const QString change = QStringLiteral("UPDATE \"收费资料\" SET \"合计\" = ? WHERE \"收费编号\" = 'held'");
+    // Another desk changes the row and keeps its transaction open until this desk has given up
+    // (ten seconds at the most, so a desk that would wait without end is seen writing after it).
+    std::atomic<bool> held{false}, gaveUp{false};
+    std::thread holder([&] {
+        auto other = temp().openAnother();
+        tv::Transaction tx(*other);
+        other->execute(change, {QStringLiteral("1.0000")});
+        held = true;
+        QElapsedTimer backstop;
+        backstop.start();
+        while (!gaveUp && backstop.elapsed() < 10000)
+            QThread::msleep(5);
+        tx.rollback();
+    });
+    struct Join {
+        std::thread& t;
+        std::atomic<bool>& end;
+        void now() {
+            end = true;
+            if (t.joinable())
+                t.join();
+        }
+        ~Join() { now(); }
+    } join{holder, gaveUp};
+    while (!held)
+        QThread::msleep(5);
+    for (const bool unit : {false, true}) {
+        int runs = 0;
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            if (unit)
+                db().writeTransaction([&] {
+                    ++runs;
+                    db().execute(change, {QStringLiteral("2.0000")});
+                });
+            else
+                db().execute(change, {QStringLiteral("2.0000")});
+            ADD_FAILURE() << "wrote through another desk's lock";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), ErrNo::FileBusy);
+            EXPECT_EQ(e.description(), QStringLiteral("数据正被其他工作站修改，请稍后再试。"));
+        }
+        // Once, not once per run of the unit.
+        EXPECT_GE(waited.elapsed(), 1400) << (unit ? "unit" : "statement");
+        EXPECT_LT(waited.elapsed(), 2900) << (unit ? "unit" : "statement");
+        if (unit)
+            EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(db().inTransaction());
+    }
+    join.now();
+    // The row let go, the same desk writes it at once.
+    EXPECT_EQ(errorOf([&] { db().execute(change, {QStringLiteral("3.0000")}); }), 0);
 }
 
 TEST_P(DbBackendTest, AUnitThatLosesADeadlockIsRunAgainAsAWhole) {

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -176,8 +178,20 @@ TEST_F(Startup, ACopyStartingDuringARestoreNeverWorksOnTheOldFile) {
     {
         tv::dunsel::DataFileLock restoring(dataFile());
         ASSERT_TRUE(restoring.lockExclusive());
+        std::atomic<bool> returned{false};
         std::thread other([&] {
-            QThread::msleep(300);
+            // This copy is waiting for the lock once it has the lock file open beside the other
+            // copy's (or it went on without it).
+            const QString lockFile = tv::dunsel::DataFileLock::lockFilePath(dataFile());
+            auto openings = [&] {
+                int n = 0;
+                const QDir fds(QStringLiteral("/proc/self/fd"));
+                for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                    n += QFile::symLinkTarget(fds.filePath(fd)) == lockFile;
+                return n;
+            };
+            while (openings() < 2 && !returned)
+                QThread::msleep(1);
             tv::dunsel::DataFileTools::replaceLive(dataFile(), first);
             restoring.unlock();
         });
@@ -188,6 +202,7 @@ TEST_F(Startup, ACopyStartingDuringARestoreNeverWorksOnTheOldFile) {
         } catch (const tv::AppError& e) {
             ADD_FAILURE() << e.description();
         }
+        returned = true;
         other.join();
         ASSERT_TRUE(opened);
     }

@@ -58,11 +58,10 @@ QByteArray rowsDigest(const QString& file)
 {
     QByteArray digest;
     const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
+    tv::SqliteWait wait;
+    if (tv::openSqliteConnection(name, file, true, wait, nullptr)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
             QCryptographicHash hash(QCryptographicHash::Sha256);
             QStringList tables;
             QSqlQuery t(db);
@@ -84,8 +83,8 @@ QByteArray rowsDigest(const QString& file)
             }
             digest = hash.result();
         }
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name);
     return digest;
 }
 

@@ -362,30 +362,51 @@ TEST_F(MaintenanceTest, RepairWaitsForAnotherCopysMaintenance) {
 TEST_F(MaintenanceTest, BackupOfAFileBeingWrittenIsConsistent) {
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
+    QString writerFailed;
     std::thread writer([&] {
-        std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
-        int i = 0;
-        while (!stop) {
-            db->writeTransaction([&] {
-                for (int k = 0; k < 2; ++k)
-                    db->execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") "
-                                               "VALUES ('writer', ?, 1, '2026-01-01 10:00:00')"),
-                                {QStringLiteral("row %1 of pair %2").arg(k).arg(i)});
-                // An account too, so the search index is written along with its table.
-                db->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"用户流水号\", \"有线编号\", \"名称\", \"地址\") "
-                                           "VALUES (?, ?, ?, '新华路')"),
-                            {QStringLiteral("W%1").arg(i), QStringLiteral("W%1").arg(i), QStringLiteral("写入者%1").arg(i)});
-            });
-            ++i;
-            written = i;
+        try {
+            std::unique_ptr<tv::Db> db = tv::Db::openLocal(live_);
+            int i = 0;
+            while (!stop) {
+                db->writeTransaction([&] {
+                    for (int k = 0; k < 2; ++k)
+                        db->execute(QStringLiteral("INSERT INTO \"上机日志\" (\"操作员\", \"操作\", \"是否完成\", \"时间\") "
+                                                   "VALUES ('writer', ?, 1, '2026-01-01 10:00:00')"),
+                                    {QStringLiteral("row %1 of pair %2").arg(k).arg(i)});
+                    // An account too, so the search index is written along with its table.
+                    db->execute(QStringLiteral("INSERT INTO \"用户资料\" (\"用户流水号\", \"有线编号\", \"名称\", \"地址\") "
+                                               "VALUES (?, ?, ?, '新华路')"),
+                                {QStringLiteral("W%1").arg(i), QStringLiteral("W%1").arg(i), QStringLiteral("写入者%1").arg(i)});
+                });
+                ++i;
+                written = i;
+            }
+        } catch (const tv::AppError& e) {
+            writerFailed = e.description();
         }
+        stop = true;
     });
-    while (written < 20)
+    // The writer is stopped and joined however the test ends, a refused backup included.
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& t;
+        void now() {
+            stop = true;
+            if (t.joinable())
+                t.join();
+        }
+        ~Join() { now(); }
+    } joinWriter{stop, writer};
+    while (written < 20 && !stop)
         QThread::msleep(5);
     const QString target = folder(QStringLiteral("backup/TV.Dat"));
     int lastRows = -1;
     for (int round = 0; round < 4; ++round) {
-        DataFileTools::backup(live_, target);
+        try {
+            DataFileTools::backup(live_, target);
+        } catch (const tv::AppError& e) {
+            FAIL() << "backup " << round << " refused: " << e.description().toStdString();
+        }
         const CheckResult r = DataFileTools::check(target);
         EXPECT_TRUE(r.ok) << r.firstLines();
         std::unique_ptr<tv::Db> db = tv::Db::openLocal(target);
@@ -401,8 +422,8 @@ TEST_F(MaintenanceTest, BackupOfAFileBeingWrittenIsConsistent) {
         lastRows = rows;
         QThread::msleep(20);
     }
-    stop = true;
-    writer.join();
+    joinWriter.now();
+    EXPECT_TRUE(writerFailed.isEmpty()) << writerFailed.toStdString();
     EXPECT_GT(written.load(), 20);
     EXPECT_FALSE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
 }

@@ -200,21 +200,27 @@ TEST_F(DataRoutines, WriteLogAfterAFailedWriteLeavesOneRow) {
 TEST_F(DataRoutines, WriteLogWaitsOutAnotherDesksWrite) {
     openData();
     tv::Shared::sCZYName = tv::kAdminName;
-    // The other desk's write is waited for inside SQLite, well within the busy timeout.
+    // The other desk's write is waited for inside SQLite, well within the busy timeout: the other
+    // desk lets go once the log's write waits for it.
     const QString path = dir.filePath(QStringLiteral("Tv.mdb"));
-    std::atomic<bool> locked{false};
+    std::atomic<bool> locked{false}, waited{false}, returned{false};
+    tv::Shared::cnn->setLockWaitObserver([&] { waited = true; });
     std::thread desk([&] {
         auto other = tv::Db::openLocal(path);
         other->execute(QStringLiteral("BEGIN IMMEDIATE"));
         other->execute(QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES ('城北')"));
         locked = true;
-        QThread::msleep(300);
+        while (!waited && !returned)
+            QThread::msleep(1);
         other->execute(QStringLiteral("COMMIT"));
     });
     while (!locked)
         QThread::msleep(5);
     const bool stored = tv::WriteLog(QStringLiteral("系统设置"), true);
+    returned = true;
     desk.join();
+    tv::Shared::cnn->setLockWaitObserver({});
+    EXPECT_TRUE(waited) << "the log's write did not wait for the other desk";
     EXPECT_TRUE(stored);
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(logRows(), 1);

@@ -95,14 +95,15 @@ TEST_P(FeeStoreTest, TwoWorkstationsChargingAtOnceOneWins)
     // A holds its transaction open while B tries the same subscriber from another connection:
     // B waits for A, then finds the end date moved and stores nothing.
     FeeStore a(db());
+    std::unique_ptr<Db> watcher = temp().openAnother();
     std::atomic<int> bStatus{-1};
-    std::atomic<bool> bStarted{false};
+    tvtest::LockWaitWatch bWaits;
     std::thread bThread;
     auto runB = [&] {
         // Each thread needs its own connection.
         std::unique_ptr<Db> mine = temp().openAnother();
         FeeStore b(*mine);
-        bStarted = true;
+        bWaits.watch(*mine);
         try {
             ChargeResult r = b.charge(request("000101", {2003, 12, 15}, {2005, 12, 31}, 40));
             bStatus = int(r.status);
@@ -115,9 +116,8 @@ TEST_P(FeeStoreTest, TwoWorkstationsChargingAtOnceOneWins)
         if (step != QStringLiteral("subscriber"))
             return;
         bThread = std::thread(runB);
-        while (!bStarted)
-            QThread::msleep(5);
-        QThread::msleep(300); // B is now blocked behind A's lock
+        EXPECT_TRUE(tvtest::waitUntilWaitingForLock(bWaits, *watcher, [&] { return bStatus != -1; }))
+            << "the second workstation did not wait";
         EXPECT_EQ(bStatus.load(), -1) << "the second workstation did not wait";
     };
     ChargeResult r = a.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}));
@@ -437,14 +437,19 @@ TEST_P(FeeStoreTest, TwoDesksRenewingThePairInOppositeRolesNeverDeadlock)
     // Desk 1 charges 000101 renewing 000102 with it, desk 2 charges 000102 renewing 000101. Each
     // pauses after its first subscriber's write, so taking the rows in the order of the roles
     // would have each desk wait for the other.
-    std::atomic<int> paused{0};
+    // A desk paused there goes on once the other desk has paused too or waits for its lock.
+    std::atomic<int> paused{0}, ended{0};
+    tvtest::LockWaitWatch waits[2];
     auto desk = [&](const QString& first, const QString& second, QString* outcome) {
         std::unique_ptr<Db> mine = temp().openAnother();
+        std::unique_ptr<Db> watcher = temp().openAnother();
+        const int me = first == "000101" ? 0 : 1;
+        waits[me].watch(*mine);
         FeeStore store(*mine);
         store.stepHook = [&](const QString& step) {
             if (step == QStringLiteral("subscriber")) {
                 ++paused;
-                QThread::msleep(300);
+                tvtest::waitUntilWaitingForLock(waits[1 - me], *watcher, [&] { return paused == 2 || ended > 0; });
             }
         };
         try {
@@ -455,6 +460,7 @@ TEST_P(FeeStoreTest, TwoDesksRenewingThePairInOppositeRolesNeverDeadlock)
         } catch (const AppError& e) {
             *outcome = e.description();
         }
+        ++ended;
         mine->close();
     };
     QString one, two;
@@ -535,11 +541,14 @@ TEST_P(FeeStoreTest, ACorrectionWaitsForAnUndoInProgress)
     ASSERT_EQ(s.charge(request("000101", {2003, 12, 15}, {2004, 12, 31}, 17)).status, ChargeStatus::Stored);
     std::atomic<int> other{-1};
     std::thread t;
+    tvtest::LockWaitWatch otherWaits;
+    std::unique_ptr<Db> watcher = temp().openAnother();
     s.stepHook = [&](const QString& step) {
         if (step != QStringLiteral("undo-checked"))
             return;
         t = std::thread([&] {
             std::unique_ptr<Db> mine = temp().openAnother();
+            otherWaits.watch(*mine);
             try {
                 other = int(FeeStore(*mine).charge(request("000101", {2004, 12, 31}, {2005, 12, 31}, 30)).status);
             } catch (const std::exception&) {
@@ -547,7 +556,8 @@ TEST_P(FeeStoreTest, ACorrectionWaitsForAnUndoInProgress)
             }
             mine->close();
         });
-        QThread::msleep(300);
+        EXPECT_TRUE(tvtest::waitUntilWaitingForLock(otherWaits, *watcher, [&] { return other != -1; }))
+            << "the other desk did not wait for the undo";
         EXPECT_EQ(other.load(), -1) << "the other desk did not wait for the undo";
     };
     const ChargeRow newest = s.history("000101", 1).first();

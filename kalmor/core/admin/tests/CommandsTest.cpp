@@ -12,6 +12,7 @@
 #include "fPView.h"
 #include "fSplash.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,14 @@ TEST(AboutBox, TitleShowsTheStartUpPictureWithoutStartingAgain) {
     setModalHook({});
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(splash.Timer1->isActive());
-    QTest::qWait(700);
+    // Nothing is left that could start it later: neither the picture nor anything of its own has
+    // a timer running.
+    QList<QObject*> parts = splash.findChildren<QObject*>();
+    parts << &splash;
+    for (QObject* part : parts)
+        EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(part).isEmpty())
+            << part->objectName().toStdString();
+    QCoreApplication::processEvents();
     EXPECT_EQ(startUps, 0);
     EXPECT_TRUE(tvtest::dialogs().shown().empty());
 }
