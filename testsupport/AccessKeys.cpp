@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace tv {
@@ -68,6 +69,27 @@ QStringList menuAccessKeyClashes(QWidget& menu) {
             out << menuAccessKeyClashes(*a->menu());
     }
     return clashes(captions, QString()) + out;
+}
+
+QStringList runMenuCommands(QMenuBar& bar, const QStringList& skipped,
+                            const std::function<bool(const QString&)>& run, const std::function<void()>& after) {
+    QStringList ran;
+    for (QAction* top : bar.actions()) {
+        QList<QAction*> items = top->menu() ? top->menu()->actions() : QList<QAction*>{top};
+        for (int i = 0; i < items.size(); ++i) {
+            QAction* a = items[i];
+            if (a->menu()) {
+                items += a->menu()->actions();
+                continue;
+            }
+            const QString name = a->objectName();
+            if (name.isEmpty() || a->isSeparator() || skipped.contains(name) || !run(name))
+                continue;
+            ran << name;
+            after();
+        }
+    }
+    return ran;
 }
 
 } // namespace tv

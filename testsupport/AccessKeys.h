@@ -6,7 +6,9 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QMenuBar;
 class QWidget;
 
 namespace tv {
@@ -20,5 +22,11 @@ QStringList accessKeyClashes(QWidget& window, const QString& reserved = QString(
 
 // The clashes among the items of a menu bar or menu, level by level (submenus included).
 QStringList menuAccessKeyClashes(QWidget& menu);
+
+// Walks every item of a menu bar's menus, submenus included, and runs each command whose name
+// `skipped` does not hold and `run` knows (it answers false for a name it has no command for),
+// calling `after` behind each: the names of the commands run, in menu order.
+QStringList runMenuCommands(QMenuBar& bar, const QStringList& skipped,
+                            const std::function<bool(const QString&)>& run, const std::function<void()>& after);
 
 } // namespace tv

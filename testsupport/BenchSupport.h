@@ -1,12 +1,16 @@
 #pragma once
 // Measuring in the benchmarks: the sizes they run at, the two sides of a comparison timed in
-// turn, the process's resident memory and the machine's load.
+// turn, values compared as text alike from either side, the process's resident memory and the
+// machine's load.
 //
 // Every benchmark runs at a small size (a few thousand rows) unless TV_BENCH_FULL=1 is set: the
 // test command runs them all that way, each still checking that its sides give the same answer;
 // the full sizes are a separate command (scripts/test.sh --benchmarks).
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -45,6 +49,28 @@ inline int readEveryValue(QSqlQuery& q)
         ++n;
     }
     return n;
+}
+
+// A value as text that reads alike from the program's recordsets and from a bare query: dates in
+// ISO form, yes/no as 1/0, numbers (money as the server's numeric text) in their shortest form.
+inline QString sameText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        break;
+    }
+    const QString s = v.toString().trimmed();
+    bool number = false;
+    const double d = s.toDouble(&number);
+    return number ? QString::number(d, 'g', 15) : s;
 }
 
 // Resident memory of this process in kB (0 where /proc is not there).

@@ -98,24 +98,18 @@ TEST_F(AccessKeysTest, EveryWindowOfTheMenusHasItsOwnLetters) {
                                  QStringLiteral("mnuCopyFile"), QStringLiteral("mnuCompar"),
                                  QStringLiteral("mnuDelet"),    QStringLiteral("mnuStar"),
                                  QStringLiteral("mnuPrintSetup")};
-    QStringList run;
-    for (QAction* top : mainWindow->menuBar()->actions()) {
-        QList<QAction*> items = top->menu() ? top->menu()->actions() : QList<QAction*>{top};
-        for (int i = 0; i < items.size(); ++i) {
-            QAction* a = items[i];
-            if (a->menu()) {
-                items += a->menu()->actions();
-                continue;
-            }
-            const QString name = a->objectName();
-            if (name.isEmpty() || a->isSeparator() || skipped.contains(name) || !mainWindow->hasCommand(name))
-                continue;
-            run << name;
+    const QStringList run = tv::runMenuCommands(
+        *mainWindow->menuBar(), skipped,
+        [this](const QString& name) {
+            if (!mainWindow->hasCommand(name))
+                return false;
             mainWindow->runCommand(name);
+            return true;
+        },
+        [this] {
             QApplication::processEvents();
             checkOpenChildren();
-        }
-    }
+        });
     // The toolbar's lists, maximised as a clerk has them.
     mainWindow->tbrButtonClick(7);
     QApplication::processEvents();

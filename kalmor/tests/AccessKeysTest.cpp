@@ -115,24 +115,18 @@ TEST_F(ServerAccessKeys, EveryWindowOfTheMenusHasItsOwnLetters)
                                  QStringLiteral("mnuHlpSerch"),  QStringLiteral("mnuDataIn"),
                                  QStringLiteral("mnuDelet"),     QStringLiteral("mnuPrintSetup"),
                                  QStringLiteral("mnuJieZhang")};
-    QStringList run;
-    for (QAction* top : main->menuBar()->actions()) {
-        QList<QAction*> items = top->menu() ? top->menu()->actions() : QList<QAction*>{top};
-        for (int i = 0; i < items.size(); ++i) {
-            QAction* a = items[i];
-            if (a->menu()) {
-                items += a->menu()->actions();
-                continue;
-            }
-            const QString name = a->objectName();
-            if (name.isEmpty() || a->isSeparator() || skipped.contains(name) || !main->hasCommand(name))
-                continue;
-            run << name;
+    const QStringList run = tv::runMenuCommands(
+        *main->menuBar(), skipped,
+        [this](const QString& name) {
+            if (!main->hasCommand(name))
+                return false;
             main->runCommand(name);
+            return true;
+        },
+        [this] {
             QApplication::processEvents();
             checkOpenWindows();
-        }
-    }
+        });
     // The payment window's found-subscribers list, opened from its search, and the charge
     // statistics.
     checkWindow(*tv::fees::fPay::instance()->payFind());

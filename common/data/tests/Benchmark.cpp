@@ -121,28 +121,6 @@ void fill(tv::Db& db) {
     tx.commit();
 }
 
-// A value as text that reads alike from the program's recordset and from a bare query: dates in
-// ISO form, yes/no as 1/0, numbers (money as the server's numeric text) in their shortest form.
-QString sameText(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        break;
-    }
-    const QString s = v.toString().trimmed();
-    bool number = false;
-    const double d = s.toDouble(&number);
-    return number ? QString::number(d, 'g', 15) : s;
-}
-
 // A bare connection of Qt's driver, without the program's session set-up (a local file opened
 // as every connection to one is, so it waits for other connections' locks alike).
 class BareConnection {
@@ -266,7 +244,7 @@ void compareLoading(tv::Backend backend, const QString& name, const std::functio
     // The same row, value by value (each side's driver values, compared as text).
     ASSERT_EQ(foundRow.size(), rowByHand.size());
     for (int f = 0; f < foundRow.size(); ++f)
-        EXPECT_EQ(sameText(foundRow[f]), sameText(rowByHand[f])) << "field " << f;
+        EXPECT_EQ(tvtest::sameText(foundRow[f]), tvtest::sameText(rowByHand[f])) << "field " << f;
 
     int history = 0, historyByHand = 0;
     tvtest::compareInTurn("data_benchmark", QStringLiteral("one subscriber's charge history, %1").arg(where), kCharges,

@@ -65,27 +65,6 @@ void reportMs(const QString& what, double ms) {
     ::testing::Test::RecordProperty(what.toStdString(), QString::number(ms, 'f', 1).toStdString());
 }
 
-// A value as text that reads alike from the program's recordsets and from a bare query: dates in
-// ISO form, yes/no as 1/0, numbers (money as the server's numeric text) in their shortest form.
-QString sameText(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        break;
-    }
-    const QString s = v.toString().trimmed();
-    bool number = false;
-    const double d = s.toDouble(&number);
-    return number ? QString::number(d, 'g', 15) : s;
-}
-
 // The rows of the tables the start-up reads whole (the operators, the subscriber types, the System
 // row and the areas), each row's values as text; and the fields of the tables it opens without
 // rows.
