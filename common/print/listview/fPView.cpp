@@ -499,29 +499,7 @@ void fPView::renderPage(const ListPager::Page& page)
     syncButtons();
 }
 
-int fPView::rowsOnScreen() const
-{
-    // A row is at least a line of the list's font high.
-    const int lineHeight = QFontMetrics(Lvw->font()).height();
-    const QScreen* screen = Lvw->screen();
-    if (lineHeight <= 0 || !screen)
-        return 60;
-    return screen->availableGeometry().height() / lineHeight + 1;
-}
-
-namespace {
-
-// About how wide a text is, in half-width characters: a Chinese (or other full-width) character
-// counts as two.
-int roughWidth(const QString& text)
-{
-    int w = 0;
-    for (const QChar c : text)
-        w += c.unicode() >= 0x1100 ? 2 : 1;
-    return w;
-}
-
-} // namespace
+int fPView::rowsOnScreen() const { return tv::rowsOnScreen(Lvw); }
 
 int fPView::headingWidth(int column)
 {
@@ -544,7 +522,7 @@ void fPView::keepWidest(QList<std::pair<int, QString>>& widest, const QStringLis
 {
     const qsizetype n = std::min(widest.size(), texts.size());
     for (qsizetype c = 0; c < n; ++c) {
-        const int w = roughWidth(texts.at(c));
+        const int w = roughTextWidth(texts.at(c));
         if (w > widest[c].first)
             widest[c] = {w, texts.at(c)};
     }
