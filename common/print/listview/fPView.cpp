@@ -432,9 +432,6 @@ void fPView::renderPage(const ListPager::Page& page)
         return;
     }
 
-    // The progress bar repaints the window each time its value changes, which costs far more than
-    // a row: it is moved, and the window repainted, only when the event loop has not run for a
-    // while, so a page that fills quickly is not slowed by showing how far it got.
     // The fields shown, and the word rule each one follows, found once for the page.
     QList<int> shown;
     QList<const CellWord*> words;
@@ -448,6 +445,9 @@ void fPView::renderPage(const ListPager::Page& page)
     const int screenRows = rowsOnScreen();
     QList<std::pair<int, QString>> widest(shown.size() + (bXuHao ? 1 : 0));
 
+    // The progress bar repaints the window each time its value changes, which costs far more than
+    // a row: it is moved, and the window repainted, only when the event loop has not run for a
+    // while, so a page that fills quickly is not slowed by showing how far it got.
     FillYield yield;
     QList<QTreeWidgetItem*> batch;
     auto flush = [&] {
@@ -484,9 +484,9 @@ void fPView::renderPage(const ListPager::Page& page)
     }
     flush();
     keepHeadingOrder(Lvw);
-    // A page longer than the screen that the heading's mark has put in another order shows other
-    // rows first: those are read from the list.
-    if (page.rows > screenRows && Lvw->header()->isSortIndicatorShown())
+    // Rows the heading's mark has put in another order show other texts first: those are read
+    // from the list.
+    if (Lvw->header()->isSortIndicatorShown())
         widest = widestShown();
     fitShownColumns(widest);
     if (prb) {
@@ -501,13 +501,18 @@ void fPView::renderPage(const ListPager::Page& page)
 
 int fPView::rowsOnScreen() const { return tv::rowsOnScreen(Lvw); }
 
-int fPView::headingWidth(int column)
+QString fPView::headingFontKey() const
+{
+    const QHeaderView* header = Lvw->header();
+    return header->font().key() + (header->isSortIndicatorShown() ? u'|' : u'-');
+}
+
+int fPView::headingWidth(const QString& fontKey, int column)
 {
     // The same tables come back to the viewer again and again: their headings are measured once
     // for the heading's font (and its room for a sort mark).
     QHeaderView* header = Lvw->header();
-    const QString key = header->font().key() + (header->isSortIndicatorShown() ? u'|' : u'-')
-                        + Lvw->headerItem()->text(column);
+    const QString key = fontKey + Lvw->headerItem()->text(column);
     auto known = headingWidths_.constFind(key);
     if (known != headingWidths_.constEnd())
         return *known;
@@ -551,10 +556,11 @@ void fPView::fitShownColumns(const QList<std::pair<int, QString>>& widest)
     // A long address is not worth the whole screen: about twenty Chinese characters at most.
     const int cap = fm.horizontalAdvance(QString(20, QChar(0x4E2D)));
     const int padding = 2 * Lvw->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Lvw) + 12;
+    const QString fontKey = headingFontKey(); // written out once, not once a column
     for (int c = 0; c < Lvw->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        int want = headingWidth(c);
+        int want = headingWidth(fontKey, c);
         if (c < widest.size() && widest[c].first > 0)
             want = std::max(want, std::min(fm.horizontalAdvance(widest[c].second) + padding, cap));
         if (want > Lvw->columnWidth(c))

@@ -111,7 +111,8 @@ private:
     static void keepWidest(QList<std::pair<int, QString>>& widest, const QStringList& texts);
     QList<std::pair<int, QString>> widestShown() const;
     void fitShownColumns(const QList<std::pair<int, QString>>& widest);
-    int headingWidth(int column);
+    QString headingFontKey() const;
+    int headingWidth(const QString& fontKey, int column);
     void nextPage();
     void syncButtons();
     void setCountText(const QString& text);
