@@ -84,21 +84,30 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
         for (int c = 1; c < shown.size(); ++c)
             step([&] { item->setText(c, cellText(rs.value(shown[c]), fields[shown[c]], editionWords().fill)); });
         batch << item;
-        if (prb)
-            step([&] { prb->setValue(int(stepSize * i)); });
         if (batch.size() >= 250)
             flush();
-        if (i % 1000 == 0 || yield.due()) {
+        // Moving the bar repaints the window, which costs far more than a row: it moves, and the
+        // window repaints, only when the event loop is let run (every thousand rows, or when it
+        // has not run for a while).
+        if (i % 1000 == 0 || (i % 32 == 0 && yield.due())) {
             flush();
+            if (prb)
+                step([&] {
+                    if (prb->isHidden())
+                        prb->setVisible(true);
+                    prb->setValue(int(stepSize * i));
+                });
             yield.run();
         }
         step([&] { rs.moveNext(); });
     }
     flush();
     keepHeadingOrder(lvw, mark);
-    fitColumns(lvw);
-    if (prb)
+    fitColumnsToScreen(lvw);
+    if (prb) {
         prb->setVisible(false);
+        prb->setValue(int(stepSize * n));
+    }
     setListStatus(QStringLiteral("就绪"));
     return true;
 }

@@ -14,6 +14,7 @@
 #include "AppError.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -110,6 +111,38 @@ TEST_P(ListFillTest, YesNoFieldsAndEmptyResult)
     EXPECT_EQ(list.columnCount(), 0);
     EXPECT_EQ(list.topLevelItemCount(), 0);
     EXPECT_EQ(tv::listStatus(), QStringLiteral("别的"));
+}
+
+// A long report list moves the progress bar now and then, not with every row, and leaves it at
+// its end, hidden; its columns fit the texts of the rows a screen shows, not those further down.
+TEST_P(ListFillTest, LongFillMovesTheBarAtABoundedRateAndFitsTheRowsOnScreen)
+{
+    db().execute(QStringLiteral(
+        "INSERT INTO \"用户资料\" (\"户号\", \"名称\") "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "SELECT 'H' || (10000 + i), '用户' || i FROM n"));
+    const QString onScreen = QStringLiteral("幸福路十二号小区东门用户");
+    const QString farDown = QStringLiteral("幸福路十二号小区东门三单元五楼用户");
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"名称\" = ? WHERE \"户号\" = 'H10003'"), {onScreen});
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"名称\" = ? WHERE \"户号\" = 'H10401'"), {farDown});
+    tv::RecordSet rs(db(), QStringLiteral("SELECT \"户号\", \"名称\" FROM \"用户资料\" WHERE \"户号\" LIKE 'H%' "
+                                          "ORDER BY \"户号\""));
+    QList<int> values;
+    QObject::connect(main->Prb, &QProgressBar::valueChanged, [&](int x) { values << x; });
+    QTreeWidget list;
+    ASSERT_TRUE(tv::FillListViewFromRecordset(rs, &list, false));
+    ASSERT_EQ(list.topLevelItemCount(), 3000);
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_LT(values.size(), 20) << "the bar moved with nearly every row";
+    EXPECT_EQ(values.last(), main->Prb->maximum());
+    EXPECT_FALSE(main->Prb->isVisible());
+
+    const QFontMetrics fm(list.font());
+    ASSERT_EQ(list.topLevelItem(2)->text(1), onScreen);
+    ASSERT_EQ(list.topLevelItem(400)->text(1), farDown);
+    EXPECT_GE(list.columnWidth(1), fm.horizontalAdvance(onScreen));
+    EXPECT_LT(list.columnWidth(1), fm.horizontalAdvance(farDown));
+    EXPECT_GE(list.columnWidth(0), fm.horizontalAdvance(list.topLevelItem(0)->text(0)));
 }
 
 TEST_P(ListFillTest, ShowQueryResultShowsEveryColumnUnderTheTitle)

@@ -10,7 +10,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace tv {
 
@@ -72,6 +78,55 @@ RecordSet* printSetupRecordset() { return Shared::rsPrintSetup.get(); }
 bool outOption() { return Shared::bOutOption; }
 QString operatorName() { return Shared::sCZYName; }
 Db* sharedDb() { return Shared::cnn.get(); }
+
+int rowsOnScreen(const QTreeWidget* list)
+{
+    const int lineHeight = QFontMetrics(list->font()).height();
+    const QScreen* screen = list->screen();
+    if (lineHeight <= 0 || !screen)
+        return 60;
+    return screen->availableGeometry().height() / lineHeight + 1;
+}
+
+int roughTextWidth(const QString& text)
+{
+    int w = 0;
+    for (const QChar c : text)
+        w += c.unicode() >= 0x1100 ? 2 : 1;
+    return w;
+}
+
+void fitColumnsToScreen(QTreeWidget* list)
+{
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    const QFontMetrics fm(list->font());
+    const int cap = fm.horizontalAdvance(QString(20, QChar(0x4E2D)));
+    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
+    const int rows = std::min(list->topLevelItemCount(), rowsOnScreen(list));
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int widest = 0;
+        QString text;
+        for (int r = 0; r < rows; ++r) {
+            QString t = list->topLevelItem(r)->text(c);
+            const int w = roughTextWidth(t);
+            if (w > widest) {
+                widest = w;
+                text = std::move(t);
+            }
+        }
+        int want = header->sectionSizeHint(c);
+        if (widest > 0)
+            want = std::max(want, std::min(fm.horizontalAdvance(text) + padding, cap));
+        if (c == 0 && list->rootIsDecorated())
+            want += list->indentation();
+        if (want > list->columnWidth(c))
+            list->setColumnWidth(c, want);
+    }
+}
 
 FillYield::FillYield() : last_(QDateTime::currentMSecsSinceEpoch()) {}
 

@@ -56,6 +56,17 @@ QString operatorName();
 // The shared connection, or null before the data is open.
 Db* sharedDb();
 
+// The rows a screen can show of a list at once (a row is at least a line of the list's font high).
+int rowsOnScreen(const QTreeWidget* list);
+// About how wide a text is, in half-width characters: a Chinese (or other full-width) character
+// counts as two.
+int roughTextWidth(const QString& text);
+// Widens the columns of a filled list to what the rows a screen can show hold: of each column
+// only the text that looks widest by its characters is measured, since shaping a Chinese text
+// costs more than making its row. A heading is never cut; no column grows past about twenty
+// Chinese characters.
+void fitColumnsToScreen(QTreeWidget* list);
+
 // Lets the event loop run during a long fill (repaints, the progress bar, timers), at most every
 // few tens of milliseconds, so that a long list does not freeze the window.
 class FillYield {

@@ -310,17 +310,20 @@ void appendDigits(QString& out, int v, int n)
     out.append(QStringView(buf, n));
 }
 
-QString dateText(const QDate& d)
+QString dateText(const QDate& date)
 {
-    if (d.year() < 1 || d.year() > 9999)
-        return isoDate(d);
+    // The year, month and day worked out of the day number once, not once each.
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return isoDate(date);
     QString out;
     out.reserve(19);
-    appendDigits(out, d.year(), 4);
+    appendDigits(out, y, 4);
     out += u'-';
-    appendDigits(out, d.month(), 2);
+    appendDigits(out, m, 2);
     out += u'-';
-    appendDigits(out, d.day(), 2);
+    appendDigits(out, d, 2);
     return out;
 }
 
@@ -482,16 +485,28 @@ void setEditionWords(const EditionWords& words)
     editionWordsStore() = words;
 }
 
-QString cellText(const QVariant& value, const ListField& field, const CellWords& words)
+const CellWord* wordFor(const ListField& field, const CellWords& words)
+{
+    for (const CellWord& w : words)
+        if (field.name == w.field)
+            return &w;
+    return nullptr;
+}
+
+QString cellText(const QVariant& value, const ListField& field, const CellWord* word)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    for (const CellWord& w : words)
-        if (field.name == w.field)
-            return truthOf(value) ? w.whenTrue : w.whenFalse;
+    if (word)
+        return truthOf(value) ? word->whenTrue : word->whenFalse;
     if (field.kind == FieldKind::Boolean || value.metaType().id() == QMetaType::Bool)
         return truthOf(value) ? QStringLiteral("是") : QStringLiteral("否");
     return defaultText(value, field.kind);
+}
+
+QString cellText(const QVariant& value, const ListField& field, const CellWords& words)
+{
+    return cellText(value, field, wordFor(field, words));
 }
 
 } // namespace tv

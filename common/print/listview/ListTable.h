@@ -109,5 +109,8 @@ void setEditionWords(const EditionWords& words);
 // The display text of a cell after the first column: the word of the first rule naming the field,
 // else "是"/"否" for a yes/no field, else the default text.
 QString cellText(const QVariant& value, const ListField& field, const CellWords& words);
+// The rule of `words` naming the field, or null; and the text of a cell by the rule found.
+const CellWord* wordFor(const ListField& field, const CellWords& words);
+QString cellText(const QVariant& value, const ListField& field, const CellWord* word);
 
 } // namespace tv

@@ -62,6 +62,8 @@ public:
     }
     void setText(const QString& t)
     {
+        if (!labels.isEmpty() && labels.first()->text() == t)
+            return; // already shown, measured and laid out
         // The layers share one font: the text is measured once for all of them.
         for (QLabel* l : labels)
             l->setText(t);
@@ -89,6 +91,37 @@ QFont songTi(double points, bool bold)
     f.setBold(bold);
     return f;
 }
+
+// A row of the list with its texts kept together: made in one step rather than cell by cell, which
+// costs a plain item more than reading the row. It answers for its texts as a plain item does
+// (sorting, printing and export read them through data()).
+class ShownRow final : public QTreeWidgetItem {
+public:
+    explicit ShownRow(QStringList texts) : texts_(std::move(texts)) {}
+    QVariant data(int column, int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < texts_.size())
+            return texts_.at(column);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < texts_.size()) {
+            QString text = value.toString();
+            if (text == texts_.at(column))
+                return;
+            texts_[column] = std::move(text);
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    QTreeWidgetItem* clone() const override { return new ShownRow(*this); }
+
+private:
+    ShownRow(const ShownRow&) = default;
+    QStringList texts_;
+};
 
 std::shared_ptr<ViewerEdition>& installedEdition()
 {
@@ -279,10 +312,11 @@ bool fPView::eventFilter(QObject* o, QEvent* e)
 
 void fPView::setStitle(const QString& NewTitle)
 {
-    for (QLabel* l : LblTitle)
-        l->setText(NewTitle);
     if (auto* g = findChild<QWidget*>(QStringLiteral("LblTitleGroup")))
         static_cast<LayeredLabel*>(g)->setText(NewTitle);
+    else
+        for (QLabel* l : LblTitle)
+            l->setText(NewTitle);
     sViewTitle = NewTitle;
 }
 
@@ -350,17 +384,19 @@ void fPView::DoAddColumns()
         Lvw->setColumnWidth(c, Lvw->header()->defaultSectionSize());
 }
 
-QTreeWidgetItem* fPView::makeItem(const QList<QVariant>& values, int place) const
+QStringList fPView::rowTexts(const QList<QVariant>& values, int place, const QList<int>& shown,
+                             const QList<const CellWord*>& words) const
 {
     QStringList texts;
+    texts.reserve(shown.size() + 1);
     if (bXuHao)
         texts << QString::number(place);
-    if (!rFill.fields.isEmpty())
-        texts << defaultText(values.value(0), rFill.fields[0].kind);
-    for (int f = 1; f < rFill.fieldCount(); ++f)
-        if (!fieldHidden(f))
-            texts << cellText(values.value(f), rFill.fields[f], editionWords().viewer);
-    return new QTreeWidgetItem(texts);
+    static const QVariant none;
+    for (int f : shown) {
+        const QVariant& v = f < values.size() ? values.at(f) : none;
+        texts << (f == 0 ? defaultText(v, rFill.fields[0].kind) : cellText(v, rFill.fields[f], words.at(f)));
+    }
+    return texts;
 }
 
 void fPView::renderPage(const ListPager::Page& page)
@@ -391,6 +427,19 @@ void fPView::renderPage(const ListPager::Page& page)
         return;
     }
 
+    // The fields shown, and the word rule each one follows, found once for the page.
+    QList<int> shown;
+    QList<const CellWord*> words;
+    for (int f = 0; f < rFill.fieldCount(); ++f) {
+        if (f == 0 || !fieldHidden(f))
+            shown << f;
+        words << wordFor(rFill.fields[f], editionWords().viewer);
+    }
+    // The rows a screen shows are the ones the columns are fitted to: while they are made, the
+    // widest-looking text of each column is kept, so the items need not be read again.
+    const int screenRows = rowsOnScreen();
+    QList<std::pair<int, QString>> widest(shown.size() + (bXuHao ? 1 : 0));
+
     // The progress bar repaints the window each time its value changes, which costs far more than
     // a row: it is moved, and the window repainted, only when the event loop has not run for a
     // while, so a page that fills quickly is not slowed by showing how far it got.
@@ -402,7 +451,11 @@ void fPView::renderPage(const ListPager::Page& page)
     };
     QPointer<fPView> self(this);
     for (int i = 1; i <= page.rows; ++i) {
-        batch << makeItem(rows.value(i - 1), i);
+        static const QList<QVariant> missing;
+        QStringList texts = rowTexts(i - 1 < rows.size() ? rows.at(i - 1) : missing, i, shown, words);
+        if (i <= screenRows)
+            keepWidest(widest, texts);
+        batch << new ShownRow(std::move(texts));
         if (batch.size() >= 250)
             flush();
         if (i % 32 == 0 && yield.due()) {
@@ -426,7 +479,11 @@ void fPView::renderPage(const ListPager::Page& page)
     }
     flush();
     keepHeadingOrder(Lvw);
-    fitShownColumns();
+    // Rows the heading's mark has put in another order show other texts first: those are read
+    // from the list.
+    if (Lvw->header()->isSortIndicatorShown())
+        widest = widestShown();
+    fitShownColumns(widest);
     if (prb) {
         if (!prb->isHidden())
             prb->setVisible(false);
@@ -437,37 +494,20 @@ void fPView::renderPage(const ListPager::Page& page)
     syncButtons();
 }
 
-int fPView::rowsOnScreen() const
+int fPView::rowsOnScreen() const { return tv::rowsOnScreen(Lvw); }
+
+QString fPView::headingFontKey() const
 {
-    // A row is at least a line of the list's font high.
-    const int lineHeight = QFontMetrics(Lvw->font()).height();
-    const QScreen* screen = Lvw->screen();
-    if (lineHeight <= 0 || !screen)
-        return 60;
-    return screen->availableGeometry().height() / lineHeight + 1;
+    const QHeaderView* header = Lvw->header();
+    return header->font().key() + (header->isSortIndicatorShown() ? u'|' : u'-');
 }
 
-namespace {
-
-// About how wide a text is, in half-width characters: a Chinese (or other full-width) character
-// counts as two.
-int roughWidth(const QString& text)
-{
-    int w = 0;
-    for (const QChar c : text)
-        w += c.unicode() >= 0x1100 ? 2 : 1;
-    return w;
-}
-
-} // namespace
-
-int fPView::headingWidth(int column)
+int fPView::headingWidth(const QString& fontKey, int column)
 {
     // The same tables come back to the viewer again and again: their headings are measured once
     // for the heading's font (and its room for a sort mark).
     QHeaderView* header = Lvw->header();
-    const QString key = header->font().key() + (header->isSortIndicatorShown() ? u'|' : u'-')
-                        + Lvw->headerItem()->text(column);
+    const QString key = fontKey + Lvw->headerItem()->text(column);
     auto known = headingWidths_.constFind(key);
     if (known != headingWidths_.constEnd())
         return *known;
@@ -478,35 +518,46 @@ int fPView::headingWidth(int column)
     return w;
 }
 
-void fPView::fitShownColumns()
+void fPView::keepWidest(QList<std::pair<int, QString>>& widest, const QStringList& texts)
+{
+    const qsizetype n = std::min(widest.size(), texts.size());
+    for (qsizetype c = 0; c < n; ++c) {
+        const int w = roughTextWidth(texts.at(c));
+        if (w > widest[c].first)
+            widest[c] = {w, texts.at(c)};
+    }
+}
+
+QList<std::pair<int, QString>> fPView::widestShown() const
+{
+    QList<std::pair<int, QString>> widest(Lvw->columnCount());
+    const int rows = std::min(Lvw->topLevelItemCount(), rowsOnScreen());
+    for (int r = 0; r < rows; ++r) {
+        const QTreeWidgetItem* item = Lvw->topLevelItem(r);
+        QStringList texts;
+        for (int c = 0; c < widest.size(); ++c)
+            texts << item->text(c);
+        keepWidest(widest, texts);
+    }
+    return widest;
+}
+
+void fPView::fitShownColumns(const QList<std::pair<int, QString>>& widest)
 {
     // Shaping a Chinese text to measure it costs more than making its row: of the rows a screen
-    // can show, only the few texts of a column that look widest by their characters are measured.
-    constexpr int kMeasured = 1;
-    const int rows = std::min(Lvw->topLevelItemCount(), rowsOnScreen());
+    // can show, only the text of a column that looks widest by its characters is measured.
     QHeaderView* header = Lvw->header();
     const QFontMetrics fm(Lvw->font());
     // A long address is not worth the whole screen: about twenty Chinese characters at most.
     const int cap = fm.horizontalAdvance(QString(20, QChar(0x4E2D)));
     const int padding = 2 * Lvw->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Lvw) + 12;
+    const QString fontKey = headingFontKey(); // written out once, not once a column
     for (int c = 0; c < Lvw->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        std::array<std::pair<int, QString>, kMeasured> widest{};
-        for (int r = 0; r < rows; ++r) {
-            QString text = Lvw->topLevelItem(r)->text(c);
-            const int w = roughWidth(text);
-            if (w <= widest.back().first)
-                continue;
-            if (std::any_of(widest.begin(), widest.end(), [&](const auto& k) { return k.second == text; }))
-                continue;
-            widest.back() = {w, std::move(text)};
-            std::sort(widest.begin(), widest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        }
-        int want = headingWidth(c);
-        for (const auto& k : widest)
-            if (k.first > 0)
-                want = std::max(want, std::min(fm.horizontalAdvance(k.second) + padding, cap));
+        int want = headingWidth(fontKey, c);
+        if (c < widest.size() && widest[c].first > 0)
+            want = std::max(want, std::min(fm.horizontalAdvance(widest[c].second) + padding, cap));
         if (want > Lvw->columnWidth(c))
             Lvw->setColumnWidth(c, want);
     }

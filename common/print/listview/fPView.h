@@ -108,14 +108,18 @@ private:
     void renderPage(const ListPager::Page& page);
     // The rows a screen can show at once, and the columns made wide enough for them.
     int rowsOnScreen() const;
-    void fitShownColumns();
-    int headingWidth(int column);
+    static void keepWidest(QList<std::pair<int, QString>>& widest, const QStringList& texts);
+    QList<std::pair<int, QString>> widestShown() const;
+    void fitShownColumns(const QList<std::pair<int, QString>>& widest);
+    QString headingFontKey() const;
+    int headingWidth(const QString& fontKey, int column);
     void nextPage();
     void syncButtons();
     void setCountText(const QString& text);
     void showCount();
     void activated();
-    QTreeWidgetItem* makeItem(const QList<QVariant>& values, int place) const;
+    QStringList rowTexts(const QList<QVariant>& values, int place, const QList<int>& shown,
+                         const QList<const CellWord*>& words) const;
     void fillFrom(ListRows rows);
 
     QString sViewTitle;
