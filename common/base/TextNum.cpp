@@ -135,7 +135,19 @@ QString isoDate(const QDate& d)
 
 QString isoDateTime(const QDateTime& dt)
 {
-    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    if (!dt.isValid())
+        return QString();
+    const QDate d = dt.date();
+    if (d.year() < 1 || d.year() > 9999)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written digit by digit, as isoDate is: lists write this for every row they show.
+    const QTime t = dt.time();
+    const int h = t.hour(), m = t.minute(), sec = t.second();
+    const char16_t text[9] = {u' ', char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
+                              char16_t(u'0' + m % 10), u':', char16_t(u'0' + sec / 10), char16_t(u'0' + sec % 10)};
+    QString out = isoDate(d);
+    out.append(QStringView(text, 9));
+    return out;
 }
 
 QString shortDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString(); }
@@ -163,6 +175,39 @@ QDate typedDate(const QString& text)
     return QDate();
 }
 
+namespace {
+
+// The stored forms "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" are read digit by digit, as every row of
+// a list or a batch is; any other text goes through the format parser.
+
+int digitsAt(QStringView s, qsizetype from, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The date of a text beginning in the form yyyy-MM-dd (`isoForm` tells whether it has that form;
+// the date may still be invalid, as "2003-02-30" is).
+QDate leadingIsoDate(QStringView s, bool* isoForm)
+{
+    *isoForm = false;
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return QDate();
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return QDate();
+    *isoForm = true;
+    return QDate(y, m, d);
+}
+
+} // namespace
+
 QDate dateFromSql(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -172,25 +217,9 @@ QDate dateFromSql(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     const QString s = v.toString().trimmed();
-    // The stored form "yyyy-MM-dd" (perhaps with a time after it) is read digit by digit, as every
-    // row of a list or a batch is; any other text goes through the format parser.
-    const QStringView t = QStringView(s).left(10);
-    auto digits = [&](qsizetype from, qsizetype n) {
-        int v = 0;
-        for (qsizetype i = from; i < from + n; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            v = v * 10 + (c - u'0');
-        }
-        return v;
-    };
-    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-') {
-        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
-    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    bool isoForm = false;
+    const QDate d = leadingIsoDate(s, &isoForm);
+    return isoForm ? d : QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime dateTimeFromSql(const QVariant& v)
@@ -202,6 +231,17 @@ QDateTime dateTimeFromSql(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().startOfDay();
     QString s = v.toString().trimmed();
+    bool isoForm = false;
+    const QDate day = leadingIsoDate(s, &isoForm);
+    if (isoForm && day.isValid()) {
+        if (s.size() == 10)
+            return day.startOfDay();
+        if (s.size() >= 19 && (s[10] == u' ' || s[10] == u'T') && s[13] == u':' && s[16] == u':') {
+            const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+            const QTime t = h >= 0 && m >= 0 && sec >= 0 ? QTime(h, m, sec) : QTime();
+            return t.isValid() ? QDateTime(day, t) : day.startOfDay();
+        }
+    }
     s.replace(u'T', u' ');
     QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid()) {

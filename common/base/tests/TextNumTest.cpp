@@ -69,6 +69,35 @@ TEST(TextNum, StoredDatesReadAndWrittenAsTheFormatParserDoes)
     }
 }
 
+TEST(TextNum, StoredDateTimesReadAndWrittenAsTheFormatParserDoes)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    for (const QDateTime& dt : {QDateTime(QDate(2003, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2004, 2, 29), QTime(0, 0)),
+                                QDateTime(QDate(999, 7, 4), QTime(9, 5, 7)), QDateTime(QDate(9999, 12, 31), QTime(12, 0, 1))}) {
+        EXPECT_EQ(tv::isoDateTime(dt), dt.toString(format));
+        EXPECT_EQ(tv::dateTimeFromSql(tv::isoDateTime(dt)), dt) << qPrintable(tv::isoDateTime(dt));
+    }
+    EXPECT_EQ(tv::isoDateTime(QDateTime()), QString());
+    // What the parser makes of a stored text: the date and time, or the date at midnight when the
+    // time is not one, or nothing.
+    auto parsed = [&](QString text) {
+        text = text.trimmed().replace(u'T', u' ');
+        const QDateTime dt = QDateTime::fromString(text.left(19), format);
+        if (dt.isValid())
+            return dt;
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.startOfDay() : QDateTime();
+    };
+    const char* texts[] = {"2003-12-31 23:59:59", "2003-12-31T08:30:05", "2003-12-31", " 2003-12-31 10:00:00 ",
+                           "2003-12-31 25:00:00", "2003-12-31 10:61:00", "2003-12-31 10:00",    "2003-12-31 10:00:00.250",
+                           "2003-02-30 10:00:00", "2003-12-31 1x:00:00", "2003/12/31 10:00:00", "n/a",
+                           "",                    "2003-12-31x10:00:00"};
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        EXPECT_EQ(tv::dateTimeFromSql(text), parsed(text)) << t;
+    }
+}
+
 TEST(TextNum, DatesTheClerkTypes)
 {
     const struct {

@@ -276,109 +276,16 @@ ListTable ListTable::fromRecordSet(RecordSet& r)
 
 namespace {
 
-// Reading and writing dates through Qt's format strings costs more than the rest of a list's row:
-// the forms a list shows are read and written here by their digits.
-
-int digitsAt(const QString& s, int at, int n)
-{
-    int v = 0;
-    for (int i = at; i < at + n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// The date of a text that begins yyyy-MM-dd; invalid for any other text.
-QDate leadingIsoDate(const QString& s)
-{
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
-        return QDate();
-    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-    return y > 0 && m >= 0 && d >= 0 ? QDate(y, m, d) : QDate();
-}
-
-void appendDigits(QString& out, int v, int n)
-{
-    char16_t buf[4];
-    for (int i = n - 1; i >= 0; --i) {
-        buf[i] = char16_t(u'0' + v % 10);
-        v /= 10;
-    }
-    out.append(QStringView(buf, n));
-}
-
-QString dateText(const QDate& date)
-{
-    // The year, month and day worked out of the day number once, not once each.
-    int y = 0, m = 0, d = 0;
-    date.getDate(&y, &m, &d);
-    if (y < 1 || y > 9999)
-        return isoDate(date);
-    QString out;
-    out.reserve(19);
-    appendDigits(out, y, 4);
-    out += u'-';
-    appendDigits(out, m, 2);
-    out += u'-';
-    appendDigits(out, d, 2);
-    return out;
-}
-
-// yyyy-MM-dd HH:mm:ss, or the date alone at midnight.
-QString dateTimeText(const QDate& d, const QTime& t)
-{
-    if (t == QTime(0, 0))
-        return dateText(d);
-    if (d.year() < 1 || d.year() > 9999)
-        return isoDateTime(QDateTime(d, t));
-    QString out = dateText(d);
-    out += u' ';
-    appendDigits(out, t.hour(), 2);
-    out += u':';
-    appendDigits(out, t.minute(), 2);
-    out += u':';
-    appendDigits(out, t.second(), 2);
-    return out;
-}
-
 // A date as stored: text on the local file (yyyy-MM-dd, a date-time's date first), a date on the
 // server.
 QString dateValueText(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDate)
-        return dateText(value.toDate());
-    if (value.typeId() == QMetaType::QString) {
-        const QString s = value.toString().trimmed();
-        const QDate d = leadingIsoDate(s);
-        if (d.isValid())
-            return dateText(d);
-    }
     const QDate d = dateFromSql(value);
     return d.isValid() ? isoDate(d) : value.toString();
 }
 
 QString dateTimeValueText(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        if (dt.isValid())
-            return dateTimeText(dt.date(), dt.time());
-    }
-    if (value.typeId() == QMetaType::QString) {
-        const QString s = value.toString().trimmed();
-        const QDate d = leadingIsoDate(s);
-        if (d.isValid() && s.size() == 10)
-            return dateText(d);
-        if (d.isValid() && s.size() >= 19 && (s[10] == u' ' || s[10] == u'T') && s[13] == u':' && s[16] == u':') {
-            const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
-            const QTime t = h >= 0 && m >= 0 && sec >= 0 ? QTime(h, m, sec) : QTime();
-            if (t.isValid())
-                return dateTimeText(d, t);
-        }
-    }
     const QDateTime dt = dateTimeFromSql(value);
     if (!dt.isValid())
         return value.toString();
