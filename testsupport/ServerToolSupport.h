@@ -1,14 +1,19 @@
 #pragma once
 // What the server edition's hand tools share: the main window set up and the local data of the
 // program folder opened as the login opens it when the clerk chose the local file (print.dat,
-// Tv.mdb, and the operators', system and log recordsets), without the login itself.
+// Tv.mdb, and the operators', system and log recordsets), without the login itself; and the
+// register the subscriber windows browse, on a folder's Tv.mdb or a server.
 
 #include "Dialogs.h"
 #include "ListMenu.h"
 #include "OpenData.h"
+#include "RecordSet.h"
 #include "ServerShared.h"
 #include "ToolSupport.h"
 #include "fMain.h"
+
+#include <QDir>
+#include <memory>
 
 namespace tvtools {
 
@@ -28,6 +33,24 @@ inline void openLocalMain(tv::fMain& main, void (*addCommands)(tv::fMain&))
     tv::installListCommands(main, main.menuExtras());
     addCommands(main);
     openLocalData();
+}
+
+// The session on dir's Tv.mdb, or on the server TV_DEMO_SERVER names, with the recordsets the
+// subscriber windows read (types, System, the register and work orders by pages, the areas).
+inline tv::Db& openSubscriberData(const QString& dir)
+{
+    const QString server = qEnvironmentVariable("TV_DEMO_SERVER");
+    tv::ServerShared::bLocalDb = server.isEmpty();
+    openSession(server.isEmpty() ? tv::Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")))
+                                 : tv::Db::openServer(server));
+    tv::Db& db = *tv::Shared::cnn;
+    tv::ServerShared::rsUserType = openTable(db, QStringLiteral("用户类型"));
+    tv::Shared::rsSystem = openTable(db, QStringLiteral("System"));
+    tv::ServerShared::rsUsers = std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("用户资料")));
+    tv::ServerShared::rsProjects =
+        std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("工程申请")));
+    tv::ServerShared::rsAreas = openTable(db, QStringLiteral("区域"));
+    return db;
 }
 
 } // namespace tvtools

@@ -12,7 +12,7 @@
 #include "Settings.h"
 #include "ServerShared.h"
 #include "Shared.h"
-#include "ToolSupport.h"
+#include "ServerToolSupport.h"
 #include "fMain.h"
 #include "fNewUser.h"
 
@@ -82,19 +82,12 @@ int main(int argc, char** argv)
     QDir().mkpath(shotDir);
     setProgramFolder(dir);
     try {
-        const QString server = qEnvironmentVariable("TV_DEMO_SERVER");
-        ServerShared::bLocalDb = server.isEmpty();
-        tvtools::openSession(server.isEmpty() ? Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")))
-                                              : Db::openServer(server));
-        Db& db = *Shared::cnn;
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt() == 0)
+        Db& db = tvtools::openSubscriberData(dir);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"用户资料\"")).toInt() == 0) {
             db.execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"地址\", \"主机数\", \"分机数\") "
                                       "VALUES ('000001', '张三', '幸福路1号', 1, 0), ('000002', '李四', '幸福路2号', 1, 0)"));
-        ServerShared::rsUserType = tvtools::openTable(db, QStringLiteral("用户类型"));
-        Shared::rsSystem = tvtools::openTable(db, QStringLiteral("System"));
-        ServerShared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("用户资料")));
-        ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("工程申请")));
-        ServerShared::rsAreas = tvtools::openTable(db, QStringLiteral("区域"));
+            ServerShared::rsUsers->requery();
+        }
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {
         ShowError(e);

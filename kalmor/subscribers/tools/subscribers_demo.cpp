@@ -20,7 +20,7 @@
 #include "Settings.h"
 #include "ServerShared.h"
 #include "Shared.h"
-#include "ToolSupport.h"
+#include "ServerToolSupport.h"
 #include "fFindUser.h"
 #include "fMain.h"
 #include "fNewUser.h"
@@ -47,15 +47,7 @@ int main(int argc, char** argv)
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     setProgramFolder(dir);
     try {
-        const QString server = qEnvironmentVariable("TV_DEMO_SERVER");
-        ServerShared::bLocalDb = server.isEmpty();
-        tvtools::openSession(server.isEmpty() ? Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb"))) : Db::openServer(server));
-        Db& db = *Shared::cnn;
-        ServerShared::rsUserType = tvtools::openTable(db, QStringLiteral("用户类型"));
-        Shared::rsSystem = tvtools::openTable(db, QStringLiteral("System"));
-        ServerShared::rsUsers = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("用户资料")));
-        ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db, QStringLiteral("工程申请")));
-        ServerShared::rsAreas = tvtools::openTable(db, QStringLiteral("区域"));
+        tvtools::openSubscriberData(dir);
         Shared::sCZYName = kAdminName;
     } catch (const std::exception& e) {
         ShowError(e);
