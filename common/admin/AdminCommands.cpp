@@ -22,13 +22,6 @@ bool adminOnly() {
     return false;
 }
 
-template <typename F> void ignoring(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 QString operatorLogSql() {
@@ -47,7 +40,7 @@ void showOperatorLog() {
     if (!adminOnly())
         return;
     fPView* v = nullptr;
-    ignoring([&] {
+    skipOnFailure([&] {
         v = &fPView::instance();
         v->showViewer();
     });
@@ -55,21 +48,21 @@ void showOperatorLog() {
         return;
     // The log grows with every day's work: it is counted and read a page at a time.
     std::shared_ptr<ListSource> source;
-    ignoring([&] {
+    skipOnFailure([&] {
         if (Shared::cnn)
             source = querySource(*Shared::cnn, operatorLogSql());
     });
     // Every column visible.
-    ignoring([&] { Shared::bFieldHide.assign(size_t((source ? source->fields().size() : 0) + 2), false); });
+    skipOnFailure([&] { Shared::bFieldHide.assign(size_t((source ? source->fields().size() : 0) + 2), false); });
     // Named before it is filled: the count line takes the title the viewer has then.
-    ignoring([&] { v->setStitle(QStringLiteral("上机日志")); });
-    ignoring([&] {
+    skipOnFailure([&] { v->setStitle(QStringLiteral("上机日志")); });
+    skipOnFailure([&] {
         if (source)
             v->doFill(source);
         else
             v->doFill(true, ListTable{});
     });
-    ignoring([&] { v->setFocus(); });
+    skipOnFailure([&] { v->setFocus(); });
 }
 
 void deleteOperatorLog() {

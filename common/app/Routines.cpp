@@ -71,13 +71,6 @@ bool trapped(const std::function<void()>& action) {
     return false;
 }
 
-void skipOnFailure(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 // ---- keys ----
 
 int FilterKey(int& keyAscii, const QString& allowed, bool allowBackspace) {

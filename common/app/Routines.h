@@ -4,6 +4,8 @@
 // the check marks of the list popup menu; and (with the data) the rights check, the operator
 // log and list filling.
 
+#include "AppError.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -29,8 +31,6 @@ void ShowError(const AppError& e);
 void ShowError(const std::exception& e);
 // Runs an action; a failure is shown through the error box. True when it finished.
 bool trapped(const std::function<void()>& action);
-// Runs a step whose failure is passed over without a message; the caller goes on with its next step.
-void skipOnFailure(const std::function<void()>& step);
 inline const QString kCallDeveloper = QStringLiteral("如有问题，请与程序开发商联系!");
 
 // ---- keys ----

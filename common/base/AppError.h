@@ -29,4 +29,15 @@ private:
     QString description_;
 };
 
+// Runs a step whose failure is passed over without a message; the caller goes on with its next
+// step.
+template <class F>
+void skipOnFailure(F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 } // namespace tv

@@ -17,34 +17,22 @@
 
 namespace tv {
 
-namespace {
-// A step that fails is skipped; the fill goes on with the next one.
-template <typename F>
-void step(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-} // namespace
-
 bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
 {
     // The order a heading click chose holds for the new rows; the new columns drop its mark.
     const HeadingMark mark = headingMark(lvw);
-    step([&] {
+    skipOnFailure([&] {
         lvw->clear();
         lvw->setColumnCount(0);
         lvw->setHeaderLabels({});
     });
     int n = 0;
-    step([&] { n = rs.recordCount(); });
+    skipOnFailure([&] { n = rs.recordCount(); });
     if (n == 0)
         return false;
 
     QProgressBar* prb = listProgressBar();
-    step([&] {
+    skipOnFailure([&] {
         rs.moveLast();
         rs.moveFirst();
     });
@@ -54,7 +42,7 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
     // The columns: the first field always, later fields unless hidden.
     QList<int> shown;
     QList<ListField> fields;
-    step([&] {
+    skipOnFailure([&] {
         QStringList headers;
         for (int i = 0; i < rs.fieldCount(); ++i) {
             const QString name = rs.fieldName(i);
@@ -78,11 +66,11 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
     for (int i = 1; i <= n; ++i) {
         auto* item = new QTreeWidgetItem;
         // A Null first field shows as an empty first cell; its cells stay in its own row.
-        step([&] { item->setText(0, defaultText(rs.value(0), fields.value(0).kind)); });
+        skipOnFailure([&] { item->setText(0, defaultText(rs.value(0), fields.value(0).kind)); });
         if (tagHuHao && huHao >= 0)
-            step([&] { item->setData(0, kItemTagRole, rs.value(huHao)); });
+            skipOnFailure([&] { item->setData(0, kItemTagRole, rs.value(huHao)); });
         for (int c = 1; c < shown.size(); ++c)
-            step([&] { item->setText(c, cellText(rs.value(shown[c]), fields[shown[c]], editionWords().fill)); });
+            skipOnFailure([&] { item->setText(c, cellText(rs.value(shown[c]), fields[shown[c]], editionWords().fill)); });
         batch << item;
         if (batch.size() >= 250)
             flush();
@@ -92,14 +80,14 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
         if (i % 1000 == 0 || (i % 32 == 0 && yield.due())) {
             flush();
             if (prb)
-                step([&] {
+                skipOnFailure([&] {
                     if (prb->isHidden())
                         prb->setVisible(true);
                     prb->setValue(int(stepSize * i));
                 });
             yield.run();
         }
-        step([&] { rs.moveNext(); });
+        skipOnFailure([&] { rs.moveNext(); });
     }
     flush();
     keepHeadingOrder(lvw, mark);

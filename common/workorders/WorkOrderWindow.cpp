@@ -144,7 +144,7 @@ void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
     counter_ = counter + 1;
     txtGongdanBanHao->setText(number);
     bookmark_ = number;
-    step([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
+    skipOnFailure([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
 }
 
 void WorkOrderWindow::clearTags(std::initializer_list<QObject*> boxes)
@@ -231,7 +231,7 @@ void WorkOrderWindow::offerOrderCommands(bool haveOrder)
 void WorkOrderWindow::DoStatus(Status status)
 {
     bEditing = status != Status::Browse;
-    step([&] { ControlsEnabled(bEditing); });
+    skipOnFailure([&] { ControlsEnabled(bEditing); });
     txtGongdanBanHao->setEnabled(!bEditing);
     if (status == Status::Browse) {
         cmdNew->setText(kBrowseNew);
@@ -249,7 +249,7 @@ void WorkOrderWindow::DoStatus(Status status)
         cmdNewUser->setEnabled(true);
         cmdShouFei->setEnabled(true);
         if (current)
-            step([&] { doSplash(false); });
+            skipOnFailure([&] { doSplash(false); });
     } else {
         const bool adding = status == Status::Add;
         if (adding || edition_.confirmOnNewWhileEditing)

@@ -134,15 +134,6 @@ protected:
         }
         return false;
     }
-    // Runs one step; a failure is passed over so the next step runs.
-    template <class F>
-    static void step(F f)
-    {
-        try {
-            f();
-        } catch (...) {
-        }
-    }
 
     // The edition's parts.
     virtual void showFailure(const std::exception& e) = 0;
@@ -342,7 +333,7 @@ protected:
     // meanwhile, the order in its place.
     void showStoredOrder()
     {
-        step([&] {
+        skipOnFailure([&] {
             if (!current_)
                 return;
             auto s = store();
@@ -351,7 +342,7 @@ protected:
             if (!current_)
                 current_ = inPlaceOf(*s, number);
         });
-        step([&] { showRemaining(); });
+        skipOnFailure([&] { showRemaining(); });
     }
 
     // The first press of "新增 &N": a new order under the next number, the form cleared, the key of
@@ -359,8 +350,8 @@ protected:
     void startNewOrder(const QString& number)
     {
         counterText_ = number;
-        step([&] { DoStatus(Status::Add); });
-        step([&] { doSplash(true); });
+        skipOnFailure([&] { DoStatus(Status::Add); });
+        skipOnFailure([&] { doSplash(true); });
         txtGongdanBanHao->setText(counterText_);
         bookmark_ = current_ ? current_->number : QString();
         setWindowTitle(QStringLiteral("正在新增..."));
@@ -384,14 +375,14 @@ protected:
             // He is no longer the subscriber loaded: nothing stored; the order stays open with the
             // subscriber as the register now holds him, for the clerk to check.
             msgBox(e.description(), Buttons::OK, Icon::Exclamation);
-            step([&] {
+            skipOnFailure([&] {
                 user_ = loaded ? reloaded(*loaded) : std::nullopt;
                 SplashYongHu(!user_.has_value());
             });
         } catch (const OrderRefused& e) {
             // Another desk changed him since he was loaded: warned as the entry checks warn, with
             // his state as it now stands.
-            step([&] {
+            skipOnFailure([&] {
                 if (loaded)
                     user_ = reloaded(*loaded);
             });

@@ -438,7 +438,7 @@ void fPaiGongDan::CmdNew_Click()
 {
     if (cmdNew->text() == kBrowseNew) {
         QString number = sPaiGongDanNum;
-        step([&] { number = paddedNumber(lPaiGongDanNum, int(sPaiGongDanNum.size())); });
+        skipOnFailure([&] { number = paddedNumber(lPaiGongDanNum, int(sPaiGongDanNum.size())); });
         startNewOrder(number);
         return;
     }
@@ -468,7 +468,7 @@ void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, cons
 {
     numberStored(r.number, r.counter);
     txtLiuShuiHao->setText(user.serial);
-    step([&] { current_ = store()->order(r.number); });
+    skipOnFailure([&] { current_ = store()->order(r.number); });
     setWindowTitle(QStringLiteral("已保存单据!"));
     DoStatus(Status::Browse);
     if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？"), Buttons::YesNo, Icon::Question) == Answer::Yes)
@@ -521,14 +521,14 @@ void fPaiGongDan::cmdCancel_Click()
 {
     if (cancelEdit())
         return;
-    step([&] {
+    skipOnFailure([&] {
         current_.reset();
         if (!sBookmark.isEmpty())
             current_ = store()->order(sBookmark);
     });
-    step([&] { DoStatus(Status::Browse); });
+    skipOnFailure([&] { DoStatus(Status::Browse); });
     if (!current_)
-        step([&] { doSplash(true); });
+        skipOnFailure([&] { doSplash(true); });
     setWindowTitle(QStringLiteral("已取消新增!"));
     ClearFieldTags();
     bUserFound = false;

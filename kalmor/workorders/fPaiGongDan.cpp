@@ -469,18 +469,18 @@ void fPaiGongDan::cmdCancel_Click()
 {
     if (cancelEdit())
         return;
-    step([&] {
+    skipOnFailure([&] {
         if (!vBookmark.isEmpty())
             current_ = store()->order(vBookmark);
     });
     // The order the new one started from is gone (another desk deleted it): none is offered.
     if (!current_)
         bHaveOrder = false;
-    step([&] {
+    skipOnFailure([&] {
         if (current_)
             doSplash(false);
     });
-    step([&] { DoStatus(Status::Browse); });
+    skipOnFailure([&] { DoStatus(Status::Browse); });
     setWindowTitle(QStringLiteral("已取消新增!"));
     ClearFieldTags();
 }
@@ -637,7 +637,7 @@ void fPaiGongDan::CmdNew_Click()
 {
     if (cmdNew->text() == kBrowseNew) {
         QString number = sGongDanNumSet;
-        step([&] { number = formatOrderNumber(lGongDanNum, sGongDanNumSet); });
+        skipOnFailure([&] { number = formatOrderNumber(lGongDanNum, sGongDanNumSet); });
         startNewOrder(number);
         return;
     }
@@ -684,7 +684,7 @@ void fPaiGongDan::CmdNew_Click()
         cmdShouFei_Click();
     } catch (const std::exception& e) {
         reportFailure(e);
-        step([&] { DoStatus(Status::Browse); });
+        skipOnFailure([&] { DoStatus(Status::Browse); });
     }
     ClearFieldTags();
     bFoundYongHu = false;
@@ -765,17 +765,17 @@ void fPaiGongDan::showRemaining()
         // No order left: the window is empty (the gone order's number and subscriber go too),
         // and only what applies to an empty list is offered.
         bHaveOrder = false;
-        step([&] { doSplash(true); });
+        skipOnFailure([&] { doSplash(true); });
         txtGongdanBanHao->clear();
         txtLiuShuiHao->clear();
         user_.reset();
         bFoundYongHu = false;
         // Both frames as the window loads: nothing to type in until an order is started.
-        step([&] { SetNewColor(false); });
+        skipOnFailure([&] { SetNewColor(false); });
         txtZhuJi->setEnabled(false);
         paint(txtZhuJi, false);
     }
-    step([&] { DoStatus(Status::Browse); });
+    skipOnFailure([&] { DoStatus(Status::Browse); });
 }
 
 // ---- search, print, hand-offs ----

@@ -32,13 +32,6 @@ QWidget* owner() {
     return fMain::instance();
 }
 
-template <typename F> void ignoring(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 void showSubscriberFilter(SubscriberFilter filter) {
@@ -71,14 +64,14 @@ void showSubscriberStatistics() {
 void openOperators() {
     if (!admin::operatorsMayOpen())
         return;
-    ignoring([] {
+    skipOnFailure([] {
         fSysUser w(owner());
         execModal(w);
     });
 }
 
 void changeOperator() {
-    ignoring([] {
+    skipOnFailure([] {
         sCngCZY w(owner());
         execModal(w);
     });
@@ -87,7 +80,7 @@ void changeOperator() {
 void openSettings() {
     if (!CheckRight(QStringLiteral("系统设置")))
         return;
-    ignoring([] {
+    skipOnFailure([] {
         fSetting w(owner());
         execModal(w);
     });
