@@ -15,6 +15,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <sqlite3.h>
 #include <unordered_map>
 #include <utility>
@@ -247,16 +248,32 @@ public:
             // table, cheaper than a look-up by the key for each; a short one by its keys.
             const QString cols = QStringLiteral("rowid, %1, %2, %3, %4, %5, %6")
                                      .arg(q("户号"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
+            // Types, end dates and late fees repeat from subscriber to subscriber: each stored
+            // value is made into its type, date or amount once, exactly as it is read.
+            std::unordered_map<std::string, QString> types;
+            std::unordered_map<std::string, QDate> dates;
+            std::unordered_map<std::string, Money> fees;
+            auto once = [](auto& memo, const Statement& r, int column, auto make) {
+                const int type = sqlite3_column_type(r.stmt(), column);
+                if (type != SQLITE_TEXT && type != SQLITE_FLOAT)
+                    return make(r.value(column, type));
+                std::string key(1, char('0' + type));
+                key.append(reinterpret_cast<const char*>(sqlite3_column_text(r.stmt(), column)), sqlite3_column_bytes(r.stmt(), column));
+                auto [it, added] = memo.try_emplace(std::move(key));
+                if (added)
+                    it->second = make(r.value(column, type));
+                return it->second;
+            };
             auto take = [&](const Statement& r, QString huHao) {
                 Current c;
                 c.rowId = sqlite3_column_int64(r.stmt(), 0);
                 c.huHao = std::move(huHao);
-                c.type = r.value(2).toString();
-                c.endDate = Db::readDate(r.value(3));
-                c.mainSets = setCount(r.value(4));
-                c.extSets = setCount(r.value(5));
-                c.lateFee = Db::readMoney(r.value(6));
-                out.insert(c.huHao, c);
+                c.type = once(types, r, 2, [](const QVariant& v) { return v.toString(); });
+                c.endDate = once(dates, r, 3, [](const QVariant& v) { return Db::readDate(v); });
+                c.mainSets = setCount(r.value(4, sqlite3_column_type(r.stmt(), 4)));
+                c.extSets = setCount(r.value(5, sqlite3_column_type(r.stmt(), 5)));
+                c.lateFee = once(fees, r, 6, [](const QVariant& v) { return Db::readMoney(v); });
+                out.insert(c.huHao, std::move(c));
             };
             Statement last(*this, QStringLiteral("SELECT max(rowid) FROM %1").arg(q("用户资料")));
             const qint64 rows = last.next() ? sqlite3_column_int64(last.stmt(), 0) : 0;
@@ -544,9 +561,10 @@ private:
         }
         // A column of the current row as Qt's driver gives it to a query of this connection
         // (whole numbers as such, other numbers as their text, nothing as a null).
-        QVariant value(int column) const
+        // `type`: the column's storage class, taken before anything else read the column.
+        QVariant value(int column, int type) const
         {
-            switch (sqlite3_column_type(stmt_, column)) {
+            switch (type) {
             case SQLITE_INTEGER:
                 return QVariant(qint64(sqlite3_column_int64(stmt_, column)));
             case SQLITE_NULL:
