@@ -234,7 +234,7 @@ int setCount(const QVariant& v)
 
 class BatchWriter {
 public:
-    BatchWriter(Db& db, const BatchInput& in) : db_(db), in_(in) {}
+    BatchWriter(Db& db, const BatchInput& in, bool fileConnection) : db_(db), in_(in), nativeLooked_(!fileConnection) {}
 
     // The listed subscribers as they are now, locked against other desks until the commit. Their
     // names are not read here: only a subscriber the batch refuses or passes over is named.
@@ -640,7 +640,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
     }
 
     BatchOutcome out;
-    BatchWriter writer(db_, in);
+    BatchWriter writer(db_, in, fileConnection);
     QList<Planned> plan;
     std::unordered_map<qint64, Move> moves; // by the old end date's day number; its entries stay put
     try {
