@@ -4,14 +4,19 @@
 #include "Db.h"
 #include "FeeRules.h"
 #include "NumberCounter.h"
+#include "SqliteNative.h"
 #include "TextNum.h"
 #include "Transaction.h"
 #include "TypedAmount.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <sqlite3.h>
 #include <unordered_map>
 #include <utility>
 
@@ -86,6 +91,7 @@ struct Current {
     QDate endDate;
     int mainSets = 0, extSets = 0;
     Money lateFee;
+    qint64 rowId = 0; // where the file's own connection read him
 };
 
 // Where an end date moves to, with the texts the rows store: worked out once for each end date
@@ -228,14 +234,72 @@ int setCount(const QVariant& v)
 
 class BatchWriter {
 public:
-    BatchWriter(Db& db, const BatchInput& in) : db_(db), in_(in) {}
+    BatchWriter(Db& db, const BatchInput& in, bool fileConnection) : db_(db), in_(in), nativeLooked_(!fileConnection) {}
 
     // The listed subscribers as they are now, locked against other desks until the commit. Their
     // names are not read here: only a subscriber the batch refuses or passes over is named.
-    QHash<QString, Current> readCurrent(const QStringList& keys)
+    QHash<QString, Current> readCurrent(const QStringList& keys, const QHash<QString, int>& listed)
     {
         QHash<QString, Current> out;
         out.reserve(keys.size());
+        if (native()) {
+            // The row's own number is kept for the write, which then finds him without the key's
+            // index. A list that covers a good part of the register is read in one pass over the
+            // table, cheaper than a look-up by the key for each; a short one by its keys.
+            const QString cols = QStringLiteral("rowid, %1, %2, %3, %4, %5, %6")
+                                     .arg(q("户号"), q("用户类型"), q("终止日期"), q("主机数"), q("分机数"), q("滞纳金"));
+            // Types, end dates and late fees repeat from subscriber to subscriber: each stored
+            // value is made into its type, date or amount once, exactly as it is read.
+            std::unordered_map<std::string, QString> types;
+            std::unordered_map<std::string, QDate> dates;
+            std::unordered_map<std::string, Money> fees;
+            auto once = [](auto& memo, const Statement& r, int column, auto make) {
+                const int type = sqlite3_column_type(r.stmt(), column);
+                if (type != SQLITE_TEXT && type != SQLITE_FLOAT)
+                    return make(r.value(column, type));
+                std::string key(1, char('0' + type));
+                key.append(reinterpret_cast<const char*>(sqlite3_column_text(r.stmt(), column)), sqlite3_column_bytes(r.stmt(), column));
+                auto [it, added] = memo.try_emplace(std::move(key));
+                if (added)
+                    it->second = make(r.value(column, type));
+                return it->second;
+            };
+            auto take = [&](const Statement& r, QString huHao) {
+                Current c;
+                c.rowId = sqlite3_column_int64(r.stmt(), 0);
+                c.huHao = std::move(huHao);
+                c.type = once(types, r, 2, [](const QVariant& v) { return v.toString(); });
+                c.endDate = once(dates, r, 3, [](const QVariant& v) { return Db::readDate(v); });
+                c.mainSets = setCount(r.value(4, sqlite3_column_type(r.stmt(), 4)));
+                c.extSets = setCount(r.value(5, sqlite3_column_type(r.stmt(), 5)));
+                c.lateFee = once(fees, r, 6, [](const QVariant& v) { return Db::readMoney(v); });
+                out.insert(c.huHao, std::move(c));
+            };
+            Statement last(*this, QStringLiteral("SELECT max(rowid) FROM %1").arg(q("用户资料")));
+            const qint64 rows = last.next() ? sqlite3_column_int64(last.stmt(), 0) : 0;
+            last.reset();
+            if (rows > 0 && qint64(keys.size()) * 4 >= rows) {
+                Statement all(*this, QStringLiteral("SELECT %1 FROM %2").arg(cols, q("用户资料")));
+                while (all.next()) {
+                    // Only a text key can equal a listed one, as in the look-up by the key.
+                    if (sqlite3_column_type(all.stmt(), 1) != SQLITE_TEXT)
+                        continue;
+                    const auto* key = static_cast<const char16_t*>(sqlite3_column_text16(all.stmt(), 1));
+                    QString k = QString::fromUtf16(key, sqlite3_column_bytes16(all.stmt(), 1) / qsizetype(sizeof(char16_t)));
+                    if (listed.contains(k))
+                        take(all, std::move(k));
+                }
+                return out;
+            }
+            Statement one(*this, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols, q("用户资料"), q("户号")));
+            for (const QString& k : keys) {
+                const QByteArray key = k.toUtf8();
+                one.bytes(1, key);
+                while (one.next())
+                    take(one, k);
+            }
+            return out;
+        }
         BoundRows list(db_, 1, keys.size());
         for (const QString& k : keys)
             list.add({k});
@@ -313,9 +377,14 @@ public:
         return changed;
     }
 
-    // The charge rows and the new end dates: two statements for the whole batch.
+    // The charge rows and the new end dates: two statements for the whole batch (through the
+    // file's own connection, two statements compiled once and run for each row).
     void writeAll(const QList<Planned>& plan)
     {
+        if (native()) {
+            writeNative(plan);
+            return;
+        }
         const bool local = db_.isLocal();
         BoundRows rows(db_, 7, plan.size());
         BoundRows moves(db_, 3, plan.size());
@@ -348,6 +417,52 @@ public:
         const int moved = db_.execute(QStringLiteral("UPDATE %1 SET %2 = t.new_end, %3 = 0 FROM %4 WHERE %1.%5 = t.huhao AND %1.%2 = t.old_end")
                                           .arg(q("用户资料"), q("终止日期"), q("滞纳金"), ends, q("户号")),
                                       moves.values());
+        if (moved != plan.size())
+            throw AppError(ErrNo::Generic, QStringLiteral("批量收费时有%1位用户的有效日期未能更新").arg(plan.size() - moved));
+    }
+
+    // The same rows through the file's own connection, inside the same transaction: a statement
+    // prepared once and run for each row costs less than SQLite unpacking every value of a JSON
+    // text. Each value is bound as the text the JSON path hands over, so the columns store
+    // exactly what they would store from it.
+    void writeNative(const QList<Planned>& plan)
+    {
+        Statement insert(*this, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(q("收费资料"), chargeColumns()));
+        const QByteArray today = db_.bindDate(in_.today).toString().toUtf8();
+        const QByteArray collector = in_.collector.toUtf8();
+        const QByteArray remark = QStringLiteral("批量收费").toUtf8();
+        insert.bytes(3, today);
+        insert.bytes(9, collector);
+        insert.bytes(10, remark);
+        // The texts of each end date's move, once for all the subscribers who share it.
+        std::unordered_map<const Move*, std::array<QByteArray, 3>> moveTexts;
+        auto textsOf = [&](const Move* m) -> const std::array<QByteArray, 3>& {
+            auto [it, added] = moveTexts.try_emplace(m);
+            if (added)
+                it->second = {m->period.toUtf8(), m->oldText.toUtf8(), m->newText.toUtf8()};
+            return it->second;
+        };
+        for (const Planned& p : plan) {
+            const QByteArray row[] = {p.receiptNo.toUtf8(), p.sub.huHao.toUtf8(), textsOf(p.move)[0],
+                                      p.mainFee.toExactString().toLatin1(), p.extFee.toExactString().toLatin1(),
+                                      p.lateFee.toExactString().toLatin1(), p.total.toExactString().toLatin1()};
+            const int at[] = {1, 2, 4, 5, 6, 7, 8};
+            for (int i = 0; i < 7; ++i)
+                insert.bytes(at[i], row[i]);
+            insert.run();
+        }
+        // The end date moves only where it still is the one planned; the rows are locked, so a
+        // difference here is a fault, not another desk.
+        Statement update(*this, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 0 WHERE rowid = ? AND %2 = ?")
+                                    .arg(q("用户资料"), q("终止日期"), q("滞纳金")));
+        qsizetype moved = 0;
+        for (const Planned& p : plan) {
+            const std::array<QByteArray, 3>& texts = textsOf(p.move);
+            update.bytes(1, texts[2]);
+            sqlite3_bind_int64(update.stmt(), 2, p.sub.rowId);
+            update.bytes(3, texts[1]);
+            moved += update.run();
+        }
         if (moved != plan.size())
             throw AppError(ErrNo::Generic, QStringLiteral("批量收费时有%1位用户的有效日期未能更新").arg(plan.size() - moved));
     }
@@ -388,8 +503,97 @@ public:
     }
 
 private:
+    // The file's own connection beneath Qt's, looked up once; none on the server or where the
+    // driver runs another SQLite.
+    sqlite3* native()
+    {
+        if (!nativeLooked_) {
+            native_ = db_.isLocal() ? sqliteHandle(db_.sqlDatabase()) : nullptr;
+            nativeLooked_ = true;
+        }
+        return native_;
+    }
+
+    // One prepared statement on the native connection; a failure is raised as the driver's would
+    // be, so it reads (duplicate number, busy file, a trigger's refusal) as on every other path.
+    class Statement {
+    public:
+        Statement(BatchWriter& w, const QString& sql) : w_(w), sql_(sql)
+        {
+            const QByteArray text = sql.toUtf8();
+            const int rc = sqlite3_prepare_v2(w_.native_, text.constData(), int(text.size()), &stmt_, nullptr);
+            if (rc != SQLITE_OK) {
+                const QSqlError e = error(rc);
+                sqlite3_finalize(stmt_);
+                w_.db_.raise(e, sql_);
+            }
+        }
+        ~Statement() { sqlite3_finalize(stmt_); }
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        sqlite3_stmt* stmt() const { return stmt_; }
+        // UTF-8 text that stays alive until the statement has run: SQLite keeps no copy of it.
+        void bytes(int at, const QByteArray& value)
+        {
+            sqlite3_bind_text(stmt_, at, value.constData(), int(value.size()), SQLITE_STATIC);
+        }
+        // Runs it once; the number of rows it changed.
+        int run()
+        {
+            while (next()) {
+            }
+            return sqlite3_changes(w_.native_);
+        }
+        void reset() { sqlite3_reset(stmt_); }
+        // The next row; false (and ready to run again) when there is none.
+        bool next()
+        {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_ROW)
+                return true;
+            if (rc != SQLITE_DONE) {
+                const QSqlError e = error(rc);
+                sqlite3_reset(stmt_);
+                w_.db_.raise(e, sql_);
+            }
+            sqlite3_reset(stmt_);
+            return false;
+        }
+        // A column of the current row as Qt's driver gives it to a query of this connection
+        // (whole numbers as such, other numbers as their text, nothing as a null).
+        // `type`: the column's storage class, taken before anything else read the column.
+        QVariant value(int column, int type) const
+        {
+            switch (type) {
+            case SQLITE_INTEGER:
+                return QVariant(qint64(sqlite3_column_int64(stmt_, column)));
+            case SQLITE_NULL:
+                return QVariant(QMetaType::fromType<QString>());
+            case SQLITE_BLOB:
+                return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)), sqlite3_column_bytes(stmt_, column));
+            default: {
+                const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+                return QString::fromUtf16(text, sqlite3_column_bytes16(stmt_, column) / qsizetype(sizeof(char16_t)));
+            }
+            }
+        }
+
+    private:
+        QSqlError error(int rc) const
+        {
+            return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(w_.native_)),
+                             QSqlError::StatementError, QString::number(rc));
+        }
+
+        BatchWriter& w_;
+        QString sql_;
+        sqlite3_stmt* stmt_ = nullptr;
+    };
+
     Db& db_;
     const BatchInput& in_;
+    sqlite3* native_ = nullptr;
+    bool nativeLooked_ = false;
 };
 
 } // namespace
@@ -436,7 +640,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
     }
 
     BatchOutcome out;
-    BatchWriter writer(db_, in);
+    BatchWriter writer(db_, in, fileConnection);
     QList<Planned> plan;
     std::unordered_map<qint64, Move> moves; // by the old end date's day number; its entries stay put
     try {
@@ -447,7 +651,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
             out.nextCounter = in.counter;
             plan.clear();
             moves.clear();
-            const QHash<QString, Current> now = writer.readCurrent(keys);
+            const QHash<QString, Current> now = writer.readCurrent(keys, firstRow);
             const QHash<QString, Rates> rates = writer.readRates();
             // The subscribers passed over because another desk changed them are named as they
             // are named now, all read together once the list has been gone through.
@@ -528,7 +732,7 @@ BatchOutcome BatchCharger::run(const BatchInput& in)
                 // (A stored fee finer than the fen, from an older record, is taken to the fen.)
                 p.lateFee = c.lateFee.roundedToFen() + in.extraLateFee;
                 p.total = p.mainFee + p.extFee + p.lateFee;
-                plan.append(p);
+                plan.append(std::move(p));
             }
             nameChanged();
             if (plan.isEmpty())

@@ -92,6 +92,9 @@ public:
     // Tests only: called inside the batch's transaction when its receipt numbers were refused as
     // taken ("duplicate"), before the free ones are looked up again.
     std::function<void(const QString& step)> stepHook;
+    // Tests only: false keeps a local file to the set-based statements, as where the file's own
+    // connection is not at hand, so the two ways can be compared.
+    bool fileConnection = true;
 
 private:
     Db& db_;

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "BatchCharge.h"
 #include "NumberCounter.h"
+#include "Transaction.h"
 
 using namespace tv;
 using namespace tv::fees;
@@ -326,6 +327,58 @@ TEST_P(BatchChargeTest, KeysWithQuotesAndBackslashesAreChargedLikeAnyOther)
     EXPECT_EQ(chargeCount(db(), odd), 1);
     EXPECT_EQ(endOf(db(), odd), QDate(2004, 2, 29));
     EXPECT_EQ(FeeStore(db()).history(odd).value(0).receiptNo, QStringLiteral("2004010500001"));
+}
+
+// On a local file the batch reads and writes through the file's own connection; what it stores
+// must be what the set-based statements store, to the storage class of each value, whether the
+// list is read by its keys (a few of a larger register) or in one pass (most of it).
+TEST_P(BatchChargeTest, TheFilesOwnConnectionStoresWhatTheSetBasedStatementsStore)
+{
+    if (!isLocal())
+        GTEST_SKIP() << "a local file's own connection";
+    // Late fees stored as whole numbers, fractions and nothing; sets as nothing.
+    for (int i = 0; i < 12; ++i)
+        addSubscriber(db(), {QStringLiteral("0002%1").arg(i, 2, 10, QChar(u'0')), "用户", "", "城东", "", "", i % 2 ? "居民" : "单位",
+                             QDate(2003, 10 + i % 3, i % 3 == 1 ? 30 : 31), i % 4, i % 3, i % 3 ? "1.25" : "7"});
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"滞纳金\" = NULL, \"主机数\" = NULL WHERE \"户号\" IN ('000203', '000208')"));
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"滞纳金\" = 2.5 WHERE \"户号\" = '000205'"));
+    const QStringList all = {"000101", "000120", "000200", "000201", "000202", "000203", "000204", "000205",
+                             "000206", "000207", "000208", "000209", "000210", "000211", "000102"};
+    const QStringList few = {"000205", "000208"};
+    auto stored = [&] {
+        QStringList out;
+        QSqlQuery r = db().exec(QStringLiteral(
+            "SELECT \"收费编号\", \"户号\", \"续费日期\", \"维护费起止日期\", \"主机费\", typeof(\"主机费\"), \"分机费\", typeof(\"分机费\"), "
+            "\"滞纳金\", typeof(\"滞纳金\"), \"合计\", typeof(\"合计\"), \"收费员\", \"备注\" FROM \"收费资料\" ORDER BY 1"));
+        while (r.next()) {
+            QStringList row;
+            for (int i = 0; i < 14; ++i)
+                row << r.value(i).toString();
+            out << row.join(u'|');
+        }
+        QSqlQuery u = db().exec(QStringLiteral("SELECT \"户号\", \"终止日期\", typeof(\"终止日期\"), \"滞纳金\", typeof(\"滞纳金\") "
+                                               "FROM \"用户资料\" ORDER BY 1"));
+        while (u.next())
+            out << QStringList{u.value(0).toString(), u.value(1).toString(), u.value(2).toString(), u.value(3).toString(),
+                               u.value(4).toString()}
+                       .join(u'|');
+        return out;
+    };
+    for (const QStringList& list : {all, few}) {
+        QStringList ways[2];
+        BatchOutcome outs[2];
+        for (int way = 0; way < 2; ++way) {
+            Transaction tx(db()); // rolled back: each way starts from the same rows
+            BatchCharger charger(db());
+            charger.fileConnection = way == 0;
+            outs[way] = charger.run(input(list));
+            ways[way] = stored();
+        }
+        ASSERT_FALSE(outs[0].failed) << outs[0].failure.toStdString();
+        EXPECT_EQ(outs[0].charged.size(), list.size());
+        EXPECT_EQ(outs[0].total, outs[1].total);
+        EXPECT_EQ(ways[0], ways[1]) << list.join(u' ').toStdString();
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(BatchChargeTest);
