@@ -72,10 +72,6 @@ public:
 
     // A subscriber is loaded and may be charged.
     bool bIsFind = false;
-    // The receipt counter this desk goes on from, and the number shown.
-    qint64 lPayNum = 0;
-    QString sPayNum;
-
     // A payment is pending: 收费 is armed.
     bool pending() const { return cmdPay->isEnabled(); }
 
@@ -286,6 +282,9 @@ protected:
     // Closing: false (and the close refused) while a pending payment is not given up.
     bool mayClose();
     static const QString kPendingWarning;
+
+    // The receipt number shown.
+    QString sPayNum;
 
     // Shows the receipt number the next payment is stored under.
     void showPayNum(const QString& no)

@@ -25,6 +25,17 @@ public:
     QList<QPair<QString, Money>> chargeTypes;
     Rates rates;
 
+    // Handed over with the subscriber and kept until another is loaded: an account being opened
+    // (its first charge, whose receipt prints these fees), and the second subscriber of a split
+    // move, renewed with the same charge.
+    struct OpeningFees {
+        Money installMain, installExt, materialMain, materialExt;
+    };
+    std::optional<OpeningFees> opening;
+    QString secondHuHao;
+    // The receipt counter this desk goes on from.
+    qint64 receiptCounter = 0;
+
     // The search's lookups: a failed read finds nobody.
     static std::optional<Subscriber> byNumber(FeeStore* store, const QString& huHao);
     static std::optional<Subscriber> byPlate(FeeStore* store, const QString& plate);

@@ -212,7 +212,7 @@ void fPay::loadWindow()
     cboQiYi->setEditText(QString());
     readSettings();
     try {
-        lPayNum = readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
+        sheet_.receiptCounter = readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
     } catch (const std::exception& e) {
         // Every charge re-reads the setting and is refused until it is mended.
         showError(e);
@@ -231,17 +231,61 @@ void fPay::loadWindow()
 
 void fPay::refreshCounter()
 {
-    qint64 next = lPayNum;
+    qint64 next = sheet_.receiptCounter;
     try {
-        next = deskReceiptCounter(lPayNum);
+        next = deskReceiptCounter(sheet_.receiptCounter);
     } catch (const std::exception&) {
         return; // said when the window loaded, and again when a charge is stored
     }
-    if (next == lPayNum)
+    if (next == sheet_.receiptCounter)
         return;
-    lPayNum = next;
+    sheet_.receiptCounter = next;
     if (bIsFind && sheet_.loaded)
-        showPayNum(receiptNumber(Clock::today(), lPayNum));
+        showPayNum(receiptNumber(Clock::today(), sheet_.receiptCounter));
+}
+
+void fPay::takeReceiptCounter(qint64 next, const QDate& today)
+{
+    if (sheet_.receiptCounter >= next)
+        return;
+    sheet_.receiptCounter = next;
+    if (bIsFind)
+        showPayNum(receiptNumber(today, sheet_.receiptCounter));
+}
+
+void fPay::takeOpeningFees(const OpeningFeeRequest& r)
+{
+    showInMain(this);
+    raise();
+    setFocus();
+    txtHuHao->setText(r.huHao);
+    bIsFind = false;
+    cmdSel_Click();
+    sheet_.opening = ChargeSheet::OpeningFees{r.zhuJiCZF, r.fenJiCZF, r.zhuJiCLF, r.fenJiCLF};
+    setChargeType(r.chargeType);
+    lblYeWufei->setText(r.businessFee.toGeneralString());
+    dtpStart->setDate(r.periodStart);
+    DtpEnd->setDate(r.periodEnd);
+    dtpStart_Click();
+}
+
+void fPay::takeWorkOrderCharge(const WorkOrderCharge& w)
+{
+    showInMain(this);
+    setFocus();
+    txtHuHao->setText(w.huHao);
+    bIsFind = false;
+    cmdSel_Click();
+    if (!w.secondHuHao.isEmpty())
+        sheet_.secondHuHao = w.secondHuHao;
+    lblZhuJi->setText(QString::number(w.oldSets));
+    CalcFeiYong();
+    if (w.suspension) {
+        lblZhuJi->setText(w.suspendedSets);
+        dtpStart->setDate(Clock::today());
+        DtpEnd->setDate(QDate(Clock::today().year(), 12, 31));
+    }
+    setChargeType(w.chargeType);
 }
 
 void fPay::showEvent(QShowEvent* event)
@@ -456,8 +500,8 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
             msgBox(stored, Buttons::OK, Icon::Information);
     };
     bIsFind = true;
-    sSameYongH.clear();
-    bIsKaiHu = false;
+    sheet_.secondHuHao.clear();
+    sheet_.opening.reset();
     txtHuHao->setText(huHao);
     auto s = store();
     if (!sheet_.load(s.get(), huHao)) {
@@ -500,7 +544,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
         bIsFind = false;
     }
     setTag(txtJiaoLai, QString());
-    showPayNum(receiptNumber(Clock::today(), lPayNum));
+    showPayNum(receiptNumber(Clock::today(), sheet_.receiptCounter));
     SetEdit(true);
     return bIsFind;
 }
@@ -588,7 +632,7 @@ Amounts fPay::currentAmounts() const
 
 void fPay::cboLei_Change()
 {
-    if (bIsKaiHu || clearing_)
+    if (sheet_.opening || clearing_)
         return;
     if (valInt(txtMonth->text()) == 0 && bIsFind)
         txtMonth->setText(QStringLiteral("12"));
@@ -644,7 +688,7 @@ bool fPay::readyToRecord()
         return false;
     // What is stored is computed afresh from the pickers and the boxes, never left over.
     dtpStart_Click();
-    const QString refused = sheet_.spanRefusal(dtpStart->date(), DtpEnd->date(), bIsKaiHu);
+    const QString refused = sheet_.spanRefusal(dtpStart->date(), DtpEnd->date(), opening());
     if (refused.isEmpty())
         return true;
     msgBox(refused, Buttons::OK, Icon::Exclamation);
@@ -663,12 +707,12 @@ bool fPay::record()
         return false;
     ChargeSheet::Charge c{.start = dtpStart->date(), .end = DtpEnd->date(), .amounts = currentAmounts(),
                           .collector = operatorName(), .remark = txtBeiZhu->text(), .chargeType = cboLei->currentText(),
-                          .businessFee = lblYeWufei->text(), .secondHuHao = sSameYongH, .opening = bIsKaiHu};
+                          .businessFee = lblYeWufei->text(), .secondHuHao = sheet_.secondHuHao, .opening = opening()};
     ChargeRequest req;
     ChargeResult res;
     try {
         // A batch charged from this desk since the window loaded has moved the setting on.
-        c.counter = deskReceiptCounter(lPayNum);
+        c.counter = deskReceiptCounter(sheet_.receiptCounter);
         req = sheet_.request(c, Clock::today());
         res = s->charge(req);
     } catch (const std::exception& e) {
@@ -686,11 +730,11 @@ bool fPay::record()
         return false;
     }
     showPayNum(res.receiptNo);
-    lPayNum = res.counter + 1;
-    saveReceiptCounter(lPayNum);
+    sheet_.receiptCounter = res.counter + 1;
+    saveReceiptCounter(sheet_.receiptCounter);
     sheet_.stored(req);
     if (res.secondRenewed)
-        msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sSameYongH, Buttons::OK,
+        msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sheet_.secondHuHao, Buttons::OK,
                Icon::Information);
     return true;
 }
@@ -830,11 +874,13 @@ void fPay::printShown(bool bShowSetup)
                         .issuer = operatorName(), .start = dtpStart->date(), .end = DtpEnd->date(),
                         .mainFee = txtZhuJiFei->text(), .extFee = txtFenJiFei->text(), .lateFee = txtXNJ->text(),
                         .discount = txtYouHui->text(), .chargeType = cboLei->currentText(),
-                        .businessFee = lblYeWufei->text(), .opening = bIsKaiHu,
-                        .openInstallMain = openInstallMain.toGeneralString(),
-                        .openInstallExt = openInstallExt.toGeneralString(),
-                        .openMaterialMain = openMaterialMain.toGeneralString(),
-                        .openMaterialExt = openMaterialExt.toGeneralString()};
+                        .businessFee = lblYeWufei->text(), .opening = opening()};
+        if (sheet_.opening) {
+            in.openInstallMain = sheet_.opening->installMain.toGeneralString();
+            in.openInstallExt = sheet_.opening->installExt.toGeneralString();
+            in.openMaterialMain = sheet_.opening->materialMain.toGeneralString();
+            in.openMaterialExt = sheet_.opening->materialExt.toGeneralString();
+        }
         sheet_.fillReceipt(in);
         printReceipt(receiptValues(in), bShowSetup);
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "ChargeSheet.h"
 #include "FeeRules.h"
 #include "FeeStore.h"
+#include "Handoffs.h"
 #include "Money.h"
 #include "PayWindow.h"
 
@@ -36,12 +37,30 @@ public:
     static fPay* instance();
     static void destroyInstance();
 
-    // Public members the other windows set.
-    double XiHao = 0;
-    QString sSameYongH;
-    bool bIsKaiHu = false;
-    // The opening fees of the account being opened, printed while bIsKaiHu.
-    Money openInstallMain, openInstallExt, openMaterialMain, openMaterialExt;
+    // ---- hand-offs: each shows the window and loads the subscriber handed over ----
+    // An account just opened: his opening fees as its first charge, over the span it was opened
+    // with; the receipt prints the fees.
+    void takeOpeningFees(const OpeningFeeRequest& r);
+    // A work order's business charge: the subscriber, the charge type, the sets the fee is
+    // worked out from and, for a split move, the second subscriber renewed with the same charge.
+    struct WorkOrderCharge {
+        QString huHao;
+        QString secondHuHao;
+        QString chargeType;
+        int oldSets = 0;
+        // A suspension: the sets left, charged from today to the end of the year.
+        bool suspension = false;
+        QString suspendedSets;
+    };
+    void takeWorkOrderCharge(const WorkOrderCharge& w);
+    // A batch of this desk stored charges up to `next`: the next charge here starts there, and
+    // the number shown for the subscriber on view follows.
+    void takeReceiptCounter(qint64 next, const QDate& today);
+
+    // What the hand-offs left (read by tests and the found-subscribers list).
+    bool opening() const { return sheet_.opening.has_value(); }
+    const QString& secondSubscriber() const { return sheet_.secondHuHao; }
+    qint64 receiptCounter() const { return sheet_.receiptCounter; }
 
     void SetDateStartEnd();
     void dtpStart_Click();
@@ -129,6 +148,8 @@ private:
     void refreshCounter();
 
     ChargeSheet sheet_;
+    // The receipt's 序号: nothing sets it, so the receipt prints 0.
+    double XiHao = 0;
     bool clearing_ = false;
     bool deriving_ = false;
     fPayFind* find_ = nullptr;

@@ -466,11 +466,8 @@ void fPayFind::cmdShouFei_Click()
         // The counter is kept once, after the commit: the next charge anywhere starts beyond
         // the numbers this batch used, the open payment window too.
         saveReceiptCounter(out.nextCounter);
-        if (pay_ && pay_->lPayNum < out.nextCounter) {
-            pay_->lPayNum = out.nextCounter;
-            if (pay_->bIsFind)
-                pay_->lblPayNum->setText(receiptNumber(in.today, pay_->lPayNum));
-        }
+        if (pay_)
+            pay_->takeReceiptCounter(out.nextCounter, in.today);
     }
     // The rows behind the list and the list itself show the new end dates.
     batchNumbers_.clear();

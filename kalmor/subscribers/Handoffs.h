@@ -20,7 +20,7 @@ struct OpeningFeeRequest {
     QDate periodStart;      // fPay.dtpStart
     QDate periodEnd;        // fPay.DtpEnd (the account's 终止日期)
     // The four opening amounts the receipt prints as "主分机初装费" and "主分机材料费" while the
-    // charge is an account opening (bIsKaiHu).
+    // charge is an account opening.
     Money zhuJiCZF, fenJiCZF, zhuJiCLF, fenJiCLF;
 };
 

@@ -79,23 +79,13 @@ void collectInPay(const ChargeHandoff& h)
             }
         }
     }
-    fees::fPay* pay = fees::fPay::instance();
-    fees::showInMain(pay);
-    pay->setFocus();
-    pay->txtHuHao->setText(h.huHao);
-    pay->bIsFind = false;
-    pay->cmdSel_Click();
-    const QString second = h.secondHuHao();
-    if (!second.isEmpty())
-        pay->sSameYongH = second;
-    pay->lblZhuJi->setText(QString::number(h.oldSets));
-    pay->CalcFeiYong();
-    if (h.type == QStringLiteral("报停")) {
-        pay->lblZhuJi->setText(h.setsText);
-        pay->dtpStart->setDate(Clock::today());
-        pay->DtpEnd->setDate(QDate(Clock::today().year(), 12, 31));
-    }
-    pay->setChargeType(h.chargeType());
+    const bool suspension = h.type == QStringLiteral("报停");
+    fees::fPay::instance()->takeWorkOrderCharge({.huHao = h.huHao,
+                                                 .secondHuHao = h.secondHuHao(),
+                                                 .chargeType = h.chargeType(),
+                                                 .oldSets = h.oldSets,
+                                                 .suspension = suspension,
+                                                 .suspendedSets = suspension ? h.setsText : QString()});
 }
 
 class Handoff : public WorkOrderHandoff {

@@ -143,7 +143,7 @@ TEST_P(BatchPanelTest, ChargesTheListAndPrintsTheRowsItStored)
     EXPECT_EQ(pages[0].first(), QStringLiteral("2")); // the row's position
     EXPECT_TRUE(pages[0].contains(QStringLiteral("NO.2004010500002")));
     EXPECT_EQ(payNumStart(), QStringLiteral("3"));
-    EXPECT_EQ(pay->lPayNum, 3);
+    EXPECT_EQ(pay->receiptCounter(), 3);
 }
 
 TEST_P(BatchPanelTest, MonthsThatAreNotAWholeNumberFromOneAreRefused)
@@ -288,7 +288,7 @@ TEST_P(BatchPanelTest, AChargeAtTheCounterRightAfterABatchOf105StoresAtOnce)
         tx.commit();
     }
     pay->show();
-    const qint64 before = pay->lPayNum; // the payment window was open before the batch
+    const qint64 before = pay->receiptCounter(); // the payment window was open before the batch
     list(keys);
     find.txtMonth->setText("12");
     tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::Yes); // with the receipts
@@ -296,7 +296,7 @@ TEST_P(BatchPanelTest, AChargeAtTheCounterRightAfterABatchOf105StoresAtOnce)
     EXPECT_EQ(chargeCount(db(), "200105"), 1);
     EXPECT_EQ(pages.size(), 105);
     EXPECT_EQ(payNumStart(), QStringLiteral("106")); // printing used up no number
-    EXPECT_GT(pay->lPayNum, before);
+    EXPECT_GT(pay->receiptCounter(), before);
 
     // The clerk at the payment window charges 李四 the usual way.
     pay->txtHuHao->setFocus();

@@ -154,7 +154,7 @@ TEST_P(OpeningFeesTest, OpeningFeesAreChargedAndPrinted)
     r.zhuJiCLF = Money::yuan(50);
     paymentHandoff()->collectOpeningFees(r);
     fPay* pay = fPay::instance();
-    EXPECT_TRUE(pay->bIsKaiHu);
+    EXPECT_TRUE(pay->opening());
     EXPECT_EQ(pay->cboLei->currentText(), QStringLiteral("开户费用"));
     EXPECT_EQ(pay->txtMonth->text(), QStringLiteral("11"));
     EXPECT_EQ(pay->lblYingJiao->text(), QStringLiteral("520.5")); // 11 x 15.5 + 350

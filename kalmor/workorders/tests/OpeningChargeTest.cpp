@@ -191,7 +191,7 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedThroughTheHandOffOnce)
     openAccount(Answer::No); // Enter: on to the opening fees
     fees::fPay* pay = fees::fPay::instance();
     ASSERT_TRUE(pay->bIsFind);
-    EXPECT_TRUE(pay->bIsKaiHu);
+    EXPECT_TRUE(pay->opening());
     EXPECT_EQ(pay->txtHuHao->text(), QStringLiteral("000041"));
     EXPECT_EQ(pay->cboLei->currentText(), QStringLiteral("开户费用"));
     EXPECT_EQ(pay->lblYeWufei->text(), QStringLiteral("470"));
@@ -207,7 +207,7 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedThroughTheHandOffOnce)
 
     // The hand-off once more: the account has its charge now, so the same months are refused.
     fNewUser::instance()->cmdFeiYong->click();
-    ASSERT_TRUE(pay->bIsKaiHu);
+    ASSERT_TRUE(pay->opening());
     ASSERT_TRUE(pay->bIsFind);
     tvtest::dialogs().clearShown();
     tvtest::dialogs().answer(Answer::OK);
@@ -236,7 +236,7 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedAfterTheWorkOrder)
 
     fees::fPay* pay = fees::fPay::instance();
     ASSERT_TRUE(pay->bIsFind);
-    EXPECT_TRUE(pay->bIsKaiHu);
+    EXPECT_TRUE(pay->opening());
     EXPECT_EQ(pay->cboLei->currentText(), QStringLiteral("开户费用"));
     EXPECT_EQ(pay->lblYeWufei->text(), QStringLiteral("470"));
     EXPECT_EQ(pay->dtpStart->date(), QDate(2026, 3, 10));
@@ -253,7 +253,7 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedAfterTheWorkOrder)
     again.oldSets = 1;
     tvtest::dialogs().answer(Answer::OK); // 开户费 is no charge type of this office
     workorders::context().collectCharge(again);
-    EXPECT_FALSE(pay->bIsKaiHu);
+    EXPECT_FALSE(pay->opening());
     EXPECT_EQ(pay->dtpStart->date(), QDate(2027, 1, 1));
 }
 
@@ -266,7 +266,7 @@ TEST_P(OpeningChargeTest, InstalledAfterTheCutOffOfItsLastMonthItPaysTheOpeningF
     EXPECT_EQ(w->lblSUM->text(), QStringLiteral("470"));
 
     fees::fPay* pay = fees::fPay::instance();
-    ASSERT_TRUE(pay->bIsKaiHu);
+    ASSERT_TRUE(pay->opening());
     EXPECT_EQ(pay->txtMonth->text(), QStringLiteral("0"));
     EXPECT_EQ(pay->lblYingJiao->text(), QStringLiteral("470"));
     tvtest::dialogs().clearShown();

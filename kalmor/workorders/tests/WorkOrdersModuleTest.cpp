@@ -114,7 +114,7 @@ TEST_P(WorkOrdersModuleTest, ChargeHandoffLoadsThePaymentWindow)
     fees::fPay* pay = fees::fPay::instance();
     EXPECT_TRUE(pay->bIsFind);
     EXPECT_EQ(pay->txtName->text(), QStringLiteral("李四"));
-    EXPECT_EQ(pay->sSameYongH, QStringLiteral("000042"));
+    EXPECT_EQ(pay->secondSubscriber(), QStringLiteral("000042"));
     EXPECT_EQ(pay->lblZhuJi->text(), QStringLiteral("3"));
     EXPECT_EQ(pay->cboLei->currentText(), QStringLiteral("迁户费"));
 
