@@ -1,0 +1,6 @@
+void pay()
+{
+    fPay::current()->lblPayNum->clear();
+    auto* w = fPay::current();
+    w->bIsFind = false;
+}

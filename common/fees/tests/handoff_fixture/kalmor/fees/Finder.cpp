@@ -1,0 +1,5 @@
+void Finder::charged(qint64 next)
+{
+    if (pay_->lPayNum < next)
+        pay_->lPayNum += 1;
+}

@@ -1,0 +1,3 @@
+class Finder {
+    QPointer<fPay> pay_;
+};
