@@ -1,5 +1,7 @@
 #include "ChargeSheet.h"
 
+#include "FeeStore.h"
+#include "NumberCounter.h"
 #include "PaymentTexts.h"
 #include "TextNum.h"
 #include "TypedAmount.h"
@@ -135,14 +137,63 @@ ChargeSheet::Refusal ChargeSheet::refusal(const ChargeRequest& req, const Charge
     }
 }
 
-void ChargeSheet::stored(const ChargeRequest& req)
+void ChargeSheet::readCounter()
 {
+    receiptCounter = tv::readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
+}
+
+bool ChargeSheet::refreshCounter()
+{
+    qint64 next = receiptCounter;
+    try {
+        next = deskReceiptCounter(receiptCounter);
+    } catch (const std::exception&) {
+        return false; // said when the window loaded, and again when a charge is stored
+    }
+    if (next == receiptCounter)
+        return false;
+    receiptCounter = next;
+    return true;
+}
+
+bool ChargeSheet::takeCounter(qint64 next)
+{
+    if (receiptCounter >= next)
+        return false;
+    receiptCounter = next;
+    return true;
+}
+
+qint64 ChargeSheet::counterToTry() const
+{
+    return deskReceiptCounter(receiptCounter);
+}
+
+void ChargeSheet::stored(const Charge& c, const ChargeRequest& req, const ChargeResult& res)
+{
+    receiptCounter = res.counter + 1;
+    saveReceiptCounter(receiptCounter);
     loaded->endDate = req.newEnd;
     loaded->lateFee = Money();
+    // What was stored, with the texts the clerk saw beside it: the remark as typed (the stored
+    // one carries the charge type too) and the sets.
+    printed_ = ReceiptInput{.receiptNo = res.receiptNo, .mainSets = c.mainSets, .extSets = c.extSets,
+                            .total = req.total, .remark = c.remark, .issuer = req.collector,
+                            .start = c.start, .end = req.newEnd,
+                            .mainFee = req.mainFee.toGeneralString(), .extFee = req.extFee.toGeneralString(),
+                            .lateFee = req.lateFee.toGeneralString(), .discount = c.amounts.discount.toGeneralString(),
+                            .chargeType = c.chargeType, .businessFee = c.businessFee, .opening = c.opening};
+    fillReceipt(printed_);
 }
 
 void ChargeSheet::fillReceipt(ReceiptInput& in) const
 {
+    if (opening) {
+        in.openInstallMain = opening->installMain.toGeneralString();
+        in.openInstallExt = opening->installExt.toGeneralString();
+        in.openMaterialMain = opening->materialMain.toGeneralString();
+        in.openMaterialExt = opening->materialExt.toGeneralString();
+    }
     if (!loaded)
         return;
     in.region = loaded->region;

@@ -36,6 +36,18 @@ public:
     // The receipt counter this desk goes on from.
     qint64 receiptCounter = 0;
 
+    // ---- the receipt counter ----
+    // Read from the setting when the window loads (throws when it is no counter; every charge
+    // reads it again and is refused until it is mended).
+    void readCounter();
+    // Goes on past the numbers a batch charged from this desk has used since; true when it moved.
+    // A setting that cannot be read leaves it where it is.
+    bool refreshCounter();
+    // A batch handed over the counter it goes on from; true when that is further on.
+    bool takeCounter(qint64 next);
+    // The receipt number a charge today tries first, as shown before it is stored.
+    QString receiptNo(const QDate& day) const { return receiptNumber(day, receiptCounter); }
+
     // The search's lookups: a failed read finds nobody.
     static std::optional<Subscriber> byNumber(FeeStore* store, const QString& huHao);
     static std::optional<Subscriber> byPlate(FeeStore* store, const QString& plate);
@@ -69,7 +81,12 @@ public:
         QString collector, remark, chargeType, businessFee, secondHuHao;
         bool opening = false;
         qint64 counter = 1;
+        // The sets as shown: the receipt prints them.
+        QString mainSets, extSets;
     };
+    // The counter a charge tries first: a batch charged from this desk since the window loaded
+    // has moved the setting on (throws when it cannot be read).
+    qint64 counterToTry() const;
     ChargeRequest request(const Charge& c, const QDate& today) const;
     // A refusal of the store: what is said, and whether he is shown again as he now is or the
     // window is emptied.
@@ -79,11 +96,16 @@ public:
         enum class Then { Reload, Nothing, Clear } then = Then::Reload;
     };
     Refusal refusal(const ChargeRequest& req, const ChargeResult& res) const;
-    // The charge is stored: he is held as it left him.
-    void stored(const ChargeRequest& req);
+    // The charge is stored: he is held as it left him, the counter goes on past the number used
+    // and the receipt of what was stored is kept.
+    void stored(const Charge& c, const ChargeRequest& req, const ChargeResult& res);
+    // The receipt of the charge last stored, made from what the store kept (not from the boxes,
+    // which may be typed over since).
+    const ReceiptInput& storedReceipt() const { return printed_; }
 
     // The receipt's subscriber fields come from his row as loaded: the search boxes that show
-    // them stay open to typing, and a name typed over his is no part of the charge stored.
+    // them stay open to typing, and a name typed over his is no part of the charge stored. An
+    // account being opened prints the fees it was opened with.
     void fillReceipt(ReceiptInput& in) const;
     // Up to three newest charges, as the window's list shows them.
     QList<QStringList> historyRows() const;
@@ -98,6 +120,9 @@ public:
     std::optional<Undo> undo() const;
     static QString undoQuestion(const Undo& u);
     static QString undoRefused(const Undo& u);
+
+private:
+    ReceiptInput printed_;
 };
 
 } // namespace tv::fees

@@ -212,7 +212,7 @@ void fPay::loadWindow()
     cboQiYi->setEditText(QString());
     readSettings();
     try {
-        sheet_.receiptCounter = readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00001")) + 1;
+        sheet_.readCounter();
     } catch (const std::exception& e) {
         // Every charge re-reads the setting and is refused until it is mended.
         showError(e);
@@ -231,26 +231,14 @@ void fPay::loadWindow()
 
 void fPay::refreshCounter()
 {
-    qint64 next = sheet_.receiptCounter;
-    try {
-        next = deskReceiptCounter(sheet_.receiptCounter);
-    } catch (const std::exception&) {
-        return; // said when the window loaded, and again when a charge is stored
-    }
-    if (next == sheet_.receiptCounter)
-        return;
-    sheet_.receiptCounter = next;
-    if (bIsFind && sheet_.loaded)
-        showPayNum(receiptNumber(Clock::today(), sheet_.receiptCounter));
+    if (sheet_.refreshCounter() && bIsFind && sheet_.loaded)
+        showPayNum(sheet_.receiptNo(Clock::today()));
 }
 
 void fPay::takeReceiptCounter(qint64 next, const QDate& today)
 {
-    if (sheet_.receiptCounter >= next)
-        return;
-    sheet_.receiptCounter = next;
-    if (bIsFind)
-        showPayNum(receiptNumber(today, sheet_.receiptCounter));
+    if (sheet_.takeCounter(next) && bIsFind)
+        showPayNum(sheet_.receiptNo(today));
 }
 
 void fPay::takeOpeningFees(const OpeningFeeRequest& r)
@@ -544,7 +532,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
         bIsFind = false;
     }
     setTag(txtJiaoLai, QString());
-    showPayNum(receiptNumber(Clock::today(), sheet_.receiptCounter));
+    showPayNum(sheet_.receiptNo(Clock::today()));
     SetEdit(true);
     return bIsFind;
 }
@@ -707,12 +695,12 @@ bool fPay::record()
         return false;
     ChargeSheet::Charge c{.start = dtpStart->date(), .end = DtpEnd->date(), .amounts = currentAmounts(),
                           .collector = operatorName(), .remark = txtBeiZhu->text(), .chargeType = cboLei->currentText(),
-                          .businessFee = lblYeWufei->text(), .secondHuHao = sheet_.secondHuHao, .opening = opening()};
+                          .businessFee = lblYeWufei->text(), .secondHuHao = sheet_.secondHuHao, .opening = opening(),
+                          .mainSets = lblZhuJi->text(), .extSets = lblFenJi->text()};
     ChargeRequest req;
     ChargeResult res;
     try {
-        // A batch charged from this desk since the window loaded has moved the setting on.
-        c.counter = deskReceiptCounter(sheet_.receiptCounter);
+        c.counter = sheet_.counterToTry();
         req = sheet_.request(c, Clock::today());
         res = s->charge(req);
     } catch (const std::exception& e) {
@@ -730,9 +718,7 @@ bool fPay::record()
         return false;
     }
     showPayNum(res.receiptNo);
-    sheet_.receiptCounter = res.counter + 1;
-    saveReceiptCounter(sheet_.receiptCounter);
-    sheet_.stored(req);
+    sheet_.stored(c, req, res);
     if (res.secondRenewed)
         msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sheet_.secondHuHao, Buttons::OK,
                Icon::Information);
@@ -858,6 +844,17 @@ void fPay::startWorkOrder(const WorkOrderFields& f)
     }
 }
 
+void fPay::printStored()
+{
+    if (!checkRight(QStringLiteral("打印权限")))
+        return;
+    try {
+        printReceipt(receiptValues(sheet_.storedReceipt()), false);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
 void fPay::printShown(bool bShowSetup)
 {
     // A receipt never shows a late fee or a discount that is no amount.
@@ -875,12 +872,6 @@ void fPay::printShown(bool bShowSetup)
                         .mainFee = txtZhuJiFei->text(), .extFee = txtFenJiFei->text(), .lateFee = txtXNJ->text(),
                         .discount = txtYouHui->text(), .chargeType = cboLei->currentText(),
                         .businessFee = lblYeWufei->text(), .opening = opening()};
-        if (sheet_.opening) {
-            in.openInstallMain = sheet_.opening->installMain.toGeneralString();
-            in.openInstallExt = sheet_.opening->installExt.toGeneralString();
-            in.openMaterialMain = sheet_.opening->materialMain.toGeneralString();
-            in.openMaterialExt = sheet_.opening->materialExt.toGeneralString();
-        }
         sheet_.fillReceipt(in);
         printReceipt(receiptValues(in), bShowSetup);
     } catch (const std::exception& e) {

@@ -114,7 +114,7 @@ protected:
     bool readyToRecord() override;
     QString confirmation() const override;
     bool record() override;
-    void printStored() override { PrintPay(false); }
+    void printStored() override;
     void recorded() override;
     bool countsChange() override { return !clearing_; }
     std::optional<QString> historyKey() const override;
