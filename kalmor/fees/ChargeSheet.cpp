@@ -186,6 +186,18 @@ void ChargeSheet::stored(const Charge& c, const ChargeRequest& req, const Charge
     fillReceipt(printed_);
 }
 
+ReceiptInput ChargeSheet::shownReceipt(const ReceiptBoxes& b, const QString& issuer) const
+{
+    ReceiptInput in{.sequence = b.sequence, .receiptNo = b.receiptNo, .region = b.region, .plate = b.plate,
+                    .name = b.name, .mainSets = b.mainSets, .huHao = b.huHao, .address = b.address,
+                    .extSets = b.extSets, .total = Money::fromText(b.total), .remark = b.remark, .issuer = issuer,
+                    .start = b.start, .end = b.end, .mainFee = b.mainFee, .extFee = b.extFee, .lateFee = b.lateFee,
+                    .discount = b.discount, .chargeType = b.chargeType, .businessFee = b.businessFee,
+                    .opening = b.opening};
+    fillReceipt(in);
+    return in;
+}
+
 void ChargeSheet::fillReceipt(ReceiptInput& in) const
 {
     if (opening) {

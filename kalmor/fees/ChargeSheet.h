@@ -2,7 +2,8 @@
 // What the server's payment window works with for the subscriber on view, without the window:
 // him as loaded with his rates and newest charges, the amounts worked out from what the boxes
 // show, the checks of the span before a charge, the charge handed to the store and what its
-// refusals say, the receipt's subscriber fields, and the undo of his newest charge.
+// refusals say, the receipt counter, the receipts of what is shown and of what was stored, and
+// the undo of his newest charge.
 
 #include "FeeRules.h"
 #include "FeeStore.h"
@@ -99,6 +100,17 @@ public:
     // The charge is stored: he is held as it left him, the counter goes on past the number used
     // and the receipt of what was stored is kept.
     void stored(const Charge& c, const ChargeRequest& req, const ChargeResult& res);
+    // What the window shows that a receipt of it prints, the boxes' texts as they are.
+    struct ReceiptBoxes {
+        double sequence = 0;
+        QString receiptNo, region, plate, name, huHao, address, mainSets, extSets, total, remark;
+        QDate start, end;
+        QString mainFee, extFee, lateFee, discount, chargeType, businessFee;
+        bool opening = false;
+    };
+    // The receipt of what is shown, printed without a charge: the boxes, with the subscriber as
+    // loaded over what may have been typed into the search boxes.
+    ReceiptInput shownReceipt(const ReceiptBoxes& b, const QString& issuer) const;
     // The receipt of the charge last stored, made from what the store kept (not from the boxes,
     // which may be typed over since).
     const ReceiptInput& storedReceipt() const { return printed_; }

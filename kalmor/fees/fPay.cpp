@@ -864,16 +864,14 @@ void fPay::printShown(bool bShowSetup)
     try {
         if (bIsFind)
             dtpStart_Click(); // the receipt shows what is due now, never a stale figure
-        ReceiptInput in{.sequence = XiHao, .receiptNo = lblPayNum->text(), .region = cboQiYi->currentText(),
-                        .plate = txtYouXian->text(), .name = txtName->text(), .mainSets = lblZhuJi->text(),
-                        .huHao = txtHuHao->text(), .address = txtDiZhi->text(), .extSets = lblFenJi->text(),
-                        .total = Money::fromText(lblYingJiao->text()), .remark = txtBeiZhu->text(),
-                        .issuer = operatorName(), .start = dtpStart->date(), .end = DtpEnd->date(),
-                        .mainFee = txtZhuJiFei->text(), .extFee = txtFenJiFei->text(), .lateFee = txtXNJ->text(),
-                        .discount = txtYouHui->text(), .chargeType = cboLei->currentText(),
-                        .businessFee = lblYeWufei->text(), .opening = opening()};
-        sheet_.fillReceipt(in);
-        printReceipt(receiptValues(in), bShowSetup);
+        const ChargeSheet::ReceiptBoxes shown{
+            .sequence = XiHao, .receiptNo = lblPayNum->text(), .region = cboQiYi->currentText(),
+            .plate = txtYouXian->text(), .name = txtName->text(), .huHao = txtHuHao->text(), .address = txtDiZhi->text(),
+            .mainSets = lblZhuJi->text(), .extSets = lblFenJi->text(), .total = lblYingJiao->text(),
+            .remark = txtBeiZhu->text(), .start = dtpStart->date(), .end = DtpEnd->date(), .mainFee = txtZhuJiFei->text(),
+            .extFee = txtFenJiFei->text(), .lateFee = txtXNJ->text(), .discount = txtYouHui->text(),
+            .chargeType = cboLei->currentText(), .businessFee = lblYeWufei->text(), .opening = opening()};
+        printReceipt(receiptValues(sheet_.shownReceipt(shown, operatorName())), bShowSetup);
     } catch (const std::exception& e) {
         showError(e);
     }

@@ -110,15 +110,18 @@ TEST(ChargeSheet, TheReceiptNamesTheSubscriberAsLoadedNotWhatWasTypedOverHim)
     ChargeSheet s = sheetFor(QDate(2003, 12, 31), true);
     s.loaded->name = QStringLiteral("张三");
     s.loaded->address = QStringLiteral("东街1号");
-    ReceiptInput in;
-    in.name = QStringLiteral("李四");
-    in.huHao = QStringLiteral("000008");
-    in.remark = QStringLiteral("typed");
-    s.fillReceipt(in);
+    const ReceiptInput in = s.shownReceipt({.receiptNo = QStringLiteral("2004010500042"), .name = QStringLiteral("李四"),
+                                            .huHao = QStringLiteral("000008"), .total = QStringLiteral("46.5"),
+                                            .remark = QStringLiteral("typed")},
+                                           QStringLiteral("管理员"));
     EXPECT_EQ(in.name, QStringLiteral("张三"));
     EXPECT_EQ(in.huHao, QStringLiteral("000007"));
     EXPECT_EQ(in.address, QStringLiteral("东街1号"));
+    // The rest is what the window shows.
     EXPECT_EQ(in.remark, QStringLiteral("typed"));
+    EXPECT_EQ(in.receiptNo, QStringLiteral("2004010500042"));
+    EXPECT_EQ(in.total, Money::fromText(QStringLiteral("46.5")));
+    EXPECT_EQ(in.issuer, QStringLiteral("管理员"));
 }
 
 namespace {
