@@ -10,14 +10,10 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace tv {
 
@@ -110,105 +106,6 @@ void PayWindow::fitToColumns(Db* db, std::initializer_list<ColumnBox> boxes)
     for (const ColumnBox& b : boxes) {
         if (int w = db->textWidth(b.table, b.column); b.box && w > 0)
             b.box->setMaxLength(w);
-    }
-}
-
-void PayWindow::addRow(QGridLayout* grid, int row, std::initializer_list<Cell> cells)
-{
-    int column = 0;
-    for (const Cell& c : cells) {
-        if (!c.caption.isEmpty()) {
-            auto* l = new QLabel(c.caption);
-            l->setBuddy(c.control);
-            grid->addWidget(l, row, column++);
-        }
-        grid->addWidget(c.control, row, column, 1, c.span);
-        column += c.span;
-    }
-}
-
-QLabel* PayWindow::makeLabel(const QString& name, const QString& text)
-{
-    auto* l = new QLabel(text);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QLabel* PayWindow::noteLabel(const QString& name, const QString& text)
-{
-    QLabel* l = makeLabel(name, text);
-    l->setWordWrap(true);
-    return l;
-}
-
-QComboBox* PayWindow::makeCombo(const QString& name, const QStringList& items)
-{
-    auto* c = new QComboBox;
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->addItems(items);
-    return c;
-}
-
-QGridLayout* PayWindow::grid(std::initializer_list<Row> rows, const GridStyle& style, std::initializer_list<Placed> placed,
-                             QWidget* owner)
-{
-    auto* g = new QGridLayout(owner);
-    if (style.margins)
-        g->setContentsMargins(*style.margins);
-    if (style.hSpacing)
-        g->setHorizontalSpacing(*style.hSpacing);
-    if (style.vSpacing)
-        g->setVerticalSpacing(*style.vSpacing);
-    for (int c : style.stretchColumns)
-        g->setColumnStretch(c, 1);
-    int row = 0;
-    for (const Row& r : rows)
-        addRow(g, row++, r);
-    for (const Placed& p : placed)
-        g->addWidget(p.control, p.row, p.column, p.rowSpan, p.columnSpan);
-    return g;
-}
-
-QGroupBox* PayWindow::group(const QString& title, std::initializer_list<Row> rows, const GridStyle& style,
-                            std::initializer_list<Placed> placed)
-{
-    auto* box = new QGroupBox(title);
-    grid(rows, style, placed, box);
-    return box;
-}
-
-QBoxLayout* PayWindow::line(QBoxLayout* box, std::initializer_list<Item> items)
-{
-    for (const Item& i : items) {
-        if (i.widget)
-            box->addWidget(i.widget, i.stretch);
-        else
-            box->addLayout(i.layout, i.stretch);
-    }
-    return box;
-}
-
-QBoxLayout* PayWindow::buttonLine(Qt::Orientation orientation, std::initializer_list<QPushButton*> buttons, bool packed)
-{
-    QBoxLayout* l = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
-    for (QPushButton* b : buttons)
-        l->addWidget(b);
-    if (packed)
-        l->addStretch(1);
-    return l;
-}
-
-void PayWindow::setTexts(std::initializer_list<std::pair<QWidget*, QString>> texts)
-{
-    for (const auto& [w, text] : texts) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(text);
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(text);
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            c->setEditText(text);
     }
 }
 

@@ -1,15 +1,14 @@
 #pragma once
-// The payment window both editions have ("用户交费--回车确认 F5 清空 ESC 退出"): find a
-// subscriber, load him, work out what is due, take the cash and count out the change, confirm,
-// store, and print the receipt. This class holds what both do alike: the controls both have and
-// the makers a window's layout is written with as a table, the steps of the search from the typed
-// text to the subscriber loaded, the money boxes, opening and closing them to typing, 交来 and
-// 找赎, the sequence of 收费 (checks, confirmation, store, print question) with the Enter and Esc
-// keys and the window-switch and close guards of a pending payment, the refusal texts when another
-// desk changed the subscriber, and the receipt and 档案 hand-offs. Each edition's window derives
-// from it: it makes its own controls, lays them all out, and says how subscribers are found and
-// loaded and how a payment is stored; what is due and what a refusal says are the rules of the
-// edition's widget-free sheet (ChargeSheet, PaymentSheet) it shows.
+// The payment window both editions have ("用户交费--回车确认 F5 清空 ESC 退出"): find a subscriber, load
+// him, work out what is due, take the cash and count out the change, confirm, store, and print
+// the receipt. This class holds what both do alike: the controls both have, the steps of the
+// search from the typed text to the subscriber loaded, the money boxes, opening and closing them
+// to typing, 交来 and 找赎, the sequence of 收费 (checks, confirmation, store, print question) with
+// the Enter and Esc keys and the window-switch and close guards of a pending payment, the
+// refusal texts when another desk changed the subscriber, and the receipt and 档案 hand-offs. Each
+// edition's window derives from it: it makes its own controls, lays them all out, and says how
+// subscribers are found and loaded and how a payment is stored; what is due and what a refusal
+// says are the rules of the edition's widget-free sheet (ChargeSheet, PaymentSheet) it shows.
 
 // The kinds of the controls the window shows to its users (tests and other windows).
 #include <QComboBox>
@@ -19,12 +18,12 @@
 #include <QPushButton>
 
 #include "Dialogs.h"
+#include "LayoutMakers.h"
 #include "Money.h"
 #include "PaymentTexts.h"
 
 #include <QColor>
 #include <QList>
-#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -32,12 +31,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <utility>
 
-class QBoxLayout;
-class QGridLayout;
-class QGroupBox;
-class QLayout;
 class QKeyEvent;
 class QMdiSubWindow;
 
@@ -129,61 +123,8 @@ protected:
         QString table, column;
     };
     static void fitToColumns(Db* db, std::initializer_list<ColumnBox> boxes);
-    // One row of a grid: caption and control pairs, a control spanning `span` columns. An empty
-    // caption puts the control alone. The caption names its control (a refused amount says it).
-    struct Cell {
-        QString caption;
-        QWidget* control = nullptr;
-        int span = 1;
-    };
-    static void addRow(QGridLayout* grid, int row, std::initializer_list<Cell> cells);
+    // The layout is written with the makers of LayoutMakers.h.
 
-    // ---- layout ----
-    // A window's layout is written as a table of it: the makers below create and name a control
-    // where its row names it; a group box takes its title and its rows in one call. Controls are
-    // parented, and take their place in the Tab order, in the order they are laid out.
-    static QLabel* makeLabel(const QString& name, const QString& text);
-    // A label whose text wraps to the width it is given (an empty name leaves it unnamed).
-    static QLabel* noteLabel(const QString& name, const QString& text);
-    // An editable list offering `items`.
-    static QComboBox* makeCombo(const QString& name, const QStringList& items = {});
-    // How a grid is spaced: its margins and spacings (unset: the style's), and the columns that
-    // share the width left over.
-    struct GridStyle {
-        std::optional<QMargins> margins;
-        std::optional<int> hSpacing, vSpacing;
-        QList<int> stretchColumns;
-    };
-    using Row = std::initializer_list<Cell>;
-    // A control placed in a cell of its own once the rows are laid out: a column beside them,
-    // or a control spanning several rows.
-    struct Placed {
-        QWidget* control = nullptr;
-        int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
-    };
-    // A grid of `rows` (row i of the list is row i of the grid), then the controls `placed`; the
-    // grid is set on `owner` when one is given.
-    static QGridLayout* grid(std::initializer_list<Row> rows, const GridStyle& style = {},
-                             std::initializer_list<Placed> placed = {}, QWidget* owner = nullptr);
-    // A titled group box holding such a grid.
-    static QGroupBox* group(const QString& title, std::initializer_list<Row> rows, const GridStyle& style = {},
-                            std::initializer_list<Placed> placed = {});
-    // A control or a layout in a row or column of them, with the share of the space left over it
-    // takes.
-    struct Item {
-        Item(QWidget* w, int share = 0) : widget(w), stretch(share) {}
-        Item(QLayout* l, int share = 0) : layout(l), stretch(share) {}
-        QWidget* widget = nullptr;
-        QLayout* layout = nullptr;
-        int stretch = 0;
-    };
-    // Adds `items` to `box` in order; returns `box`.
-    static QBoxLayout* line(QBoxLayout* box, std::initializer_list<Item> items);
-    // A row or a column of buttons; `packed` keeps them together at its start.
-    static QBoxLayout* buttonLine(Qt::Orientation orientation, std::initializer_list<QPushButton*> buttons,
-                                  bool packed = false);
-    // Sets each control's text: a line edit's, a label's, an editable list's.
-    static void setTexts(std::initializer_list<std::pair<QWidget*, QString>> texts);
     // Once laid out: the window sees every key before its controls, and the shared buttons and
     // boxes get their commands.
     void finishControls();

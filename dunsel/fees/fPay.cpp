@@ -28,6 +28,8 @@
 
 namespace tv::dunsel {
 
+using namespace layout;
+
 namespace {
 
 const QString kMonthly = QStringLiteral("月租费");

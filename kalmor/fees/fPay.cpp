@@ -26,6 +26,8 @@
 
 namespace tv::fees {
 
+using namespace layout;
+
 namespace {
 
 fPay*& theInstance()
