@@ -2,7 +2,6 @@
 
 #include "DateBox.h"
 #include "Db.h"
-#include "MainFrame.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "TextBox.h"
@@ -11,17 +10,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTimer>
 
 namespace tv {
 
 namespace {
 const QString kSystem = QStringLiteral("System");
 }
-
-const QString PayWindow::kPendingWarning = QStringLiteral("未确定交费，要么清除交费状态!");
 
 PayWindow::PayWindow(Edition edition, QWidget* parent) : QWidget(parent), edition_(std::move(edition))
 {
@@ -320,58 +314,6 @@ void PayWindow::cmdPaiGong_Click()
         w.address = row->address;
     }
     startWorkOrder(w);
-}
-
-// ---- guards while a payment is pending ----
-
-void PayWindow::holdPendingPayment()
-{
-    if (auto* main = MainFrame::instance(); main && main->mdiArea)
-        connect(main->mdiArea, &QMdiArea::subWindowActivated, this, &PayWindow::subWindowActivated, Qt::UniqueConnection);
-}
-
-void PayWindow::subWindowActivated(QMdiSubWindow* w)
-{
-    auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!mine)
-        return;
-    if (w == mine) {
-        txtYouXian->setFocus();
-        return;
-    }
-    if (!w || !pending() || warning_)
-        return;
-    // Another of the program's windows came to the front while a payment waits for its press.
-    warning_ = true;
-    QPointer<PayWindow> self(this);
-    QPointer<QMdiSubWindow> frame(mine);
-    QTimer::singleShot(0, this, [self, frame] {
-        if (!self || !frame || !self->pending()) {
-            if (self)
-                self->warning_ = false;
-            return;
-        }
-        QMdiSubWindow* mine = frame;
-        if (auto* main = MainFrame::instance(); main && main->mdiArea)
-            main->mdiArea->setActiveSubWindow(mine);
-        msgBox(kPendingWarning, Buttons::OK, Icon::Exclamation);
-        if (self)
-            self->warning_ = false;
-    });
-}
-
-bool PayWindow::mayClose()
-{
-    if (pending() || recording_) {
-        if (recording_
-            || msgBox(QStringLiteral("未确定交费，退出此操作吗"), Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes)
-            return false;
-    }
-    // Going: no longer pending, and no longer watching which window is in front.
-    cmdPay->setEnabled(false);
-    if (auto* main = MainFrame::instance(); main && main->mdiArea)
-        disconnect(main->mdiArea, nullptr, this, nullptr);
-    return true;
 }
 
 } // namespace tv

@@ -4,11 +4,11 @@
 // the receipt. This class holds what both do alike: the controls both have, the steps of the
 // search from the typed text to the subscriber loaded, the money boxes, opening and closing them
 // to typing, 交来 and 找赎, the sequence of 收费 (checks, confirmation, store, print question) with
-// the Enter and Esc keys and the window-switch and close guards of a pending payment, the
-// refusal texts when another desk changed the subscriber, and the receipt and 档案 hand-offs. Each
-// edition's window derives from it: it makes its own controls, lays them all out, and says how
-// subscribers are found and loaded and how a payment is stored; what is due and what a refusal
-// says are the rules of the edition's widget-free sheet (ChargeSheet, PaymentSheet) it shows.
+// the Enter and Esc keys, the refusal texts when another desk changed the subscriber, and the
+// receipt and 档案 hand-offs. Each edition's window derives from it: it makes its own controls,
+// lays them all out, and says how subscribers are found and loaded and how a payment is stored;
+// what is due and what a refusal says are the rules of the edition's widget-free sheet
+// (ChargeSheet, PaymentSheet) it shows.
 
 // The kinds of the controls the window shows to its users (tests and other windows).
 #include <QComboBox>
@@ -33,7 +33,6 @@
 #include <optional>
 
 class QKeyEvent;
-class QMdiSubWindow;
 
 namespace tv {
 
@@ -216,14 +215,6 @@ protected:
         QPointer<PayWindow> w_;
     };
 
-    // ---- guards while a payment is pending ----
-    // The clerk is held to a pending payment: switching to another of the program's windows
-    // brings this one back with a warning, and closing asks first.
-    void holdPendingPayment();
-    // Closing: false (and the close refused) while a pending payment is not given up.
-    bool mayClose();
-    static const QString kPendingWarning;
-
     // The receipt number shown.
     QString sPayNum;
 
@@ -264,10 +255,7 @@ protected:
     bool bMoneyEdit = false;
 
 private:
-    void subWindowActivated(QMdiSubWindow* w);
-
     Edition edition_;
-    bool warning_ = false;
 };
 
 } // namespace tv

@@ -31,6 +31,7 @@ namespace tv::dunsel {
 using namespace layout;
 
 namespace {
+const QString kPendingWarning = QStringLiteral("未确定交费，要么清除交费状态!");
 
 const QString kMonthly = QStringLiteral("月租费");
 constexpr int kSearchCap = 100;
@@ -885,6 +886,58 @@ void registerPaymentWindow(MainFrame& main) {
         WriteLog(QStringLiteral("收费管理"), true);
     });
     paymentWindow() = [m]() -> PaymentHandoff* { return &fPay::showIn(*m); };
+}
+
+// ---- guards while a payment is pending ----
+
+void fPay::holdPendingPayment()
+{
+    if (auto* main = MainFrame::instance(); main && main->mdiArea)
+        connect(main->mdiArea, &QMdiArea::subWindowActivated, this, &fPay::subWindowActivated, Qt::UniqueConnection);
+}
+
+void fPay::subWindowActivated(QMdiSubWindow* w)
+{
+    auto* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!mine)
+        return;
+    if (w == mine) {
+        txtYouXian->setFocus();
+        return;
+    }
+    if (!w || !pending() || warning_)
+        return;
+    // Another of the program's windows came to the front while a payment waits for its press.
+    warning_ = true;
+    QPointer<fPay> self(this);
+    QPointer<QMdiSubWindow> frame(mine);
+    QTimer::singleShot(0, this, [self, frame] {
+        if (!self || !frame || !self->pending()) {
+            if (self)
+                self->warning_ = false;
+            return;
+        }
+        QMdiSubWindow* mine = frame;
+        if (auto* main = MainFrame::instance(); main && main->mdiArea)
+            main->mdiArea->setActiveSubWindow(mine);
+        msgBox(kPendingWarning, Buttons::OK, Icon::Exclamation);
+        if (self)
+            self->warning_ = false;
+    });
+}
+
+bool fPay::mayClose()
+{
+    if (pending() || recording_) {
+        if (recording_
+            || msgBox(QStringLiteral("未确定交费，退出此操作吗"), Buttons::YesNo, Icon::Exclamation, QString(), 2) != Answer::Yes)
+            return false;
+    }
+    // Going: no longer pending, and no longer watching which window is in front.
+    cmdPay->setEnabled(false);
+    if (auto* main = MainFrame::instance(); main && main->mdiArea)
+        disconnect(main->mdiArea, nullptr, this, nullptr);
+    return true;
 }
 
 } // namespace tv::dunsel

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QListWidget;
+class QMdiSubWindow;
 
 namespace tv {
 class MainFrame;
@@ -97,6 +98,14 @@ protected:
     Db* db() const override;
 
 private:
+    // The clerk is held to a pending payment: switching to another of the program's windows
+    // brings this one back with a warning, and closing asks first.
+    void holdPendingPayment();
+    void subWindowActivated(QMdiSubWindow* w);
+    // Closing: false (and the close refused) while a pending payment is not given up.
+    bool mayClose();
+    bool warning_ = false;
+
     void buildUi();
     void loadWindow();
     void cboLei_Click();
