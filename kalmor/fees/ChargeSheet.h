@@ -115,10 +115,6 @@ public:
     // which may be typed over since).
     const ReceiptInput& storedReceipt() const { return printed_; }
 
-    // The receipt's subscriber fields come from his row as loaded: the search boxes that show
-    // them stay open to typing, and a name typed over his is no part of the charge stored. An
-    // account being opened prints the fees it was opened with.
-    void fillReceipt(ReceiptInput& in) const;
     // Up to three newest charges, as the window's list shows them.
     QList<QStringList> historyRows() const;
 
@@ -134,6 +130,10 @@ public:
     static QString undoRefused(const Undo& u);
 
 private:
+    // The receipt's subscriber fields come from his row as loaded: the search boxes that show
+    // them stay open to typing, and a name typed over his is no part of the charge stored. An
+    // account being opened prints the fees it was opened with.
+    void fillReceipt(ReceiptInput& in) const;
     ReceiptInput printed_;
 };
 
