@@ -241,15 +241,19 @@ void createDesktop(const QString& file, const QString& adminPassword, const QStr
     }
 }
 
-void createServer(const QString& hostPort, const QString& adminPassword, const QString& database) {
-    refuseEmpty(adminPassword);
-    std::unique_ptr<Db> admin;
+// The server's own database "postgres", from which databases are made and looked up.
+static std::unique_ptr<Db> openServerAdmin(const QString& hostPort) {
     try {
-        admin = Db::openServer(hostPort, QStringLiteral("postgres"));
+        return Db::openServer(hostPort, QStringLiteral("postgres"));
     } catch (const AppError& e) {
         throw AppError(ErrNo::Generic,
                        QStringLiteral("连接不上服务器“%1”：%2").arg(hostPort, e.description()));
     }
+}
+
+void createServer(const QString& hostPort, const QString& adminPassword, const QString& database) {
+    refuseEmpty(adminPassword);
+    std::unique_ptr<Db> admin = openServerAdmin(hostPort);
     auto exists = [&] {
         return admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {database})
                    .toInt() > 0;
@@ -285,13 +289,7 @@ void createServer(const QString& hostPort, const QString& adminPassword, const Q
 }
 
 void upgradeServer(const QString& hostPort, const QString& database) {
-    std::unique_ptr<Db> admin;
-    try {
-        admin = Db::openServer(hostPort, QStringLiteral("postgres"));
-    } catch (const AppError& e) {
-        throw AppError(ErrNo::Generic,
-                       QStringLiteral("连接不上服务器“%1”：%2").arg(hostPort, e.description()));
-    }
+    std::unique_ptr<Db> admin = openServerAdmin(hostPort);
     if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {database}).toInt() == 0)
         throw AppError(ErrNo::Generic,
                        QStringLiteral("服务器“%1”上没有数据库“%2”。").arg(hostPort, database));
