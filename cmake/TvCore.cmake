@@ -104,6 +104,31 @@ function(tv_check_core_libraries)
                         "Stores and rules link Qt Core and Sql only; what needs widgets goes in a window library.")
   endif()
 
+  # A library's name says whether it draws: the widget-free ones, and only they, end in "core"
+  # (the window libraries beside them end in "windows").
+  set(names "")
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs d)
+    get_property(sub DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type MATCHES "_LIBRARY$" AND NOT type STREQUAL "INTERFACE_LIBRARY")
+        if(t MATCHES "core$" AND NOT t IN_LIST core)
+          list(APPEND names "${t} ends in \"core\" but may draw (it is not marked with tv_core_library)")
+        elseif(t IN_LIST core AND NOT t MATCHES "core$")
+          list(APPEND names "${t} is widget-free but its name does not end in \"core\"")
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  if(names)
+    list(JOIN names "\n  " text)
+    message(FATAL_ERROR "Library names:\n  ${text}")
+  endif()
+
   # The headers a core source may not include: Qt's widget, GUI and print modules (by folder) and
   # the shared widget library's own.
   set(qtdirs "")

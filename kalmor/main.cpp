@@ -4,6 +4,7 @@
 #include "ListMenu.h"
 #include "Program.h"
 #include "RegisterAdmin.h"
+#include "RegisterSearch.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
 #include "ServerEdition.h"
@@ -15,18 +16,19 @@
 int main(int argc, char** argv) {
     tv::ProgramEdition edition;
     edition.name = QStringLiteral("kalmor");
-    edition.install = &tv::installServerEdition;
-    edition.splash = [] { return new tv::fSplash; };
-    edition.login = [] { return std::make_unique<tv::fEnter>(); };
-    edition.main = [] { return std::make_unique<tv::fMain>(); };
+    edition.install = &tv::kalmor::installServerEdition;
+    edition.splash = [] { return new tv::kalmor::fSplash; };
+    edition.login = [] { return std::make_unique<tv::kalmor::fEnter>(); };
+    edition.main = [] { return std::make_unique<tv::kalmor::fMain>(); };
     edition.wire = [](tv::MainWindow& window) {
-        auto& main = static_cast<tv::fMain&>(window);
+        auto& main = static_cast<tv::kalmor::fMain&>(window);
         tv::installListCommands(main, main.menuExtras());
-        tv::registerAdminCommands(main);
-        tv::registerSubscriberWindows(main);
-        tv::fees::registerFees(main);
-        tv::tariffs::registerTariffs(main);
-        tv::workorders::registerWorkOrders(main);
+        tv::kalmor::registerAdminCommands(main);
+        tv::kalmor::registerSubscriberWindows(main);
+        tv::kalmor::registerSearchWindows(main);
+        tv::kalmor::registerFees(main);
+        tv::kalmor::registerTariffs(main);
+        tv::kalmor::registerWorkOrders(main);
     };
     return tv::runProgram(argc, argv, edition);
 }

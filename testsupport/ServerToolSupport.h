@@ -19,15 +19,15 @@ namespace tvtools {
 
 inline void openLocalData()
 {
-    tv::ServerShared::printDb = tv::Db::openLocal(tv::printDataPath());
-    tv::ServerShared::bLocalDb = true;
-    openSession(tv::Db::openLocal(tv::localDataPath()));
+    tv::kalmor::ServerShared::printDb = tv::Db::openLocal(tv::kalmor::printDataPath());
+    tv::kalmor::ServerShared::bLocalDb = true;
+    openSession(tv::Db::openLocal(tv::kalmor::localDataPath()));
     tv::Shared::rsSystem = openTable(*tv::Shared::cnn, QStringLiteral("System"));
 }
 
 // The main window as the program sets it up around the login: the parent of every dialog, the
 // list commands, the commands addCommands adds; then the local data opened.
-inline void openLocalMain(tv::fMain& main, void (*addCommands)(tv::fMain&))
+inline void openLocalMain(tv::kalmor::fMain& main, void (*addCommands)(tv::kalmor::fMain&))
 {
     tv::QtDialogs::setParentWidget(&main);
     tv::installListCommands(main, main.menuExtras());
@@ -40,16 +40,16 @@ inline void openLocalMain(tv::fMain& main, void (*addCommands)(tv::fMain&))
 inline tv::Db& openSubscriberData(const QString& dir)
 {
     const QString server = qEnvironmentVariable("TV_DEMO_SERVER");
-    tv::ServerShared::bLocalDb = server.isEmpty();
+    tv::kalmor::ServerShared::bLocalDb = server.isEmpty();
     openSession(server.isEmpty() ? tv::Db::openLocal(QDir(dir).filePath(QStringLiteral("Tv.mdb")))
                                  : tv::Db::openServer(server));
     tv::Db& db = *tv::Shared::cnn;
-    tv::ServerShared::rsUserType = openTable(db, QStringLiteral("用户类型"));
+    tv::kalmor::ServerShared::rsUserType = openTable(db, QStringLiteral("用户类型"));
     tv::Shared::rsSystem = openTable(db, QStringLiteral("System"));
-    tv::ServerShared::rsUsers = std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("用户资料")));
-    tv::ServerShared::rsProjects =
+    tv::kalmor::ServerShared::rsUsers = std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("用户资料")));
+    tv::kalmor::ServerShared::rsProjects =
         std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("工程申请")));
-    tv::ServerShared::rsAreas = openTable(db, QStringLiteral("区域"));
+    tv::kalmor::ServerShared::rsAreas = openTable(db, QStringLiteral("区域"));
     return db;
 }
 

@@ -30,9 +30,9 @@
 #include "../../dunsel/tariffs/fJiBue.h"
 #include "../../dunsel/tariffs/fSFLX.h"
 #include "../../dunsel/workorders/fPaiGongDan.h"
-#include "../../kalmor/fees/tariffs/fJiBue.h"
-#include "../../kalmor/fees/tariffs/fSFLX.h"
-#include "../../kalmor/subscribers/fFindUser.h"
+#include "../../kalmor/tariffs/fJiBue.h"
+#include "../../kalmor/tariffs/fSFLX.h"
+#include "../../kalmor/search/fFindUser.h"
 #include "../../kalmor/workorders/fPaiGongDan.h"
 
 #include <QDateEdit>
@@ -42,6 +42,7 @@
 #include <QTreeWidget>
 
 using namespace tv;
+using namespace tv::kalmor;
 using tvtest::dialogs;
 using tvtest::typeInto;
 
@@ -102,9 +103,9 @@ protected:
         else
             delete fFindUser::instance(false);
         subscriberEnv() = SubscriberEnv();
-        workorders::context() = workorders::WorkOrderContext{};
+        kalmor::orderContext() = kalmor::WorkOrderContext{};
         dunsel::workOrderPicker() = {};
-        tariffs::tariffEnv() = {};
+        kalmor::tariffEnv() = {};
         setPickListEdition(nullptr);
         Shared::closeData();
         Shared::sCZYName.clear();
@@ -139,25 +140,25 @@ TEST_P(SharedHostileTextTest, EverySharedSearchFindsLiterallyOrRefusesNamingTheB
         };
         orders = std::make_unique<dunsel::fPaiGongDan>();
     } else {
-        workorders::WorkOrderContext& wc = workorders::context();
+        kalmor::WorkOrderContext& wc = kalmor::orderContext();
         wc.db = [this] { return &db(); };
         wc.operatorName = [] { return QStringLiteral("管理员"); };
         wc.checkRight = [](const QString&) { return true; };
         wc.writeLog = [](const QString&, bool) {};
         wc.showError = [](const std::exception& e) { ADD_FAILURE() << "error box: " << e.what(); };
-        wc.pickSubscriber = [&](const QList<workorders::OrderSubscriber>& rows, bool) {
+        wc.pickSubscriber = [&](const QList<kalmor::OrderSubscriber>& rows, bool) {
             for (const auto& s : rows)
                 offered << s.name;
             return QString();
         };
-        orders = std::make_unique<workorders::fPaiGongDan>();
+        orders = std::make_unique<kalmor::fPaiGongDan>();
     }
     orders->show();
     orders->cmdNew->click(); // a new order: its search box looks the subscriber up
     ASSERT_TRUE(orders->bEditing);
     // The edition's flag of a subscriber found for the new order.
     bool& found = desktop() ? static_cast<dunsel::fPaiGongDan&>(*orders).bUserFound
-                            : static_cast<workorders::fPaiGongDan&>(*orders).bFoundYongHu;
+                            : static_cast<kalmor::fPaiGongDan&>(*orders).bFoundYongHu;
 
     auto findUser = [&] {
         find->Lvw->clear();
@@ -204,19 +205,19 @@ TEST_P(SharedHostileTextTest, EveryStoredNameRefusesAControlCharacterAndKeepsATa
         chargeTypes->show();
     } else {
         userTypes = std::make_unique<RecordSet>(RecordSet::openTable(db(), QStringLiteral("用户类型")));
-        tariffs::TariffEnv& env = tariffs::tariffEnv();
+        kalmor::TariffEnv& env = kalmor::tariffEnv();
         env.cnn = [this] { return &db(); };
         env.rsUserType = [&] { return userTypes.get(); };
         env.writeLog = [](const QString&, bool) { return true; };
         env.openForms = [](int) {};
         env.showChild = [](QWidget*) {};
         env.mainWindow = [] { return static_cast<QWidget*>(nullptr); };
-        auto l = std::make_unique<tariffs::fJiBue>();
+        auto l = std::make_unique<kalmor::fJiBue>();
         fees = {l->txtZhuJiCZF, l->txtFenJiCZF, l->txtZhuJiWHF, l->txtFenJiWHF, l->txtZhuJiCLF, l->txtFenJiCLF};
         l->Form_Activate();
         ownLevels = std::move(l);
         levels = ownLevels.get();
-        ownChargeTypes = std::make_unique<tariffs::fSFLX>();
+        ownChargeTypes = std::make_unique<kalmor::fSFLX>();
         chargeTypes = ownChargeTypes.get();
     }
     fQiYi* regions = fQiYi::instance();

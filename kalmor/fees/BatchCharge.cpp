@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 int roundHalfEven(double value)
 {
@@ -837,4 +837,4 @@ QHash<QString, ChargeRow> newestCharges(Db& db, const QStringList& huHaos)
     return out;
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 // A whole number the way the clerks' boxes round it: halves go to the even number.
 int roundHalfEven(double value);
@@ -105,4 +105,4 @@ private:
 QHash<QString, ChargeRow> chargesByNumber(Db& db, const QStringList& receiptNos);
 QHash<QString, ChargeRow> newestCharges(Db& db, const QStringList& huHaos);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

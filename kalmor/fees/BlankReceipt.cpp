@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 namespace {
 const QString kBlankPeriod = QStringLiteral("(    年   月--   年    月) ");
@@ -37,4 +37,4 @@ QVariantList blankReceiptValues(const BlankReceiptInput& in, int sequence)
     return v;
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 inline const QString kMaintenanceItem = QStringLiteral("有线电视维护费");
 
@@ -27,4 +27,4 @@ QString blankReceiptNumber(const QDate& today, double base, int sequence);
 QString blankItemText(const QString& item, bool printPeriod, const QDate& start, const QDate& end);
 QVariantList blankReceiptValues(const BlankReceiptInput& in, int sequence);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

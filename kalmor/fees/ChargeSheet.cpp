@@ -6,7 +6,7 @@
 #include "TextNum.h"
 #include "TypedAmount.h"
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 std::optional<Subscriber> ChargeSheet::byNumber(FeeStore* store, const QString& huHao)
 {
@@ -246,4 +246,4 @@ QString ChargeSheet::undoRefused(const Undo& u)
     return changedElsewhere(u.newest.huHao, QStringLiteral("收费记录"));
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 class ChargeSheet {
 public:
@@ -137,4 +137,4 @@ private:
     ReceiptInput printed_;
 };
 
-} // namespace tv::fees
+} // namespace tv::kalmor

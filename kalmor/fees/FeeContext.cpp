@@ -6,7 +6,7 @@
 #include "Dialogs.h"
 #include "TblPrint.h"
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 FeeContext& context()
 {
@@ -71,9 +71,9 @@ QWidget* mainWindow()
     return context().mainWindow ? context().mainWindow() : nullptr;
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 void printReceipt(const QVariantList& values, bool preview)
 {
@@ -98,9 +98,9 @@ void printReceiptBatch(const QList<QVariantList>& receipts)
     printJobs(3, receipts);
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 void showInMain(QWidget* window)
 {
@@ -110,4 +110,4 @@ void showInMain(QWidget* window)
         window->show();
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -16,7 +16,7 @@ namespace tv {
 class Db;
 }
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 // A new work order for the subscriber on view (the window's "派工 &G").
 struct WorkOrderStart {
@@ -71,4 +71,4 @@ void printReceipt(const QVariantList& values, bool preview);
 // Several receipts straight to the printer as one document, a page each.
 void printReceiptBatch(const QList<QVariantList>& receipts);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 Span proposeSpan(const QDate& paidUpTo, const QDate& today)
 {
@@ -87,4 +87,4 @@ qint64 counterAfterStored(const QString& stored)
     return qint64(std::llround(val(stored) + 1.0));
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QString>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 inline const QString kOnlyMonthly = QStringLiteral("仅月租费");
 
@@ -63,4 +63,4 @@ QString chargeRemark(const QString& remark, const QString& chargeType, const QSt
 // The receipt counter the window starts from: the stored counter plus one, rounded.
 qint64 counterAfterStored(const QString& stored);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

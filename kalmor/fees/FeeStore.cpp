@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 namespace {
 
@@ -406,4 +406,4 @@ void saveReceiptCounter(qint64 next, const QString& app)
     Settings::save(app, QStringLiteral("System"), QStringLiteral("PayNumStart"), QString::number(next));
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

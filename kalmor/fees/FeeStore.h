@@ -18,7 +18,7 @@ namespace tv {
 class Db;
 }
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 // One row of 用户资料 as the counter shows it.
 struct Subscriber {
@@ -150,4 +150,4 @@ qint64 deskReceiptCounter(qint64 own, const QString& app = kAppName);
 // Saves the counter of the next charge to PayNumStart.
 void saveReceiptCounter(qint64 next, const QString& app = kAppName);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

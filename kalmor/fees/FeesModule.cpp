@@ -23,8 +23,9 @@
 #include <QPointer>
 #include <QScreen>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
+using namespace fees;
 
 void runFeeEntry(fMain& main)
 {
@@ -112,4 +113,4 @@ void registerFees(fMain& main)
     registerOpeningFees();
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

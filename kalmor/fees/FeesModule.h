@@ -4,11 +4,11 @@
 // receipts, the accounting aid and the charge statistics with the main window, and the payment
 // window as the receiver of the account window's opening fees.
 
-namespace tv {
+namespace tv::kalmor {
 class fMain;
 }
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 void registerFees(fMain& main);
 
@@ -21,4 +21,4 @@ void runBlankReceipts(fMain& main);
 void runDayCharges(fMain& main);
 void runChargeStatistics(fMain& main);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

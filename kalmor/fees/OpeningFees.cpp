@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 void OpeningFees::collectOpeningFees(const OpeningFeeRequest& r)
 {
@@ -22,4 +22,4 @@ void registerOpeningFees()
     setPaymentHandoff([] { return &handoff; });
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

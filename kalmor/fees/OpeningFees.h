@@ -3,7 +3,7 @@
 
 #include "Handoffs.h"
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 class OpeningFees : public PaymentHandoff {
 public:
@@ -13,4 +13,4 @@ public:
 // Registers the payment window as the receiver of opening fees.
 void registerOpeningFees();
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -4,7 +4,7 @@
 #include "FeeRules.h"
 #include "TextNum.h"
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 QString format00(const QString& text)
 {
@@ -65,4 +65,4 @@ QVariantList receiptValues(const ReceiptInput& in)
     return v;
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 struct ReceiptInput {
     double sequence = 0;        // XiHao
@@ -30,4 +30,4 @@ QString format00(const QString& text);
 
 QVariantList receiptValues(const ReceiptInput& in);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 namespace {
 
@@ -231,4 +231,4 @@ void fDanJu::PrintPay(bool bShowSetup)
     }
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -11,7 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 class fDanJu : public QWidget {
     Q_OBJECT
@@ -35,4 +35,4 @@ public slots:
     void Lst_Click();
 };
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -24,7 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 using namespace layout;
 
@@ -37,7 +37,6 @@ fPay*& theInstance()
 }
 
 const int kSearchCap = 10000;
-
 
 PayWindow::Edition serverEdition()
 {
@@ -192,7 +191,6 @@ void fPay::buildUi()
     finishControls();
 }
 
-
 void fPay::loadWindow()
 {
     setStatus(QStringLiteral("正在加载数据,请稍候...."));
@@ -301,7 +299,7 @@ std::unique_ptr<FeeStore> fPay::store() const
 
 bool fPay::checkRight(const QString& right)
 {
-    return fees::checkRight(right);
+    return kalmor::checkRight(right);
 }
 
 fPayFind* fPay::payFind()
@@ -879,4 +877,4 @@ void fPay::printShown(bool bShowSetup)
     }
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -20,7 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 class fPayFind;
 
@@ -155,4 +155,4 @@ private:
     fPayFind* find_ = nullptr;
 };
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -30,7 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 namespace {
 
@@ -596,4 +596,4 @@ QVariantList batchReceiptValues(const Subscriber& s, const ChargeRow& c, int pos
     return receiptValues(in);
 }
 
-} // namespace tv::fees
+} // namespace tv::kalmor

@@ -18,7 +18,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace tv::fees {
+namespace tv::kalmor {
 
 class fPay;
 
@@ -87,4 +87,4 @@ private:
 // The values of a receipt of a stored charge row, for the subscriber at this list position.
 QVariantList batchReceiptValues(const Subscriber& s, const ChargeRow& c, int position, const QString& issuer);
 
-} // namespace tv::fees
+} // namespace tv::kalmor

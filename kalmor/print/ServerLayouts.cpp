@@ -7,7 +7,9 @@
 #include "FormLayouts.h"
 #include "LayoutPen.h"
 
-namespace tv::basPrintTv {
+namespace tv::kalmor {
+
+using namespace basPrintTv;
 
 // ---- layout 1: registration form ----
 
@@ -76,4 +78,4 @@ LayoutTable serverLayouts()
     return t;
 }
 
-} // namespace tv::basPrintTv
+} // namespace tv::kalmor

@@ -3,13 +3,13 @@
 
 #include "basPrintTv.h"
 
-namespace tv::basPrintTv {
+namespace tv::kalmor {
 
 void PrintUserCard();   // layout 1, registration form
 void PrintPayReceipt(); // layout 3, receipt
 void PrintWorkOrder();  // layout 4 and any other number, work order
 
 // Layouts 1 to 3 and the work order for any other number.
-LayoutTable serverLayouts();
+basPrintTv::LayoutTable serverLayouts();
 
-} // namespace tv::basPrintTv
+} // namespace tv::kalmor

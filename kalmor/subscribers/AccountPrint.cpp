@@ -2,7 +2,7 @@
 
 #include "Money.h"
 
-namespace tv {
+namespace tv::kalmor {
 
 QVariantList registrationFormValues(const RegistrationFormInput& in)
 {
@@ -21,4 +21,4 @@ QVariantList registrationFormValues(const RegistrationFormInput& in)
             in.end};
 }
 
-} // namespace tv
+} // namespace tv::kalmor

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-namespace tv {
+namespace tv::kalmor {
 
 struct RegistrationFormInput {
     QString huHao, name, shenFenZheng, banHao, type;
@@ -19,4 +19,4 @@ struct RegistrationFormInput {
 // The eleven values of the registration form (layout 1).
 QVariantList registrationFormValues(const RegistrationFormInput& in);
 
-} // namespace tv
+} // namespace tv::kalmor

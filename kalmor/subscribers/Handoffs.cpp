@@ -1,6 +1,6 @@
 #include "Handoffs.h"
 
-namespace tv {
+namespace tv::kalmor {
 
 namespace {
 std::function<PaymentHandoff*()>& paymentFactory()
@@ -31,4 +31,4 @@ QString workOrderWindowMissingText()
     return QStringLiteral("派工单窗口尚未安装，暂不能填写派工单。");
 }
 
-} // namespace tv
+} // namespace tv::kalmor

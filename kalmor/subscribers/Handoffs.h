@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-namespace tv {
+namespace tv::kalmor {
 
 // Everything the payment window needs to collect the opening fees of one account.
 struct OpeningFeeRequest {
@@ -54,4 +54,4 @@ WorkOrderHandoff* workOrderHandoff(); // nullptr when none is registered
 QString paymentWindowMissingText();
 QString workOrderWindowMissingText();
 
-} // namespace tv
+} // namespace tv::kalmor

@@ -3,7 +3,7 @@
 #include "TextNum.h"
 #include "TypedAmount.h"
 
-namespace tv {
+namespace tv::kalmor {
 
 int maintenanceMonths(const QDate& installed, const QDate& end, int calcDate)
 {
@@ -67,4 +67,4 @@ QDate openingPeriodStart(const QDate& installed, int calcDate)
     return installed;
 }
 
-} // namespace tv
+} // namespace tv::kalmor

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-namespace tv {
+namespace tv::kalmor {
 
 // One row of 用户类型. A rate that is Null in the table stays empty: its amount is not computed.
 struct Tariff {
@@ -50,4 +50,4 @@ Money sumFeeTexts(const std::array<QString, FeeBoxCount>& texts);
 // month count equals maintenanceMonths().
 QDate openingPeriodStart(const QDate& installed, int calcDate);
 
-} // namespace tv
+} // namespace tv::kalmor

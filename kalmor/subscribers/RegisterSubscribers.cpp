@@ -7,9 +7,7 @@
 #include "SubscriberEnv.h"
 #include "WaitCursor.h"
 #include "fMain.h"
-#include "fFindUser.h"
 #include "fNewUser.h"
-#include "fUser.h"
 #include "ffanwei.h"
 #include "modPrintOut.h"
 
@@ -17,7 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-namespace tv {
+namespace tv::kalmor {
 
 namespace {
 
@@ -45,65 +43,21 @@ void showInMain(QWidget* w)
     main->mdiArea->setActiveSubWindow(sub);
 }
 
-// Shows the search window, loaded on first use, maximised inside the main window.
-void showFindUser()
-{
-    fFindUser* w = nullptr;
-    trapped([&] { w = fFindUser::instance(); });
-    if (!w)
-        return;
-    trapped([&] {
-        showInMain(w);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-            sub->showMaximized();
-        w->setFocus();
-    });
-}
-
-// The subscriber manager, the subscriber search and the vacant plate numbers.
-void registerSearchWindows(fMain& main, const std::function<void()>& bindShared)
-{
-    fUser::setOpeners(showFindUser, [bindShared] {
-        bindShared();
-        if (fNewUser* w = fNewUser::instance())
-            w->showWindow();
-    });
-    // The manager and the search take the active list when the clerk switches to them.
-    if (main.mdiArea) {
-        QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, &main, [](QMdiSubWindow* sub) {
-            if (!sub)
-                return;
-            if (auto* u = qobject_cast<fUser*>(sub->widget()))
-                u->activated();
-            else if (auto* f = qobject_cast<fFindUser*>(sub->widget()))
-                f->activated();
-        });
-    }
-
-    main.registerCommand(QStringLiteral("mnuViewUser"), [bindShared] {
-        const bool granted = CheckRight(QStringLiteral("用户管理"));
-        WriteLog(QStringLiteral("查看用户"), true);
-        if (!granted)
-            return;
-        bindShared();
-        fUser* w = nullptr;
-        trapped([&] { w = fUser::instance(); });
-        if (!w)
-            return;
-        trapped([&] { showInMain(w); });
-        trapped([&] { w->setFocus(); });
-    });
-    main.registerCommand(QStringLiteral("mnuQueryUser"), [bindShared] {
-        bindShared();
-        showFindUser();
-    });
-    main.registerCommand(QStringLiteral("mnuToolsFanWei"), [bindShared, &main] {
-        bindShared();
-        trapped([&] { showVacantNumbers(plateNumbersInUse(), &main); });
-    });
-}
-
 } // namespace
+
+void bindSubscriberShared()
+{
+    SubscriberEnv& e = subscriberEnv();
+    e.cnn = Shared::cnn.get();
+    e.rsUsers = ServerShared::rsUsers.get();
+    e.rsAreas = ServerShared::rsAreas.get();
+    e.rsSystem = Shared::rsSystem.get();
+}
+
+void showSubscriberChild(QWidget* w)
+{
+    showInMain(w);
+}
 
 void registerSubscriberWindows(fMain& main)
 {
@@ -115,13 +69,7 @@ void registerSubscriberWindows(fMain& main)
     env.showChild = showInMain;
     env.printRecord = [](RecordSet& rs, const QString& title) { PrintRecord(true, rs, title); };
 
-    auto bindShared = [] {
-        SubscriberEnv& e = subscriberEnv();
-        e.cnn = Shared::cnn.get();
-        e.rsUsers = ServerShared::rsUsers.get();
-        e.rsAreas = ServerShared::rsAreas.get();
-        e.rsSystem = Shared::rsSystem.get();
-    };
+    auto bindShared = [] { bindSubscriberShared(); };
 
     main.registerCommand(QStringLiteral("mnuNewUser"), [bindShared] {
         WaitCursor wait;
@@ -137,7 +85,10 @@ void registerSubscriberWindows(fMain& main)
                 trapped([&] { w->showWindow(); });
         }
     });
-    registerSearchWindows(main, bindShared);
+    main.registerCommand(QStringLiteral("mnuToolsFanWei"), [bindShared, &main] {
+        bindShared();
+        trapped([&] { showVacantNumbers(plateNumbersInUse(), &main); });
+    });
 
     main.registerCommand(QStringLiteral("mnuQiYi"), [bindShared] {
         if (!CheckRight(QStringLiteral("资料录入")))
@@ -157,4 +108,4 @@ void registerSubscriberWindows(fMain& main)
     });
 }
 
-} // namespace tv
+} // namespace tv::kalmor

@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-namespace tv {
+namespace tv::kalmor {
 
 namespace {
 
@@ -86,4 +86,4 @@ UsedNumbersCollector plateNumbersInUse()
     };
 }
 
-} // namespace tv
+} // namespace tv::kalmor

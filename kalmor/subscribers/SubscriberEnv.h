@@ -12,9 +12,11 @@
 class QWidget;
 
 namespace tv {
-
 class Db;
 class RecordSet;
+}
+
+namespace tv::kalmor {
 
 struct SubscriberEnv {
     Db* cnn = nullptr;
@@ -43,4 +45,4 @@ void envShowChild(QWidget* w);
 // (no connection: AppError).
 UsedNumbersCollector plateNumbersInUse();
 
-} // namespace tv
+} // namespace tv::kalmor

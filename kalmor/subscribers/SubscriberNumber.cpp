@@ -1,6 +1,6 @@
 #include "SubscriberNumber.h"
 
-namespace tv {
+namespace tv::kalmor {
 
 QString huHaoDatePrefix(const QDate& day)
 {
@@ -17,4 +17,4 @@ QString makeHuHao(std::int64_t n, bool useDate, const QString& datePrefix)
     return useDate ? datePrefix + padded : padded;
 }
 
-} // namespace tv
+} // namespace tv::kalmor

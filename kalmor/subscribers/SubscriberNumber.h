@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace tv {
+namespace tv::kalmor {
 
 // "YYMMDD" of the given day: the prefix an account window keeps from the moment it loads.
 QString huHaoDatePrefix(const QDate& day);
@@ -14,4 +14,4 @@ QString huHaoDatePrefix(const QDate& day);
 // five digits; without: n padded to at least six digits. Larger values keep all their digits.
 QString makeHuHao(std::int64_t n, bool useDate, const QString& datePrefix);
 
-} // namespace tv
+} // namespace tv::kalmor

@@ -10,7 +10,7 @@
 
 #include <QSqlQuery>
 
-namespace tv {
+namespace tv::kalmor {
 
 qint64 readCounter(Db& db)
 {
@@ -202,4 +202,4 @@ void deleteSubscriber(Db& db, const QString& huHao, const QDate& askedEnd)
     tx.commit();
 }
 
-} // namespace tv
+} // namespace tv::kalmor

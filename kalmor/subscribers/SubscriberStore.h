@@ -13,9 +13,11 @@
 #include <optional>
 
 namespace tv {
-
 class Db;
 class RecordSet;
+}
+
+namespace tv::kalmor {
 
 namespace col {
 inline const QString HuHao = QStringLiteral("户号");
@@ -109,4 +111,4 @@ void deleteSubscriber(Db& db, const QString& huHao, const QDate& askedEnd);
 // The refusal of a delete whose row is gone or no longer as the clerk was asked about.
 inline const QString kDeleteRowChanged = QStringLiteral("找不到要删除的行，它已被其他用户修改或删除。");
 
-} // namespace tv
+} // namespace tv::kalmor

@@ -25,7 +25,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-namespace tv {
+namespace tv::kalmor {
 
 namespace {
 
@@ -932,4 +932,4 @@ void fNewUser::focusLeft(QObject* control)
         CalcFeiYong();
 }
 
-} // namespace tv
+} // namespace tv::kalmor

@@ -13,8 +13,10 @@
 class QLabel;
 
 namespace tv {
-
 class RecordSet;
+}
+
+namespace tv::kalmor {
 
 class fNewUser : public AccountWindow {
     Q_OBJECT
@@ -120,4 +122,4 @@ private:
     fMenu();
 };
 
-} // namespace tv
+} // namespace tv::kalmor

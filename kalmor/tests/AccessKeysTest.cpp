@@ -13,6 +13,7 @@
 #include "FeesModule.h"
 #include "Modal.h"
 #include "RegisterAdmin.h"
+#include "RegisterSearch.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
 #include "ServerEdition.h"
@@ -38,13 +39,14 @@ namespace {
 
 using tvtest::dialogs;
 
-void wireServer(tv::fMain& main)
+void wireServer(tv::kalmor::fMain& main)
 {
-    tv::registerAdminCommands(main);
-    tv::registerSubscriberWindows(main);
-    tv::fees::registerFees(main);
-    tv::tariffs::registerTariffs(main);
-    tv::workorders::registerWorkOrders(main);
+    tv::kalmor::registerAdminCommands(main);
+    tv::kalmor::registerSubscriberWindows(main);
+    tv::kalmor::registerSearchWindows(main);
+    tv::kalmor::registerFees(main);
+    tv::kalmor::registerTariffs(main);
+    tv::kalmor::registerWorkOrders(main);
 }
 
 class ServerAccessKeys : public tvtest::DialogTest {
@@ -54,9 +56,9 @@ protected:
         DialogTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         tv::setup::createLocal(dir.path(), QStringLiteral("keys-password"));
-        tv::installServerEdition();
+        tv::kalmor::installServerEdition();
         tv::setProgramFolder(dir.path());
-        main = std::make_unique<tv::fMain>();
+        main = std::make_unique<tv::kalmor::fMain>();
         tvtools::openLocalMain(*main, wireServer);
         tv::Shared::sCZYName = tv::kAdminName;
         main->show();
@@ -74,7 +76,7 @@ protected:
             for (QMdiSubWindow* w : main->mdiArea->subWindowList())
                 delete w;
         }
-        tv::fees::fPay::destroyInstance();
+        tv::kalmor::fPay::destroyInstance();
         main.reset();
         tv::closeConnection();
         tv::QtDialogs::setParentWidget(nullptr);
@@ -103,7 +105,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<tv::fMain> main;
+    std::unique_ptr<tv::kalmor::fMain> main;
     QStringList checked;
 };
 
@@ -129,8 +131,8 @@ TEST_F(ServerAccessKeys, EveryWindowOfTheMenusHasItsOwnLetters)
         });
     // The payment window's found-subscribers list, opened from its search, and the charge
     // statistics.
-    checkWindow(*tv::fees::fPay::instance()->payFind());
-    tv::fees::fRPDangBanVuzEvuz statistics(main.get());
+    checkWindow(*tv::kalmor::fPay::instance()->payFind());
+    tv::kalmor::fRPDangBanVuzEvuz statistics(main.get());
     checkWindow(statistics);
 
     for (const char* window : {"fPay", "fPayFind", "fNewUser", "fPaiGongDan", "fUser", "fFindUser", "fSysUser",
@@ -143,14 +145,14 @@ TEST_F(ServerAccessKeys, EveryWindowOfTheMenusHasItsOwnLetters)
 
 TEST_F(ServerAccessKeys, TheWindowsOpenedFromOtherWindowsHaveTheirOwnLetters)
 {
-    tv::fEnter login;
+    tv::kalmor::fEnter login;
     checkWindow(login);
-    tv::fLinkData dataChoice;
+    tv::kalmor::fLinkData dataChoice;
     checkWindow(dataChoice);
     QString formula;
     tv::tariffs::fMoneyMode builder(&formula);
     checkWindow(builder);
-    tv::workorders::fPgdFind orderSearch;
+    tv::kalmor::fPgdFind orderSearch;
     checkWindow(orderSearch);
     // The export window of every list.
     QTreeWidget list;

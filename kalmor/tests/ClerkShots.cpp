@@ -117,16 +117,16 @@ int main(int argc, char** argv)
     seed(dir);
     tvshots::startDay(QDate(2004, 1, 5));
 
-    tv::installServerEdition();
+    tv::kalmor::installServerEdition();
     tv::setProgramFolder(dir);
-    tv::fMain main;
-    tvtools::openLocalMain(main, tv::fees::registerFees);
+    tv::kalmor::fMain main;
+    tvtools::openLocalMain(main, tv::kalmor::registerFees);
     tv::Shared::sCZYName = tv::kAdminName;
     tvshots::showAt(main, QSize(1024, 720));
 
     // The payment window with 张三 loaded.
     main.runCommand(QStringLiteral("mnuSFLR"));
-    tv::fees::fPay* pay = tv::fees::fPay::instance();
+    tv::kalmor::fPay* pay = tv::kalmor::fPay::instance();
     typeInto(pay->txtHuHao, QStringLiteral("000101"));
     tvshots::enter(pay->txtHuHao);
     screen(QStringLiteral("01-pay-window"));
@@ -176,16 +176,16 @@ int main(int argc, char** argv)
 
     // Two charges of 张三 on view; another desk undoes the newer; this desk presses 删除.
     {
-        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::localDataPath());
-        tv::fees::FeeStore desk(*other);
+        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::kalmor::localDataPath());
+        tv::kalmor::FeeStore desk(*other);
         for (const auto& [shown, end, counter] : {std::tuple{QDate(2003, 12, 15), QDate(2004, 12, 31), 40},
                                                   std::tuple{QDate(2004, 12, 31), QDate(2005, 12, 31), 41}}) {
-            tv::fees::ChargeRequest r;
+            tv::kalmor::ChargeRequest r;
             r.huHao = QStringLiteral("000101");
             r.shownEnd = shown;
             r.newEnd = end;
             r.day = tv::Clock::today();
-            r.period = tv::fees::periodText(QDate(shown.year(), shown.month(), 1).addMonths(1), end);
+            r.period = tv::kalmor::periodText(QDate(shown.year(), shown.month(), 1).addMonths(1), end);
             r.mainFee = tv::Money::yuan(186);
             r.total = tv::Money::yuan(186);
             r.counter = counter;
@@ -198,11 +198,11 @@ int main(int argc, char** argv)
     typeInto(pay->txtHuHao, QStringLiteral("000101"));
     tvshots::enter(pay->txtHuHao);
     {
-        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::localDataPath());
-        tv::fees::FeeStore desk(*other);
-        const tv::fees::ChargeRow newest = desk.history(QStringLiteral("000101"), 1).value(0);
+        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::kalmor::localDataPath());
+        tv::kalmor::FeeStore desk(*other);
+        const tv::kalmor::ChargeRow newest = desk.history(QStringLiteral("000101"), 1).value(0);
         std::printf("another desk undoes %s\n", qPrintable(newest.period));
-        (void)desk.undoCharge(newest, tv::fees::endBeforePeriod(newest.period));
+        (void)desk.undoCharge(newest, tv::kalmor::endBeforePeriod(newest.period));
         other->close();
     }
     whenModal<QMessageBox>([](QMessageBox* question) {

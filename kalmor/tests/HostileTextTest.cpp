@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 
 using namespace tv;
+using namespace tv::kalmor;
 using tvtest::dialogs;
 using tvtest::hostileNames;
 using tvtest::typeInto;
@@ -59,8 +60,8 @@ protected:
     }
     void TearDown() override
     {
-        fees::context() = fees::FeeContext{};
-        workorders::context() = workorders::WorkOrderContext{};
+        kalmor::context() = kalmor::FeeContext{};
+        kalmor::orderContext() = kalmor::WorkOrderContext{};
         Clock::reset();
         tvtest::DbTest::TearDown();
     }
@@ -69,18 +70,18 @@ protected:
 
 TEST_P(HostileTextTest, EveryServerSearchFindsLiterallyOrRefusesNamingTheBox)
 {
-    fees::FeeContext& fc = fees::context();
+    kalmor::FeeContext& fc = kalmor::context();
     fc.db = [this] { return &db(); };
     fc.operatorName = [] { return QStringLiteral("收费员甲"); };
     fc.checkRight = [](const QString&) { return true; };
     fc.showError = [](const std::exception& e) { ADD_FAILURE() << "error box: " << e.what(); };
-    workorders::WorkOrderContext& wc = workorders::context();
+    kalmor::WorkOrderContext& wc = kalmor::orderContext();
     wc.db = [this] { return &db(); };
     wc.showError = [](const std::exception& e) { ADD_FAILURE() << "error box: " << e.what(); };
 
-    fees::fPay pay;
+    kalmor::fPay pay;
     pay.show();
-    workorders::fPaiGongDan orders;
+    kalmor::fPaiGongDan orders;
 
     // The found-subscribers list of the payment window is modal: what it lists is read as it
     // comes up, and it is cancelled.
@@ -88,8 +89,8 @@ TEST_P(HostileTextTest, EveryServerSearchFindsLiterallyOrRefusesNamingTheBox)
     QTimer whenListed;
     whenListed.setSingleShot(true);
     QObject::connect(&whenListed, &QTimer::timeout, [&] {
-        fees::fPayFind* f = pay.payFind();
-        for (const fees::Subscriber& s : f->rUser)
+        kalmor::fPayFind* f = pay.payFind();
+        for (const kalmor::Subscriber& s : f->rUser)
             listed << s.name;
         f->sName.clear();
         f->reject();
@@ -174,11 +175,11 @@ TEST_P(HostileTextTest, EveryWholeValueLookupFindsTheKeyAsTypedOrRefusesNamingTh
     tvtest::checkHostileLookups(paths);
     delete fFindUser::instance(false);
 
-    fees::FeeStore fees(db());
-    workorders::WorkOrderStore orders(db());
-    auto numbers = [](const QList<fees::Subscriber>& rows) {
+    kalmor::FeeStore fees(db());
+    kalmor::WorkOrderStore orders(db());
+    auto numbers = [](const QList<kalmor::Subscriber>& rows) {
         QStringList out;
-        for (const fees::Subscriber& s : rows)
+        for (const kalmor::Subscriber& s : rows)
             out << s.huHao;
         return out;
     };
@@ -211,7 +212,7 @@ TEST_P(HostileTextTest, EveryWholeValueLookupFindsTheKeyAsTypedOrRefusesNamingTh
          [&](const QString& t) { return one(fees.subscriberByPlate(t)); }},
         {"payment: search by region", QStringLiteral("区域"),
          [&](const QString& t) {
-             fees::SearchFields f;
+             kalmor::SearchFields f;
              f.region = t;
              return numbers(fees.search(f, 100).rows);
          }},
@@ -228,7 +229,7 @@ TEST_P(HostileTextTest, EveryWholeValueLookupFindsTheKeyAsTypedOrRefusesNamingTh
 
 TEST_P(HostileTextTest, ThePaymentRemarkRefusesAControlCharacterAndKeepsATab)
 {
-    fees::FeeContext& fc = fees::context();
+    kalmor::FeeContext& fc = kalmor::context();
     fc.db = [this] { return &db(); };
     fc.operatorName = [] { return QStringLiteral("收费员甲"); };
     fc.checkRight = [](const QString&) { return true; };
@@ -249,7 +250,7 @@ TEST_P(HostileTextTest, ThePaymentRemarkRefusesAControlCharacterAndKeepsATab)
             return out;
         };
     };
-    fees::fPay pay;
+    kalmor::fPay pay;
     pay.show();
 
     const std::vector<tvtest::StoredField> fields = {

@@ -34,15 +34,15 @@ protected:
         tv::QtDialogs::setParentWidget(nullptr);
         DialogTest::TearDown();
     }
-    tv::fMain main;
+    tv::kalmor::fMain main;
 };
 
 using tvtest::ownedByMain;
 
 TEST_F(OwnedWindows, TheBlankReceiptsThePreviewAndTheExportWindowBelongToTheMainWindow)
 {
-    tv::fees::runBlankReceipts(main);
-    auto* receipts = main.findChild<tv::fees::fDanJu*>();
+    tv::kalmor::runBlankReceipts(main);
+    auto* receipts = main.findChild<tv::kalmor::fDanJu*>();
     EXPECT_TRUE(ownedByMain(receipts, &main));
     ASSERT_TRUE(receipts);
     EXPECT_EQ(receipts->windowTitle(), QStringLiteral("打印空白单据"));

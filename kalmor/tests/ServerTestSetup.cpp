@@ -4,5 +4,5 @@
 #include "ServerEdition.h"
 
 namespace {
-const bool installed = (tv::installServerEdition(), true);
+const bool installed = (tv::kalmor::installServerEdition(), true);
 } // namespace

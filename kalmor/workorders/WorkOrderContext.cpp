@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
-namespace tv::workorders {
+namespace tv::kalmor {
+
+using namespace workorders;
 
 QString ChargeHandoff::secondHuHao() const
 {
@@ -15,61 +17,61 @@ QString ChargeHandoff::secondHuHao() const
     return QString();
 }
 
-WorkOrderContext& context()
+WorkOrderContext& orderContext()
 {
     static WorkOrderContext c;
     return c;
 }
 
-Db* contextDb()
+Db* orderContextDb()
 {
-    return context().db ? context().db() : fees::contextDb();
+    return orderContext().db ? orderContext().db() : kalmor::contextDb();
 }
 
-bool checkRight(const QString& right)
+bool orderCheckRight(const QString& right)
 {
-    return context().checkRight ? context().checkRight(right) : fees::checkRight(right);
+    return orderContext().checkRight ? orderContext().checkRight(right) : kalmor::checkRight(right);
 }
 
-void writeLog(const QString& action, bool done)
+void orderWriteLog(const QString& action, bool done)
 {
-    if (context().writeLog)
-        context().writeLog(action, done);
+    if (orderContext().writeLog)
+        orderContext().writeLog(action, done);
 }
 
-void showError(const std::exception& e)
+void orderShowError(const std::exception& e)
 {
-    if (context().showError)
-        context().showError(e);
+    if (orderContext().showError)
+        orderContext().showError(e);
     else
-        fees::showError(e);
+        kalmor::showError(e);
 }
 
-QString operatorName()
+QString orderOperatorName()
 {
-    return context().operatorName ? context().operatorName() : fees::operatorName();
+    return orderContext().operatorName ? orderContext().operatorName() : kalmor::operatorName();
 }
 
-QWidget* mainWindow()
+QWidget* orderMainWindow()
 {
-    return context().mainWindow ? context().mainWindow() : fees::mainWindow();
+    return orderContext().mainWindow ? orderContext().mainWindow() : kalmor::mainWindow();
 }
 
-void showInMain(QWidget* window)
+void orderShowInMain(QWidget* window)
 {
-    if (context().showInMain)
-        context().showInMain(window);
+    if (orderContext().showInMain)
+        orderContext().showInMain(window);
     else
         window->show();
 }
 
 void printOrder(const QVariantList& values, bool preview)
 {
-    if (context().printOrder) {
-        context().printOrder(values, preview);
+    if (orderContext().printOrder) {
+        orderContext().printOrder(values, preview);
         return;
     }
     printJob(4, values, preview);
 }
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

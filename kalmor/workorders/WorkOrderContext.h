@@ -17,7 +17,7 @@ namespace tv {
 class Db;
 }
 
-namespace tv::workorders {
+namespace tv::kalmor {
 
 // The order's fee handed to the payment window (the work-order window's 收费 button).
 struct ChargeHandoff {
@@ -51,16 +51,16 @@ struct WorkOrderContext {
     std::function<void(QWidget* window)> showInMain;
 };
 
-WorkOrderContext& context();
+WorkOrderContext& orderContext();
 
-Db* contextDb();
-bool checkRight(const QString& right);
-void writeLog(const QString& action, bool done);
-void showError(const std::exception& e);
-QString operatorName();
-QWidget* mainWindow();
-void showInMain(QWidget* window);
+Db* orderContextDb();
+bool orderCheckRight(const QString& right);
+void orderWriteLog(const QString& action, bool done);
+void orderShowError(const std::exception& e);
+QString orderOperatorName();
+QWidget* orderMainWindow();
+void orderShowInMain(QWidget* window);
 // A print job of the work-order layout (layout 4) with these values.
 void printOrder(const QVariantList& values, bool preview);
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

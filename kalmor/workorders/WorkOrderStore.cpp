@@ -15,7 +15,9 @@
 #include <QSqlRecord>
 #include <cmath>
 
-namespace tv::workorders {
+namespace tv::kalmor {
+
+using namespace workorders;
 
 namespace {
 
@@ -414,4 +416,4 @@ QDate reconnectEndFromText(const QString& typed)
     return d;
 }
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

@@ -18,7 +18,7 @@ namespace tv {
 class Db;
 }
 
-namespace tv::workorders {
+namespace tv::kalmor {
 
 // One row of 工程申请, in the table's column order.
 struct WorkOrder {
@@ -96,7 +96,7 @@ struct SaveResult {
     QStringList notices; // what the clerk is told of the effect once the unit has ended, in order
 };
 
-class WorkOrderStore : public OrderBook<WorkOrder> {
+class WorkOrderStore : public workorders::OrderBook<WorkOrder> {
 public:
     explicit WorkOrderStore(Db& db);
 
@@ -173,5 +173,4 @@ QDate reconnectEndFromText(const QString& typed);
 // at least 0 is a conversion error (3421).
 int setsFromText(const QString& text);
 
-
-} // namespace tv::workorders
+} // namespace tv::kalmor

@@ -25,19 +25,20 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace tv::workorders {
+namespace tv::kalmor {
+
+using namespace workorders;
 
 namespace {
 
 QPointer<QMdiSubWindow> g_lastActive;
 
-
 // The found-subscribers list in pick mode, shown modally; the chosen 户号.
 QString pickFromList(const QList<OrderSubscriber>& rows, bool capped)
 {
-    QList<fees::Subscriber> list;
+    QList<kalmor::Subscriber> list;
     for (const OrderSubscriber& s : rows) {
-        fees::Subscriber f;
+        kalmor::Subscriber f;
         f.huHao = s.huHao;
         f.name = s.name;
         f.region = s.region;
@@ -50,7 +51,7 @@ QString pickFromList(const QList<OrderSubscriber>& rows, bool capped)
         f.connected = s.connected;
         list << f;
     }
-    auto* find = fees::fPay::instance()->payFind();
+    auto* find = kalmor::fPay::instance()->payFind();
     find->bTagPaiGong = true;
     find->rUser = list;
     find->sName.clear();
@@ -68,7 +69,7 @@ void collectInPay(const ChargeHandoff& h)
     // The order that installs a new account: its opening fees are what is due, for the months
     // from its installation to the end date it was opened with, as from the account window.
     if (h.type == QStringLiteral("开户")) {
-        if (Db* db = contextDb()) {
+        if (Db* db = orderContextDb()) {
             const int calcDate =
                 valInt(Settings::get(kAppName, QStringLiteral("System"), QStringLiteral("CalcDate"), QStringLiteral("25")));
             if (const std::optional<OpeningFeeRequest> due = openingFeesDue(*db, h.huHao, calcDate)) {
@@ -80,7 +81,7 @@ void collectInPay(const ChargeHandoff& h)
         }
     }
     const bool suspension = h.type == QStringLiteral("报停");
-    fees::fPay::instance()->takeWorkOrderCharge({.huHao = h.huHao,
+    kalmor::fPay::instance()->takeWorkOrderCharge({.huHao = h.huHao,
                                                  .secondHuHao = h.secondHuHao(),
                                                  .chargeType = h.chargeType(),
                                                  .oldSets = h.oldSets,
@@ -109,7 +110,7 @@ fMain* g_main = nullptr;
 fPaiGongDan* showWorkOrderWindow()
 {
     fPaiGongDan* w = fPaiGongDan::instance();
-    showInMain(w);
+    orderShowInMain(w);
     return w;
 }
 
@@ -124,7 +125,7 @@ void runWorkOrders(fMain&)
 void registerWorkOrders(fMain& main)
 {
     g_main = &main;
-    WorkOrderContext& c = context();
+    WorkOrderContext& c = orderContext();
     c.db = [] { return Shared::cnn.get(); };
     c.operatorName = [] { return Shared::sCZYName; };
     c.checkRight = [](const QString& right) { return CheckRight(right); };
@@ -164,7 +165,7 @@ void registerWorkOrders(fMain& main)
         static Handoff h;
         return &h;
     });
-    fees::context().startWorkOrder = [](const fees::WorkOrderStart& s) {
+    kalmor::context().startWorkOrder = [](const kalmor::WorkOrderStart& s) {
         fPaiGongDan* w = fPaiGongDan::instance();
         w->CmdNew_Click();
         w->txtYouXianPaiHao->setText(s.plate);
@@ -174,8 +175,8 @@ void registerWorkOrders(fMain& main)
         w->txtAddress->setText(s.address);
         w->strArress = s.address;
         w->stpUser = s.name;
-        showInMain(w);
+        orderShowInMain(w);
     };
 }
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

@@ -2,11 +2,11 @@
 // Puts the work-order windows into the program: the context filled from the shared values, the
 // command 派工 (F3), the account window's and the payment window's hand-offs to a new order.
 
-namespace tv {
+namespace tv::kalmor {
 class fMain;
 }
 
-namespace tv::workorders {
+namespace tv::kalmor {
 
 class fPaiGongDan;
 
@@ -18,4 +18,4 @@ void runWorkOrders(fMain& main);
 // The window shown in the main window's MDI area (made on first use).
 fPaiGongDan* showWorkOrderWindow();
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace tv::workorders {
+namespace tv::kalmor {
+
+using namespace workorders;
 
 namespace {
 
@@ -228,7 +230,7 @@ void fPaiGongDan::Form_Load()
 
 void fPaiGongDan::limitLengths()
 {
-    Db* d = contextDb();
+    Db* d = orderContextDb();
     if (!d)
         return;
     const QString orders = QStringLiteral("工程申请");
@@ -273,7 +275,7 @@ void fPaiGongDan::frame(QMdiSubWindow* sub)
 
 std::unique_ptr<WorkOrderStore> fPaiGongDan::store() const
 {
-    Db* d = contextDb();
+    Db* d = orderContextDb();
     if (!d)
         throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
     return std::make_unique<WorkOrderStore>(*d);
@@ -495,7 +497,7 @@ void fPaiGongDan::Form_Activate()
 
 void fPaiGongDan::showAgain()
 {
-    showInMain(this);
+    orderShowInMain(this);
 }
 
 void fPaiGongDan::keyReleased(QObject* watched, int)
@@ -516,7 +518,7 @@ void fPaiGongDan::lookUp(const QString& typed)
         bool capped = false;
         const QList<OrderSubscriber> rows = s->searchSubscribers(typed, WorkOrderStore::kSubscriberCap, &capped);
         if (!rows.isEmpty()) {
-            const QString chosen = context().pickSubscriber ? context().pickSubscriber(rows, capped) : QString();
+            const QString chosen = orderContext().pickSubscriber ? orderContext().pickSubscriber(rows, capped) : QString();
             if (!chosen.isEmpty()) {
                 txtLiuShuiHao->setText(chosen);
                 found = s->subscriberByHuHao(chosen);
@@ -581,7 +583,7 @@ bool fPaiGongDan::CalcStatus(bool bStop, const QString& sFind)
     } catch (const AppError& e) {
         ShowError(e);
     } catch (const std::exception& e) {
-        showError(e);
+        orderShowError(e);
     }
     return false;
 }
@@ -741,12 +743,12 @@ void fPaiGongDan::showFailure(const std::exception& e)
     if (auto* a = dynamic_cast<const AppError*>(&e))
         ShowError(*a);
     else
-        showError(e);
+        orderShowError(e);
 }
 
 QString fPaiGongDan::operatorName() const
 {
-    return workorders::operatorName();
+    return kalmor::orderOperatorName();
 }
 
 void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)
@@ -791,7 +793,7 @@ void fPaiGongDan::cmdFind_Click()
         bool capped = false;
         const QList<WorkOrder> rows = store()->searchOrders(typed, WorkOrderStore::kOrderCap, &capped);
         if (!find_) {
-            find_ = new fPgdFind(mainWindow());
+            find_ = new fPgdFind(orderMainWindow());
             find_->setAttribute(Qt::WA_DeleteOnClose);
             connect(find_, &QObject::destroyed, this, [this] { find_ = nullptr; });
         }
@@ -806,7 +808,7 @@ void fPaiGongDan::cmdFind_Click()
 
 void fPaiGongDan::doPrint(bool bShowSetup)
 {
-    if (!checkRight(QStringLiteral("打印权限")))
+    if (!orderCheckRight(QStringLiteral("打印权限")))
         return;
     try {
         PrintInput in;
@@ -828,14 +830,14 @@ void fPaiGongDan::doPrint(bool bShowSetup)
     } catch (const AppError& e) {
         ShowError(e);
     } catch (const std::exception& e) {
-        showError(e);
+        orderShowError(e);
     }
 }
 
 void fPaiGongDan::cmdShouFei_Click()
 {
-    const bool granted = checkRight(QStringLiteral("收费管理"));
-    if (granted && context().collectCharge) {
+    const bool granted = orderCheckRight(QStringLiteral("收费管理"));
+    if (granted && orderContext().collectCharge) {
         ChargeHandoff h;
         h.huHao = txtHuHao->text();
         h.type = cboLeiXing->currentText();
@@ -844,33 +846,33 @@ void fPaiGongDan::cmdShouFei_Click()
         h.newHuHao = txtNewHuHao->text();
         // While saving, a failure here goes to the save's own failure path.
         if (bEditing || sender() != cmdShouFei) {
-            context().collectCharge(h);
+            orderContext().collectCharge(h);
         } else {
             try {
-                context().collectCharge(h);
+                orderContext().collectCharge(h);
             } catch (const AppError& e) {
                 ShowError(e);
             } catch (const std::exception& e) {
-                showError(e);
+                orderShowError(e);
             }
         }
     }
-    writeLog(QStringLiteral("收费管理"), true);
+    orderWriteLog(QStringLiteral("收费管理"), true);
 }
 
 void fPaiGongDan::cmdNewUser_Click()
 {
-    const bool granted = checkRight(QStringLiteral("用户管理"));
-    if (granted && context().openAccountWindow) {
+    const bool granted = orderCheckRight(QStringLiteral("用户管理"));
+    if (granted && orderContext().openAccountWindow) {
         try {
-            context().openAccountWindow();
+            orderContext().openAccountWindow();
         } catch (const AppError& e) {
             ShowError(e);
         } catch (const std::exception& e) {
-            showError(e);
+            orderShowError(e);
         }
     }
-    writeLog(QStringLiteral("登记用户"), true);
+    orderWriteLog(QStringLiteral("登记用户"), true);
 }
 
 PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& effect, const QDate& today)
@@ -906,4 +908,4 @@ void announceEffect(const SaveResult& stored)
         msgBox(text, Buttons::OK, Icon::Information);
 }
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

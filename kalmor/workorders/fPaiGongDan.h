@@ -13,11 +13,11 @@
 class QGroupBox;
 class QLabel;
 
-namespace tv::workorders {
+namespace tv::kalmor {
 
 class fPgdFind;
 
-class fPaiGongDan : public OrderWindow<WorkOrderStore, WorkOrder, OrderSubscriber> {
+class fPaiGongDan : public workorders::OrderWindow<WorkOrderStore, WorkOrder, OrderSubscriber> {
     Q_OBJECT
 public:
     explicit fPaiGongDan(QWidget* parent = nullptr);
@@ -111,4 +111,4 @@ PreparedEffect prepareEffect(const WorkOrderStore& store, const OrderEffect& eff
 // After the unit that stored the order: what the clerk is told of its effect.
 void announceEffect(const SaveResult& stored);
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

@@ -10,7 +10,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace tv::workorders {
+namespace tv::kalmor {
+
+using namespace workorders;
 
 fPgdFind::fPgdFind(QWidget* parent)
     : QWidget(parent)
@@ -58,11 +60,11 @@ bool fPgdFind::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         setLvwActive(lst);
         setTag(lst, QStringLiteral("业务记录用户"));
-        if (context().listPopup)
-            context().listPopup(lst);
+        if (orderContext().listPopup)
+            orderContext().listPopup(lst);
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

@@ -8,7 +8,7 @@
 
 class QTreeWidget;
 
-namespace tv::workorders {
+namespace tv::kalmor {
 
 class fPgdFind : public QWidget {
     Q_OBJECT
@@ -25,4 +25,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace tv::workorders
+} // namespace tv::kalmor

@@ -50,13 +50,13 @@ protected:
         if (desktop())
             dunsel::openOperators();
         else
-            tv::admin::openOperators();
+            tv::kalmor::openOperators();
     }
     void openSettings() {
         if (desktop())
             dunsel::openSettings(host_);
         else
-            tv::admin::openSettings();
+            tv::kalmor::openSettings();
     }
 
 private:

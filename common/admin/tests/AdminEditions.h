@@ -28,8 +28,8 @@ protected:
         if (desktop()) {
             tv::Settings::setOrganisation(QStringLiteral("Dunsel"));
         } else {
-            tv::installServerEdition();
-            tv::ServerShared::bLocalDb = GetParam().backend == tv::Backend::SQLite;
+            tv::kalmor::installServerEdition();
+            tv::kalmor::ServerShared::bLocalDb = GetParam().backend == tv::Backend::SQLite;
         }
         session_.open(openAnother());
     }

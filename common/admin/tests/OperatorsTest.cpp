@@ -44,12 +44,12 @@ protected:
     std::unique_ptr<OperatorsWindow> operatorsWindow() {
         if (desktop())
             return std::make_unique<dunsel::fSysUser>();
-        return std::make_unique<fSysUser>();
+        return std::make_unique<kalmor::fSysUser>();
     }
     std::unique_ptr<ChangeOperatorDialog> changeOperator() {
         if (desktop())
             return std::make_unique<dunsel::sCngCZY>();
-        return std::make_unique<sCngCZY>();
+        return std::make_unique<kalmor::sCngCZY>();
     }
 
     // Every rights column of the edition's operator table.
@@ -366,7 +366,7 @@ protected:
             mnuCZY = frame->mnuCZY;
             main = std::move(frame);
         } else {
-            auto frame = std::make_unique<fMain>();
+            auto frame = std::make_unique<kalmor::fMain>();
             mnuCZY = frame->mnuCZY;
             main = std::move(frame);
         }

@@ -4,5 +4,5 @@
 #include "ServerLayouts.h"
 
 namespace {
-const bool installed = (tv::basPrintTv::setLayouts(tv::basPrintTv::serverLayouts()), true);
+const bool installed = (tv::basPrintTv::setLayouts(tv::kalmor::serverLayouts()), true);
 } // namespace

@@ -16,8 +16,8 @@
 // fFindUser.h.
 #include "../../../dunsel/search/fFindUser.h"
 #include "../../../dunsel/search/fUser.h"
-#include "../../../kalmor/subscribers/fFindUser.h"
-#include "../../../kalmor/subscribers/fUser.h"
+#include "../../../kalmor/search/fFindUser.h"
+#include "../../../kalmor/search/fUser.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +26,7 @@
 #include <functional>
 
 using namespace tv;
+using namespace tv::kalmor;
 
 namespace {
 

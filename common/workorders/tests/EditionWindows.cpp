@@ -10,7 +10,7 @@
 // and their payment window's fPay.h.
 #include "../../../dunsel/app/fMain.h"
 #include "../../../dunsel/workorders/fPaiGongDan.h"
-#include "../../../kalmor/core/app/fMain.h"
+#include "../../../kalmor/app/fMain.h"
 #include "../../../kalmor/fees/fPay.h"
 #include "../../../kalmor/workorders/fPaiGongDan.h"
 
@@ -19,6 +19,7 @@
 
 using namespace tv;
 using namespace tv::workorders;
+using namespace tv::kalmor;
 
 namespace wotest {
 
@@ -29,9 +30,9 @@ dunsel::fPaiGongDan& desk(WorkOrderWindow& w)
     return static_cast<dunsel::fPaiGongDan&>(w);
 }
 
-workorders::fPaiGongDan& server(WorkOrderWindow& w)
+kalmor::fPaiGongDan& server(WorkOrderWindow& w)
 {
-    return static_cast<workorders::fPaiGongDan&>(w);
+    return static_cast<kalmor::fPaiGongDan&>(w);
 }
 
 } // namespace
@@ -112,7 +113,7 @@ std::unique_ptr<WorkOrderWindow> EditionTest::newWindow() const
 {
     if (desktop())
         return std::make_unique<dunsel::fPaiGongDan>();
-    return std::make_unique<workorders::fPaiGongDan>();
+    return std::make_unique<kalmor::fPaiGongDan>();
 }
 
 void MainWindowTest::setUpEdition()
@@ -123,7 +124,7 @@ void MainWindowTest::setUpEdition()
         dunsel::registerWorkOrderWindow(*m);
         main_ = std::move(m);
     } else {
-        auto m = std::make_unique<tv::fMain>();
+        auto m = std::make_unique<tv::kalmor::fMain>();
         registerWorkOrders(*m);
         main_ = std::move(m);
     }
@@ -132,12 +133,12 @@ void MainWindowTest::setUpEdition()
 void MainWindowTest::TearDown()
 {
     WorkOrderWindow::destroyInstance();
-    fees::fPay::destroyInstance();
+    kalmor::fPay::destroyInstance();
     main_.reset();
     dunsel::workOrderWindow() = {};
     setWorkOrderHandoff({});
-    fees::context() = fees::FeeContext{};
-    context() = WorkOrderContext{};
+    kalmor::context() = kalmor::FeeContext{};
+    orderContext() = WorkOrderContext{};
     EditionTest::TearDown();
 }
 
@@ -145,7 +146,7 @@ WorkOrderWindow* MainWindowTest::window() const
 {
     if (desktop())
         return dunsel::fPaiGongDan::existing();
-    return workorders::fPaiGongDan::existing();
+    return kalmor::fPaiGongDan::existing();
 }
 
 } // namespace wotest

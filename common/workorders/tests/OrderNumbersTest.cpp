@@ -13,6 +13,7 @@
 
 using namespace tv;
 using namespace tv::workorders;
+using namespace tv::kalmor;
 
 namespace {
 

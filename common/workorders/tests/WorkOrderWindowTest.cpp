@@ -25,8 +25,8 @@ protected:
     {
         wotest::EditionTest::setUpEdition();
         if (!desktop()) {
-            WorkOrderContext& c = context();
-            c = WorkOrderContext{};
+            kalmor::WorkOrderContext& c = kalmor::orderContext();
+            c = kalmor::WorkOrderContext{};
             c.db = [this] { return &db(); };
             c.operatorName = [this] { return operator_; };
             c.checkRight = [](const QString&) { return true; };
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         w_.reset();
-        context() = WorkOrderContext{};
+        kalmor::orderContext() = kalmor::WorkOrderContext{};
         wotest::EditionTest::TearDown();
     }
 

@@ -6,7 +6,7 @@
 #include "Transaction.h"
 
 using namespace tv;
-using namespace tv::fees;
+using namespace tv::kalmor;
 using namespace feetest;
 
 namespace {

@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     main.resize(800, 600);
     main.move(0, 0);
     main.show();
-    tv::fees::fPay* pay = tv::fees::fPay::instance();
+    tv::kalmor::fPay* pay = tv::kalmor::fPay::instance();
     pay->setParent(nullptr);
     QMdiSubWindow* sub = window.mdi->addSubWindow(pay);
     sub->showMaximized();

@@ -29,13 +29,13 @@ public:
         main.setCentralWidget(mdi);
         main.statusBar()->addWidget(status, 1);
         tv::QtDialogs::setParentWidget(&main);
-        tv::installServerEdition(); // the receipt is a form of the edition, as the program installs it
+        tv::kalmor::installServerEdition(); // the receipt is a form of the edition, as the program installs it
 
         QPrinter& printer = tv::SystemPrinter::printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(receipts);
 
-        tv::fees::FeeContext& c = tv::fees::context();
+        tv::kalmor::FeeContext& c = tv::kalmor::context();
         c.db = [&db] { return &db; };
         c.operatorName = [] { return QStringLiteral("管理员"); };
         c.checkRight = [](const QString&) { return true; };

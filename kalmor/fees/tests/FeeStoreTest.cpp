@@ -10,7 +10,7 @@
 #include <thread>
 
 using namespace tv;
-using namespace tv::fees;
+using namespace tv::kalmor;
 using namespace feetest;
 
 namespace {

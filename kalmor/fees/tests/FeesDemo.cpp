@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), &main);
     f4->setContext(Qt::ApplicationShortcut);
     QObject::connect(f4, &QShortcut::activated, [&] {
-        tv::fees::fPay* pay = tv::fees::fPay::instance();
+        tv::kalmor::fPay* pay = tv::kalmor::fPay::instance();
         if (!sub) {
             pay->setParent(nullptr);
             sub = mdi->addSubWindow(pay);

@@ -76,20 +76,20 @@ int main(int argc, char** argv)
                       QStringLiteral("%1.01-%1.12").arg(y - 4 + i)});
     }
     tv::setProgramFolder(dir);
-    tv::fMain main;
-    tvtools::openLocalMain(main, tv::fees::registerFees);
+    tv::kalmor::fMain main;
+    tvtools::openLocalMain(main, tv::kalmor::registerFees);
     tv::Shared::sCZYName = tv::kAdminName;
     main.setGeometry(QApplication::primaryScreen()->geometry());
     main.show();
     QTimer::singleShot(300, &main, [&] {
         main.runCommand(QStringLiteral("mnuSFLR"));
-        tv::fees::fPay* pay = tv::fees::fPay::instance();
+        tv::kalmor::fPay* pay = tv::kalmor::fPay::instance();
         pay->txtHuHao->setText(QStringLiteral("000101"));
         pay->cmdSel->click();
     });
     if (!shot.isEmpty()) {
         QTimer::singleShot(1200, &main, [&] {
-            tv::fees::fPay* pay = tv::fees::fPay::instance();
+            tv::kalmor::fPay* pay = tv::kalmor::fPay::instance();
             QWidget* sub = pay->parentWidget();
             auto* mdi = main.findChild<QMdiArea*>();
             const QRect area(mdi->mapTo(&main, QPoint(0, 0)), mdi->viewport()->size());

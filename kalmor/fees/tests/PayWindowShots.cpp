@@ -58,14 +58,14 @@ void typeInto(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-void find(tv::fees::fPay* pay, const QString& huHao)
+void find(tv::kalmor::fPay* pay, const QString& huHao)
 {
     typeInto(pay->txtHuHao, huHao);
     enter(pay->txtHuHao);
 }
 
 // 收费 pressed until the charge is stored: the charge type, the months, the cash (as typed).
-void charge(tv::fees::fPay* pay, const QString& tendered)
+void charge(tv::kalmor::fPay* pay, const QString& tendered)
 {
     enter(pay->cmdPay);
     enter(pay->cboLei);
@@ -109,17 +109,17 @@ int main(int argc, char** argv)
     seed(dir);
     tvshots::startDay(QDate(2004, 1, 5));
 
-    tv::installServerEdition();
+    tv::kalmor::installServerEdition();
     tv::setProgramFolder(dir);
-    tv::fMain main;
-    tvtools::openLocalMain(main, tv::fees::registerFees);
+    tv::kalmor::fMain main;
+    tvtools::openLocalMain(main, tv::kalmor::registerFees);
     tv::Shared::sCZYName = tv::kAdminName;
     tvshots::ShotDialogs dialogs;
     dialogs.install(out);
     tvshots::showAt(main, round->size);
 
     main.runCommand(QStringLiteral("mnuSFLR"));
-    tv::fees::fPay* pay = tv::fees::fPay::instance();
+    tv::kalmor::fPay* pay = tv::kalmor::fPay::instance();
     QApplication::processEvents();
     saveWindow(pay, out, QStringLiteral("00-open"));
 
@@ -151,17 +151,17 @@ int main(int argc, char** argv)
     find(pay, QStringLiteral("001010"));
     saveWindow(pay, out, QStringLiteral("08-before-refusal"));
     {
-        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::localDataPath());
-        tv::fees::ChargeRequest r;
+        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::kalmor::localDataPath());
+        tv::kalmor::ChargeRequest r;
         r.huHao = QStringLiteral("001010");
         r.shownEnd = QDate(2003, 5, 31);
         r.newEnd = QDate(2003, 12, 31);
         r.day = tv::Clock::today();
-        r.period = tv::fees::periodText(QDate(2003, 6, 1), r.newEnd);
+        r.period = tv::kalmor::periodText(QDate(2003, 6, 1), r.newEnd);
         r.total = tv::Money::yuan(210);
         r.counter = 900;
         r.collector = QStringLiteral("另一收费员");
-        (void)tv::fees::FeeStore(*other).charge(r);
+        (void)tv::kalmor::FeeStore(*other).charge(r);
         other->close();
     }
     charge(pay, QStringLiteral("400"));

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace tv;
-using namespace tv::fees;
+using namespace tv::kalmor;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 using namespace tv;
-using namespace tv::fees;
+using namespace tv::kalmor;
 
 namespace {
 

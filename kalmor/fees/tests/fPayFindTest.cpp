@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 
 using namespace tv;
-using namespace tv::fees;
+using namespace tv::kalmor;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 
 using namespace tv;
-using namespace tv::fees;
+using namespace tv::kalmor;
 using namespace feetest;
 
 namespace {

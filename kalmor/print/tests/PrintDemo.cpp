@@ -40,7 +40,7 @@ QVariantList sample(int mode)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tv::installServerEdition();
+    tv::kalmor::installServerEdition();
     QTemporaryDir settings;
     tv::Settings::setFolder(settings.path());
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pdf");

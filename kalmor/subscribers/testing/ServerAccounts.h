@@ -38,11 +38,11 @@ inline void seedServerAccounts(tv::Db& db)
 class ServerAccountEnv {
 public:
     ServerAccountEnv(tv::Db& db, std::function<bool(const QString& right)> checkRight)
-        : users_(std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, tv::kUsersTable))),
-          areas_(std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(db, tv::kAreaTable))),
+        : users_(std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, tv::kalmor::kUsersTable))),
+          areas_(std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(db, tv::kalmor::kAreaTable))),
           system_(std::make_unique<tv::RecordSet>(tv::RecordSet::openTable(db, QStringLiteral("System"))))
     {
-        tv::SubscriberEnv& e = tv::subscriberEnv();
+        tv::kalmor::SubscriberEnv& e = tv::kalmor::subscriberEnv();
         e.cnn = &db;
         e.rsUsers = users_.get();
         e.rsAreas = areas_.get();
@@ -51,7 +51,7 @@ public:
     }
     ~ServerAccountEnv()
     {
-        if (tv::fNewUser* w = tv::fNewUser::instance(false)) {
+        if (tv::kalmor::fNewUser* w = tv::kalmor::fNewUser::instance(false)) {
             if (w->editing())
                 w->cmdCancel_Click();
             delete w;
@@ -59,7 +59,7 @@ public:
         delete tv::fQiYi::instance(false);
         delete tv::fAZRY::instance(false);
         tv::fAZRY::resetList();
-        tv::subscriberEnv() = tv::SubscriberEnv();
+        tv::kalmor::subscriberEnv() = tv::kalmor::SubscriberEnv();
     }
     ServerAccountEnv(const ServerAccountEnv&) = delete;
     ServerAccountEnv& operator=(const ServerAccountEnv&) = delete;

@@ -7,6 +7,7 @@
 #include "FeeStore.h"
 #include "Handoffs.h"
 #include "RecordSet.h"
+#include "RegisterSearch.h"
 #include "RegisterSubscribers.h"
 #include "RegisterTariffs.h"
 #include "ServerShared.h"
@@ -31,6 +32,7 @@
 #include <QTreeWidget>
 
 using namespace tv;
+using namespace tv::kalmor;
 using tvtest::dialogs;
 
 namespace {
@@ -77,7 +79,8 @@ protected:
 
         main = std::make_unique<fMain>();
         registerSubscriberWindows(*main);
-        tariffs::registerTariffs(*main);
+        registerSearchWindows(*main);
+        kalmor::registerTariffs(*main);
         main->resize(800, 600);
         main->show();
         QApplication::setActiveWindow(main.get());
@@ -89,7 +92,7 @@ protected:
             if (w->editing())
                 w->cmdCancel_Click();
         }
-        if (tariffs::fJiBue* w = tariffs::fJiBue::instance(false); w && w->editing())
+        if (kalmor::fJiBue* w = kalmor::fJiBue::instance(false); w && w->editing())
             w->cmdCancel_Click();
         QApplication::processEvents();
         delete fNewUser::instance(false);
@@ -97,13 +100,13 @@ protected:
         fFindUser::setBatchReceiver({});
         setWorkOrderHandoff({});
         delete fUser::instance(false);
-        delete tariffs::fSFLX::instance(false);
-        delete tariffs::fJiBue::instance(false);
+        delete kalmor::fSFLX::instance(false);
+        delete kalmor::fJiBue::instance(false);
         main.reset();
         Shared::closeData();
         Shared::sCZYName.clear();
         subscriberEnv() = SubscriberEnv();
-        tariffs::tariffEnv() = {};
+        kalmor::tariffEnv() = {};
         Clock::reset();
         tvtest::DbTest::TearDown();
     }
@@ -242,8 +245,8 @@ TEST_P(AccountInMainWindow, TheSearchActsOnTheSubscriberClickedNotOnTheOneTheAcc
     find->cmdYeWu->click();
     EXPECT_EQ(orders.started, QStringList{QStringLiteral("000102")});
     QStringList batch;
-    fFindUser::setBatchReceiver([&](const QList<fees::Subscriber>& rows, bool) {
-        for (const fees::Subscriber& r : rows)
+    fFindUser::setBatchReceiver([&](const QList<kalmor::Subscriber>& rows, bool) {
+        for (const kalmor::Subscriber& r : rows)
             batch << r.huHao;
     });
     find->cmdSouFei->click();
@@ -322,23 +325,23 @@ TEST_P(AccountInMainWindow, TheProgramEndsOnlyWhenEveryWindowAgrees)
         {"charge type being added",
          [this] {
              main->runCommand(QStringLiteral("mnuLeiXing"));
-             tariffs::fSFLX* w = tariffs::fSFLX::instance(false);
+             kalmor::fSFLX* w = kalmor::fSFLX::instance(false);
              w->cmdAdd->click();
              return static_cast<QWidget*>(w);
          },
          {Answer::Yes, Answer::No}, QStringLiteral("取消增加吗？"),
          [this] {
              dialogs().answer(Answer::Yes);
-             frameOf(tariffs::fSFLX::instance(false))->close();
+             frameOf(kalmor::fSFLX::instance(false))->close();
          }},
         {"subscriber type being added",
          [this] {
              main->runCommand(QStringLiteral("mnuJiBue"));
-             tariffs::fJiBue* w = tariffs::fJiBue::instance(false);
+             kalmor::fJiBue* w = kalmor::fJiBue::instance(false);
              w->cmdNew->click();
              return static_cast<QWidget*>(w);
          },
-         {Answer::Yes, Answer::OK}, kRefusal, [] { tariffs::fJiBue::instance(false)->cmdCancel_Click(); }},
+         {Answer::Yes, Answer::OK}, kRefusal, [] { kalmor::fJiBue::instance(false)->cmdCancel_Click(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,6 +27,7 @@
 #include <QTest>
 
 using namespace tv;
+using namespace tv::kalmor;
 using tvtest::dialogs;
 
 namespace {

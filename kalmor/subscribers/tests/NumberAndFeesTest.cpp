@@ -5,14 +5,14 @@
 
 using tv::Money;
 
-namespace tv {
+namespace tv::kalmor {
 void PrintTo(const Money& m, std::ostream* os) { *os << m.toExactString().toStdString(); }
-} // namespace tv
+} // namespace tv::kalmor
 
 TEST(SubscriberNumber, PrefixIsTwoDigitYearMonthDay)
 {
-    EXPECT_EQ(tv::huHaoDatePrefix(QDate(2003, 12, 5)), "031205");
-    EXPECT_EQ(tv::huHaoDatePrefix(QDate(2004, 1, 1)), "040101");
+    EXPECT_EQ(tv::kalmor::huHaoDatePrefix(QDate(2003, 12, 5)), "031205");
+    EXPECT_EQ(tv::kalmor::huHaoDatePrefix(QDate(2004, 1, 1)), "040101");
 }
 
 TEST(SubscriberNumber, RuleTable)
@@ -30,14 +30,14 @@ TEST(SubscriberNumber, RuleTable)
         {1234567, false, "1234567"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tv::makeHuHao(c.n, c.useDate, "040101"), QString::fromUtf8(c.expected))
+        EXPECT_EQ(tv::kalmor::makeHuHao(c.n, c.useDate, "040101"), QString::fromUtf8(c.expected))
             << c.n << " useDate=" << c.useDate;
 }
 
 namespace {
-tv::Tariff sampleTariff()
+tv::kalmor::Tariff sampleTariff()
 {
-    tv::Tariff t;
+    tv::kalmor::Tariff t;
     t.name = QStringLiteral("普通用户");
     t.zhuJiCZF = Money::yuan(300);
     t.fenJiCZF = Money::yuan(100);
@@ -48,7 +48,7 @@ tv::Tariff sampleTariff()
     return t;
 }
 
-QString texts(const tv::FeeResult& r)
+QString texts(const tv::kalmor::FeeResult& r)
 {
     QStringList out;
     for (const auto& b : r.boxes)
@@ -56,7 +56,7 @@ QString texts(const tv::FeeResult& r)
     return out.join(u' ');
 }
 
-Money total(const tv::FeeResult& r)
+Money total(const tv::kalmor::FeeResult& r)
 {
     Money s;
     for (const auto& b : r.boxes)
@@ -98,7 +98,7 @@ TEST(InstallFees, WorkedCases)
         {QDate(y, 11, 5), QDate(y + 1, 2, 28), 25, "1", "2", 4, "300 200 50 40 60 40", 690},
     };
     for (const Case& c : cases) {
-        auto r = tv::calcFees(sampleTariff(), c.mainSets, c.extSets, c.installed, c.end, c.calcDate);
+        auto r = tv::kalmor::calcFees(sampleTariff(), c.mainSets, c.extSets, c.installed, c.end, c.calcDate);
         EXPECT_EQ(r.months, c.months) << c.installed.toString() << " " << c.end.toString();
         EXPECT_EQ(texts(r), QString::fromUtf8(c.boxes)) << c.installed.toString();
         EXPECT_EQ(total(r), Money::yuan(c.total)) << c.installed.toString();
@@ -107,43 +107,43 @@ TEST(InstallFees, WorkedCases)
 
 TEST(InstallFees, FractionalRatesStayExact)
 {
-    tv::Tariff t = sampleTariff();
+    tv::kalmor::Tariff t = sampleTariff();
     t.zhuJiWHF = Money::parse("15.5");
     t.fenJiWHF = Money::parse("12.3");
-    auto r = tv::calcFees(t, "3", "7", QDate(2026, 1, 1), QDate(2026, 12, 31), 25);
-    EXPECT_EQ(r.boxes[tv::ZhuJiWHF], Money::parse("558"));   // 15.5 x 12 x 3
-    EXPECT_EQ(r.boxes[tv::FenJiWHF], Money::parse("1033.2")); // 12.3 x 12 x 7
+    auto r = tv::kalmor::calcFees(t, "3", "7", QDate(2026, 1, 1), QDate(2026, 12, 31), 25);
+    EXPECT_EQ(r.boxes[tv::kalmor::ZhuJiWHF], Money::parse("558"));   // 15.5 x 12 x 3
+    EXPECT_EQ(r.boxes[tv::kalmor::FenJiWHF], Money::parse("1033.2")); // 12.3 x 12 x 7
 }
 
 TEST(InstallFees, MissingTariffOrRateLeavesBoxes)
 {
-    auto none = tv::calcFees(std::nullopt, "1", "1", QDate(2026, 3, 10), QDate(2026, 12, 31), 25);
+    auto none = tv::kalmor::calcFees(std::nullopt, "1", "1", QDate(2026, 3, 10), QDate(2026, 12, 31), 25);
     EXPECT_EQ(none.months, 10);
     for (const auto& b : none.boxes)
         EXPECT_FALSE(b.has_value());
 
-    tv::Tariff t = sampleTariff();
+    tv::kalmor::Tariff t = sampleTariff();
     t.fenJiCLF.reset();
-    auto r = tv::calcFees(t, "1", "1", QDate(2026, 3, 10), QDate(2026, 12, 31), 25);
-    EXPECT_FALSE(r.boxes[tv::FenJiCLF].has_value());
-    EXPECT_EQ(r.boxes[tv::ZhuJiWHF], Money::yuan(150));
+    auto r = tv::kalmor::calcFees(t, "1", "1", QDate(2026, 3, 10), QDate(2026, 12, 31), 25);
+    EXPECT_FALSE(r.boxes[tv::kalmor::FenJiCLF].has_value());
+    EXPECT_EQ(r.boxes[tv::kalmor::ZhuJiWHF], Money::yuan(150));
 }
 
 TEST(InstallFees, SumCountsTheAmountsAndNothingElse)
 {
-    EXPECT_EQ(tv::sumFeeTexts({"300", "100", "50", "20", "150", "50"}), Money::yuan(670));
+    EXPECT_EQ(tv::kalmor::sumFeeTexts({"300", "100", "50", "20", "150", "50"}), Money::yuan(670));
     // "2o" is not 2 and "-1" no fee: until saving refuses them they count as 0.
-    EXPECT_EQ(tv::sumFeeTexts({"80元", "", "abc", "0.1", "2o", "-1"}), Money::parse("80.1"));
+    EXPECT_EQ(tv::kalmor::sumFeeTexts({"80元", "", "abc", "0.1", "2o", "-1"}), Money::parse("80.1"));
 }
 
 TEST(InstallFees, OpeningPeriodStartMatchesMonthCount)
 {
-    EXPECT_EQ(tv::openingPeriodStart(QDate(2026, 3, 10), 25), QDate(2026, 3, 10));
-    EXPECT_EQ(tv::openingPeriodStart(QDate(2026, 3, 28), 25), QDate(2026, 4, 1));
-    EXPECT_EQ(tv::openingPeriodStart(QDate(2026, 12, 28), 25), QDate(2027, 1, 1));
+    EXPECT_EQ(tv::kalmor::openingPeriodStart(QDate(2026, 3, 10), 25), QDate(2026, 3, 10));
+    EXPECT_EQ(tv::kalmor::openingPeriodStart(QDate(2026, 3, 28), 25), QDate(2026, 4, 1));
+    EXPECT_EQ(tv::kalmor::openingPeriodStart(QDate(2026, 12, 28), 25), QDate(2027, 1, 1));
     for (QDate installed : {QDate(2026, 3, 10), QDate(2026, 3, 28)}) {
         const QDate end(2026, 12, 31);
-        EXPECT_EQ(tv::monthsInclusive(tv::openingPeriodStart(installed, 25), end),
-                  tv::maintenanceMonths(installed, end, 25));
+        EXPECT_EQ(tv::monthsInclusive(tv::kalmor::openingPeriodStart(installed, 25), end),
+                  tv::kalmor::maintenanceMonths(installed, end, 25));
     }
 }

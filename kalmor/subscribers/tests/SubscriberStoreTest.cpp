@@ -10,6 +10,7 @@
 #include <thread>
 
 using namespace tv;
+using namespace tv::kalmor;
 
 namespace {
 

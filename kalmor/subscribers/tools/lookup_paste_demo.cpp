@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "FeeContext.h"
 #include "FeesModule.h"
+#include "RegisterSearch.h"
 #include "RegisterSubscribers.h"
 #include "Routines.h"
 #include "Settings.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 
 using namespace tv;
+using namespace tv::kalmor;
 using tvtools::settle;
 
 namespace {
@@ -98,8 +100,9 @@ int main(int argc, char** argv)
     QtDialogs::setParentWidget(&main);
     main.setWindowTitle(kAppName);
     registerSubscriberWindows(main);
-    fees::registerFees(main);
-    fees::context().status = [](const QString& text) { tv::setStatus(text); };
+    registerSearchWindows(main);
+    kalmor::registerFees(main);
+    kalmor::context().status = [](const QString& text) { tv::setStatus(text); };
     main.resize(1260, 880);
     main.show();
     settle();

@@ -15,6 +15,7 @@
 #include "FeeContext.h"
 #include "FeesModule.h"
 #include "ListMenu.h"
+#include "RegisterSearch.h"
 #include "RegisterSubscribers.h"
 #include "Routines.h"
 #include "Settings.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     tvtools::useCjkFont();
 
     using namespace tv;
+    using namespace tv::kalmor;
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     setProgramFolder(dir);
     try {
@@ -60,10 +62,11 @@ int main(int argc, char** argv)
     // The list popup and the toolbar's print and export commands, as in the program.
     installListCommands(main, main.menuExtras());
     registerSubscriberWindows(main);
-    fees::registerFees(main);
+    registerSearchWindows(main);
+    kalmor::registerFees(main);
     // The fee module's status hook names its own setStatus and so calls itself; point it at the
     // status panel until that is mended there.
-    fees::context().status = [](const QString& text) { tv::setStatus(text); };
+    kalmor::context().status = [](const QString& text) { tv::setStatus(text); };
     main.resize(1260, 880);
     main.show();
     const QString command = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("mnuNewUser");

@@ -28,6 +28,7 @@
 #include <QPushButton>
 
 using namespace tv;
+using namespace tv::kalmor;
 
 namespace {
 
@@ -61,8 +62,8 @@ protected:
         e.checkRight = [](const QString&) { return true; };
 
         main = std::make_unique<fMain>();
-        workorders::registerWorkOrders(*main);
-        workorders::WorkOrderContext& w = workorders::context();
+        kalmor::registerWorkOrders(*main);
+        kalmor::WorkOrderContext& w = kalmor::orderContext();
         w.db = [this] { return &db(); };
         w.operatorName = [] { return QStringLiteral("收费员甲"); };
         w.checkRight = [](const QString&) { return true; };
@@ -70,13 +71,13 @@ protected:
         w.printOrder = [](const QVariantList&, bool) {};
         w.showInMain = [](QWidget* window) { window->show(); };
 
-        fees::FeeContext& c = fees::context();
-        c = fees::FeeContext{};
+        kalmor::FeeContext& c = kalmor::context();
+        c = kalmor::FeeContext{};
         c.db = [this] { return &db(); };
         c.operatorName = [] { return QStringLiteral("收费员甲"); };
         c.checkRight = [](const QString&) { return true; };
         c.printReceipt = [this](const QVariantList& v, bool) { printed = v; };
-        fees::registerOpeningFees();
+        kalmor::registerOpeningFees();
     }
 
     void TearDown() override
@@ -86,12 +87,12 @@ protected:
                 w->cmdCancel_Click();
             delete w;
         }
-        workorders::fPaiGongDan::destroyInstance();
-        fees::fPay::destroyInstance();
-        fees::context() = fees::FeeContext{};
+        kalmor::fPaiGongDan::destroyInstance();
+        kalmor::fPay::destroyInstance();
+        kalmor::context() = kalmor::FeeContext{};
         setPaymentHandoff({});
         setWorkOrderHandoff({});
-        workorders::context() = workorders::WorkOrderContext{};
+        kalmor::orderContext() = kalmor::WorkOrderContext{};
         main.reset();
         subscriberEnv() = SubscriberEnv();
         users.reset();
@@ -134,7 +135,7 @@ protected:
     }
 
     // Presses 收费 with every prompt passed, the money handed over, and the receipt printed.
-    void charge(fees::fPay* pay)
+    void charge(kalmor::fPay* pay)
     {
         pay->cboLei->setProperty("Tag", "T");
         pay->txtJiaoLai->setText(QStringLiteral("700"));
@@ -146,9 +147,9 @@ protected:
     // The stored charge and the printed receipt agree, to the fen, on the opening of 000041.
     void expectOpeningStoredAndPrinted()
     {
-        const QList<fees::ChargeRow> h = fees::FeeStore(db()).history(QStringLiteral("000041"));
+        const QList<kalmor::ChargeRow> h = kalmor::FeeStore(db()).history(QStringLiteral("000041"));
         ASSERT_EQ(h.size(), 1);
-        const fees::ChargeRow& row = h.first();
+        const kalmor::ChargeRow& row = h.first();
         EXPECT_EQ(row.period, QStringLiteral("2026.03-2026.12"));
         EXPECT_EQ(row.mainFee.toExactString(), QStringLiteral("150.0000"));
         EXPECT_EQ(row.extFee.toExactString(), QStringLiteral("50.0000"));
@@ -189,7 +190,7 @@ protected:
 TEST_P(OpeningChargeTest, OpeningFeesAreCollectedThroughTheHandOffOnce)
 {
     openAccount(Answer::No); // Enter: on to the opening fees
-    fees::fPay* pay = fees::fPay::instance();
+    kalmor::fPay* pay = kalmor::fPay::instance();
     ASSERT_TRUE(pay->bIsFind);
     EXPECT_TRUE(pay->opening());
     EXPECT_EQ(pay->txtHuHao->text(), QStringLiteral("000041"));
@@ -217,13 +218,13 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedThroughTheHandOffOnce)
     pay->cmdPay->click();
     EXPECT_EQ(tvtest::dialogs().messages(),
               QStringList{QStringLiteral("新的终止日期早于用户原来的终止日期(2026-12-31)，不能收费!")});
-    EXPECT_EQ(fees::FeeStore(db()).history(QStringLiteral("000041")).size(), 1);
+    EXPECT_EQ(kalmor::FeeStore(db()).history(QStringLiteral("000041")).size(), 1);
 }
 
 TEST_P(OpeningChargeTest, OpeningFeesAreCollectedAfterTheWorkOrder)
 {
     openAccount(Answer::Yes); // a work order first
-    workorders::fPaiGongDan* w = workorders::fPaiGongDan::instance();
+    kalmor::fPaiGongDan* w = kalmor::fPaiGongDan::instance();
     ASSERT_TRUE(w->bEditing);
     EXPECT_EQ(w->txtLiuShuiHao->text(), QStringLiteral("000041"));
     EXPECT_EQ(w->cboLeiXing->currentText(), QStringLiteral("开户"));
@@ -234,7 +235,7 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedAfterTheWorkOrder)
         w->CmdNew_Click();
     ASSERT_FALSE(w->bEditing);
 
-    fees::fPay* pay = fees::fPay::instance();
+    kalmor::fPay* pay = kalmor::fPay::instance();
     ASSERT_TRUE(pay->bIsFind);
     EXPECT_TRUE(pay->opening());
     EXPECT_EQ(pay->cboLei->currentText(), QStringLiteral("开户费用"));
@@ -247,12 +248,12 @@ TEST_P(OpeningChargeTest, OpeningFeesAreCollectedAfterTheWorkOrder)
 
     // Charged, the account takes the opening route no more: a later opening order is charged as
     // any business is, from his end date on.
-    workorders::ChargeHandoff again;
+    kalmor::ChargeHandoff again;
     again.huHao = QStringLiteral("000041");
     again.type = QStringLiteral("开户");
     again.oldSets = 1;
     tvtest::dialogs().answer(Answer::OK); // 开户费 is no charge type of this office
-    workorders::context().collectCharge(again);
+    kalmor::orderContext().collectCharge(again);
     EXPECT_FALSE(pay->opening());
     EXPECT_EQ(pay->dtpStart->date(), QDate(2027, 1, 1));
 }
@@ -265,14 +266,14 @@ TEST_P(OpeningChargeTest, InstalledAfterTheCutOffOfItsLastMonthItPaysTheOpeningF
     ASSERT_FALSE(w->editing());
     EXPECT_EQ(w->lblSUM->text(), QStringLiteral("470"));
 
-    fees::fPay* pay = fees::fPay::instance();
+    kalmor::fPay* pay = kalmor::fPay::instance();
     ASSERT_TRUE(pay->opening());
     EXPECT_EQ(pay->txtMonth->text(), QStringLiteral("0"));
     EXPECT_EQ(pay->lblYingJiao->text(), QStringLiteral("470"));
     tvtest::dialogs().clearShown();
     charge(pay);
     EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("收费记录已被系统保存!打印收费记录吗?")});
-    const QList<fees::ChargeRow> h = fees::FeeStore(db()).history(QStringLiteral("000041"));
+    const QList<kalmor::ChargeRow> h = kalmor::FeeStore(db()).history(QStringLiteral("000041"));
     ASSERT_EQ(h.size(), 1);
     EXPECT_EQ(h[0].total.toExactString(), QStringLiteral("470.0000"));
     EXPECT_TRUE(h[0].mainFee.isZero());
@@ -290,7 +291,7 @@ TEST_P(OpeningChargeTest, InstalledAfterTheCutOffOfItsLastMonthItPaysTheOpeningF
     pay->txtJiaoLai->setProperty("Tag", "T");
     pay->cmdPay->click();
     EXPECT_EQ(tvtest::dialogs().messages(), QStringList{QStringLiteral("缴费月数必须大于0，请重新选择缴费起止日期!")});
-    EXPECT_EQ(fees::FeeStore(db()).history(QStringLiteral("000041")).size(), 1);
+    EXPECT_EQ(kalmor::FeeStore(db()).history(QStringLiteral("000041")).size(), 1);
 }
 
 TV_INSTANTIATE_DB_TEST(OpeningChargeTest);

@@ -13,6 +13,7 @@
 
 using namespace tv;
 using namespace tv::workorders;
+using namespace tv::kalmor;
 using namespace ordertest;
 
 namespace {
@@ -25,7 +26,7 @@ TEST_P(OrderNumbersTest, ACounterSettingThatIsNoPlainNumberStoresNoOrder)
     for (const QString& bad : {QStringLiteral("-5"), QStringLiteral("99999999999999999999"), QStringLiteral("1e300"),
                                QStringLiteral("12a"), QStringLiteral("1234567890123456789")}) {
         Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), bad);
-        WorkOrderContext& c = context();
+        WorkOrderContext& c = orderContext();
         c = WorkOrderContext{};
         c.db = [this] { return &db(); };
         c.operatorName = [] { return QStringLiteral("管理员"); };
@@ -44,7 +45,7 @@ TEST_P(OrderNumbersTest, ACounterSettingThatIsNoPlainNumberStoresNoOrder)
             for (int i = 0; i < 12 && w.bEditing && tvtest::dialogs().pending(); ++i)
                 w.CmdNew_Click();
         }
-        context() = WorkOrderContext{};
+        orderContext() = WorkOrderContext{};
         // The error box names the setting when the order is to be stored; nothing is stored.
         const QString shown = tvtest::dialogs().messages().value(0);
         EXPECT_TRUE(shown.contains(QStringLiteral("PaiGongDanNum")) && shown.contains(bad)) << shown;

@@ -6,6 +6,7 @@
 
 using namespace tv;
 using namespace tv::workorders;
+using namespace tv::kalmor;
 using namespace ordertest;
 
 namespace {

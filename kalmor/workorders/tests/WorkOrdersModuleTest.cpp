@@ -19,6 +19,7 @@
 
 using namespace tv;
 using namespace tv::workorders;
+using namespace tv::kalmor;
 using namespace ordertest;
 
 namespace {
@@ -32,18 +33,18 @@ protected:
             return;
         main = std::make_unique<fMain>();
         registerWorkOrders(*main);
-        context().db = [this] { return &db(); };
-        context().checkRight = [](const QString&) { return true; };
+        orderContext().db = [this] { return &db(); };
+        orderContext().checkRight = [](const QString&) { return true; };
     }
     void TearDown() override
     {
         fPaiGongDan::destroyInstance();
-        fees::fPay::destroyInstance();
-        fees::context() = fees::FeeContext{};
+        kalmor::fPay::destroyInstance();
+        kalmor::context() = kalmor::FeeContext{};
         main.reset();
         setWorkOrderHandoff({});
-        fees::context().startWorkOrder = {};
-        context() = WorkOrderContext{};
+        kalmor::context().startWorkOrder = {};
+        orderContext() = WorkOrderContext{};
         OrderTest::TearDown();
     }
     std::unique_ptr<fMain> main;
@@ -68,8 +69,8 @@ TEST_P(WorkOrdersModuleTest, NewAccountStartsAnOpeningOrderInTheMainWindow)
 
 TEST_P(WorkOrdersModuleTest, PaymentWindowFillsTheSubscriberBoxes)
 {
-    ASSERT_TRUE(fees::context().startWorkOrder);
-    fees::context().startWorkOrder({QStringLiteral("A2"), QStringLiteral("李四"), QStringLiteral("5552"), QStringLiteral("居民"),
+    ASSERT_TRUE(kalmor::context().startWorkOrder);
+    kalmor::context().startWorkOrder({QStringLiteral("A2"), QStringLiteral("李四"), QStringLiteral("5552"), QStringLiteral("居民"),
                                     QStringLiteral("西街2号")});
     fPaiGongDan* w = fPaiGongDan::instance();
     EXPECT_TRUE(w->bEditing);
@@ -99,8 +100,8 @@ TEST_P(WorkOrdersModuleTest, ComingBackToTheWindowMeansTheSubscriberIsLookedUpAg
 
 TEST_P(WorkOrdersModuleTest, ChargeHandoffLoadsThePaymentWindow)
 {
-    fees::context().db = [this] { return &db(); };
-    fees::context().checkRight = [](const QString&) { return true; };
+    kalmor::context().db = [this] { return &db(); };
+    kalmor::context().checkRight = [](const QString&) { return true; };
     db().exec(QStringLiteral("INSERT INTO \"收费类型\" (\"类型名称\", \"收费金额\") VALUES (?, ?), (?, ?)"),
               {QStringLiteral("报停费"), Money::yuan(10).toSql(), QStringLiteral("迁户费"), Money::yuan(30).toSql()});
     // A split move: the old subscriber is charged, the split-off one renewed with him.
@@ -110,8 +111,8 @@ TEST_P(WorkOrdersModuleTest, ChargeHandoffLoadsThePaymentWindow)
     move.oldSets = 3;
     move.setsText = QStringLiteral("1");
     move.newHuHao = QStringLiteral("000042");
-    context().collectCharge(move);
-    fees::fPay* pay = fees::fPay::instance();
+    orderContext().collectCharge(move);
+    kalmor::fPay* pay = kalmor::fPay::instance();
     EXPECT_TRUE(pay->bIsFind);
     EXPECT_EQ(pay->txtName->text(), QStringLiteral("李四"));
     EXPECT_EQ(pay->secondSubscriber(), QStringLiteral("000042"));
@@ -125,7 +126,7 @@ TEST_P(WorkOrdersModuleTest, ChargeHandoffLoadsThePaymentWindow)
     stop.oldSets = 1;
     stop.setsText = QStringLiteral("1");
     stop.newHuHao = QString();
-    context().collectCharge(stop);
+    orderContext().collectCharge(stop);
     EXPECT_EQ(pay->txtName->text(), QStringLiteral("张三"));
     EXPECT_EQ(pay->lblZhuJi->text(), QStringLiteral("1"));
     EXPECT_EQ(pay->dtpStart->date(), QDate(2026, 5, 14));

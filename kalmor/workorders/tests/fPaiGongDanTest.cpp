@@ -16,6 +16,7 @@
 
 using namespace tv;
 using namespace tv::workorders;
+using namespace tv::kalmor;
 using namespace ordertest;
 
 namespace {
@@ -27,7 +28,7 @@ protected:
         OrderTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        WorkOrderContext& c = context();
+        WorkOrderContext& c = orderContext();
         c = WorkOrderContext{};
         c.db = [this] { return &db(); };
         c.operatorName = [this] { return operator_; };
@@ -45,7 +46,7 @@ protected:
     void TearDown() override
     {
         w.reset();
-        context() = WorkOrderContext{};
+        orderContext() = WorkOrderContext{};
         OrderTest::TearDown();
     }
 
@@ -200,7 +201,7 @@ TEST_P(WorkOrderWindowTest, CancelKeepsTheNumberAndTheNextOrderStartsWithTheLast
 
 TEST_P(WorkOrderWindowTest, FailedSaveKeepsTheTypedOrder)
 {
-    context().showError = {}; // the real error box, scripted
+    orderContext().showError = {}; // the real error box, scripted
     startFor(QStringLiteral("000003"), QStringLiteral("复机"));
     w->txtLianXiRen->setText(QStringLiteral("王太太"));
     db().execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = '000003'")); // gone meanwhile
@@ -585,7 +586,7 @@ TEST_P(WorkOrderWindowTest, SuspendingASuspendedSubscriberIsRefused)
 
 TEST_P(WorkOrderWindowTest, ASubscriberSuspendedByAnotherDeskSinceTheLoadIsNotSuspendedAgain)
 {
-    context().showError = {}; // the real error box, scripted
+    orderContext().showError = {}; // the real error box, scripted
     startFor(QStringLiteral("000001"), QStringLiteral("报停"));
     w->txtLianXiRen->setText(QStringLiteral("张太太"));
     db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"接通状态\" = 0 WHERE \"户号\" = '000001'"));
@@ -657,7 +658,7 @@ TEST_P(WorkOrderWindowTest, SearchListsOrdersAndSortsByColumn)
     // The list is a window of the main window's own, which keeps it above the main window.
     QWidget main;
     main.show();
-    context().mainWindow = [&main] { return &main; };
+    orderContext().mainWindow = [&main] { return &main; };
     tvtest::dialogs().type(QStringLiteral("名"));
     w->cmdFind_Click();
     ASSERT_TRUE(w->findWindow());

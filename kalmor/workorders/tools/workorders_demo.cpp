@@ -87,7 +87,7 @@ void press(QPushButton* b, int times = 1)
     }
 }
 
-void scenes(tv::workorders::fPaiGongDan* w)
+void scenes(tv::kalmor::fPaiGongDan* w)
 {
     w->window()->activateWindow();
     shoot(QStringLiteral("browsing"));
@@ -115,7 +115,7 @@ void scenes(tv::workorders::fPaiGongDan* w)
     w->txtBeiZhu->setText(QStringLiteral("下午上门"));
     press(w->cmdNew); // stored: the print question and the payment window follow
     shoot(QStringLiteral("move-saved"));
-    tv::fMain::instance()->showChild(w, false);
+    tv::kalmor::fMain::instance()->showChild(w, false);
     // The order looked up by its number, then the delete-all question (answered No).
     w->txtGongdanBanHao->setText(w->txtGongdanBanHao->text());
     w->txtGongdanBanHao_KeyUp();
@@ -167,19 +167,19 @@ int main(int argc, char** argv)
     ShotDialogs shotDialogs;
     if (shots)
         tv::Dialogs::install(&shotDialogs);
-    tv::fMain main;
+    tv::kalmor::fMain main;
     tv::QtDialogs::setParentWidget(&main);
     tv::Shared::sCZYName = QStringLiteral("管理员");
     QPrinter& printer = tv::SystemPrinter::printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir + QStringLiteral("/order.pdf"));
 
-    tv::workorders::registerWorkOrders(main);
-    tv::fees::context().db = [&] { return db.get(); };
-    tv::fees::context().checkRight = [](const QString&) { return true; };
-    tv::fees::context().showInMain = [&main](QWidget* child) { main.showChild(child, false); };
-    tv::fees::context().mainWindow = [&main] { return static_cast<QWidget*>(&main); };
-    tv::workorders::WorkOrderContext& c = tv::workorders::context();
+    tv::kalmor::registerWorkOrders(main);
+    tv::kalmor::context().db = [&] { return db.get(); };
+    tv::kalmor::context().checkRight = [](const QString&) { return true; };
+    tv::kalmor::context().showInMain = [&main](QWidget* child) { main.showChild(child, false); };
+    tv::kalmor::context().mainWindow = [&main] { return static_cast<QWidget*>(&main); };
+    tv::kalmor::WorkOrderContext& c = tv::kalmor::orderContext();
     c.db = [&] { return db.get(); };
     c.checkRight = [](const QString&) { return true; };
     c.writeLog = [](const QString&, bool) {};
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     main.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     main.show();
     main.activateWindow();
-    auto* w = tv::workorders::showWorkOrderWindow();
+    auto* w = tv::kalmor::showWorkOrderWindow();
     if (shots) {
         QTimer::singleShot(300, [w] {
             scenes(w);

@@ -1,9 +1,0 @@
-#pragma once
-// What the server edition hands the shared code at start-up: its printed layouts and the words
-// its lists write for coded fields.
-
-namespace tv {
-
-void installServerEdition();
-
-} // namespace tv
