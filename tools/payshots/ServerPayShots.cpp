@@ -13,7 +13,7 @@
 //          shown and used at the counter
 // Pictures are of the window alone in its frame (no status-bar clock): OUT/NN-step.png. Every box
 // goes to OUT/boxes.txt, every receipt to OUT/receipt-N.pdf, the stored rows to OUT/rows.txt.
-// Only the lines under "what differs between builds" name the program's classes.
+// Only the lines under "what differs between builds" name the edition's own classes.
 
 #include "Clock.h"
 #include "Db.h"
@@ -26,7 +26,8 @@
 #include "RegisterSubscribers.h"
 #include "ServerEdition.h"
 #include "ServerShared.h"
-#include "ServerToolSupport.h"
+#include "ListMenu.h"
+#include "ToolSupport.h"
 #include "Settings.h"
 #include "Shared.h"
 #include "ShotSupport.h"
@@ -45,31 +46,60 @@
 #include <QTimer>
 #include <functional>
 
-// ---- what differs between builds: the program's wiring, named in one place ----
+// ---- what differs between builds ----
+// The edition's own classes live in tv, tv::fees and tv::workorders in older trees and in
+// tv::kalmor in newer ones: each is named through `edition`, which looks in all of them, so the
+// same source builds on both.
+namespace tv::fees {}
+namespace tv::workorders {}
+namespace tv::kalmor {}
 namespace edition {
-using MainWindow = tv::fMain;
-inline void install() { tv::installServerEdition(); }
-inline void wire(MainWindow& main)
+using namespace tv;
+using namespace tv::fees;
+using namespace tv::workorders;
+using namespace tv::kalmor;
+} // namespace edition
+namespace wiring {
+using MainWindow = edition::fMain;
+inline void install() { edition::installServerEdition(); }
+// The main window as the program sets it up around the login (the parent of every dialog, the
+// list commands, the subscriber, fee and work-order commands), then the local data of the
+// program folder opened as the login opens it when the clerk chose the local file, with the
+// recordsets the subscriber and work-order windows read.
+inline void openLocalMain(MainWindow& main)
 {
-    tv::registerSubscriberWindows(main);
-    tv::fees::registerFees(main);
-    tv::workorders::registerWorkOrders(main);
+    tv::QtDialogs::setParentWidget(&main);
+    edition::installListCommands(main, main.menuExtras());
+    edition::registerSubscriberWindows(main);
+    edition::registerFees(main);
+    edition::registerWorkOrders(main);
+    edition::ServerShared::printDb = tv::Db::openLocal(edition::printDataPath());
+    edition::ServerShared::bLocalDb = true;
+    tvtools::openSession(tv::Db::openLocal(edition::localDataPath()));
+    tv::Db& db = *tv::Shared::cnn;
+    tv::Shared::rsSystem = tvtools::openTable(db, QStringLiteral("System"));
+    edition::ServerShared::rsUserType = tvtools::openTable(db, QStringLiteral("用户类型"));
+    edition::ServerShared::rsUsers = std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("用户资料")));
+    edition::ServerShared::rsProjects =
+        std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("工程申请")));
+    edition::ServerShared::rsAreas = tvtools::openTable(db, QStringLiteral("区域"));
 }
+inline QString localDataPath() { return edition::localDataPath(); }
 // Another desk's charge, stored on its own connection as that desk stores it.
 inline void chargeElsewhere(tv::Db& db, const QString& huHao, const QDate& shownEnd, const QDate& newEnd, int yuan)
 {
-    tv::fees::ChargeRequest r;
+    edition::ChargeRequest r;
     r.huHao = huHao;
     r.shownEnd = shownEnd;
     r.newEnd = newEnd;
     r.day = tv::Clock::today();
-    r.period = tv::fees::periodText(shownEnd.addDays(1), newEnd);
+    r.period = edition::periodText(shownEnd.addDays(1), newEnd);
     r.total = tv::Money::yuan(yuan);
     r.counter = 900;
     r.collector = QStringLiteral("另一收费员");
-    (void)tv::fees::FeeStore(db).charge(r);
+    (void)edition::FeeStore(db).charge(r);
 }
-} // namespace edition
+} // namespace wiring
 
 namespace {
 
@@ -94,17 +124,6 @@ void seed(const QString& dir)
                             "('000102', '李四', 'A102', '城西', '西街5号', '5551002', '居民', '2003-03-31', 1, 0, 0, 1, '2000-01-01'), "
                             "('001010', '王五', 'B107', '城东', '东街2号', '5552001', '单位', '2003-05-31', 1, 0, 0, 1, '2000-01-01'), "
                             "('000104', '赵六', 'A104', '城东', '东街4号', '5551004', '居民', '2003-11-30', 1, 1, 3.5, 1, '2000-01-01')"));
-}
-
-// The register, the types, the areas and the work orders the subscriber and work-order windows
-// read, opened as the login opens them.
-void openRegister()
-{
-    tv::Db& db = *tv::Shared::cnn;
-    tv::ServerShared::rsUserType = tvtools::openTable(db, QStringLiteral("用户类型"));
-    tv::ServerShared::rsUsers = std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("用户资料")));
-    tv::ServerShared::rsProjects = std::make_unique<tv::RecordSet>(tv::RecordSet::openPaged(db, QStringLiteral("工程申请")));
-    tv::ServerShared::rsAreas = tvtools::openTable(db, QStringLiteral("区域"));
 }
 
 // The boxes answered as ShotDialogs does, but the account window's question after a save (fill a
@@ -135,7 +154,7 @@ T* child(QWidget* w, const char* name)
 }
 
 // The window in front after a menu command or a button opened it.
-QWidget* front(edition::MainWindow& main)
+QWidget* front(wiring::MainWindow& main)
 {
     QApplication::processEvents();
     QMdiSubWindow* sub = main.mdiArea->activeSubWindow();
@@ -244,11 +263,10 @@ int main(int argc, char** argv)
     seed(dir);
     tvshots::startDay(QDate(2004, 1, 5));
 
-    edition::install();
+    wiring::install();
     tv::setProgramFolder(dir);
-    edition::MainWindow main;
-    tvtools::openLocalMain(main, edition::wire);
-    openRegister();
+    wiring::MainWindow main;
+    wiring::openLocalMain(main);
     tv::Shared::sCZYName = tv::kAdminName;
     Dialogs dialogs;
     dialogs.install(out);
@@ -285,8 +303,8 @@ int main(int argc, char** argv)
     find(pay, QStringLiteral("001010"));
     shot(pay, "08-before-refusal");
     {
-        std::unique_ptr<tv::Db> other = tv::Db::openLocal(tv::localDataPath());
-        edition::chargeElsewhere(*other, QStringLiteral("001010"), QDate(2003, 5, 31), QDate(2003, 12, 31), 210);
+        std::unique_ptr<tv::Db> other = tv::Db::openLocal(wiring::localDataPath());
+        wiring::chargeElsewhere(*other, QStringLiteral("001010"), QDate(2003, 5, 31), QDate(2003, 12, 31), 210);
         other->close();
     }
     charge(pay, QStringLiteral("400"));
