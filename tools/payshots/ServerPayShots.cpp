@@ -8,9 +8,10 @@
 //          and its undo; a refusal after another desk charged the subscriber meanwhile, the reload
 //   10-13  a new account entered in the account window, saved, its opening fees taken over into
 //          the payment window (the save's question answered No) and charged
-//   14-16  a work order (迁户) entered in the work-order window, its 收费 button, the charge
-//   17-21  the batch charge in the found-subscribers list, then the receipt counter it left
-//          shown and used at the counter
+//   14-17  a work order (迁户) entered in the work-order window and stored, its 收费 button, the
+//          business charge
+//   18-23  the batch charge in the found-subscribers list (its pictures are of the list alone),
+//          then the receipt counter it left, shown for the next subscriber and used at the counter
 // Pictures are of the window alone in its frame (no status-bar clock): OUT/NN-step.png. Every box
 // goes to OUT/boxes.txt, every receipt to OUT/receipt-N.pdf, the stored rows to OUT/rows.txt.
 // Only the lines under "what differs between builds" name the edition's own classes.
