@@ -205,16 +205,12 @@ void PayWindow::SetEdit(bool bEdit)
     } else {
         for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui})
             e->setEnabled(false);
-        closedToTyping();
         cmdPay->setEnabled(false);
         bIsFind = false;
     }
-    if (edition_.groundsFollowTyping) {
-        for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui})
-            setBackground(e, e->isEnabled());
-    }
     for (QWidget* w : needSubscriber)
         w->setEnabled(bIsFind);
+    typingSet(bEdit);
 }
 
 // ---- 交来 and 找赎 ----

@@ -92,9 +92,6 @@ public:
         QString payNumDefault;
         // Between "请确认您输入的收费金额:" and the amounts of the question.
         QString confirmBreak;
-        // The boxes the clerk types in take a white ground while open and the buttons' colour
-        // while closed.
-        bool groundsFollowTyping = false;
     };
 
 public slots:
@@ -168,8 +165,8 @@ protected:
     QList<QWidget*> searchBoxes;
     QList<QWidget*> typedWhileLoaded;
     QList<QWidget*> needSubscriber;
-    // The boxes have just been closed to typing: what else the edition clears.
-    virtual void closedToTyping() {}
+    // The boxes have just been opened (true) or closed to typing: what else the edition does.
+    virtual void typingSet(bool /*open*/) {}
 
     // ---- 交来 and 找赎 ----
     void txtJiaoLai_Change();

@@ -671,7 +671,10 @@ void fPay::colour() {
 
 // ---- edit mode ----
 
-void fPay::closedToTyping() {
+void fPay::typingSet(bool open) {
+    // Closed: the months, the cash and the change of the last payment go with it.
+    if (open)
+        return;
     const bool was = loading_;
     loading_ = true;
     txtMonth->clear();

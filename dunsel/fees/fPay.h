@@ -89,7 +89,7 @@ protected:
     bool countsChange() override;
     std::optional<QString> historyKey() const override;
     void showHistoryQuery(const QString& key, const QString& title) override;
-    void closedToTyping() override;
+    void typingSet(bool open) override;
     std::optional<LoadedRow> loadedRow() const override;
     QString shownName() const override;
     void startWorkOrder(const WorkOrderFields& fields) override;

@@ -49,7 +49,6 @@ PayWindow::Edition serverEdition()
     e.moneyEditDefault = false;
     e.payNumDefault = QStringLiteral("00001");
     e.confirmBreak = QStringLiteral("\r");
-    e.groundsFollowTyping = true;
     return e;
 }
 
@@ -344,6 +343,12 @@ void fPay::enterWhileFound()
     } else {
         CalcFeiYong();
     }
+}
+
+void fPay::typingSet(bool)
+{
+    for (QLineEdit* e : {txtBeiZhu, txtXNJ, txtYouHui})
+        setBackground(e, e->isEnabled());
 }
 
 void fPay::closeEvent(QCloseEvent* event)

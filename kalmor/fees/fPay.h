@@ -100,6 +100,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The boxes the clerk types in take a white ground while open and the buttons' colour while
+    // closed.
+    void typingSet(bool open) override;
 
     bool enterTaken(QObject* watched) override;
     void enterToSearch(QObject* watched) override;
