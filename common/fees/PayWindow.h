@@ -65,8 +65,6 @@ public:
 
     // A subscriber is loaded and may be charged.
     bool bIsFind = false;
-    // A payment is pending: 收费 is armed.
-    bool pending() const { return cmdPay->isEnabled(); }
 
     virtual void ClearText() = 0;
     // Opens the payment of the subscriber loaded to typing (the remark preset), or closes it,

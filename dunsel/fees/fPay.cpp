@@ -671,6 +671,10 @@ void fPay::colour() {
 
 // ---- edit mode ----
 
+bool fPay::pending() const {
+    return cmdPay->isEnabled();
+}
+
 void fPay::typingSet(bool open) {
     // Closed: the months, the cash and the change of the last payment go with it.
     if (open)

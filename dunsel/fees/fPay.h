@@ -38,6 +38,8 @@ public:
     // Loads this subscriber into the window.
     void SetText(const Payer& payer);
     void ClearText() override;
+    // A payment is pending: 收费 is armed (a switch or a close waits for it).
+    bool pending() const;
     // Works out the amounts from the boxes; false when the months or the extra charge are not
     // acceptable (nothing is due then).
     bool JiaoFeiStatus();
