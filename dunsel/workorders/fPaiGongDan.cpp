@@ -44,11 +44,7 @@ PickOutcome pickFromPayFind(const QList<DeskSubscriber>& rows)
     f.clearEntries();
     for (const DeskSubscriber& r : rows)
         f.addEntry(r.name, r.cableNo, r.address, r.serial);
-    f.rUser = [](const QString&) { return true; };
-    f.SetText = {};
-    f.bTagPaiGong = true;
-    f.selectFirst();
-    f.showModal();
+    f.pickOnly();
     PickOutcome out;
     out.chosen = f.sName;
     if (QTreeWidgetItem* current = f.lst->currentItem())

@@ -89,10 +89,9 @@ TEST_P(HostileTextTest, EveryServerSearchFindsLiterallyOrRefusesNamingTheBox)
     whenListed.setSingleShot(true);
     QObject::connect(&whenListed, &QTimer::timeout, [&] {
         fees::fPayFind* f = pay.payFind();
-        for (const fees::Subscriber& s : f->rUser)
+        for (const fees::Subscriber& s : f->rows())
             listed << s.name;
-        f->sName.clear();
-        f->reject();
+        f->close(); // cancelled: nobody chosen
     });
 
     const std::vector<tvtest::SearchPath> paths = {

@@ -73,9 +73,10 @@ int main(int argc, char** argv)
     } else if (which == QStringLiteral("batch")) {
         auto* f = new tv::fees::fPayFind;
         tv::fees::FeeStore store(*db);
+        QList<tv::fees::Subscriber> rows;
         for (const char* h : {"000101", "000102"})
-            f->rUser << *store.subscriber(QString::fromLatin1(h));
-        f->fill(f->rUser, true, false);
+            rows << *store.subscriber(QString::fromLatin1(h));
+        f->fill(rows, true, false);
         w = f;
     } else {
         w = new tv::fees::fDanJu;
