@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -194,6 +195,24 @@ QLayout* AccountWindow::buttonColumn(std::initializer_list<QPushButton*> command
     return buttons;
 }
 
+QGridLayout* AccountWindow::frameGrid()
+{
+    dataFrame_ = new QGroupBox(QStringLiteral("用户资料"), this);
+    auto* g = new QGridLayout(dataFrame_);
+    g->setContentsMargins(6, 4, 6, 4);
+    return g;
+}
+
+QVBoxLayout* AccountWindow::frameColumn(QLayout* above)
+{
+    auto* column = new QVBoxLayout;
+    if (above)
+        column->addLayout(above);
+    column->addWidget(dataFrame_);
+    column->addWidget(dtaUser);
+    return column;
+}
+
 void AccountWindow::finishControls()
 {
     setTabOrderByLayout(this);
@@ -233,6 +252,24 @@ bool AccountWindow::stopAt(QWidget* w)
 {
     w->setFocus();
     return false;
+}
+
+bool AccountWindow::given(std::initializer_list<QWidget*> boxes)
+{
+    for (QWidget* w : boxes) {
+        auto* list = qobject_cast<QComboBox*>(w);
+        if ((list ? list->currentText() : static_cast<QLineEdit*>(w)->text()).isEmpty())
+            return stopAt(w);
+    }
+    return true;
+}
+
+void AccountWindow::openEdit()
+{
+    setDefaultButton(cmdEdit);
+    Buttons(2);
+    cekAutoCalc->setEnabled(false);
+    txtName->setFocus();
 }
 
 bool AccountWindow::textsTaken()

@@ -24,10 +24,12 @@
 #include <vector>
 
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLayout;
 class QMdiSubWindow;
 class QToolButton;
+class QVBoxLayout;
 
 namespace tv {
 
@@ -188,6 +190,10 @@ protected:
     static void addRow(QGridLayout* grid, int row, std::initializer_list<Cell> cells);
     // The buttons' column: the commands, a gap, the printouts.
     QLayout* buttonColumn(std::initializer_list<QPushButton*> commands);
+    // The frame of the account's boxes ("用户资料"): its grid, for the edition's rows.
+    QGridLayout* frameGrid();
+    // A new column with `above` (when given), the frame and the navigation bar under it.
+    QVBoxLayout* frameColumn(QLayout* above = nullptr);
     // Once laid out: Tab goes through the controls in the order of the layout (row by row, then
     // down the buttons), and the shared buttons and the navigation bar get their commands.
     void finishControls();
@@ -205,6 +211,13 @@ protected:
     void bringToFront();
     // A step of a validation that stops: the focus goes to `w`, the result is false.
     static bool stopAt(QWidget* w);
+    // Every box or list given is filled in; else the check stops at the first empty one.
+    static bool given(std::initializer_list<QWidget*> boxes);
+    // The edit of the account shown is open (the edit button confirms it).
+    bool editOpen() const { return cmdEdit->text() != edition_.captions.edit; }
+    // Opens the edit of the account shown: the edit button confirms it, the billing state is
+    // left as it is, the name box has the focus.
+    void openEdit();
     // False with a message and the focus on the list when the installer, region or type typed is
     // not an entry of its list (the matching entry becomes the selected one).
     bool listsAreEntries();
@@ -250,6 +263,14 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The edition's one window: the first made, while it lives.
+    template <class W>
+    static QPointer<W>& theInstance()
+    {
+        static QPointer<W> p;
+        return p;
+    }
+
     bool bEditing = false;
     int mode_ = 0;
     int iCalcDate = 0;
@@ -271,6 +292,7 @@ private:
     std::vector<QComboBox*> listOnly_;
     QPushButton* newButton_ = nullptr;
     QPushButton* defaultButton_ = nullptr;
+    QGroupBox* dataFrame_ = nullptr;
     QPointer<QMdiSubWindow> frame_;
     bool takeBackPending_ = false;
     bool refusing_ = false;

@@ -8,7 +8,9 @@
 #include "TextBox.h"
 #include "WindowFit.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +29,9 @@ namespace {
 const QString kSection = QStringLiteral("System");
 const QString kCounterKey = QStringLiteral("PaiGongDanNum");
 const QString kCounterDefault = QStringLiteral("0000001");
-const QDate kBlankDate(2000, 1, 1);
 } // namespace
+
+const QDate WorkOrderWindow::kBlankDate(2000, 1, 1);
 
 WorkOrderWindow::WorkOrderWindow(QWidget* parent)
     : QWidget(parent)
@@ -65,6 +68,43 @@ QDateEdit* WorkOrderWindow::picker(const char* name)
     return d;
 }
 
+QPushButton* WorkOrderWindow::button(const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QGroupBox* WorkOrderWindow::dataFrame(const char* name, const QString& title, std::initializer_list<FrameRow> rows)
+{
+    auto* frame = new QGroupBox(title);
+    frame->setObjectName(QString::fromUtf8(name));
+    auto* grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(3);
+    int row = 0;
+    for (const FrameRow& r : rows) {
+        auto* label = new QLabel(r.caption);
+        if (r.labelName)
+            label->setObjectName(QString::fromUtf8(r.labelName));
+        label->setBuddy(r.box);
+        if (r.label)
+            *r.label = label;
+        grid->addWidget(label, row, 0);
+        grid->addWidget(r.box, row, 1);
+        ++row;
+    }
+    return frame;
+}
+
+QHBoxLayout* WorkOrderWindow::sideBySide(QGroupBox* left, QGroupBox* right)
+{
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(left, 1);
+    frames->addWidget(right, 1);
+    return frames;
+}
+
 void WorkOrderWindow::makeControls(Edition edition)
 {
     edition_ = std::move(edition);
@@ -79,13 +119,15 @@ void WorkOrderWindow::makeControls(Edition edition)
     txtDanHua = edit("txtDanHua");
     txtLianXiRen = edit("txtLianXiRen");
     txtAddress = edit("txtAddress");
-    for (const Edition::Button& b : edition_.buttons) {
-        auto* button = new QPushButton(b.caption);
-        button->setObjectName(QString::fromUtf8(b.name));
-        // Enter presses the default button, whatever button has the focus.
-        button->setAutoDefault(false);
-        *b.button = button;
-    }
+    cmdNew = button("cmdNew", kBrowseNew);
+    cmdEdit = button("cmdEdit", kBrowseEdit);
+    cmdDelete = button("cmdDelete", QStringLiteral("删除 &D"));
+    cmdDeleteAll = button("cmdDeleteAll", QStringLiteral("删除全部"));
+    cmdPrint = button("cmdPrint", edition_.printCaption);
+    cmdSetup = button("cmdSetup", edition_.setupCaption);
+    cmdNewUser = button("cmdNewUser", edition_.newUserCaption);
+    cmdShouFei = button("cmdShouFei", QStringLiteral("收费 &F"));
+    cmdCancel = button("cmdCancel", QStringLiteral("取消 &C"));
     connect(cmdNew, &QPushButton::clicked, this, &WorkOrderWindow::CmdNew_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &WorkOrderWindow::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &WorkOrderWindow::cmdDelete_Click);
@@ -145,6 +187,11 @@ void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
     txtGongdanBanHao->setText(number);
     bookmark_ = number;
     skipOnFailure([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
+}
+
+void WorkOrderWindow::counterReadable()
+{
+    readCounter(kAppName, kSection, kCounterKey, kCounterDefault);
 }
 
 void WorkOrderWindow::clearTags(std::initializer_list<QObject*> boxes)

@@ -11,6 +11,7 @@
 #include "OrderBook.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -19,8 +20,9 @@
 #include <memory>
 #include <optional>
 
-class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
+class QLabel;
 class QMdiSubWindow;
 
 namespace tv::workorders {
@@ -75,13 +77,8 @@ public slots:
 protected:
     // What differs in the shared part of the editions' windows.
     struct Edition {
-        // The buttons, in the order the window lays them out: where each goes, its name and caption.
-        struct Button {
-            QPushButton** button;
-            const char* name;
-            QString caption;
-        };
-        QList<Button> buttons;
+        // The captions whose letters differ (the other buttons read alike in both).
+        QString printCaption, setupCaption, newUserCaption;
         // The release of the Enter that started a lookup by number looks the number up too.
         bool numberLookupOnEnter = false;
         // Back to browsing, the order commands are offered as they were for the order shown
@@ -96,6 +93,19 @@ protected:
     void makeControls(Edition edition);
     static QLineEdit* edit(const char* name);
     static QDateEdit* picker(const char* name);
+    // A button of the window: Enter presses the default button, whatever button has the focus.
+    static QPushButton* button(const char* name, const QString& caption);
+    // One of the frames of a subscriber's data: a captioned box and its label on each row (the
+    // label, when asked for, kept under `label` and named `labelName`; the box's refusals name it).
+    struct FrameRow {
+        QString caption;
+        QWidget* box = nullptr;
+        QLabel** label = nullptr;
+        const char* labelName = nullptr;
+    };
+    static QGroupBox* dataFrame(const char* name, const QString& title, std::initializer_list<FrameRow> rows);
+    // The subscriber's data and the other data of a move side by side, sharing the width.
+    static QHBoxLayout* sideBySide(QGroupBox* left, QGroupBox* right);
     // Called once the edition's boxes are made and laid out: the boxes of a move's other data that
     // a click fills with the payer's name and address when empty, the boxes a click selects, and
     // the extra boxes whose key releases go to keyReleased(). The tab order follows the layout.
@@ -108,6 +118,8 @@ protected:
     void loadCounter();
     // A new order was stored under `number`: the counter moves on from it, and is kept.
     void numberStored(const QString& number, qint64 counter);
+    // A counter setting that is no plain number stores nothing until it is mended: throws then.
+    static void counterReadable();
     void clearTags(std::initializer_list<QObject*> boxes);
     // The checks' common start: `firstBox` stops once, then a business type must be chosen. True
     // when the checks go on.
@@ -174,6 +186,10 @@ protected:
     QLineEdit* payerAddressBox_ = nullptr;
 
     static const QString kBrowseNew, kBrowseEdit, kConfirm;
+    // What a date box shows for no date.
+    static const QDate kBlankDate;
+    // Both windows are 9555 twips wide, at 15 twips a pixel.
+    static constexpr int kFormWidth = 9555 / 15;
 
 private:
     static WorkOrderWindow* s_instance;
@@ -393,6 +409,40 @@ protected:
             reportFailure(e);
         }
         return false;
+    }
+
+    // The boxes every order has, shown from `o` (the appointed date in `appointed`); an order
+    // without a date shows the blank one.
+    void showOrderFields(const Order& o, QDateEdit* appointed)
+    {
+        txtGongdanBanHao->setText(o.number);
+        txtName->setText(o.name);
+        txtAddress->setText(o.address);
+        txtDanHua->setText(o.phone);
+        txtLianXiRen->setText(o.contact);
+        dtpStar->setDate(o.accepted.isValid() ? o.accepted : kBlankDate);
+        appointed->setDate(o.appointed.isValid() ? o.appointed : kBlankDate);
+        txtBeiZhu->setText(o.remark);
+    }
+    // The fields every order has, as the boxes hold them.
+    void readOrderFields(Order& o, const QDateEdit* appointed) const
+    {
+        o.number = txtGongdanBanHao->text();
+        o.type = cboLeiXing->currentText();
+        o.name = txtName->text();
+        o.address = txtAddress->text();
+        o.phone = txtDanHua->text();
+        o.contact = txtLianXiRen->text();
+        o.accepted = dtpStar->date();
+        o.appointed = appointed->date();
+        o.remark = txtBeiZhu->text();
+    }
+    // The boxes of the subscriber loaded that every order has.
+    void showSubscriberFields(const Subscriber& u)
+    {
+        txtName->setText(u.name);
+        txtDanHua->setText(u.phone);
+        txtAddress->setText(u.address);
     }
 
     // An edit stored: the order read back and the window browsing it.

@@ -104,6 +104,14 @@ void fPayFind::showModal() {
     execModal(*this);
 }
 
+void fPayFind::pickOnly() {
+    rUser = [](const QString&) { return true; };
+    SetText = {};
+    bTagPaiGong = true;
+    selectFirst();
+    showModal();
+}
+
 void fPayFind::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The first entry counts as clicked as soon as the list comes up.

@@ -1,12 +1,13 @@
 #pragma once
 // The pick list "查找到的用户": the subscribers a keyword search found, from which the clerk
-// picks one. The payment window loads every entry clicked at once; the work-order window sets
-// bTagPaiGong, so that a click only picks. One instance per process; the caller unloads it after
+// picks one. The payment window loads every entry clicked at once; the work-order window shows it
+// through pickOnly(), so that a click only picks. One instance per process; the caller unloads it after
 // a choice, so that the next use starts fresh.
 //
 // A caller, in this order: fPayFind& f = fPayFind::instance(); f.clearEntries(); f.addEntry(...)
-// for each subscriber; f.rUser = its lookup; f.selectFirst(); f.bTagPaiGong = ...; f.showModal();
-// then reads f.sName and, when it is not empty, calls fPayFind::unload().
+// for each subscriber; then either (the payment window) f.rUser = its lookup; f.selectFirst();
+// f.showModal(); or (a work order) f.pickOnly(); then reads f.sName and, when it is not empty,
+// calls fPayFind::unload().
 
 #include <QDialog>
 #include <QString>
@@ -42,6 +43,9 @@ public:
     int entryCount() const;
     // Shows the window modally, owned by the main window; returns when it is hidden.
     void showModal();
+    // What a work order opens the list for: the entries added, the first selected, shown modally
+    // in pick mode (a click marks the choice, nothing is loaded anywhere).
+    void pickOnly();
 
     QTreeWidget* lst;
     QPushButton* OKButton;

@@ -50,12 +50,6 @@ AccountWindow::Edition desktopEdition()
             .openForms = [](int delta) { Shared::iOpenForms += delta; }};
 }
 
-QPointer<fNewUser>& theInstance()
-{
-    static QPointer<fNewUser> p;
-    return p;
-}
-
 void fillCombo(QComboBox* combo, const QStringList& items)
 {
     combo->clear();
@@ -82,15 +76,16 @@ QStringList columnOf(Db& db, const QString& sql)
 
 fNewUser* fNewUser::instance(bool create)
 {
-    if (!theInstance() && create && Shared::cnn)
-        theInstance() = new fNewUser(*Shared::cnn);
-    return theInstance();
+    QPointer<fNewUser>& one = theInstance<fNewUser>();
+    if (!one && create && Shared::cnn)
+        one = new fNewUser(*Shared::cnn);
+    return one;
 }
 
 fNewUser::fNewUser(Db& db, QWidget* parent) : AccountWindow(desktopEdition(), parent), db_(db), store_(db)
 {
-    if (!theInstance())
-        theInstance() = this;
+    if (!theInstance<fNewUser>())
+        theInstance<fNewUser>() = this;
     buildUi();
     Form_Load();
 }
@@ -110,9 +105,7 @@ void fNewUser::buildUi()
     CmdNew = newButton();
     cmdFind = makeButton(QStringLiteral("查编号 &F"), "cmdFind", QStringLiteral("按有线编号查找"));
 
-    auto* frame = new QGroupBox(QStringLiteral("用户资料"), this);
-    auto* g = new QGridLayout(frame);
-    g->setContentsMargins(6, 4, 6, 4);
+    auto* g = frameGrid();
     g->setVerticalSpacing(4);
     addRow(g, 0, {{QStringLiteral("用户号:"), txtYongHuBanhao}, {QStringLiteral("有线编号 *:"), cboBanHao}});
     addRow(g, 1, {{QStringLiteral("名 称 *:"), txtName}, {QStringLiteral("电 话:"), txtDH}});
@@ -131,9 +124,7 @@ void fNewUser::buildUi()
         this);
     note->setObjectName("lblNote");
     note->setWordWrap(true);
-    auto* leftCol = new QVBoxLayout;
-    leftCol->addWidget(frame);
-    leftCol->addWidget(dtaUser);
+    QVBoxLayout* leftCol = frameColumn();
     leftCol->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(leftCol, 1);
@@ -330,16 +321,14 @@ bool fNewUser::checkLists()
 bool fNewUser::CheckEnbaled()
 {
     const QDate today = Clock::today();
-    if (txtName->text().isEmpty())
-        return stopAt(txtName);
+    if (!given({txtName}))
+        return false;
     if (SetDefaultText(txtDH, QString()) || SetDefaultText(txtDW, QString()))
         return false;
-    if (cboQiYi->currentText().isEmpty())
-        return stopAt(cboQiYi);
-    if (SetDefaultText(txtAddress, QString()))
+    if (!given({cboQiYi}))
         return false;
-    if (txtAddress->text().isEmpty())
-        return stopAt(txtAddress);
+    if (SetDefaultText(txtAddress, QString()) || !given({txtAddress}))
+        return false;
     if (cboBanHao->currentText().isEmpty()) {
         cboBanHao->setEditText(suggestedCableNumber(db_, DesktopShared::sngNextBanHao));
         cboBanHao->setFocus();
@@ -348,9 +337,7 @@ bool fNewUser::CheckEnbaled()
     }
     if (SetDefaultText(txtKuanDaiBanHao, QString()) || SetDefaultText(txtKuanDaiIP, QString()))
         return false;
-    if (cboLX->currentText().isEmpty())
-        return stopAt(cboLX);
-    if (SetDefaultText(txtCZF, QString()))
+    if (!given({cboLX}) || SetDefaultText(txtCZF, QString()))
         return false;
     if (dtpAZ->date() == placeholderDate()) {
         dtpAZ->setDate(today);
@@ -364,9 +351,7 @@ bool fNewUser::CheckEnbaled()
         setTag(dtpEnd, QStringLiteral("T"));
         return stopAt(dtpEnd);
     }
-    if (cboAZRY->currentText().isEmpty())
-        return stopAt(cboAZRY);
-    if (SetDefaultText(txtBeiZhu, QString()))
+    if (!given({cboAZRY}) || SetDefaultText(txtBeiZhu, QString()))
         return false;
     return checkLists();
 }
@@ -374,19 +359,7 @@ bool fNewUser::CheckEnbaled()
 bool fNewUser::checkEditFields()
 {
     // What an account must hold, without the offers and defaults of a new one.
-    if (txtName->text().isEmpty())
-        return stopAt(txtName);
-    if (cboQiYi->currentText().isEmpty())
-        return stopAt(cboQiYi);
-    if (txtAddress->text().isEmpty())
-        return stopAt(txtAddress);
-    if (cboBanHao->currentText().isEmpty())
-        return stopAt(cboBanHao);
-    if (cboLX->currentText().isEmpty())
-        return stopAt(cboLX);
-    if (cboAZRY->currentText().isEmpty())
-        return stopAt(cboAZRY);
-    return checkLists();
+    return given({txtName, cboQiYi, txtAddress, cboBanHao, cboLX, cboAZRY}) && checkLists();
 }
 
 void fNewUser::confirmNew()
@@ -555,7 +528,7 @@ void fNewUser::cmdFind2_Click()
 
 void fNewUser::EditZiLiao(bool bPai)
 {
-    if (cmdEdit->text() == kEditCaption) {
+    if (!editOpen()) {
         // A new account being entered is finished or cancelled first, also when the work-order
         // window asks for an edit.
         if (mode_ == 1) {
@@ -586,10 +559,7 @@ void fNewUser::EditZiLiao(bool bPai)
         editKey_ = rs_->text(kCable);
         editLoaded_ = rowAccount();
         bPaiEdit_ = bPai;
-        setDefaultButton(cmdEdit);
-        Buttons(2);
-        cekAutoCalc->setEnabled(false);
-        txtName->setFocus();
+        openEdit();
         return;
     }
     confirmEdit();

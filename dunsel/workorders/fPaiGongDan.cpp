@@ -28,9 +28,7 @@ namespace tv::dunsel {
 
 namespace {
 
-const QDate kBlankDate(2000, 1, 1);
-// 9555 by 6045 twips at 15 twips a pixel.
-constexpr int kWidth = 9555 / 15;
+// 6045 twips high at 15 twips a pixel.
 constexpr int kHeight = 6045 / 15;
 
 } // namespace
@@ -44,11 +42,7 @@ PickOutcome pickFromPayFind(const QList<DeskSubscriber>& rows)
     f.clearEntries();
     for (const DeskSubscriber& r : rows)
         f.addEntry(r.name, r.cableNo, r.address, r.serial);
-    f.rUser = [](const QString&) { return true; };
-    f.SetText = {};
-    f.bTagPaiGong = true;
-    f.selectFirst();
-    f.showModal();
+    f.pickOnly();
     PickOutcome out;
     out.chosen = f.sName;
     if (QTreeWidgetItem* current = f.lst->currentItem())
@@ -83,15 +77,9 @@ fPaiGongDan::fPaiGongDan(QWidget* parent)
 
 void fPaiGongDan::buildUi()
 {
-    makeControls({.buttons = {{&cmdNew, "cmdNew", kBrowseNew},
-                   {&cmdCancel, "cmdCancel", QStringLiteral("取消 &C")},
-                   {&cmdEdit, "cmdEdit", kBrowseEdit},
-                   {&cmdDelete, "cmdDelete", QStringLiteral("删除 &D")},
-                   {&cmdDeleteAll, "cmdDeleteAll", QStringLiteral("删除全部")},
-                   {&cmdPrint, "cmdPrint", QStringLiteral("打印 &R")},
-                   {&cmdSetup, "cmdSetup", QStringLiteral("设置 &G")},
-                   {&cmdNewUser, "cmdNewUser", QStringLiteral("开户 &K")},
-                   {&cmdShouFei, "cmdShouFei", QStringLiteral("收费 &F")}},
+    makeControls({.printCaption = QStringLiteral("打印 &R"),
+                  .setupCaption = QStringLiteral("设置 &G"),
+                  .newUserCaption = QStringLiteral("开户 &K"),
                   .confirmOnNewWhileEditing = true});
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
@@ -123,49 +111,25 @@ void fPaiGongDan::buildUi()
     top->setColumnStretch(3, 1);
     root->addLayout(top);
 
-    auto* frames = new QHBoxLayout;
-    Frame1 = new QGroupBox(QStringLiteral("用户资料"));
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* g1 = new QGridLayout(Frame1);
-    g1->setVerticalSpacing(3);
     txtYouXianBanHao = edit("txtYouXianBanHao");
-    const QList<QPair<QString, QWidget*>> now = {{QStringLiteral("有线编号:"), txtYouXianBanHao},
-                                                 {QStringLiteral("名 称:"), txtName},
-                                                 {QStringLiteral("电 话:"), txtDanHua},
-                                                 {QStringLiteral("联系人:"), txtLianXiRen},
-                                                 {QStringLiteral("住 址:"), txtAddress}};
-    for (int i = 0; i < now.size(); ++i) {
-        auto* label = new QLabel(now[i].first);
-        label->setBuddy(now[i].second);
-        g1->addWidget(label, i, 0);
-        g1->addWidget(now[i].second, i, 1);
-    }
-    frames->addWidget(Frame1, 1);
-
-    Fraold = new QGroupBox(QStringLiteral("原用户资料"));
-    Fraold->setObjectName(QStringLiteral("Fraold"));
-    auto* g2 = new QGridLayout(Fraold);
-    g2->setVerticalSpacing(3);
+    Frame1 = dataFrame("Frame1", QStringLiteral("用户资料"),
+                       {{QStringLiteral("有线编号:"), txtYouXianBanHao},
+                        {QStringLiteral("名 称:"), txtName},
+                        {QStringLiteral("电 话:"), txtDanHua},
+                        {QStringLiteral("联系人:"), txtLianXiRen},
+                        {QStringLiteral("住 址:"), txtAddress}});
     txtoldBanHao = edit("txtoldBanHao");
     txtoldDanWei = edit("txtoldDanWei");
     txtoldName = edit("txtoldName");
     txtoldDanHua = edit("txtoldDanHua");
     txtoldAddress = edit("txtoldAddress");
-    QLabel** labels[] = {&Lold1, &Lold2, &Lold3, &Lold4, &Lold5};
-    const QList<QPair<QString, QWidget*>> old = {{QStringLiteral("编 号:"), txtoldBanHao},
-                                                 {QStringLiteral("单 位:"), txtoldDanWei},
-                                                 {QStringLiteral("姓 名:"), txtoldName},
-                                                 {QStringLiteral("电 话："), txtoldDanHua},
-                                                 {QStringLiteral("住 址:"), txtoldAddress}};
-    for (int i = 0; i < old.size(); ++i) {
-        *labels[i] = new QLabel(old[i].first);
-        (*labels[i])->setObjectName(QStringLiteral("Lold%1").arg(i + 1));
-        (*labels[i])->setBuddy(old[i].second);
-        g2->addWidget(*labels[i], i, 0);
-        g2->addWidget(old[i].second, i, 1);
-    }
-    frames->addWidget(Fraold, 1);
-    root->addLayout(frames);
+    Fraold = dataFrame("Fraold", QStringLiteral("原用户资料"),
+                       {{QStringLiteral("编 号:"), txtoldBanHao, &Lold1, "Lold1"},
+                        {QStringLiteral("单 位:"), txtoldDanWei, &Lold2, "Lold2"},
+                        {QStringLiteral("姓 名:"), txtoldName, &Lold3, "Lold3"},
+                        {QStringLiteral("电 话："), txtoldDanHua, &Lold4, "Lold4"},
+                        {QStringLiteral("住 址:"), txtoldAddress, &Lold5, "Lold5"}});
+    root->addLayout(sideBySide(Frame1, Fraold));
 
     auto* dates = new QGridLayout;
     dtpEnd = picker("dtpEnd");
@@ -197,7 +161,7 @@ void fPaiGongDan::buildUi()
 
 void fPaiGongDan::Form_Load()
 {
-    resize(kWidth, kHeight);
+    resize(kFormWidth, kHeight);
     loadStep([this] { dtpStar->setDate(Clock::today()); });
     loadCounter();
     setWindowTitle(QStringLiteral("完成数据加载"));
@@ -208,7 +172,7 @@ void fPaiGongDan::Form_Load()
 void fPaiGongDan::frame(QMdiSubWindow* sub)
 {
     sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    sub->resize(kWidth + 20, kHeight + 40);
+    sub->resize(kFormWidth + 20, kHeight + 40);
     sub->move(200 / 15, 0);
 }
 
@@ -280,22 +244,15 @@ void fPaiGongDan::doSplash(bool bClear)
     if (!current_)
         return;
     const DeskOrder& o = *current_;
-    txtGongdanBanHao->setText(o.number);
+    showOrderFields(o, dtpEnd);
     txtLiuShuiHao->setText(o.serial);
     cboLeiXing->setCurrentIndex(cboLeiXing->findText(o.type));
-    txtName->setText(o.name);
     txtDanWei->setText(o.unit);
-    txtAddress->setText(o.address);
     txtYouXianBanHao->setText(o.cableNo);
-    txtDanHua->setText(o.phone);
-    txtLianXiRen->setText(o.contact);
     txtoldName->setText(o.oldName);
     txtoldAddress->setText(o.oldAddress);
     txtoldBanHao->setText(o.oldCableNo);
     txtoldDanHua->setText(o.oldPhone);
-    dtpStar->setDate(o.accepted.isValid() ? o.accepted : kBlankDate);
-    dtpEnd->setDate(o.appointed.isValid() ? o.appointed : kBlankDate);
-    txtBeiZhu->setText(o.remark);
     cboLeiXing_Change();
 }
 
@@ -359,10 +316,8 @@ void fPaiGongDan::SplashYongHu(bool bClear)
     if (!user_)
         return;
     const DeskSubscriber& u = *user_;
-    txtName->setText(u.name);
-    txtDanHua->setText(u.phone);
+    showSubscriberFields(u);
     txtDanWei->setText(u.unit);
-    txtAddress->setText(u.address);
     txtYouXianBanHao->setText(u.cableNo);
     try {
         const std::optional<Money> rent = store()->levelRent(u.level);
@@ -415,22 +370,14 @@ bool fPaiGongDan::bCheckEnabled()
 DeskOrder fPaiGongDan::UpdateField() const
 {
     DeskOrder o;
-    o.number = txtGongdanBanHao->text();
+    readOrderFields(o, dtpEnd);
     o.serial = txtLiuShuiHao->text();
-    o.type = cboLeiXing->currentText();
-    o.name = txtName->text();
     o.unit = txtDanWei->text();
-    o.address = txtAddress->text();
     o.cableNo = txtYouXianBanHao->text();
-    o.phone = txtDanHua->text();
-    o.contact = txtLianXiRen->text();
     o.oldName = txtoldName->text();
     o.oldAddress = txtoldAddress->text();
     o.oldCableNo = txtoldBanHao->text();
     o.oldPhone = txtoldDanHua->text();
-    o.accepted = dtpStar->date();
-    o.appointed = dtpEnd->date();
-    o.remark = txtBeiZhu->text();
     return o;
 }
 
@@ -455,8 +402,7 @@ void fPaiGongDan::CmdNew_Click()
             return;
         typed = UpdateField();
         user = *user_;
-        // A counter setting that is no plain number stores nothing until it is mended.
-        readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
+        counterReadable();
         r = store()->saveNew(typed, lPaiGongDanNum, sPaiGongDanNum, user, Clock::today());
         stored = true;
     });

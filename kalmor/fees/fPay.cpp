@@ -441,13 +441,11 @@ bool fPay::chooseFromList(const SearchResult& result, FeeStore& s, QString* chos
     }
     if (rows.isEmpty())
         return false;
-    list->fill(rows, true, result.capped);
-    list->rUser = rows;
-    list->bTagPaiGong = false;
+    list->listForPayment(rows, result.capped);
     list->setPayWindow(this);
     list->lblCount->setText(QStringLiteral("共找到 ") + QString::number(rows.size()) + QStringLiteral(" 位用户。"));
     list->showModal();
-    *chosen = list->sName;
+    *chosen = list->chosen();
     if (chosen->isEmpty())
         return false;
     list->close();

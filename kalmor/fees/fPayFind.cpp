@@ -208,6 +208,7 @@ void fPayFind::fill(const QList<Subscriber>& rows, bool pictures, bool capped)
 {
     const QSignalBlocker b(lst);
     lst->clear();
+    rUser = rows;
     batchNumbers_.clear(); // a new list has had no batch yet
     QDate today = Clock::today();
     for (const Subscriber& s : rows)
@@ -217,6 +218,24 @@ void fPayFind::fill(const QList<Subscriber>& rows, bool pictures, bool capped)
         msgBox(QStringLiteral("查找到的用户数量太多！已列出一部分！"), Buttons::OK, Icon::Exclamation);
     if (lst->topLevelItemCount() > 0)
         lst->setCurrentItem(lst->topLevelItem(0));
+}
+
+QString fPayFind::pickForWorkOrder(const QList<Subscriber>& rows, bool capped)
+{
+    bTagPaiGong = true;
+    sName.clear();
+    fill(rows, false, capped);
+    showModal();
+    const QString chosen = sName;
+    hide();
+    return chosen;
+}
+
+void fPayFind::listForPayment(const QList<Subscriber>& rows, bool capped)
+{
+    fill(rows, true, capped);
+    bTagPaiGong = false;
+    lblCount->setText(QStringLiteral("共找到 ") + QString::number(lst->topLevelItemCount()) + QStringLiteral("位用户。"));
 }
 
 void fPayFind::showModal()

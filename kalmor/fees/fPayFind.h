@@ -27,14 +27,20 @@ class fPayFind : public QDialog {
 public:
     explicit fPayFind(QWidget* parent = nullptr);
 
-    // Public members the callers set and read.
-    QString sName;           // 户号 of the subscriber chosen; "" when none
-    QList<Subscriber> rUser; // the rows behind the list
-    bool bTagPaiGong = false; // pick mode (work orders)
-
     // Empties the list and adds one row per subscriber (with state pictures when asked), then
-    // selects the first row. `capped`: the search found more than it listed, which is said.
+    // selects the first row; the rows are the ones behind the list from now on. `capped`: the
+    // search found more than it listed, which is said.
     void fill(const QList<Subscriber>& rows, bool pictures, bool capped);
+    // What a work order opens the list for: `rows` listed without pictures, shown modally in pick
+    // mode (a click loads nobody anywhere); the 户号 chosen, "" when none.
+    QString pickForWorkOrder(const QList<Subscriber>& rows, bool capped);
+    // What the searches open it for in payment mode: `rows` listed with their state pictures, the
+    // first selected and the count said.
+    void listForPayment(const QList<Subscriber>& rows, bool capped);
+    // The 户号 of the subscriber chosen; "" when none.
+    QString chosen() const { return sName; }
+    const QList<Subscriber>& rows() const { return rUser; }
+    bool pickMode() const { return bTagPaiGong; }
     // The payment window a click loads the subscriber into (payment mode).
     void setPayWindow(fPay* pay) { pay_ = pay; }
     // Shows the window modally, owned by the main window; returns when it is hidden or closed.
@@ -80,6 +86,9 @@ private:
     // Writes each row's end date (and state picture) from the rows behind the list.
     void showEndDates();
     const Subscriber* findRow(const QString& huHao, const QString& plate) const;
+    QString sName;            // 户号 of the subscriber chosen; "" when none
+    QList<Subscriber> rUser;  // the rows behind the list
+    bool bTagPaiGong = false; // pick mode (work orders)
     QPointer<fPay> pay_;
     QHash<QString, QString> batchNumbers_; // 户号 -> receipt number of the last batch of this list
 };

@@ -98,13 +98,7 @@ QList<kalmor::Subscriber> batchRows(RecordSet& rs, bool* capped)
 
 void fillBatchList(kalmor::fPayFind& find, const QList<kalmor::Subscriber>& rows, bool capped)
 {
-    find.fill(rows, true, capped);
-    find.rUser = rows;
-    if (find.lst->topLevelItemCount() > 0)
-        find.lst->setCurrentItem(find.lst->topLevelItem(0));
-    find.bTagPaiGong = false;
-    find.lblCount->setText(QStringLiteral("共找到 ") + QString::number(find.lst->topLevelItemCount()) +
-                           QStringLiteral("位用户。"));
+    find.listForPayment(rows, capped);
 }
 
 void fFindUser::setBatchReceiver(BatchReceiver receiver)

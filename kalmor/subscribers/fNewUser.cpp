@@ -47,28 +47,23 @@ AccountWindow::Edition serverEdition()
             .openForms = [](int delta) { envOpenForms(delta); }};
 }
 
-QPointer<fNewUser>& theInstance()
-{
-    static QPointer<fNewUser> p;
-    return p;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- window
 
 fNewUser* fNewUser::instance(bool create)
 {
-    if (!theInstance() && create)
-        theInstance() = new fNewUser;
-    return theInstance();
+    QPointer<fNewUser>& one = theInstance<fNewUser>();
+    if (!one && create)
+        one = new fNewUser;
+    return one;
 }
 
 fNewUser::fNewUser(QWidget* parent) : AccountWindow(serverEdition(), parent)
 {
     setWindowTitle(QStringLiteral("新增用户"));
-    if (!theInstance())
-        theInstance() = this;
+    if (!theInstance<fNewUser>())
+        theInstance<fNewUser>() = this;
     buildUi();
     Form_Load();
 }
@@ -130,9 +125,7 @@ void fNewUser::buildUi()
     }
 
     // The frame of input controls.
-    auto* frame = new QGroupBox(QStringLiteral("用户资料"), this);
-    auto* g = new QGridLayout(frame);
-    g->setContentsMargins(6, 4, 6, 4);
+    auto* g = frameGrid();
     g->setVerticalSpacing(3);
     g->setHorizontalSpacing(6);
     addRow(g, 0, {{QStringLiteral("户 号"), txtHuHao}, {QStringLiteral("名 称 *"), txtName, 3}});
@@ -155,11 +148,8 @@ void fNewUser::buildUi()
     auto* heading = new QHBoxLayout;
     heading->addWidget(title);
     heading->addWidget(note1, 1);
-    auto* leftCol = new QVBoxLayout;
+    QVBoxLayout* leftCol = frameColumn(heading);
     leftCol->setSpacing(3);
-    leftCol->addLayout(heading);
-    leftCol->addWidget(frame);
-    leftCol->addWidget(dtaUser);
     leftCol->addWidget(note2);
     leftCol->addWidget(note3);
     // A larger window (maximised) keeps the rows, the navigation bar and the notes at their own
@@ -492,14 +482,8 @@ void fNewUser::startNew()
 
 bool fNewUser::CheckEnbaled()
 {
-    if (txtName->text().isEmpty())
-        return stopAt(txtName);
-    if (cboQiYi->currentText().isEmpty())
-        return stopAt(cboQiYi);
-    if (SetDefaultText(txtBanHao, QString()))
+    if (!given({txtName, cboQiYi}) || SetDefaultText(txtBanHao, QString()) || !given({txtAddress}))
         return false;
-    if (txtAddress->text().isEmpty())
-        return stopAt(txtAddress);
     for (QLineEdit* e : {txtDH, txtShengFenZheng, txtGuangJiHao, txtFangDaQiHao})
         if (SetDefaultText(e, QString()))
             return false;
@@ -507,15 +491,15 @@ bool fNewUser::CheckEnbaled()
         setDate(dtpAZ, Clock::today());
         return stopAt(dtpAZ);
     }
-    if (cboAZRY->currentText().isEmpty())
-        return stopAt(cboAZRY);
+    if (!given({cboAZRY}))
+        return false;
     if (tagOf(dtpAZ).isEmpty()) {
         // The clerk sees the installation date once per entry.
         setTag(dtpAZ, QStringLiteral("T"));
         return stopAt(dtpAZ);
     }
-    if (cboLX->currentText().isEmpty())
-        return stopAt(cboLX);
+    if (!given({cboLX}))
+        return false;
     if (SetDefaultText(txtZhuJi, QStringLiteral("1"))) {
         CalcFeiYong();
         return false;
@@ -749,7 +733,7 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
         return;
     RecordSet* rs = recordset();
     try {
-        if (cmdEdit->text() == kEditCaption) {
+        if (!editOpen()) {
             if (!rs || !rs->hasCurrent())
                 throw AppError(ErrNo::NoCurrentRecord, QStringLiteral("用户资料"));
             rememberPlace();
@@ -757,10 +741,7 @@ void fNewUser::EditZiLiao(bool /*bPai*/)
             CancelPendingEdit(*rs);
             editKey_ = rs->bookmark();
             rs->edit();
-            setDefaultButton(cmdEdit);
-            Buttons(2);
-            cekAutoCalc->setEnabled(false);
-            txtName->setFocus();
+            openEdit();
         } else {
             // Counts left empty are stored as 0.
             if (txtZhuJi->text().isEmpty())

@@ -90,10 +90,9 @@ TEST_P(HostileTextTest, EveryServerSearchFindsLiterallyOrRefusesNamingTheBox)
     whenListed.setSingleShot(true);
     QObject::connect(&whenListed, &QTimer::timeout, [&] {
         kalmor::fPayFind* f = pay.payFind();
-        for (const kalmor::Subscriber& s : f->rUser)
+        for (const kalmor::Subscriber& s : f->rows())
             listed << s.name;
-        f->sName.clear();
-        f->reject();
+        f->close(); // cancelled: nobody chosen
     });
 
     const std::vector<tvtest::SearchPath> paths = {

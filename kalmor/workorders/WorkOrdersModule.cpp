@@ -51,15 +51,7 @@ QString pickFromList(const QList<OrderSubscriber>& rows, bool capped)
         f.connected = s.connected;
         list << f;
     }
-    auto* find = kalmor::fPay::instance()->payFind();
-    find->bTagPaiGong = true;
-    find->rUser = list;
-    find->sName.clear();
-    find->fill(list, false, capped);
-    find->showModal();
-    const QString chosen = find->sName;
-    find->hide();
-    return chosen;
+    return kalmor::fPay::instance()->payFind()->pickForWorkOrder(list, capped);
 }
 
 // The order's fee in the payment window: his account looked up, the set count, the period of a

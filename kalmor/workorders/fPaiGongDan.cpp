@@ -26,9 +26,7 @@ using namespace workorders;
 
 namespace {
 
-const QDate kBlankDate(2000, 1, 1);
-// The window's size: 9555 by 6735 twips at 15 twips a pixel.
-constexpr int kWidth = 9555 / 15;
+// The window's height: 6735 twips at 15 twips a pixel.
 constexpr int kHeight = 6735 / 15;
 
 } // namespace
@@ -51,18 +49,12 @@ void fPaiGongDan::buildUi()
     // Laid out to the window's own size (637 by 449 pixels) so that it sits whole inside the main
     // window on an 800 by 600 screen: the buttons run down the right-hand side, the hints are set
     // small, and rows keep tight spacing.
-    makeControls({.buttons = {{&cmdNew, "cmdNew", kBrowseNew},
-                   {&cmdEdit, "cmdEdit", kBrowseEdit},
-                   {&cmdDelete, "cmdDelete", QStringLiteral("删除 &D")},
-                   {&cmdDeleteAll, "cmdDeleteAll", QStringLiteral("删除全部")},
-                   {&cmdFind, "cmdFind", QStringLiteral("查找 &Q")},
-                   {&cmdNewUser, "cmdNewUser", QStringLiteral("开户 &Y")},
-                   {&cmdShouFei, "cmdShouFei", QStringLiteral("收费 &F")},
-                   {&cmdPrint, "cmdPrint", QStringLiteral("打印 &P")},
-                   {&cmdSetup, "cmdSetup", QStringLiteral("设置 &S")},
-                   {&cmdCancel, "cmdCancel", QStringLiteral("取消 &C")}},
+    makeControls({.printCaption = QStringLiteral("打印 &P"),
+                  .setupCaption = QStringLiteral("设置 &S"),
+                  .newUserCaption = QStringLiteral("开户 &Y"),
                   .numberLookupOnEnter = true,
                   .offerForOrderShownBefore = true});
+    cmdFind = button("cmdFind", QStringLiteral("查找 &Q"));
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
     root->setSpacing(6);
@@ -115,39 +107,27 @@ void fPaiGongDan::buildUi()
         top->setColumnStretch(c, 1);
     left->addLayout(top);
 
-    auto frameGrid = [](QGroupBox* box) {
-        auto* g = new QGridLayout(box);
+    // The frames' rows sit tight so that both fit beside each other at the window's size.
+    auto tight = [](QGroupBox* box) {
+        auto* g = static_cast<QGridLayout*>(box->layout());
         g->setContentsMargins(6, 2, 6, 4);
         g->setHorizontalSpacing(4);
-        g->setVerticalSpacing(3);
         g->setColumnStretch(1, 1);
-        return g;
+        return box;
     };
-    auto* frames = new QHBoxLayout;
-    frames->setSpacing(6);
-    frmOld = new QGroupBox(QStringLiteral("用户资料"));
-    frmOld->setObjectName(QStringLiteral("frmOld"));
-    auto* g1 = frameGrid(frmOld);
     txtHuHao = edit("txtHuHao");
     txtYouXianPaiHao = edit("txtYouXianPaiHao");
     txtShenFenZhengHao = edit("txtShenFenZhengHao");
     txtZhuJi = edit("txtZhuJi");
-    const QList<QPair<QString, QWidget*>> old = {
-        {QStringLiteral("户 号:"), txtHuHao},       {QStringLiteral("有线牌号:"), txtYouXianPaiHao},
-        {QStringLiteral("名 称:"), txtName},        {QStringLiteral("电 话:"), txtDanHua},
-        {QStringLiteral("联系人:"), txtLianXiRen},  {QStringLiteral("住 址:"), txtAddress},
-        {QStringLiteral("身份证号:"), txtShenFenZhengHao}, {QStringLiteral("主机数:"), txtZhuJi}};
-    for (int i = 0; i < old.size(); ++i) {
-        auto* label = new QLabel(old[i].first);
-        label->setBuddy(old[i].second);
-        g1->addWidget(label, i, 0);
-        g1->addWidget(old[i].second, i, 1);
-    }
-    frames->addWidget(frmOld, 1);
-
-    Fraold = new QGroupBox(QStringLiteral("新用户资料(更改后迁户或转户资料)"));
-    Fraold->setObjectName(QStringLiteral("Fraold"));
-    auto* g2 = frameGrid(Fraold);
+    frmOld = tight(dataFrame("frmOld", QStringLiteral("用户资料"),
+                             {{QStringLiteral("户 号:"), txtHuHao},
+                              {QStringLiteral("有线牌号:"), txtYouXianPaiHao},
+                              {QStringLiteral("名 称:"), txtName},
+                              {QStringLiteral("电 话:"), txtDanHua},
+                              {QStringLiteral("联系人:"), txtLianXiRen},
+                              {QStringLiteral("住 址:"), txtAddress},
+                              {QStringLiteral("身份证号:"), txtShenFenZhengHao},
+                              {QStringLiteral("主机数:"), txtZhuJi}}));
     txtNewHuHao = edit("txtNewHuHao");
     txtnewBanHao = edit("txtnewBanHao");
     cboNewQiYi = new QComboBox;
@@ -158,21 +138,17 @@ void fPaiGongDan::buildUi()
     txtnewAddress = edit("txtnewAddress");
     txtNewShenFenZhengHao = edit("txtNewShenFenZhengHao");
     txtNewZhuJi = edit("txtNewZhuJi");
-    QLabel** labels[] = {&lNew0, &Lnew1, &Lnew2, &Lnew3, &Lnew4, &Lnew5, &Lnew6, &Lnew7};
-    const char* labelNames[] = {"lNew0", "Lnew1", "Lnew2", "Lnew3", "Lnew4", "Lnew5", "Lnew6", "Lnew7"};
-    const QList<QPair<QString, QWidget*>> nw = {
-        {QStringLiteral("户 号:"), txtNewHuHao},    {QStringLiteral("有线牌号:"), txtnewBanHao},
-        {QStringLiteral("区 域:"), cboNewQiYi},      {QStringLiteral("名 称:"), txtnewName},
-        {QStringLiteral("电 话:"), txtnewDanHua},    {QStringLiteral("住 址:"), txtnewAddress},
-        {QStringLiteral("身份证号:"), txtNewShenFenZhengHao}, {QStringLiteral("主机数:"), txtNewZhuJi}};
-    for (int i = 0; i < nw.size(); ++i) {
-        *labels[i] = new QLabel(nw[i].first);
-        (*labels[i])->setObjectName(QString::fromUtf8(labelNames[i]));
-        (*labels[i])->setBuddy(nw[i].second);
-        g2->addWidget(*labels[i], i, 0);
-        g2->addWidget(nw[i].second, i, 1);
-    }
-    frames->addWidget(Fraold, 1);
+    Fraold = tight(dataFrame("Fraold", QStringLiteral("新用户资料(更改后迁户或转户资料)"),
+                             {{QStringLiteral("户 号:"), txtNewHuHao, &lNew0, "lNew0"},
+                              {QStringLiteral("有线牌号:"), txtnewBanHao, &Lnew1, "Lnew1"},
+                              {QStringLiteral("区 域:"), cboNewQiYi, &Lnew2, "Lnew2"},
+                              {QStringLiteral("名 称:"), txtnewName, &Lnew3, "Lnew3"},
+                              {QStringLiteral("电 话:"), txtnewDanHua, &Lnew4, "Lnew4"},
+                              {QStringLiteral("住 址:"), txtnewAddress, &Lnew5, "Lnew5"},
+                              {QStringLiteral("身份证号:"), txtNewShenFenZhengHao, &Lnew6, "Lnew6"},
+                              {QStringLiteral("主机数:"), txtNewZhuJi, &Lnew7, "Lnew7"}}));
+    QHBoxLayout* frames = sideBySide(frmOld, Fraold);
+    frames->setSpacing(6);
     left->addLayout(frames);
 
     left->addWidget(hint(QStringLiteral("   更改用户资料将使该用户的资料变更。如果是迁户和转户，其资料在录入新用户资料后将可以改变，但其户号不变。")));
@@ -206,7 +182,7 @@ void fPaiGongDan::Form_Load()
         paint(w, false);
     paint(txtLiuShuiHao, true);
     cmdCancel->setEnabled(false);
-    resize(kWidth, kHeight);
+    resize(kFormWidth, kHeight);
     loadStep([this] { sDateHead = huHaoDatePrefix(Clock::today()); });
     loadStep([this] { bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), false); });
     loadStep([this] { limitLengths(); });
@@ -270,7 +246,7 @@ void fPaiGongDan::limitLengths()
 
 void fPaiGongDan::frame(QMdiSubWindow* sub)
 {
-    sub->resize(kWidth, kHeight);
+    sub->resize(kFormWidth, kHeight);
 }
 
 std::unique_ptr<WorkOrderStore> fPaiGongDan::store() const
@@ -345,27 +321,20 @@ void fPaiGongDan::doSplash(bool bClear)
     if (!current_)
         return;
     const WorkOrder& o = *current_;
-    txtGongdanBanHao->setText(o.number);
+    showOrderFields(o, DtpEnd);
     txtLiuShuiHao->setText(o.huHao);
     const int i = cboLeiXing->findText(o.type);
     cboLeiXing->setCurrentIndex(i);
     if (i < 0)
         cboLeiXing->setCurrentText(o.type);
     cboLeiXing_Change();
-    txtName->setText(o.name);
     txtLeiXing->setText(o.userType);
-    txtAddress->setText(o.address);
     txtYouXianPaiHao->setText(o.plate);
-    txtDanHua->setText(o.phone);
-    txtLianXiRen->setText(o.contact);
     txtnewName->setText(o.newName);
     cboNewQiYi->setEditText(o.newRegion);
     txtnewAddress->setText(o.newAddress);
     txtnewBanHao->setText(o.newPlate);
     txtnewDanHua->setText(o.newPhone);
-    dtpStar->setDate(o.accepted.isValid() ? o.accepted : kBlankDate);
-    DtpEnd->setDate(o.appointed.isValid() ? o.appointed : kBlankDate);
-    txtBeiZhu->setText(o.remark);
     // The order does not hold its subscriber's 户号 box, ID card and sets: shown from the
     // subscriber loaded before, they would put another subscriber beside this order, and 收费 or
     // an edit would act on him. They follow the order's subscriber as he is stored now.
@@ -547,13 +516,11 @@ void fPaiGongDan::SplashYongHu(bool bClear)
     if (!user_)
         return;
     const OrderSubscriber& u = *user_;
-    txtName->setText(u.name);
-    txtDanHua->setText(u.phone);
+    showSubscriberFields(u);
     txtLeiXing->setText(u.type);
     txtShenFenZhengHao->setText(u.idCard);
     iOldZhuJi = static_cast<int>(val(u.mainSets));
     txtZhuJi->setText(QString::number(iOldZhuJi));
-    txtAddress->setText(u.address);
     txtLiuShuiHao->setText(u.huHao);
     txtHuHao->setText(txtLiuShuiHao->text());
     txtYouXianPaiHao->setText(u.plate);
@@ -592,23 +559,15 @@ bool fPaiGongDan::CalcStatus(bool bStop, const QString& sFind)
 
 void fPaiGongDan::UpdateField(WorkOrder& o) const
 {
-    o.number = txtGongdanBanHao->text();
+    readOrderFields(o, DtpEnd);
     o.huHao = txtLiuShuiHao->text();
-    o.type = cboLeiXing->currentText();
-    o.name = txtName->text();
     o.userType = txtLeiXing->text();
-    o.address = txtAddress->text();
     o.plate = txtYouXianPaiHao->text();
-    o.phone = txtDanHua->text();
-    o.contact = txtLianXiRen->text();
     o.newName = txtnewName->text();
     o.newRegion = cboNewQiYi->currentText();
     o.newAddress = txtnewAddress->text();
     o.newPlate = txtnewBanHao->text();
     o.newPhone = txtnewDanHua->text();
-    o.accepted = dtpStar->date();
-    o.appointed = DtpEnd->date();
-    o.remark = txtBeiZhu->text();
 }
 
 OrderEffect fPaiGongDan::effectFromBoxes() const
@@ -664,8 +623,7 @@ void fPaiGongDan::CmdNew_Click()
             setWindowTitle(QStringLiteral("未录入终止日期,单据未保存!"));
             return;
         }
-        // A counter setting that is no plain number stores nothing until it is mended.
-        readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QStringLiteral("0000001"));
+        counterReadable();
         r = s->saveNew(order, lGongDanNum, sGongDanNumSet, effect, prepared);
         stored = true;
     });

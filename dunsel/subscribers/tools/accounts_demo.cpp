@@ -1,8 +1,8 @@
 // accounts_demo SHOTDIR: works the desktop's account window inside a main window as a clerk
 // would, on a fresh data file: an account opened in the initial-entry phase (with its opening
 // balance), one opened in use (with the hand-off to the work-order window), an edit, the
-// registration form printed to SHOTDIR/registration.pdf, and a cable number already taken.
-// Saves a picture of each step.
+// registration form printed to SHOTDIR/registration.pdf, a cable number already taken, and the
+// work-order window on one of the accounts. Saves a picture of each step.
 #include "Clock.h"
 #include "Db.h"
 #include "DbSetup.h"
@@ -16,6 +16,7 @@
 #include "SystemPrinter.h"
 #include "basPrintTv.h"
 #include "fNewUser.h"
+#include "fPaiGongDan.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -202,6 +203,21 @@ int main(int argc, char** argv)
     w->cmdCancel->click();
     w->closeWindow();
     settle();
+
+    // The work-order window beside it: an account looked up by its cable number, then a new order
+    // started for him.
+    registerWorkOrderWindow(main);
+    main.runCommand(QStringLiteral("mnuPaiGongDan"));
+    if (fPaiGongDan* orders = fPaiGongDan::existing()) {
+        orders->txtLiuShuiHao->setText(QStringLiteral("A0107"));
+        orders->doFind();
+        shot(QStringLiteral("10_work_order_found.png"));
+        orders->cmdNew->click();
+        shot(QStringLiteral("11_work_order_new.png"));
+        orders->cmdCancel->click();
+        settle();
+        fPaiGongDan::destroyInstance();
+    }
     Shared::rsLog.reset();
     Shared::cnn.reset();
     return 0;

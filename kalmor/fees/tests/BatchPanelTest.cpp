@@ -85,7 +85,6 @@ protected:
         QList<Subscriber> users;
         for (const QString& h : huHaos)
             users << *s.subscriber(h);
-        find.rUser = users;
         find.fill(users, true, false);
         find.show(); // the months box starts empty
     }
@@ -113,7 +112,7 @@ TEST_P(BatchPanelTest, ChargesTheListAndPrintsTheRowsItStored)
     // 12 x 15.5 + 12 x 2 x 12.3 + 5 + 1, and 12 x 15.5 + 1.
     EXPECT_EQ(m[1], QStringLiteral("为2位用户收费, 共收款: 674.2 元！"));
     EXPECT_EQ(endOf(db(), "000101"), QDate(2004, 12, 31));
-    EXPECT_EQ(find.rUser[0].endDate, QDate(2004, 12, 31));
+    EXPECT_EQ(find.rows()[0].endDate, QDate(2004, 12, 31));
     // The list shows the new end dates.
     EXPECT_EQ(find.lst->topLevelItem(0)->text(8), QStringLiteral("2004-12-31"));
     EXPECT_EQ(find.lst->topLevelItem(1)->text(8), isoDate(endOf(db(), "000102")));
@@ -197,7 +196,7 @@ TEST_P(BatchPanelTest, TheLateFeeIsAnAmountToTheFenOrTheBatchStoresNothing)
     // The same guard holds for a batch started without the panel.
     BatchInput in;
     in.tags = QStringList{"000101"};
-    in.users = find.rUser;
+    in.users = find.rows();
     in.months = 12;
     in.extraLateFee = Money::yuan(-50);
     in.today = Clock::today();

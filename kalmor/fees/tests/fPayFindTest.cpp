@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tv;
@@ -37,9 +38,12 @@ protected:
         tvtest::DialogTest::SetUp();
         rows = {sub("000101", "张三", "A101", {2004, 12, 31}), sub("000102", "李四", "A102", {2003, 1, 1}),
                 sub("000103", "王五", "", {2004, 1, 5}, 0)};
-        f.rUser = rows;
+        // Opened as a work order opens it (pick mode), given up at once; then listed again with
+        // the state pictures.
+        QTimer::singleShot(0, &f, [this] { f.hide(); });
+        EXPECT_TRUE(f.pickForWorkOrder(rows, false).isEmpty());
+        ASSERT_TRUE(f.pickMode());
         f.fill(rows, true, false);
-        f.bTagPaiGong = true;
     }
     QStringList column(int c)
     {
@@ -68,7 +72,7 @@ TEST_F(fPayFindTest, OkBeforeAnyClickPicksTheFirstRowAndStaysOpen)
     f.show();
     EXPECT_FALSE(f.Frame1->isVisible()); // pick mode
     f.OKButton_Click();
-    EXPECT_EQ(f.sName, QStringLiteral("000101"));
+    EXPECT_EQ(f.chosen(), QStringLiteral("000101"));
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.lblCount->text(), QStringLiteral("共找到 3位用户。"));
     f.OKButton_Click();
@@ -94,13 +98,13 @@ TEST_F(fPayFindTest, EveryHeadingClickReversesTheOrderShownAndRenumbers)
 TEST_F(fPayFindTest, AddingAndRemovingRowsKeepsTheChoice)
 {
     f.lst_ItemClick(f.lst->topLevelItem(0));
-    ASSERT_EQ(f.sName, QStringLiteral("000101"));
+    ASSERT_EQ(f.chosen(), QStringLiteral("000101"));
     QString count = f.lblCount->text();
     f.lst->setCurrentItem(f.lst->topLevelItem(0));
     f.cmdRemove_Click();
     EXPECT_EQ(column(1), (QStringList{"000102", "000103"}));
     EXPECT_EQ(column(0), (QStringList{"1", "2"}));
-    EXPECT_EQ(f.sName, QStringLiteral("000101"));
+    EXPECT_EQ(f.chosen(), QStringLiteral("000101"));
     EXPECT_EQ(f.lblCount->text(), count);
     // Back by its plate number; a second time it is refused; unknown numbers add nothing.
     tvtest::dialogs().type("A101").type("000101").answer(Answer::OK).type("999");
@@ -115,9 +119,12 @@ TEST_F(fPayFindTest, AddingAndRemovingRowsKeepsTheChoice)
 
 TEST_F(fPayFindTest, UnknownRowClearsTheChoice)
 {
-    f.rUser.clear();
-    f.lst_ItemClick(f.lst->topLevelItem(1));
-    EXPECT_TRUE(f.sName.isEmpty());
+    // A row the list no longer holds a subscriber for, by 户号 or by plate.
+    QTreeWidgetItem* stray = f.lst->topLevelItem(1);
+    stray->setData(0, Qt::UserRole, QStringLiteral("999999"));
+    stray->setToolTip(0, QString());
+    f.lst_ItemClick(stray);
+    EXPECT_TRUE(f.chosen().isEmpty());
     EXPECT_FALSE(f.OKButton->isEnabled());
     EXPECT_FALSE(f.cmdRemove->isEnabled());
 }

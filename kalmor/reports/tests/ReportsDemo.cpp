@@ -73,9 +73,10 @@ int main(int argc, char** argv)
     } else if (which == QStringLiteral("batch")) {
         auto* f = new tv::kalmor::fPayFind;
         tv::kalmor::FeeStore store(*db);
+        QList<tv::kalmor::Subscriber> rows;
         for (const char* h : {"000101", "000102"})
-            f->rUser << *store.subscriber(QString::fromLatin1(h));
-        f->fill(f->rUser, true, false);
+            rows << *store.subscriber(QString::fromLatin1(h));
+        f->fill(rows, true, false);
         w = f;
     } else {
         w = new tv::kalmor::fDanJu;

@@ -18,6 +18,7 @@
 #include "fUser.h"
 #include "ffanwei.h"
 
+#include <QTimer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTest>
@@ -487,11 +488,14 @@ TEST_P(WindowsTest, BatchListShowsCountAndPaymentMode) {
     b.huHao = QStringLiteral("2");
     b.connected = QVariant();
     kalmor::fPayFind find;
-    find.bTagPaiGong = true;
+    // Last opened by a work order (pick mode), given up at once.
+    QTimer::singleShot(0, &find, [&find] { find.hide(); });
+    find.pickForWorkOrder({a}, false);
+    ASSERT_TRUE(find.pickMode());
     fillBatchList(find, {a, b}, false);
     EXPECT_EQ(find.lst->topLevelItemCount(), 2);
-    EXPECT_EQ(find.rUser.size(), 2);
-    EXPECT_FALSE(find.bTagPaiGong);
+    EXPECT_EQ(find.rows().size(), 2);
+    EXPECT_FALSE(find.pickMode());
     EXPECT_EQ(find.lblCount->text(), QStringLiteral("共找到 2位用户。"));
     EXPECT_EQ(find.lst->currentItem(), find.lst->topLevelItem(0));
 }
