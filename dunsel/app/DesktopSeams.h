@@ -70,12 +70,10 @@ struct PayerDetails {
 class WorkOrderHandoff {
 public:
     virtual ~WorkOrderHandoff();
-    // Starts a new order (the handler of its new-order button).
-    virtual void CmdNew_Click() = 0;
-    // After CmdNew_Click: the order of an account just opened (its serial, business type "开户").
-    virtual void fillNewAccount(const QString& serial) = 0;
-    // After CmdNew_Click: the order of the payment window's subscriber.
-    virtual void fillPayer(const PayerDetails& payer) = 0;
+    // Starts a new order for an account just opened (its serial, business type "开户").
+    virtual void startForAccount(const QString& serial) = 0;
+    // Starts a new order for the payment window's subscriber, looked up by his cable number.
+    virtual void startForPayer(const PayerDetails& payer) = 0;
 };
 
 // The payment window as the work-order window's 收费 button reaches it.

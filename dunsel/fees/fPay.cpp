@@ -878,8 +878,7 @@ void fPay::startWorkOrder(const WorkOrderFields& f) {
         return;
     }
     const PayerDetails d{f.no, f.name, f.phone, f.kind, f.address};
-    skipOnFailure([&] { w->CmdNew_Click(); });
-    skipOnFailure([&] { w->fillPayer(d); });
+    skipOnFailure([&] { w->startForPayer(d); });
 }
 
 // ---- registration ----

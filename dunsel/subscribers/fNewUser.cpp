@@ -450,8 +450,7 @@ void fNewUser::handOffToWorkOrder(const QString& serial)
                    Icon::Information);
             return;
         }
-        w->CmdNew_Click();
-        w->fillNewAccount(serial);
+        w->startForAccount(serial);
     });
 }
 

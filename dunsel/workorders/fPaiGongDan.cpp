@@ -552,14 +552,18 @@ void fPaiGongDan::cmdShouFei_Click()
     WriteLog(QStringLiteral("收费管理"), true);
 }
 
-void fPaiGongDan::fillNewAccount(const QString& serial)
+void fPaiGongDan::startForAccount(const QString& serial)
 {
+    CmdNew_Click();
     txtLiuShuiHao->setText(serial);
     cboLeiXing->setCurrentIndex(0);
 }
 
-void fPaiGongDan::fillPayer(const PayerDetails& payer)
+void fPaiGongDan::startForPayer(const PayerDetails& payer)
 {
+    // The payer's boxes are filled even when the new order could not be begun, as the payment
+    // window always did.
+    skipOnFailure([&] { CmdNew_Click(); });
     txtYouXianBanHao->setText(payer.cableNo);
     txtName->setText(payer.name);
     txtDanHua->setText(payer.phone);

@@ -61,8 +61,8 @@ public:
     void SplashYongHu(bool bClear) override;
 
     // WorkOrderHandoff
-    void fillNewAccount(const QString& serial) override;
-    void fillPayer(const PayerDetails& payer) override;
+    void startForAccount(const QString& serial) override;
+    void startForPayer(const PayerDetails& payer) override;
 
     QLabel* lblHint;
     QLineEdit* txtDanWei;

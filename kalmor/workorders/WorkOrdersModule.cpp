@@ -85,13 +85,7 @@ class Handoff : public WorkOrderHandoff {
 public:
     void startWorkOrder(const QString& huHao, bool lookUp) override
     {
-        fPaiGongDan* w = showWorkOrderWindow();
-        w->CmdNew_Click();
-        w->setFocus();
-        w->txtLiuShuiHao->setText(huHao);
-        w->cboLeiXing->setCurrentIndex(0);
-        if (lookUp)
-            w->CmdNew_Click();
+        showWorkOrderWindow()->startForAccount(huHao, lookUp);
     }
 };
 
@@ -159,14 +153,7 @@ void registerWorkOrders(fMain& main)
     });
     kalmor::context().startWorkOrder = [](const kalmor::WorkOrderStart& s) {
         fPaiGongDan* w = fPaiGongDan::instance();
-        w->CmdNew_Click();
-        w->txtYouXianPaiHao->setText(s.plate);
-        w->txtName->setText(s.name);
-        w->txtDanHua->setText(s.phone);
-        w->txtLeiXing->setText(s.type);
-        w->txtAddress->setText(s.address);
-        w->strArress = s.address;
-        w->stpUser = s.name;
+        w->startForPayer(s);
         orderShowInMain(w);
     };
 }

@@ -594,6 +594,28 @@ OrderEffect fPaiGongDan::effectFromBoxes() const
     return e;
 }
 
+void fPaiGongDan::startForAccount(const QString& huHao, bool lookUp)
+{
+    CmdNew_Click();
+    setFocus();
+    txtLiuShuiHao->setText(huHao);
+    cboLeiXing->setCurrentIndex(0);
+    if (lookUp)
+        CmdNew_Click();
+}
+
+void fPaiGongDan::startForPayer(const WorkOrderStart& payer)
+{
+    CmdNew_Click();
+    txtYouXianPaiHao->setText(payer.plate);
+    txtName->setText(payer.name);
+    txtDanHua->setText(payer.phone);
+    txtLeiXing->setText(payer.type);
+    txtAddress->setText(payer.address);
+    strArress = payer.address;
+    stpUser = payer.name;
+}
+
 void fPaiGongDan::CmdNew_Click()
 {
     if (cmdNew->text() == kBrowseNew) {

@@ -3,6 +3,7 @@
 // subscribers (new account, move, reconnection, suspension, transfer, extra set). One instance
 // per process; its caption is its status line.
 
+#include "FeeContext.h"
 #include "WorkOrderStore.h"
 #include "WorkOrderWindow.h"
 
@@ -61,6 +62,14 @@ public:
     QLabel *lNew0, *Lnew1, *Lnew2, *Lnew3, *Lnew4, *Lnew5, *Lnew6, *Lnew7;
     QLabel* lbltitle;
     QPushButton* cmdFind;
+
+    // A new order for an account: begun, the subscriber's number put into 流水号 and the first
+    // business type chosen; with lookUp the subscriber is then looked up and shown (the search),
+    // otherwise the look-up is left to the clerk (the account window).
+    void startForAccount(const QString& huHao, bool lookUp);
+    // A new order for the payment window's subscriber: begun, with his plate, name, phone, type
+    // and address.
+    void startForPayer(const WorkOrderStart& payer);
 
 public slots:
     void CmdNew_Click() override;

@@ -547,16 +547,15 @@ TEST_F(PayWindow, TheWorkOrderHandOffSaysPlainlyWhenThereIsNoWorkOrderWindow) {
     struct Fake : tv::dunsel::WorkOrderHandoff {
         QStringList calls;
         tv::dunsel::PayerDetails payer;
-        void CmdNew_Click() override { calls << QStringLiteral("new"); }
-        void fillNewAccount(const QString&) override { calls << QStringLiteral("account"); }
-        void fillPayer(const tv::dunsel::PayerDetails& p) override {
+        void startForAccount(const QString&) override { calls << QStringLiteral("account"); }
+        void startForPayer(const tv::dunsel::PayerDetails& p) override {
             calls << QStringLiteral("payer");
             payer = p;
         }
     } fake;
     tv::dunsel::workOrderWindow() = [&fake]() -> tv::dunsel::WorkOrderHandoff* { return &fake; };
     w->cmdPaiGong->click();
-    EXPECT_EQ(fake.calls, (QStringList{QStringLiteral("new"), QStringLiteral("payer")}));
+    EXPECT_EQ(fake.calls, QStringList{QStringLiteral("payer")});
     EXPECT_EQ(fake.payer.cableNo, QStringLiteral("A0003"));
     EXPECT_EQ(fake.payer.name, QStringLiteral("王五"));
     EXPECT_EQ(fake.payer.unit, QStringLiteral("解放路小学"));

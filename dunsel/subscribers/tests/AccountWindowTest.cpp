@@ -36,9 +36,11 @@ const QString kInitialBox = QStringLiteral("    初始化用户资料时，确�
 struct FakeWorkOrders : WorkOrderHandoff {
     int started = 0;
     QString serial;
-    void CmdNew_Click() override { ++started; }
-    void fillNewAccount(const QString& s) override { serial = s; }
-    void fillPayer(const PayerDetails&) override {}
+    void startForAccount(const QString& s) override {
+        ++started;
+        serial = s;
+    }
+    void startForPayer(const PayerDetails&) override {}
 };
 
 class AccountWindowTest : public tvtest::DialogTest {

@@ -1,14 +1,17 @@
-# cmake -DTV_ROOT=DIR -P CheckPaymentHandoffs.cmake
-# Fails when a file other than a payment window's own (fPay.h/.cpp of either edition, the shared
-# PayWindow.h/.cpp) writes one of its members or widgets: another window hands a subscriber, an
-# account's opening fees, a work order's charge or a batch's receipt counter over through the
-# window's one call for it, so the state behind the hand-off stays the window's and the number it
-# shows is the one it goes on from. The same holds for the found-subscribers list of either
-# edition (fPayFind), which only the files of its own folder may write: a work order's pick and a
-# search's batch list go through its calls. A receiver is a variable of the file (or of its header) that
-# holds such a window, or the expression that gives it (fPay's instance() / current(), the
-# payment window's payFind()). Giving a box the focus is no write. Tests and hand tools set the
-# windows up as they like and are not looked at.
+# cmake -DTV_ROOT=DIR -P CheckWindowHandoffs.cmake
+# Fails when a file other than a window's own writes one of its members or widgets. Another window
+# hands a subscriber, an account's opening fees, a work order's charge or a batch's receipt counter
+# over through the window's one call for it, so the state behind the hand-off stays the window's
+# and the number it shows is the one it goes on from. The windows looked after: the payment window
+# of either edition (its own files: fPay.h/.cpp, the shared PayWindow.h/.cpp), the found-subscribers
+# list (fPayFind; the files of its own folder: a work order's pick and a search's batch list go
+# through its calls), the account window (fNewUser.h/.cpp, the shared AccountWindow.h/.cpp: other
+# windows show it on a subscriber through showAccount) and the work-order window (fPaiGongDan.h/.cpp,
+# the shared WorkOrderWindow.h/.cpp). A receiver is a variable of the file
+# (or of its header) that holds such a window, or the expression that gives it (fPay's instance()
+# / current(), the payment window's payFind(), fNewUser's instance(), fPaiGongDan's instance() and
+# existing()). Giving a box the focus is no
+# write. Tests and hand tools set the windows up as they like and are not looked at.
 cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE sources LIST_DIRECTORIES false
      "${TV_ROOT}/common/*.cpp" "${TV_ROOT}/common/*.h" "${TV_ROOT}/kalmor/*.cpp" "${TV_ROOT}/kalmor/*.h"
@@ -18,13 +21,19 @@ set(sp "[ \t]*")
 
 # Per window: the classes whose variables are receivers, the expressions that give the window,
 # and the files allowed to write it.
-set(windows payment found)
+set(windows payment found account order)
 set(payment_classes "fPay|PayWindow")
 set(payment_calls "fPay::instance\\(\\)" "fPay::current\\(\\)")
 set(payment_own "/fees/fPay\\.(h|cpp)$|/fees/PayWindow\\.(h|cpp)$")
 set(found_classes "fPayFind")
 set(found_calls "payFind\\(\\)")
 set(found_own "^(kalmor|dunsel)/fees/[^/]+$")
+set(account_classes "fNewUser|AccountWindow")
+set(account_calls "fNewUser::instance\\([a-z]*\\)")
+set(account_own "/subscribers/fNewUser\\.(h|cpp)$|/subscribers/AccountWindow\\.(h|cpp)$")
+set(order_classes "fPaiGongDan|WorkOrderWindow")
+set(order_calls "fPaiGongDan::instance\\(\\)" "fPaiGongDan::existing\\(\\)")
+set(order_own "/workorders/fPaiGongDan\\.(h|cpp)$|/workorders/WorkOrderWindow\\.(h|cpp)$")
 
 set(faults "")
 set(n 0)
@@ -87,6 +96,6 @@ foreach(src IN LISTS sources)
 endforeach()
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "A payment window or a found-subscribers list is written from outside (hand over through its one call):\n  ${text}")
+  message(FATAL_ERROR "A window is written from outside (hand over through its one call):\n  ${text}")
 endif()
-message(STATUS "${n} sources leave the payment windows' and found-subscribers lists' members and widgets to the windows")
+message(STATUS "${n} sources leave the payment windows', found-subscribers lists', account windows' and work-order windows' members and widgets to the windows")
