@@ -63,7 +63,6 @@ public:
     QPushButton* cmdFind;
 
 public slots:
-    void CmdNew_Click() override;
     void cmdFind_Click();
     void cmdShouFei_Click() override;
     void cmdNewUser_Click() override;
@@ -76,14 +75,11 @@ public slots:
     fPgdFind* findWindow() const { return find_; }
 
 protected:
-    void showFailure(const std::exception& e) override;
-    void lookUp(const QString& typed) override;
-    void showAgain() override;
-    void frame(QMdiSubWindow* sub) override;
+    std::optional<OrderSubscriber> findSubscriber(const QString& typed) override;
     void keyReleased(QObject* watched, int key) override;
     void statusShown() override;
     std::unique_ptr<WorkOrderStore> store() const override;
-    QString operatorName() const override;
+    void saveNewOrder() override;
     std::optional<OrderSubscriber> reloaded(const OrderSubscriber& loaded) const override;
     void ClearFieldTags() override;
     void saveEdit() override;
