@@ -17,7 +17,6 @@
 
 #include <QCursor>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
