@@ -216,6 +216,15 @@ void WorkOrderWindow::counterReadable()
     readCounter(kAppName, kSection, kCounterKey, kCounterDefault);
 }
 
+void WorkOrderWindow::showPayer(const QString& name, const QString& phone, const QString& address)
+{
+    txtName->setText(name);
+    txtDanHua->setText(phone);
+    txtAddress->setText(address);
+    payerAddress_ = address;
+    payerName_ = name;
+}
+
 void WorkOrderWindow::clearTags(std::initializer_list<QObject*> boxes)
 {
     for (QObject* o : boxes)

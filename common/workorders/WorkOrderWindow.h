@@ -63,6 +63,10 @@ public:
     virtual void SplashYongHu(bool bClear) = 0;
     // Finds the subscriber typed in txtLiuShuiHao and loads him; nothing when the box is empty.
     void doFind();
+    // The payer the payment window handed over: what a click into the empty name or address box
+    // of a move's other data fills in.
+    QString payerName() const { return payerName_; }
+    QString payerAddress() const { return payerAddress_; }
     void doTxtSel(QLineEdit* txt);
 
 public slots:
@@ -146,6 +150,9 @@ protected:
     // A counter setting that is no plain number stores nothing until it is mended: throws then.
     static void counterReadable();
     void clearTags(std::initializer_list<QObject*> boxes);
+    // The payment window's subscriber, handed over for an order: his name, phone and address in
+    // the boxes, and kept as the payer.
+    void showPayer(const QString& name, const QString& phone, const QString& address);
     // The checks' common start: `firstBox` stops once, then a business type must be chosen. True
     // when the checks go on.
     bool typeChecked(QWidget* firstBox);
@@ -204,7 +211,7 @@ protected:
     QString bookmark_;         // the order to go back to when adding is cancelled
     bool found_ = false;       // a subscriber is loaded
     bool haveOrder_ = false;   // an order is current
-    QString payerName_, payerAddress_; // set by the payment window
+    QString payerName_, payerAddress_; // the payer handed over (showPayer)
     bool refusingSwitch_ = false;
     Edition edition_;
     QLineEdit* payerNameBox_ = nullptr;

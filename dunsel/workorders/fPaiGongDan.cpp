@@ -524,12 +524,8 @@ void fPaiGongDan::fillNewAccount(const QString& serial)
 void fPaiGongDan::fillPayer(const PayerDetails& payer)
 {
     txtYouXianBanHao->setText(payer.cableNo);
-    txtName->setText(payer.name);
-    txtDanHua->setText(payer.phone);
     txtDanWei->setText(payer.unit);
-    txtAddress->setText(payer.address);
-    strArress = payer.address;
-    strUser = payer.name;
+    showPayer(payer.name, payer.phone, payer.address);
     // The order acts on a loaded subscriber: the payer is looked up by his cable number at once.
     txtLiuShuiHao->setText(payer.cableNo);
     try {

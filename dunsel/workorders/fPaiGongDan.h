@@ -42,10 +42,6 @@ public:
     static fPaiGongDan* instance() { return instanceOf<fPaiGongDan>(); }
     static fPaiGongDan* existing() { return static_cast<fPaiGongDan*>(existingWindow()); }
 
-    // Set by the payment window: the payer's name and address.
-    QString& strUser = payerName_;
-    QString& strArress = payerAddress_;
-
     QString& sPaiGongDanNum = counterText_;
     qint64& lPaiGongDanNum = counter_;
     bool& bHaveRecord = haveOrder_;

@@ -158,14 +158,7 @@ void registerWorkOrders(fMain& main)
     });
     fees::context().startWorkOrder = [](const fees::WorkOrderStart& s) {
         fPaiGongDan* w = fPaiGongDan::instance();
-        w->CmdNew_Click();
-        w->txtYouXianPaiHao->setText(s.plate);
-        w->txtName->setText(s.name);
-        w->txtDanHua->setText(s.phone);
-        w->txtLeiXing->setText(s.type);
-        w->txtAddress->setText(s.address);
-        w->strArress = s.address;
-        w->stpUser = s.name;
+        w->startForPayer(s.plate, s.name, s.phone, s.type, s.address);
         showInMain(w);
     };
 }

@@ -516,6 +516,15 @@ void fPaiGongDan::SplashYongHu(bool bClear)
     bFoundYongHu = true;
 }
 
+void fPaiGongDan::startForPayer(const QString& plate, const QString& name, const QString& phone, const QString& type,
+                                const QString& address)
+{
+    CmdNew_Click();
+    txtYouXianPaiHao->setText(plate);
+    txtLeiXing->setText(type);
+    showPayer(name, phone, address);
+}
+
 bool fPaiGongDan::CalcStatus(bool bStop, const QString& sFind)
 {
     try {

@@ -27,10 +27,6 @@ public:
     // The instance when it has been made, else nullptr (never makes it).
     static fPaiGongDan* existing() { return static_cast<fPaiGongDan*>(existingWindow()); }
 
-    // Public members the payment window fills before it shows this window.
-    QString& stpUser = payerName_;
-    QString& strArress = payerAddress_;
-
     // Window state.
     qint64& lGongDanNum = counter_;
     QString& sGongDanNumSet = counterText_;
@@ -50,6 +46,10 @@ public:
     void doPrint(bool bShowSetup) override;
     void SplashYongHu(bool bClear) override;
     bool CalcStatus(bool bStop, const QString& sFind);
+    // The payment window's subscriber handed over: a new order started with his plate, name,
+    // phone, type and address in the boxes (he is looked up by the window itself).
+    void startForPayer(const QString& plate, const QString& name, const QString& phone, const QString& type,
+                       const QString& address);
 
     QLineEdit* txtLeiXing;
     QDateEdit* DtpEnd;
