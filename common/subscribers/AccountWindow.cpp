@@ -70,8 +70,12 @@ QString DataControl::caption() const { return caption_->text(); }
 
 // ---------------------------------------------------------------- the window's controls
 
+QPointer<AccountWindow> AccountWindow::s_one;
+
 AccountWindow::AccountWindow(Edition edition, QWidget* parent) : QWidget(parent), edition_(std::move(edition))
 {
+    if (!s_one)
+        s_one = this;
     setObjectName("fNewUser");
     setAttribute(Qt::WA_DeleteOnClose);
     const Edition::Tips& tip = edition_.tips;
@@ -193,6 +197,12 @@ QLayout* AccountWindow::buttonColumn(std::initializer_list<QPushButton*> command
         buttons->addWidget(b);
     buttons->addStretch();
     return buttons;
+}
+
+void AccountWindow::showWindow()
+{
+    edition_.showChild(this);
+    setFocus();
 }
 
 QGridLayout* AccountWindow::frameGrid()
@@ -415,7 +425,7 @@ bool AccountWindow::DelRecordset() { return deleteAccount(QString()); }
 
 bool AccountWindow::deleteAccount(const QString& named)
 {
-    if (!checkRight(QStringLiteral("修改数据")))
+    if (!edition_.checkRight(QStringLiteral("修改数据")))
         return false;
     bool deleted = false;
     trapped([&] {

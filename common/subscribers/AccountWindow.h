@@ -98,7 +98,7 @@ public:
     // that what follows acts on that account and on no other.
     Shown showAccount(const QString& key, Purpose purpose = Purpose::Show);
     // Brings the window up in the main window as it stands, the focus in it.
-    virtual void showWindow() = 0;
+    void showWindow();
 
     // The window's own find: makes the account with this key the shown one, and the place the
     // window keeps when it is activated again; false when there is none (nothing moves).
@@ -150,6 +150,8 @@ public:
         bool datesMayBeEmpty = false; // an empty date shows blank rather than as a date
         bool escCancels = false;      // Esc presses the cancel button
         std::function<void(int delta)> openForms; // the count of open windows
+        std::function<bool(const QString& right)> checkRight; // the operator has the right (else says so)
+        std::function<void(QWidget* w)> showChild;             // shows the window in the main window
     };
 
 protected:
@@ -230,7 +232,6 @@ protected:
     // What each edition says.
     virtual RecordSet* recordset() const = 0;
     virtual void showRow() = 0;
-    virtual bool checkRight(const QString& right) = 0;
     virtual void cmdCancel_Click() = 0;
     // The new-account button: starts an entry, or, pressed again, confirms it.
     void newClicked();
@@ -263,12 +264,14 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The edition's one window: the first made, while it lives.
-    template <class W>
-    static QPointer<W>& theInstance()
+    // The edition's one window, the first made while none lives: made by `make` on first use
+    // when `create` is true.
+    template <class W, class Make>
+    static W* instanceOf(bool create, Make make)
     {
-        static QPointer<W> p;
-        return p;
+        if (!s_one && create)
+            make();
+        return static_cast<W*>(s_one.data());
     }
 
     bool bEditing = false;
@@ -285,6 +288,7 @@ private:
     void refuseLeaving();
     bool isListOnly(QObject* watched) const;
 
+    static QPointer<AccountWindow> s_one;
     Edition edition_;
     StateButtons states_;
     std::vector<QWidget*> inputs_;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QPushButton;
@@ -33,6 +34,20 @@ struct UserRowStatus {
     QString tip;
     QString tag;
     bool operator==(const UserRowStatus&) const = default;
+
+    // The state a row is shown in, alike in both editions: suspended unless `on`; then, by how
+    // the subscriber's paid-up point stands (the edition measures it), paid ahead while it is
+    // positive, due at 0, and in arrears when it is negative or unknown.
+    static UserRowStatus of(bool on, std::optional<int> standing)
+    {
+        if (!on)
+            return {1, 1, QString(), QStringLiteral("停")};
+        if (standing && *standing > 0)
+            return {3, 3, QStringLiteral("已交费用户"), QStringLiteral("已")};
+        if (standing && *standing == 0)
+            return {2, 4, QStringLiteral("未交费用户"), QStringLiteral("未")};
+        return {2, 2, QStringLiteral("欠费用户"), QStringLiteral("欠")};
+    }
 };
 
 // The item data roles holding a row's large and small picture numbers (the small one is its icon).

@@ -76,7 +76,7 @@ QPushButton* WorkOrderWindow::button(const char* name, const QString& caption)
     return b;
 }
 
-QGroupBox* WorkOrderWindow::dataFrame(const char* name, const QString& title, std::initializer_list<FrameRow> rows)
+QGroupBox* WorkOrderWindow::dataFrame(const char* name, const QString& title, const QList<FrameRow>& rows)
 {
     auto* frame = new QGroupBox(title);
     frame->setObjectName(QString::fromUtf8(name));
@@ -97,6 +97,15 @@ QGroupBox* WorkOrderWindow::dataFrame(const char* name, const QString& title, st
     return frame;
 }
 
+QGroupBox* WorkOrderWindow::subscriberFrame(const char* name, const QList<FrameRow>& before, const QList<FrameRow>& after)
+{
+    const QList<FrameRow> shared = {{QStringLiteral("名 称:"), txtName},
+                                    {QStringLiteral("电 话:"), txtDanHua},
+                                    {QStringLiteral("联系人:"), txtLianXiRen},
+                                    {QStringLiteral("住 址:"), txtAddress}};
+    return dataFrame(name, QStringLiteral("用户资料"), before + shared + after);
+}
+
 QHBoxLayout* WorkOrderWindow::sideBySide(QGroupBox* left, QGroupBox* right)
 {
     auto* frames = new QHBoxLayout;
@@ -113,6 +122,8 @@ void WorkOrderWindow::makeControls(Edition edition)
     txtGongdanBanHao = edit("txtGongdanBanHao");
     cboLeiXing = new QComboBox;
     cboLeiXing->setObjectName(QStringLiteral("cboLeiXing"));
+    cboLeiXing->addItems(edition_.types);
+    cboLeiXing->setCurrentIndex(-1);
     dtpStar = picker("dtpStar");
     txtBeiZhu = edit("txtBeiZhu");
     txtName = edit("txtName");
@@ -172,12 +183,22 @@ void WorkOrderWindow::loadStep(const std::function<void()>& f)
     }
 }
 
-void WorkOrderWindow::loadCounter()
+void WorkOrderWindow::finishLoading()
 {
     loadStep([this] {
         counterText_ = Settings::get(kAppName, kSection, kCounterKey, kCounterDefault).trimmed();
         counter_ = readCounter(kAppName, kSection, kCounterKey, kCounterDefault) + 1;
     });
+    setWindowTitle(QStringLiteral("完成数据加载"));
+}
+
+void WorkOrderWindow::frame(QMdiSubWindow* sub)
+{
+    if (!edition_.frameMaximizable)
+        sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    sub->resize(kFormWidth + edition_.frameExtra.width(), edition_.height + edition_.frameExtra.height());
+    if (edition_.framePlace)
+        sub->move(*edition_.framePlace);
 }
 
 void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
@@ -187,11 +208,21 @@ void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
     txtGongdanBanHao->setText(number);
     bookmark_ = number;
     skipOnFailure([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
+    setWindowTitle(QStringLiteral("已保存单据!"));
 }
 
 void WorkOrderWindow::counterReadable()
 {
     readCounter(kAppName, kSection, kCounterKey, kCounterDefault);
+}
+
+void WorkOrderWindow::showPayer(const QString& name, const QString& phone, const QString& address)
+{
+    txtName->setText(name);
+    txtDanHua->setText(phone);
+    txtAddress->setText(address);
+    payerAddress_ = address;
+    payerName_ = name;
 }
 
 void WorkOrderWindow::clearTags(std::initializer_list<QObject*> boxes)
@@ -224,6 +255,15 @@ bool WorkOrderWindow::typeChecked(QWidget* firstBox)
         cboLeiXing->setFocus();
         return false;
     }
+    return true;
+}
+
+bool WorkOrderWindow::suspendedAlready(bool suspended)
+{
+    if (!suspended || cboLeiXing->currentText() != QStringLiteral("报停"))
+        return false;
+    msgBox(QStringLiteral("该用户已经为报停状态！"), Buttons::OK, Icon::Exclamation);
+    cboLeiXing->setFocus();
     return true;
 }
 
@@ -318,7 +358,7 @@ void WorkOrderWindow::Form_Deactivate()
     msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
            Buttons::OK, Icon::Critical);
     refusingSwitch_ = true;
-    showAgain();
+    edition_.showAgain(this);
     refusingSwitch_ = false;
     setFocus();
 }

@@ -8,13 +8,17 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
+#include "NumberCounter.h"
 #include "OrderBook.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,6 +63,10 @@ public:
     virtual void SplashYongHu(bool bClear) = 0;
     // Finds the subscriber typed in txtLiuShuiHao and loads him; nothing when the box is empty.
     void doFind();
+    // The payer the payment window handed over: what a click into the empty name or address box
+    // of a move's other data fills in.
+    QString payerName() const { return payerName_; }
+    QString payerAddress() const { return payerAddress_; }
     void doTxtSel(QLineEdit* txt);
 
 public slots:
@@ -79,6 +87,20 @@ protected:
     struct Edition {
         // The captions whose letters differ (the other buttons read alike in both).
         QString printCaption, setupCaption, newUserCaption;
+        // The business types the type list offers.
+        QStringList types;
+        // The window's height in pixels (its width is kFormWidth).
+        int height = 0;
+        // Framed in the main window: what the frame adds to the window's size, whether it may be
+        // maximised, and where it is placed (nowhere in particular when not given).
+        QSize frameExtra{0, 0};
+        bool frameMaximizable = true;
+        std::optional<QPoint> framePlace;
+        // How a failure is shown, who the operator is, and how the window comes back to the
+        // front after a refused switch.
+        std::function<void(const std::exception& e)> showFailure;
+        std::function<QString()> operatorName;
+        std::function<void(QWidget* window)> showAgain;
         // The release of the Enter that started a lookup by number looks the number up too.
         bool numberLookupOnEnter = false;
         // Back to browsing, the order commands are offered as they were for the order shown
@@ -103,7 +125,10 @@ protected:
         QLabel** label = nullptr;
         const char* labelName = nullptr;
     };
-    static QGroupBox* dataFrame(const char* name, const QString& title, std::initializer_list<FrameRow> rows);
+    static QGroupBox* dataFrame(const char* name, const QString& title, const QList<FrameRow>& rows);
+    // The frame of the subscriber's data: the edition's rows `before`, then the name, phone,
+    // contact and address every order has, then the rows `after`.
+    QGroupBox* subscriberFrame(const char* name, const QList<FrameRow>& before, const QList<FrameRow>& after = {});
     // The subscriber's data and the other data of a move side by side, sharing the width.
     static QHBoxLayout* sideBySide(QGroupBox* left, QGroupBox* right);
     // Called once the edition's boxes are made and laid out: the boxes of a move's other data that
@@ -114,16 +139,26 @@ protected:
     void paint(QWidget* w, bool white);
     // One step of the load: a failure goes to the caption and the load goes on.
     void loadStep(const std::function<void()>& f);
-    // The counter setting PaiGongDanNum: its text and the counter of the next order.
-    void loadCounter();
-    // A new order was stored under `number`: the counter moves on from it, and is kept.
+    // The window at its own size.
+    void fitForm() { resize(kFormWidth, edition_.height); }
+    // The end of the load: the counter setting PaiGongDanNum read (its text and the counter of the
+    // next order), and the caption saying so.
+    void finishLoading();
+    // A new order was stored under `number`: the counter moves on from it, and is kept; the
+    // caption says it is saved.
     void numberStored(const QString& number, qint64 counter);
     // A counter setting that is no plain number stores nothing until it is mended: throws then.
     static void counterReadable();
     void clearTags(std::initializer_list<QObject*> boxes);
+    // The payment window's subscriber, handed over for an order: his name, phone and address in
+    // the boxes, and kept as the payer.
+    void showPayer(const QString& name, const QString& phone, const QString& address);
     // The checks' common start: `firstBox` stops once, then a business type must be chosen. True
     // when the checks go on.
     bool typeChecked(QWidget* firstBox);
+    // A suspension ("报停") of a subscriber who is suspended already is refused, the focus on the
+    // type: true then.
+    bool suspendedAlready(bool suspended);
     // The checks' common end: blank dates get today and tomorrow, one stop each; then the remark
     // stops once. True when the order may be saved.
     bool datesAndRemarkChecked(QDateEdit* appointed, const std::function<bool()>& datesVisited);
@@ -147,14 +182,11 @@ protected:
         return false;
     }
 
+    void showFailure(const std::exception& e) { edition_.showFailure(e); }
+
     // The edition's parts.
-    virtual void showFailure(const std::exception& e) = 0;
     // Looks up `typed` and loads the subscriber found (or clears the boxes when nobody is).
     virtual void lookUp(const QString& typed) = 0;
-    // Brings the window back to the front after a refused switch.
-    virtual void showAgain() = 0;
-    // Gives the main window's frame the window's size the first time it is shown in it.
-    virtual void frame(QMdiSubWindow* sub) = 0;
     virtual void keyReleased(QObject* watched, int key) { Q_UNUSED(watched) Q_UNUSED(key) }
     // Whether an order is current (shown or not).
     virtual bool orderCurrent() const = 0;
@@ -179,7 +211,7 @@ protected:
     QString bookmark_;         // the order to go back to when adding is cancelled
     bool found_ = false;       // a subscriber is loaded
     bool haveOrder_ = false;   // an order is current
-    QString payerName_, payerAddress_; // set by the payment window
+    QString payerName_, payerAddress_; // the payer handed over (showPayer)
     bool refusingSwitch_ = false;
     Edition edition_;
     QLineEdit* payerNameBox_ = nullptr;
@@ -192,6 +224,9 @@ protected:
     static constexpr int kFormWidth = 9555 / 15;
 
 private:
+    // Gives the main window's frame the window's size the first time it is shown in it.
+    void frame(QMdiSubWindow* sub);
+
     static WorkOrderWindow* s_instance;
     bool framed_ = false;
 };
@@ -227,7 +262,7 @@ public:
 
     void cmdDeleteAll_Click() override
     {
-        if (operatorName() != QStringLiteral("管理员")) {
+        if (edition_.operatorName() != QStringLiteral("管理员")) {
             beep();
             msgBox(QStringLiteral("必须由系统管理员删除所有收费记录的权限!"), Buttons::OK, Icon::Critical);
             return;
@@ -277,6 +312,15 @@ public:
         }
     }
 
+    // The two-press new order: the first press starts one, the second stores it.
+    void CmdNew_Click() override
+    {
+        if (cmdNew->text() == kBrowseNew)
+            startNewOrder();
+        else
+            saveNewOrder();
+    }
+
     void txtGongdanBanHao_KeyUp() override
     {
         if (!bEditing) {
@@ -303,13 +347,23 @@ public:
         DoStatus(Status::Browse);
     }
 
+    void lookUp(const QString& typed) override
+    {
+        user_ = findSubscriber(typed);
+        SplashYongHu(!user_);
+    }
+
 protected:
     OrderWindow(QString foundCaption, QWidget* parent)
         : WorkOrderWindow(parent), foundCaption_(std::move(foundCaption))
     {
     }
     virtual std::unique_ptr<Store> store() const = 0;
-    virtual QString operatorName() const = 0;
+    // The second press of "新增 &N" (it reads "确定 &O"): checks the order typed and stores it.
+    virtual void saveNewOrder() = 0;
+    // The subscriber `typed` names (by his number, or as the clerk picks him from those it
+    // matches); nullopt when nobody is.
+    virtual std::optional<Subscriber> findSubscriber(const QString& typed) = 0;
     // The subscriber loaded, as the register now holds him (nullopt: he is gone).
     virtual std::optional<Subscriber> reloaded(const Subscriber& loaded) const = 0;
     virtual void ClearFieldTags() = 0;
@@ -361,11 +415,12 @@ protected:
         skipOnFailure([&] { showRemaining(); });
     }
 
-    // The first press of "新增 &N": a new order under the next number, the form cleared, the key of
-    // the last order selected in the search box (Enter takes it again, typing replaces it).
-    void startNewOrder(const QString& number)
+    // The first press of "新增 &N": a new order under the next number (the counter padded to the
+    // counter setting's width), the form cleared, the key of the last order selected in the search
+    // box (Enter takes it again, typing replaces it).
+    void startNewOrder()
     {
-        counterText_ = number;
+        skipOnFailure([&] { counterText_ = paddedNumber(counter_, int(counterText_.size())); });
         skipOnFailure([&] { DoStatus(Status::Add); });
         skipOnFailure([&] { doSplash(true); });
         txtGongdanBanHao->setText(counterText_);

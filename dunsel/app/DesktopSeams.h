@@ -60,10 +60,10 @@ public:
 // What the payment window hands the work-order window about its subscriber.
 struct PayerDetails {
     QString cableNo; // txtYouXianBanHao
-    QString name;    // txtName, strUser
+    QString name;    // txtName, and the payer's name
     QString phone;   // txtDanHua
     QString unit;    // txtDanWei
-    QString address; // txtAddress, strArress
+    QString address; // txtAddress, and the payer's address
 };
 
 // The work-order window as the account and payment windows reach it.

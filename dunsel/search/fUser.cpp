@@ -31,16 +31,13 @@ void runCommand(const char* name)
 
 UserRowStatus userRowStatus(const QVariant& billing, const QVariant& balance)
 {
-    if (isEmptyValue(billing) || !Db::readBool(billing))
-        return {1, 1, QString(), QStringLiteral("停")};
+    // The balance says how he stands: credit is paid ahead, 0 is due, a debt (or none) in arrears.
+    std::optional<int> standing;
     if (!isEmptyValue(balance)) {
         const Money m = Db::readMoney(balance);
-        if (m > Money())
-            return {3, 3, QStringLiteral("已交费用户"), QStringLiteral("已")};
-        if (m == Money())
-            return {2, 4, QStringLiteral("未交费用户"), QStringLiteral("未")};
+        standing = m > Money() ? 1 : m == Money() ? 0 : -1;
     }
-    return {2, 2, QStringLiteral("欠费用户"), QStringLiteral("欠")};
+    return UserRowStatus::of(!isEmptyValue(billing) && Db::readBool(billing), standing);
 }
 
 fUser* fUser::instance(bool create)

@@ -17,7 +17,6 @@
 
 #include <QCursor>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -47,7 +46,15 @@ AccountWindow::Edition desktopEdition()
             .billing = {QStringLiteral("启用计费(未启用为报停用户)。"), QString()},
             .captions = captions,
             .escCancels = true,
-            .openForms = [](int delta) { Shared::iOpenForms += delta; }};
+            .openForms = [](int delta) { Shared::iOpenForms += delta; },
+            .checkRight = CheckRight,
+            .showChild =
+                [](QWidget* w) {
+                    if (MainFrame* m = MainFrame::instance())
+                        m->showChild(w, true);
+                    else
+                        w->show();
+                }};
 }
 
 void fillCombo(QComboBox* combo, const QStringList& items)
@@ -76,21 +83,17 @@ QStringList columnOf(Db& db, const QString& sql)
 
 fNewUser* fNewUser::instance(bool create)
 {
-    QPointer<fNewUser>& one = theInstance<fNewUser>();
-    if (!one && create && Shared::cnn)
-        one = new fNewUser(*Shared::cnn);
-    return one;
+    return instanceOf<fNewUser>(create, [] {
+        if (Shared::cnn)
+            new fNewUser(*Shared::cnn);
+    });
 }
 
 fNewUser::fNewUser(Db& db, QWidget* parent) : AccountWindow(desktopEdition(), parent), db_(db), store_(db)
 {
-    if (!theInstance<fNewUser>())
-        theInstance<fNewUser>() = this;
     buildUi();
     Form_Load();
 }
-
-bool fNewUser::checkRight(const QString& right) { return CheckRight(right); }
 
 void fNewUser::buildUi()
 {
@@ -696,15 +699,6 @@ void fNewUser::cmdYJ_Click()
 fNewUser::~fNewUser() = default;
 
 // ---------------------------------------------------------------- registration
-
-void fNewUser::showWindow()
-{
-    if (MainFrame* m = MainFrame::instance())
-        m->showChild(this, true);
-    else
-        show();
-    setFocus();
-}
 
 bool fNewUser::editForWorkOrder(const QString& cableNo)
 {

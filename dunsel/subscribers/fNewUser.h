@@ -42,7 +42,7 @@ public:
     QPushButton* cmdFind = nullptr;
 
     // AccountHandoff.
-    void showWindow() override;
+    void showWindow() override { AccountWindow::showWindow(); }
     bool editForWorkOrder(const QString& cableNo) override;
 
     bool FindUser(const QString& sFind) override;
@@ -68,7 +68,6 @@ protected:
     void removeShown(const QString& number) override;
     void showRow() override;
     QVariantList registrationValues() override;
-    bool checkRight(const QString& right) override;
 
 private:
     void buildUi();

@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "Db.h"
 #include "MainFrame.h"
-#include "NumberCounter.h"
 #include "Routines.h"
 #include "Settings.h"
 #include "Shared.h"
@@ -26,12 +25,6 @@
 
 namespace tv::dunsel {
 
-namespace {
-
-// 6045 twips high at 15 twips a pixel.
-constexpr int kHeight = 6045 / 15;
-
-} // namespace
 
 namespace {
 
@@ -80,6 +73,19 @@ void fPaiGongDan::buildUi()
     makeControls({.printCaption = QStringLiteral("打印 &R"),
                   .setupCaption = QStringLiteral("设置 &G"),
                   .newUserCaption = QStringLiteral("开户 &K"),
+                  .types = orderTypes(),
+                  .height = 6045 / 15, // twips at 15 a pixel
+                  .frameExtra = {20, 40},
+                  .frameMaximizable = false,
+                  .framePlace = QPoint(200 / 15, 0),
+                  .showFailure = [](const std::exception& e) { ShowError(e); },
+                  .operatorName = [] { return Shared::sCZYName; },
+                  .showAgain =
+                      [](QWidget* window) {
+                          if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+                              if (sub->mdiArea())
+                                  sub->mdiArea()->setActiveSubWindow(sub);
+                      },
                   .confirmOnNewWhileEditing = true});
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
@@ -91,8 +97,6 @@ void fPaiGongDan::buildUi()
     auto* top = new QGridLayout;
     top->setVerticalSpacing(3);
     txtDanWei = edit("txtDanWei");
-    cboLeiXing->addItems(orderTypes());
-    cboLeiXing->setCurrentIndex(-1);
     auto* inputLabel = new QLabel(QStringLiteral("输 入:"));
     inputLabel->setBuddy(txtLiuShuiHao); // a refused text names its box by this label
     top->addWidget(inputLabel, 0, 0);
@@ -112,12 +116,7 @@ void fPaiGongDan::buildUi()
     root->addLayout(top);
 
     txtYouXianBanHao = edit("txtYouXianBanHao");
-    Frame1 = dataFrame("Frame1", QStringLiteral("用户资料"),
-                       {{QStringLiteral("有线编号:"), txtYouXianBanHao},
-                        {QStringLiteral("名 称:"), txtName},
-                        {QStringLiteral("电 话:"), txtDanHua},
-                        {QStringLiteral("联系人:"), txtLianXiRen},
-                        {QStringLiteral("住 址:"), txtAddress}});
+    Frame1 = subscriberFrame("Frame1", {{QStringLiteral("有线编号:"), txtYouXianBanHao}});
     txtoldBanHao = edit("txtoldBanHao");
     txtoldDanWei = edit("txtoldDanWei");
     txtoldName = edit("txtoldName");
@@ -161,19 +160,11 @@ void fPaiGongDan::buildUi()
 
 void fPaiGongDan::Form_Load()
 {
-    resize(kFormWidth, kHeight);
+    fitForm();
     loadStep([this] { dtpStar->setDate(Clock::today()); });
-    loadCounter();
-    setWindowTitle(QStringLiteral("完成数据加载"));
+    finishLoading();
     DoStatus(Status::Browse);
     cboLeiXing_Change();
-}
-
-void fPaiGongDan::frame(QMdiSubWindow* sub)
-{
-    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    sub->resize(kFormWidth + 20, kHeight + 40);
-    sub->move(200 / 15, 0);
 }
 
 std::unique_ptr<DeskOrderStore> fPaiGongDan::store() const
@@ -181,16 +172,6 @@ std::unique_ptr<DeskOrderStore> fPaiGongDan::store() const
     if (!Shared::cnn)
         throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据文件"));
     return std::make_unique<DeskOrderStore>(*Shared::cnn);
-}
-
-void fPaiGongDan::showFailure(const std::exception& e)
-{
-    ShowError(e);
-}
-
-QString fPaiGongDan::operatorName() const
-{
-    return Shared::sCZYName;
 }
 
 // ---- states ----
@@ -264,7 +245,7 @@ void fPaiGongDan::ClearFieldTags()
 
 // ---- the subscriber ----
 
-void fPaiGongDan::lookUp(const QString& typed)
+std::optional<DeskSubscriber> fPaiGongDan::findSubscriber(const QString& typed)
 {
     auto s = store();
     std::optional<DeskSubscriber> found = s->bySerial(typed);
@@ -289,8 +270,7 @@ void fPaiGongDan::lookUp(const QString& typed)
             }
         }
     }
-    user_ = found;
-    SplashYongHu(!found);
+    return found;
 }
 
 std::optional<DeskSubscriber> fPaiGongDan::reloaded(const DeskSubscriber& loaded) const
@@ -339,11 +319,8 @@ bool fPaiGongDan::bCheckEnabled()
     if (!typeChecked(txtDanWei))
         return false;
     const QString type = cboLeiXing->currentText();
-    if (user_ && type == QStringLiteral("报停") && !user_->billing) {
-        msgBox(QStringLiteral("该用户已经为报停状态！"), Buttons::OK, Icon::Exclamation);
-        cboLeiXing->setFocus();
+    if (user_ && suspendedAlready(!user_->billing))
         return false;
-    }
     if (user_ && type == QStringLiteral("复机") && user_->billing) {
         msgBox(QStringLiteral("该用户已经为计费(非报停)状态！"), Buttons::OK, Icon::Exclamation);
         cboLeiXing->setFocus();
@@ -381,14 +358,8 @@ DeskOrder fPaiGongDan::UpdateField() const
     return o;
 }
 
-void fPaiGongDan::CmdNew_Click()
+void fPaiGongDan::saveNewOrder()
 {
-    if (cmdNew->text() == kBrowseNew) {
-        QString number = sPaiGongDanNum;
-        skipOnFailure([&] { number = paddedNumber(lPaiGongDanNum, int(sPaiGongDanNum.size())); });
-        startNewOrder(number);
-        return;
-    }
     DeskOrder typed;
     StoredOrder r;
     DeskSubscriber user;
@@ -415,7 +386,6 @@ void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, cons
     numberStored(r.number, r.counter);
     txtLiuShuiHao->setText(user.serial);
     skipOnFailure([&] { current_ = store()->order(r.number); });
-    setWindowTitle(QStringLiteral("已保存单据!"));
     DoStatus(Status::Browse);
     if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？"), Buttons::YesNo, Icon::Question) == Answer::Yes)
         doPrint(false);
@@ -497,13 +467,6 @@ void fPaiGongDan::afterDeleteAll(DeskOrderStore&)
     showRemaining();
 }
 
-void fPaiGongDan::showAgain()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-}
-
 // ---- printing and hand-offs ----
 
 void fPaiGongDan::doPrint(bool bShowSetup)
@@ -565,12 +528,8 @@ void fPaiGongDan::startForPayer(const PayerDetails& payer)
     // window always did.
     skipOnFailure([&] { CmdNew_Click(); });
     txtYouXianBanHao->setText(payer.cableNo);
-    txtName->setText(payer.name);
-    txtDanHua->setText(payer.phone);
     txtDanWei->setText(payer.unit);
-    txtAddress->setText(payer.address);
-    strArress = payer.address;
-    strUser = payer.name;
+    showPayer(payer.name, payer.phone, payer.address);
     // The order acts on a loaded subscriber: the payer is looked up by his cable number at once.
     txtLiuShuiHao->setText(payer.cableNo);
     try {

@@ -42,10 +42,6 @@ public:
     static fPaiGongDan* instance() { return instanceOf<fPaiGongDan>(); }
     static fPaiGongDan* existing() { return static_cast<fPaiGongDan*>(existingWindow()); }
 
-    // Set by the payment window: the payer's name and address.
-    QString& strUser = payerName_;
-    QString& strArress = payerAddress_;
-
     QString& sPaiGongDanNum = counterText_;
     qint64& lPaiGongDanNum = counter_;
     bool& bHaveRecord = haveOrder_;
@@ -73,7 +69,7 @@ public:
     QDateEdit* dtpEnd;
 
 public slots:
-    void CmdNew_Click() override;
+    void CmdNew_Click() override { OrderWindow::CmdNew_Click(); }
     void cmdCancel_Click() override;
     void cmdNewUser_Click() override;
     void cmdShouFei_Click() override;
@@ -81,11 +77,8 @@ public slots:
 
 protected:
     std::unique_ptr<DeskOrderStore> store() const override;
-    QString operatorName() const override;
-    void frame(QMdiSubWindow* sub) override;
-    void showAgain() override;
-    void showFailure(const std::exception& e) override;
-    void lookUp(const QString& typed) override;
+    void saveNewOrder() override;
+    std::optional<DeskSubscriber> findSubscriber(const QString& typed) override;
     std::optional<DeskSubscriber> reloaded(const DeskSubscriber& loaded) const override;
     void ClearFieldTags() override;
     void saveEdit() override;

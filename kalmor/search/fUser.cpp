@@ -19,13 +19,11 @@ std::function<void()> g_openNew;
 UserRowStatus userRowStatus(const QVariant& connected, const QDate& endDate, const QDate& today)
 {
     const bool on = connected.isValid() && !connected.isNull() && Db::readBool(connected);
-    if (!on)
-        return {1, 1, QString(), QStringLiteral("停")};
-    if (endDate.isValid() && endDate > today)
-        return {3, 3, QStringLiteral("已交费用户"), QStringLiteral("已")};
-    if (endDate.isValid() && endDate == today)
-        return {2, 4, QStringLiteral("未交费用户"), QStringLiteral("未")};
-    return {2, 2, QStringLiteral("欠费用户"), QStringLiteral("欠")};
+    // The paid-up date says how he stands: later than today is paid ahead, today is due.
+    std::optional<int> standing;
+    if (endDate.isValid())
+        standing = endDate > today ? 1 : endDate == today ? 0 : -1;
+    return UserRowStatus::of(on, standing);
 }
 
 void fUser::setOpeners(std::function<void()> openFind, std::function<void()> openNew)

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -44,7 +43,9 @@ AccountWindow::Edition serverEdition()
                          QStringLiteral("打印单据 &U"), QStringLiteral("设置单据 &S"), QStringLiteral("打印全部 &P")},
             .buttonsAutoDefault = true,
             .datesMayBeEmpty = true,
-            .openForms = [](int delta) { envOpenForms(delta); }};
+            .openForms = [](int delta) { envOpenForms(delta); },
+            .checkRight = envCheckRight,
+            .showChild = [](QWidget* w) { envShowChild(w); }};
 }
 
 } // namespace
@@ -53,17 +54,12 @@ AccountWindow::Edition serverEdition()
 
 fNewUser* fNewUser::instance(bool create)
 {
-    QPointer<fNewUser>& one = theInstance<fNewUser>();
-    if (!one && create)
-        one = new fNewUser;
-    return one;
+    return instanceOf<fNewUser>(create, [] { new fNewUser; });
 }
 
 fNewUser::fNewUser(QWidget* parent) : AccountWindow(serverEdition(), parent)
 {
     setWindowTitle(QStringLiteral("新增用户"));
-    if (!theInstance<fNewUser>())
-        theInstance<fNewUser>() = this;
     buildUi();
     Form_Load();
 }
@@ -71,8 +67,6 @@ fNewUser::fNewUser(QWidget* parent) : AccountWindow(serverEdition(), parent)
 fNewUser::~fNewUser() = default;
 
 RecordSet* fNewUser::recordset() const { return subscriberEnv().rsUsers; }
-
-bool fNewUser::checkRight(const QString& right) { return envCheckRight(right); }
 
 void fNewUser::buildUi()
 {
@@ -679,12 +673,6 @@ void fNewUser::cmdCancel_Click()
     showRow();
     trapped([&] { Buttons(0); });
     setDefaultButton(cmdNew);
-}
-
-void fNewUser::showWindow()
-{
-    envShowChild(this);
-    setFocus();
 }
 
 bool fNewUser::FindUser(const QString& sFindIn)

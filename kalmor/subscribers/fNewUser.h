@@ -54,7 +54,6 @@ public:
     void cmdPrint_Click() override;
     void cmdYJ_Click() override;
 
-    void showWindow() override;
     bool FindUser(const QString& sFind) override;
     void EditZiLiao(bool bPai) override;
     bool CheckEnbaled();
@@ -76,7 +75,6 @@ public:
 
 protected:
     void showRow() override;
-    bool checkRight(const QString& right) override;
     QVariantList registrationValues() override;
     QString shownKey() override;
     bool deleteAgreed(const QString& huHao) override;

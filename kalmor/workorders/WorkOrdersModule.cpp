@@ -153,7 +153,7 @@ void registerWorkOrders(fMain& main)
     });
     kalmor::context().startWorkOrder = [](const kalmor::WorkOrderStart& s) {
         fPaiGongDan* w = fPaiGongDan::instance();
-        w->startForPayer(s);
+        w->startForPayer(s.plate, s.name, s.phone, s.type, s.address);
         orderShowInMain(w);
     };
 }

@@ -24,12 +24,6 @@ namespace tv::kalmor {
 
 using namespace workorders;
 
-namespace {
-
-// The window's height: 6735 twips at 15 twips a pixel.
-constexpr int kHeight = 6735 / 15;
-
-} // namespace
 
 fPaiGongDan::fPaiGongDan(QWidget* parent)
     : OrderWindow(QStringLiteral("已找到编号为 '"), parent)
@@ -52,6 +46,17 @@ void fPaiGongDan::buildUi()
     makeControls({.printCaption = QStringLiteral("打印 &P"),
                   .setupCaption = QStringLiteral("设置 &S"),
                   .newUserCaption = QStringLiteral("开户 &Y"),
+                  .types = businessTypes(),
+                  .height = 6735 / 15, // twips at 15 a pixel
+                  .showFailure =
+                      [](const std::exception& e) {
+                          if (auto* a = dynamic_cast<const AppError*>(&e))
+                              ShowError(*a);
+                          else
+                              orderShowError(e);
+                      },
+                  .operatorName = [] { return orderOperatorName(); },
+                  .showAgain = [](QWidget* window) { orderShowInMain(window); },
                   .numberLookupOnEnter = true,
                   .offerForOrderShownBefore = true});
     cmdFind = button("cmdFind", QStringLiteral("查找 &Q"));
@@ -86,8 +91,6 @@ void fPaiGongDan::buildUi()
     auto* top = new QGridLayout;
     top->setHorizontalSpacing(4);
     top->setVerticalSpacing(3);
-    cboLeiXing->addItems(businessTypes());
-    cboLeiXing->setCurrentIndex(-1);
     txtLeiXing = edit("txtLeiXing");
     DtpEnd = picker("DtpEnd");
     auto pair = [&](int r, int c, const QString& caption, QWidget* w, int span = 1) {
@@ -119,15 +122,9 @@ void fPaiGongDan::buildUi()
     txtYouXianPaiHao = edit("txtYouXianPaiHao");
     txtShenFenZhengHao = edit("txtShenFenZhengHao");
     txtZhuJi = edit("txtZhuJi");
-    frmOld = tight(dataFrame("frmOld", QStringLiteral("用户资料"),
-                             {{QStringLiteral("户 号:"), txtHuHao},
-                              {QStringLiteral("有线牌号:"), txtYouXianPaiHao},
-                              {QStringLiteral("名 称:"), txtName},
-                              {QStringLiteral("电 话:"), txtDanHua},
-                              {QStringLiteral("联系人:"), txtLianXiRen},
-                              {QStringLiteral("住 址:"), txtAddress},
-                              {QStringLiteral("身份证号:"), txtShenFenZhengHao},
-                              {QStringLiteral("主机数:"), txtZhuJi}}));
+    frmOld = tight(subscriberFrame("frmOld",
+                                   {{QStringLiteral("户 号:"), txtHuHao}, {QStringLiteral("有线牌号:"), txtYouXianPaiHao}},
+                                   {{QStringLiteral("身份证号:"), txtShenFenZhengHao}, {QStringLiteral("主机数:"), txtZhuJi}}));
     txtNewHuHao = edit("txtNewHuHao");
     txtnewBanHao = edit("txtnewBanHao");
     cboNewQiYi = new QComboBox;
@@ -182,7 +179,7 @@ void fPaiGongDan::Form_Load()
         paint(w, false);
     paint(txtLiuShuiHao, true);
     cmdCancel->setEnabled(false);
-    resize(kFormWidth, kHeight);
+    fitForm();
     loadStep([this] { sDateHead = huHaoDatePrefix(Clock::today()); });
     loadStep([this] { bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), false); });
     loadStep([this] { limitLengths(); });
@@ -197,11 +194,10 @@ void fPaiGongDan::Form_Load()
         dtpStar->setDate(Clock::today());
         DtpEnd->setDate(Clock::today());
     });
-    loadCounter();
     // No order is shown yet (the first one is current, for a new order given up to come back to):
     // only what applies to no order is offered.
     offerOrderCommands(bHaveOrder);
-    setWindowTitle(QStringLiteral("完成数据加载"));
+    finishLoading();
 }
 
 void fPaiGongDan::limitLengths()
@@ -242,11 +238,6 @@ void fPaiGongDan::limitLengths()
     limit(txtnewDanHua, {{orders, "新电话"}, {users, "电话"}});
     limit(txtnewAddress, {{orders, "新地址"}, {users, "地址"}});
     limit(txtNewShenFenZhengHao, {{users, "身份证号"}});
-}
-
-void fPaiGongDan::frame(QMdiSubWindow* sub)
-{
-    sub->resize(kFormWidth, kHeight);
 }
 
 std::unique_ptr<WorkOrderStore> fPaiGongDan::store() const
@@ -366,14 +357,7 @@ bool fPaiGongDan::bCheckEnabled()
     if (!typeChecked(txtLeiXing))
         return false;
     const QString type = cboLeiXing->currentText();
-    if (check([&] {
-            if (type == QStringLiteral("报停") && user_ && !user_->isConnected()) {
-                msgBox(QStringLiteral("该用户已经为报停状态！"), Buttons::OK, Icon::Exclamation);
-                cboLeiXing->setFocus();
-                return true;
-            }
-            return false;
-        }))
+    if (check([&] { return user_ && suspendedAlready(!user_->isConnected()); }))
         return false;
     if (txtZhuJi->isEnabled() && tagOf(txtZhuJi).isEmpty()) {
         setTag(txtZhuJi, QStringLiteral("T"));
@@ -464,11 +448,6 @@ void fPaiGongDan::Form_Activate()
     bFoundYongHu = false;
 }
 
-void fPaiGongDan::showAgain()
-{
-    orderShowInMain(this);
-}
-
 void fPaiGongDan::keyReleased(QObject* watched, int)
 {
     if (watched == txtNewZhuJi)
@@ -477,7 +456,7 @@ void fPaiGongDan::keyReleased(QObject* watched, int)
 
 // ---- the order's subscriber ----
 
-void fPaiGongDan::lookUp(const QString& typed)
+std::optional<OrderSubscriber> fPaiGongDan::findSubscriber(const QString& typed)
 {
     auto s = store();
     std::optional<OrderSubscriber> found = s->subscriberByHuHao(typed);
@@ -494,8 +473,7 @@ void fPaiGongDan::lookUp(const QString& typed)
             }
         }
     }
-    user_ = found;
-    SplashYongHu(!found);
+    return found;
 }
 
 std::optional<OrderSubscriber> fPaiGongDan::reloaded(const OrderSubscriber& loaded) const
@@ -538,6 +516,15 @@ void fPaiGongDan::SplashYongHu(bool bClear)
     }
     cmdNew->setFocus();
     bFoundYongHu = true;
+}
+
+void fPaiGongDan::startForPayer(const QString& plate, const QString& name, const QString& phone, const QString& type,
+                                const QString& address)
+{
+    CmdNew_Click();
+    txtYouXianPaiHao->setText(plate);
+    txtLeiXing->setText(type);
+    showPayer(name, phone, address);
 }
 
 bool fPaiGongDan::CalcStatus(bool bStop, const QString& sFind)
@@ -604,26 +591,8 @@ void fPaiGongDan::startForAccount(const QString& huHao, bool lookUp)
         CmdNew_Click();
 }
 
-void fPaiGongDan::startForPayer(const WorkOrderStart& payer)
+void fPaiGongDan::saveNewOrder()
 {
-    CmdNew_Click();
-    txtYouXianPaiHao->setText(payer.plate);
-    txtName->setText(payer.name);
-    txtDanHua->setText(payer.phone);
-    txtLeiXing->setText(payer.type);
-    txtAddress->setText(payer.address);
-    strArress = payer.address;
-    stpUser = payer.name;
-}
-
-void fPaiGongDan::CmdNew_Click()
-{
-    if (cmdNew->text() == kBrowseNew) {
-        QString number = sGongDanNumSet;
-        skipOnFailure([&] { number = formatOrderNumber(lGongDanNum, sGongDanNumSet); });
-        startNewOrder(number);
-        return;
-    }
     SaveResult r;
     OrderEffect effect;
     bool stored = false;
@@ -657,7 +626,6 @@ void fPaiGongDan::CmdNew_Click()
         txtNewHuHao->setText(r.newHuHao);
     try {
         current_ = store()->order(r.number);
-        setWindowTitle(QStringLiteral("已保存单据!"));
         DoStatus(Status::Browse);
         announceEffect(r);
         if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？(稍候将转到为用户收取相关费用界面)"), Buttons::YesNo,
@@ -716,19 +684,6 @@ void fPaiGongDan::saveEdit()
     auto s = store();
     s->updateOrder(*current_, o, setsFor, txtZhuJi->text());
     editStored(*s, o.number);
-}
-
-void fPaiGongDan::showFailure(const std::exception& e)
-{
-    if (auto* a = dynamic_cast<const AppError*>(&e))
-        ShowError(*a);
-    else
-        orderShowError(e);
-}
-
-QString fPaiGongDan::operatorName() const
-{
-    return kalmor::orderOperatorName();
 }
 
 void fPaiGongDan::afterDeleteAll(WorkOrderStore& s)

@@ -3,7 +3,6 @@
 // subscribers (new account, move, reconnection, suspension, transfer, extra set). One instance
 // per process; its caption is its status line.
 
-#include "FeeContext.h"
 #include "WorkOrderStore.h"
 #include "WorkOrderWindow.h"
 
@@ -28,10 +27,6 @@ public:
     // The instance when it has been made, else nullptr (never makes it).
     static fPaiGongDan* existing() { return static_cast<fPaiGongDan*>(existingWindow()); }
 
-    // Public members the payment window fills before it shows this window.
-    QString& stpUser = payerName_;
-    QString& strArress = payerAddress_;
-
     // Window state.
     qint64& lGongDanNum = counter_;
     QString& sGongDanNumSet = counterText_;
@@ -51,6 +46,14 @@ public:
     void doPrint(bool bShowSetup) override;
     void SplashYongHu(bool bClear) override;
     bool CalcStatus(bool bStop, const QString& sFind);
+    // A new order for an account: begun, the subscriber's number put into 流水号 and the first
+    // business type chosen; with lookUp the subscriber is then looked up and shown (the search),
+    // otherwise the look-up is left to the clerk (the account window).
+    void startForAccount(const QString& huHao, bool lookUp);
+    // The payment window's subscriber handed over: a new order started with his plate, name,
+    // phone, type and address in the boxes (he is looked up by the window itself).
+    void startForPayer(const QString& plate, const QString& name, const QString& phone, const QString& type,
+                       const QString& address);
 
     QLineEdit* txtLeiXing;
     QDateEdit* DtpEnd;
@@ -63,16 +66,8 @@ public:
     QLabel* lbltitle;
     QPushButton* cmdFind;
 
-    // A new order for an account: begun, the subscriber's number put into 流水号 and the first
-    // business type chosen; with lookUp the subscriber is then looked up and shown (the search),
-    // otherwise the look-up is left to the clerk (the account window).
-    void startForAccount(const QString& huHao, bool lookUp);
-    // A new order for the payment window's subscriber: begun, with his plate, name, phone, type
-    // and address.
-    void startForPayer(const WorkOrderStart& payer);
 
 public slots:
-    void CmdNew_Click() override;
     void cmdFind_Click();
     void cmdShouFei_Click() override;
     void cmdNewUser_Click() override;
@@ -85,14 +80,11 @@ public slots:
     fPgdFind* findWindow() const { return find_; }
 
 protected:
-    void showFailure(const std::exception& e) override;
-    void lookUp(const QString& typed) override;
-    void showAgain() override;
-    void frame(QMdiSubWindow* sub) override;
+    std::optional<OrderSubscriber> findSubscriber(const QString& typed) override;
     void keyReleased(QObject* watched, int key) override;
     void statusShown() override;
     std::unique_ptr<WorkOrderStore> store() const override;
-    QString operatorName() const override;
+    void saveNewOrder() override;
     std::optional<OrderSubscriber> reloaded(const OrderSubscriber& loaded) const override;
     void ClearFieldTags() override;
     void saveEdit() override;

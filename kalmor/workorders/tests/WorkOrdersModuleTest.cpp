@@ -77,8 +77,8 @@ TEST_P(WorkOrdersModuleTest, PaymentWindowFillsTheSubscriberBoxes)
     EXPECT_EQ(w->txtYouXianPaiHao->text(), QStringLiteral("A2"));
     EXPECT_EQ(w->txtName->text(), QStringLiteral("李四"));
     EXPECT_EQ(w->txtAddress->text(), QStringLiteral("西街2号"));
-    EXPECT_EQ(w->stpUser, QStringLiteral("李四"));
-    EXPECT_EQ(w->strArress, QStringLiteral("西街2号"));
+    EXPECT_EQ(w->payerName(), QStringLiteral("李四"));
+    EXPECT_EQ(w->payerAddress(), QStringLiteral("西街2号"));
     EXPECT_TRUE(w->txtLiuShuiHao->text().isEmpty()); // he is looked up by the window itself
 }
 
