@@ -11,14 +11,14 @@
 
 namespace tv::layout {
 
-void addRow(QGridLayout* grid, int row, Row cells)
+void addRow(QGridLayout* grid, int row, Row cells, Qt::Alignment captionAlignment)
 {
     int column = 0;
     for (const Cell& c : cells) {
         if (!c.caption.isEmpty()) {
             auto* l = new QLabel(c.caption);
             l->setBuddy(c.control);
-            grid->addWidget(l, row, column++);
+            grid->addWidget(l, row, column++, captionAlignment);
         }
         grid->addWidget(c.control, row, column, 1, c.span);
         column += c.span;
@@ -63,7 +63,7 @@ QGridLayout* grid(std::initializer_list<Row> rows, const GridStyle& style, std::
         g->setColumnStretch(c, 1);
     int row = 0;
     for (const Row& r : rows)
-        addRow(g, row++, r);
+        addRow(g, row++, r, style.captionAlignment);
     for (const Placed& p : placed)
         g->addWidget(p.control, p.row, p.column, p.rowSpan, p.columnSpan);
     return g;

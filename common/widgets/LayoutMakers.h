@@ -40,6 +40,8 @@ struct GridStyle {
     std::optional<QMargins> margins;
     std::optional<int> hSpacing, vSpacing;
     QList<int> stretchColumns;
+    // Where a caption sits in its cell (unset: the grid's default, the cell's left).
+    Qt::Alignment captionAlignment = {};
 };
 
 // A control placed in a cell of its own once the rows are laid out: a column beside them, or a
@@ -59,7 +61,7 @@ struct Item {
     int stretch = 0;
 };
 
-TVWIDGETS_EXPORT void addRow(QGridLayout* grid, int row, Row cells);
+TVWIDGETS_EXPORT void addRow(QGridLayout* grid, int row, Row cells, Qt::Alignment captionAlignment = {});
 TVWIDGETS_EXPORT QLabel* makeLabel(const QString& name, const QString& text);
 // A label whose text wraps to the width it is given (an empty name leaves it unnamed).
 TVWIDGETS_EXPORT QLabel* noteLabel(const QString& name, const QString& text);

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DesktopShared.h"
 #include "Dialogs.h"
+#include "LayoutMakers.h"
 #include "MainFrame.h"
 #include "Money.h"
 #include "RecordSet.h"
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace tv::dunsel {
+
+using namespace layout;
 
 namespace {
 // The monthly rent, the sum of the five monthly items.
@@ -87,20 +90,11 @@ fJiBue::fJiBue(QWidget* parent)
     txtGWF = box("txtGWF");
     txtQT = box("txtQT");
 
-    auto* note = new QLabel(
-        QStringLiteral(
-            "    说明:用户级别 中扣除月租合计的金额。如果余额不足则为欠费，系统显示用户当前余额为负数。"
-            "如果不设滞纳金和优惠额，则这两项设为0即可。"),
-        this);
-    note->setWordWrap(true);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(note);
-    left->addWidget(Frame1, 1);
-    left->addWidget(dtaJiBue);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(buttonColumn({cmdNew, cmdCancel, cmdEdit, cmdDelet, cmdClose}));
+    QLabel* note = noteLabel(
+        QString(), QStringLiteral("    说明:用户级别 中扣除月租合计的金额。如果余额不足则为欠费，系统显示用户当前余额为负数。"
+                                  "如果不设滞纳金和优惠额，则这两项设为0即可。"));
+    line(new QHBoxLayout(this), {{line(new QVBoxLayout, {note, {Frame1, 1}, dtaJiBue}), 1},
+                                 buttonColumn({cmdNew, cmdCancel, cmdEdit, cmdDelet, cmdClose})});
 
     // The rent is always the sum of the five monthly items, whatever changed them.
     for (QLineEdit* b : {txtSSF, txtJMT, txtTWT, txtGWF, txtQT})

@@ -1,6 +1,7 @@
 #include "fSFLX.h"
 
 #include "AppError.h"
+#include "LayoutMakers.h"
 #include "ChargeTypes.h"
 #include "RecordSet.h"
 #include "Shared.h"
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 namespace tv::dunsel {
+
+using namespace layout;
 
 fSFLX* fSFLX::instance(bool create) { return tariffs::oneEditor<fSFLX>(create); }
 
@@ -39,41 +42,28 @@ fSFLX::fSFLX(QWidget* parent)
             close();
     });
 
-    auto* hint = new QLabel(QStringLiteral("  迁移，转户等业务的费用按此设定为标准。"), this);
-    hint->setObjectName(QStringLiteral("Label6"));
-    hint->setWordWrap(true);
-
-    auto* frame = new QGroupBox(QStringLiteral("收费类型"), this);
+    QLabel* hint = noteLabel(QStringLiteral("Label6"), QStringLiteral("  迁移，转户等业务的费用按此设定为标准。"));
+    QGroupBox* frame = group(QStringLiteral("收费类型"),
+                             {{{QStringLiteral("类型名称："), txtMingCheng}},
+                              {{QStringLiteral("收费金额："), txtMoney}},
+                              {{QStringLiteral("说明："), txtShuoMing}},
+                              {{QStringLiteral("备注："), txtBeiZhu}}},
+                             {.captionAlignment = Qt::AlignRight});
     frame->setObjectName(QStringLiteral("Frame1"));
-    auto* boxes = new QGridLayout(frame);
-    const std::pair<const char*, QLineEdit*> rows[] = {
-        {"类型名称：", txtMingCheng}, {"收费金额：", txtMoney}, {"说明：", txtShuoMing}, {"备注：", txtBeiZhu}};
-    int r = 0;
-    for (const auto& [caption, box] : rows) {
-        box->setParent(frame);
-        auto* l = new QLabel(QString::fromUtf8(caption), frame);
-        l->setBuddy(box);
-        boxes->addWidget(l, r, 0, Qt::AlignRight);
-        boxes->addWidget(box, r, 1);
-        ++r;
-    }
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdClose})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(lblTitle);
-    left->addWidget(Lst, 1);
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(frame);
-    middle->addWidget(hint);
+    QBoxLayout* middle = line(new QVBoxLayout, {frame, hint});
     middle->addStretch();
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(middle, 2);
-    top->addLayout(buttons);
+    line(new QHBoxLayout(this), {{line(new QVBoxLayout, {lblTitle, {Lst, 1}}), 1},
+                                 {middle, 2},
+                                 buttonLine(Qt::Vertical, {cmdAdd, cmdEdit, cmdDelete, cmdClose}, true)});
+    // The boxes were made before the frame holding them: Tab goes from the list through them to
+    // the buttons.
+    QWidget* previous = Lst;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtMingCheng, txtMoney, txtShuoMing, txtBeiZhu, cmdAdd, cmdEdit,
+                                                      cmdDelete, cmdClose}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
 
     Form_Load(4965, 4425);
 }
