@@ -261,6 +261,12 @@ void fPayFind::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
 }
 
+void fPayFind::reject()
+{
+    sName.clear();
+    QDialog::reject();
+}
+
 const Subscriber* fPayFind::findRow(const QString& huHao, const QString& plate) const
 {
     for (const Subscriber& s : rUser) {

@@ -69,6 +69,8 @@ public slots:
     void cmdShouFei_Click();
     void cmdPrintSf_Click();
     void printSel_Click();
+    // Esc gives the list up as closing it does: nobody is chosen.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

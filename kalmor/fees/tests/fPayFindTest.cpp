@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -77,6 +78,27 @@ TEST_F(fPayFindTest, OkBeforeAnyClickPicksTheFirstRowAndStaysOpen)
     EXPECT_EQ(f.lblCount->text(), QStringLiteral("共找到 3位用户。"));
     f.OKButton_Click();
     EXPECT_FALSE(f.isVisible());
+}
+
+// A work order's pick given up with Esc, or by closing the window, after a row was clicked picks
+// nobody: the order is not written for the subscriber merely clicked.
+TEST_F(fPayFindTest, AWorkOrderPickGivenUpAfterAClickPicksNobody)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "closed");
+        QTimer::singleShot(0, &f, [this, escape] {
+            QTreeWidgetItem* second = f.lst->topLevelItem(1);
+            f.lst->setCurrentItem(second);
+            f.lst_ItemClick(second);
+            ASSERT_EQ(f.chosen(), QStringLiteral("000102"));
+            if (escape)
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                f.close();
+        });
+        EXPECT_EQ(f.pickForWorkOrder(rows, false), QString());
+        EXPECT_FALSE(f.isVisible());
+    }
 }
 
 TEST_F(fPayFindTest, EveryHeadingClickReversesTheOrderShownAndRenumbers)
