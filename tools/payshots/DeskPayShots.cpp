@@ -19,6 +19,7 @@
 #include "PaymentStore.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "PayShotSteps.h"
 #include "ShotSupport.h"
 #include "ToolSupport.h"
 #include "fPaiGongDan.h"
@@ -68,9 +69,8 @@ inline void payElsewhere(tv::Db& db, const QString& cableNo)
 namespace {
 
 using tvshots::enter;
+using namespace payshots;
 
-QDir out;
-tvshots::ShotDialogs* boxes = nullptr;
 
 // A main window with the payment and work-order commands alone.
 class Frame : public tv::MainFrame {
@@ -109,63 +109,9 @@ void seed(const QString& file)
                      QString::fromUtf8(r[5])});
 }
 
-// The boxes answered as ShotDialogs does, but the questions after a work order is stored (print
-// it? change his account now?) are answered No: the round goes on to its charge.
-class Dialogs : public tvshots::ShotDialogs {
-public:
-    tv::Answer message(const tv::MessageRequest& r) override
-    {
-        const tv::Answer a = ShotDialogs::message(r);
-        return r.text.contains(QStringLiteral("打印派工单")) || r.text.contains(QStringLiteral("立刻修改用户资料")) ? tv::Answer::No : a;
-    }
-};
-
-template <class T = QWidget>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        std::fprintf(stderr, "desk_payshots: no %s in %s\n", name, w->metaObject()->className());
-        std::fflush(stderr);
-        if (boxes)
-            boxes->writeBoxes();
-        std::_Exit(3);
-    }
-    return c;
-}
-
-QWidget* front(Frame& main)
-{
-    QApplication::processEvents();
-    QMdiSubWindow* sub = main.mdiArea->activeSubWindow();
-    return sub ? sub->widget() : nullptr;
-}
-
-void shot(QWidget* w, const char* name)
-{
-    tvshots::saveWindow(w, out, QString::fromLatin1(name));
-}
-
-// Typed as an input method hands the characters in.
 void retype(QWidget* w, const char* name, const QString& text)
 {
-    auto* box = child<QLineEdit>(w, name);
-    box->setFocus();
-    box->selectAll();
-    tvshots::type(box, text);
-}
-
-void click(QWidget* w, const char* name)
-{
-    child<QPushButton>(w, name)->click();
-    QApplication::processEvents();
-}
-
-void choose(QWidget* w, const char* name, const QString& item)
-{
-    auto* c = child<QComboBox>(w, name);
-    c->setCurrentIndex(c->findText(item));
-    QApplication::processEvents();
+    payshots::retype(w, name, text, false);
 }
 
 void search(QWidget* pay, const QString& text)
@@ -225,13 +171,14 @@ int main(int argc, char** argv)
     Frame main;
     tv::QtDialogs::setParentWidget(&main);
     edition::wire(main);
-    Dialogs dialogs;
+    payshots::program = "desk_payshots";
+    payshots::Dialogs dialogs({QStringLiteral("打印派工单"), QStringLiteral("立刻修改用户资料")});
     dialogs.install(out);
     boxes = &dialogs;
     tvshots::showAt(main, round->size);
 
     main.runCommand(QStringLiteral("mnuSFLR"));
-    QWidget* w = front(main);
+    QWidget* w = front(main.mdiArea);
     shot(w, "00-open");
 
     // Monthly rent with his late fee and a typed discount; cash with change.
@@ -267,7 +214,7 @@ int main(int argc, char** argv)
 
     // A work order moving 李四: its 收费 button loads him in the payment window.
     main.runCommand(QStringLiteral("mnuPaiGongDan"));
-    QWidget* order = front(main);
+    QWidget* order = front(main.mdiArea);
     click(order, "cmdNew");
     retype(order, "txtLiuShuiHao", QStringLiteral("A0002"));
     enter(child(order, "txtLiuShuiHao"));
@@ -278,7 +225,7 @@ int main(int argc, char** argv)
         click(order, "cmdNew");
     shot(order, "12-work-order-stored");
     click(order, "cmdShouFei");
-    w = front(main);
+    w = front(main.mdiArea);
     shot(w, "13-work-order-charge");
     pay(w, QStringLiteral("100"));
     shot(w, "14-work-order-charge-stored");

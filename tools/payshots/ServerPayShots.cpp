@@ -31,6 +31,7 @@
 #include "ToolSupport.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "PayShotSteps.h"
 #include "ShotSupport.h"
 #include "WorkOrdersModule.h"
 #include "fMain.h"
@@ -105,9 +106,8 @@ inline void chargeElsewhere(tv::Db& db, const QString& huHao, const QDate& shown
 namespace {
 
 using tvshots::enter;
+using namespace payshots;
 
-QDir out;
-tvshots::ShotDialogs* boxes = nullptr;
 
 void seed(const QString& dir)
 {
@@ -127,72 +127,9 @@ void seed(const QString& dir)
                             "('000104', '赵六', 'A104', '城东', '东街4号', '5551004', '居民', '2003-11-30', 1, 1, 3.5, 1, '2000-01-01')"));
 }
 
-// The boxes answered as ShotDialogs does, but the account window's question after a save (fill a
-// work order now?) is answered No, which takes the clerk to the opening fees.
-class Dialogs : public tvshots::ShotDialogs {
-public:
-    tv::Answer message(const tv::MessageRequest& r) override
-    {
-        const tv::Answer a = ShotDialogs::message(r);
-        if (r.text.startsWith(QStringLiteral("成功保存用户资料")) || r.text.contains(QStringLiteral("打印派工单")))
-            return tv::Answer::No;
-        return a;
-    }
-};
-
-template <class T = QWidget>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) {
-        std::fprintf(stderr, "server_payshots: no %s in %s\n", name, w->metaObject()->className());
-        std::fflush(stderr);
-        if (boxes)
-            boxes->writeBoxes();
-        std::_Exit(3);
-    }
-    return c;
-}
-
-// The window in front after a menu command or a button opened it.
-QWidget* front(wiring::MainWindow& main)
-{
-    QApplication::processEvents();
-    QMdiSubWindow* sub = main.mdiArea->activeSubWindow();
-    return sub ? sub->widget() : nullptr;
-}
-
-void shot(QWidget* w, const char* name)
-{
-    tvshots::saveWindow(w, out, QString::fromLatin1(name));
-}
-
 void typeInto(QWidget* w, const char* name, const QString& text)
 {
-    auto* box = child<QLineEdit>(w, name);
-    box->setFocus();
-    box->selectAll();
-    // Digits as keys; Chinese as an input method hands it in.
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        QTest::keyClicks(box, text);
-    else
-        tvshots::type(box, text);
-}
-
-void click(QWidget* w, const char* name)
-{
-    child<QPushButton>(w, name)->click();
-    QApplication::processEvents();
-}
-
-void choose(QWidget* w, const char* name, const QString& item)
-{
-    auto* c = child<QComboBox>(w, name);
-    c->setCurrentIndex(c->findText(item));
-    QApplication::processEvents();
+    payshots::retype(w, name, text, true);
 }
 
 void find(QWidget* pay, const QString& huHao)
@@ -269,13 +206,14 @@ int main(int argc, char** argv)
     wiring::MainWindow main;
     wiring::openLocalMain(main);
     tv::Shared::sCZYName = tv::kAdminName;
-    Dialogs dialogs;
+    payshots::program = "server_payshots";
+    payshots::Dialogs dialogs({QStringLiteral("成功保存用户资料"), QStringLiteral("打印派工单")});
     dialogs.install(out);
     boxes = &dialogs;
     tvshots::showAt(main, round->size);
 
     main.runCommand(QStringLiteral("mnuSFLR"));
-    QWidget* pay = front(main);
+    QWidget* pay = front(main.mdiArea);
     shot(pay, "00-open");
 
     // A monthly payment: his late fee, a discount, cash with change.
@@ -313,7 +251,7 @@ int main(int argc, char** argv)
 
     // A new account: entered, saved, and its opening fees taken into the payment window.
     main.runCommand(QStringLiteral("mnuNewUser"));
-    QWidget* account = front(main);
+    QWidget* account = front(main.mdiArea);
     click(account, "cmdNew");
     typeInto(account, "txtName", QStringLiteral("孙八"));
     choose(account, "cboQiYi", QStringLiteral("城西"));
@@ -333,14 +271,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20 && !dialogs.said.join(QString()).contains(QStringLiteral("成功保存用户资料")); ++i)
         click(account, "cmdNew");
     shot(account, "11-account-saved");
-    pay = front(main);
+    pay = front(main.mdiArea);
     shot(pay, "12-opening-fees");
     charge(pay, QStringLiteral("700"));
     shot(pay, "13-opening-fees-stored");
 
     // A work order moving 李四: its 收费 button hands the business charge to the payment window.
     main.runCommand(QStringLiteral("mnuPaiGongDan"));
-    QWidget* order = front(main);
+    QWidget* order = front(main.mdiArea);
     click(order, "cmdNew");
     typeInto(order, "txtLiuShuiHao", QStringLiteral("000102"));
     enter(child(order, "txtLiuShuiHao"));
@@ -352,7 +290,7 @@ int main(int argc, char** argv)
         click(order, "cmdNew");
     shot(order, "15-work-order-stored");
     click(order, "cmdShouFei");
-    pay = front(main);
+    pay = front(main.mdiArea);
     shot(pay, "16-work-order-charge");
     charge(pay, QStringLiteral("400"));
     shot(pay, "17-work-order-charge-stored");
