@@ -7,6 +7,7 @@
 #include "Db.h"
 #include "DesktopShared.h"
 #include "MainFrame.h"
+#include "PasteSupport.h"
 #include "PickListWindows.h"
 #include "RegisterDesktopLists.h"
 #include "RegisterDesktopSearch.h"
@@ -16,53 +17,16 @@
 #include "fPay.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QInputDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
 using namespace tv;
-using tvtools::settle;
+using namespace tvtools;
 
-namespace {
-
-QString shotDir;
-
-// While the next message box is up: the whole screen is saved, the box's text printed, and the
-// box closed with its first button.
-void whenBoxShows(const QString& name)
-{
-    QTimer::singleShot(300, [name] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (auto* m = qobject_cast<QMessageBox*>(box))
-            QTextStream(stdout) << name << ": " << m->text() << "\n";
-        QApplication::primaryScreen()->grabWindow(0).save(QDir(shotDir).filePath(name));
-        if (box)
-            box->close();
-        else
-            QTextStream(stdout) << name << ": no box\n";
-    });
-}
-
-void paste(QLineEdit* box, const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-    box->setFocus();
-    box->clear();
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    QTextStream(stdout) << box->objectName() << " holds " << box->text().size() << " characters, NUL at "
-                        << box->text().indexOf(QChar(u'\0')) << "\n";
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -114,16 +78,7 @@ int main(int argc, char** argv)
     // 用户区域: 增加 asks for the name; "东" and a NUL pasted there, then OK.
     main.runCommand(QStringLiteral("mnuQiYi"));
     settle();
-    QTimer::singleShot(300, [] {
-        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (!prompt) {
-            QTextStream(stdout) << "no prompt\n";
-            return;
-        }
-        paste(prompt->findChild<QLineEdit*>(), QStringLiteral("东") + QChar(u'\0'));
-        whenBoxShows(QStringLiteral("04-region-name-nul.png"));
-        prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    answerPrompt(QStringLiteral("东") + QChar(u'\0'), QStringLiteral("04-region-name-nul.png"));
     fQiYi::instance(false)->cmdAdd->click();
     settle();
     QTextStream(stdout) << "regions stored: "
@@ -140,16 +95,7 @@ int main(int argc, char** argv)
     int shot = 5;
     for (QPushButton* button : {account->cmdFind, account->cmdFind2}) {
         const QString name = QStringLiteral("%1-account-%2-nul.png").arg(shot++, 2, 10, QLatin1Char('0')).arg(button->objectName());
-        QTimer::singleShot(300, [name] {
-            auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!prompt) {
-                QTextStream(stdout) << "no prompt\n";
-                return;
-            }
-            paste(prompt->findChild<QLineEdit*>(), QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"));
-            whenBoxShows(name);
-            prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
+        answerPrompt(QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd"), name);
         button->click();
         settle();
         QTextStream(stdout) << "account shown: " << account->cboBanHao->currentText() << "\n";

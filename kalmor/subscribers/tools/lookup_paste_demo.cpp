@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "FeeContext.h"
 #include "FeesModule.h"
+#include "PasteSupport.h"
 #include "RegisterSearch.h"
 #include "RegisterSubscribers.h"
 #include "Routines.h"
@@ -18,58 +19,17 @@
 #include "fNewUser.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QInputDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 
 using namespace tv;
 using namespace tv::kalmor;
-using tvtools::settle;
+using namespace tvtools;
 
-namespace {
-
-QString shotDir;
-
-// Answers the prompt that comes up next with `text` pasted, and, when a message box follows,
-// saves the screen as `name`, prints the box's text and closes it.
-void answerPrompt(const QString& text, const QString& name)
-{
-    QTimer::singleShot(300, [text, name] {
-        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (!prompt) {
-            QTextStream(stdout) << "no prompt\n";
-            return;
-        }
-        QLineEdit* box = prompt->findChild<QLineEdit*>();
-        QApplication::clipboard()->setText(text);
-        box->setFocus();
-        box->clear();
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QTextStream(stdout) << "prompt holds " << box->text().size() << " characters\n";
-        QTimer::singleShot(300, [name] {
-            QWidget* shown = QApplication::activeModalWidget();
-            QApplication::primaryScreen()->grabWindow(0).save(QDir(shotDir).filePath(name));
-            if (auto* m = qobject_cast<QMessageBox*>(shown)) {
-                QTextStream(stdout) << name << ": " << m->text() << "\n";
-                m->close();
-            } else {
-                QTextStream(stdout) << name << ": no box\n";
-            }
-        });
-        prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
