@@ -69,9 +69,7 @@ void deleteOperatorLog() {
     if (!adminOnly())
         return;
     try {
-        if (!Shared::cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        if (Shared::cnn->execute(QStringLiteral("DELETE FROM %1").arg(qid(QStringLiteral("上机日志")))) > 0)
+        if (Db::required(Shared::cnn.get()).execute(QStringLiteral("DELETE FROM %1").arg(qid(QStringLiteral("上机日志")))) > 0)
             WriteLog(QStringLiteral("删除上机日志"), true);
     } catch (const std::exception& e) {
         ShowError(e);

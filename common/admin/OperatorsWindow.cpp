@@ -61,10 +61,8 @@ QList<OperatorEdition::Right> OperatorEdition::rights() const {
 
 RecordSet& sysUserRecordset() {
     if (!Shared::rsSysUser) {
-        if (!Shared::cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
         Shared::rsSysUser =
-            std::make_unique<RecordSet>(RecordSet::openTable(*Shared::cnn, QStringLiteral("SysUser")));
+            std::make_unique<RecordSet>(RecordSet::openTable(Db::required(Shared::cnn.get()), QStringLiteral("SysUser")));
     }
     return *Shared::rsSysUser;
 }

@@ -235,10 +235,8 @@ void SettingWindow::storeSetting(const char* key, const QString& value) {
 
 RecordSet& SettingWindow::systemRow() {
     if (!Shared::rsSystem) {
-        if (!Shared::cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
         Shared::rsSystem =
-            std::make_unique<RecordSet>(RecordSet::openTable(*Shared::cnn, QStringLiteral("System")));
+            std::make_unique<RecordSet>(RecordSet::openTable(Db::required(Shared::cnn.get()), QStringLiteral("System")));
     }
     RecordSet& rs = *Shared::rsSystem;
     if (!rs.hasCurrent() && rs.recordCount() > 0)

@@ -96,6 +96,9 @@ public:
     // The description of a failed connection: what went wrong in Chinese (server unreachable,
     // login refused, database missing), then the server's own words from `serverText`.
     static QString connectFailure(const QString& hostPort, const QString& database, const QString& serverText);
+    // The database a step cannot go on without: `db` itself, or, when none is open, the error
+    // "数据库未打开" the clerk is shown.
+    static Db& required(Db* db);
 
     ~Db();
     Db(const Db&) = delete;

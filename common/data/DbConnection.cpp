@@ -96,6 +96,12 @@ QSqlDatabase Db::sqlDatabase() const {
     return QSqlDatabase::database(connectionName_, false);
 }
 
+Db& Db::required(Db* db) {
+    if (!db)
+        throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+    return *db;
+}
+
 std::unique_ptr<Db> Db::openLocal(const QString& path) {
     QFileInfo fi(path);
     if (!fi.exists())

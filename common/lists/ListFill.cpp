@@ -109,10 +109,7 @@ void ShowQueryResult(const QString& sql, const QString& title, const QVariantLis
     // Counted and read by pages: a result of any size opens with its count and first page.
     std::shared_ptr<ListSource> source;
     try {
-        Db* db = sharedDb();
-        if (!db)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        source = querySource(*db, sql, binds);
+        source = querySource(Db::required(sharedDb()), sql, binds);
     } catch (const AppError& e) {
         // The pointer goes back to normal; the status text stays as it was.
         wait.restore();

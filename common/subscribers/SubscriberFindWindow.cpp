@@ -285,14 +285,12 @@ void SubscriberFindWindow::cmdBeginFind_Click()
             setStatus(QStringLiteral("就绪"));
     };
     try {
-        Db* db = self ? database() : nullptr;
-        if (!db)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        sFindSql = search(*db);
+        Db& db = Db::required(self ? database() : nullptr);
+        sFindSql = search(db);
         rFind.reset();
         // Counted first: a result too long for this window goes to the list viewer, which reads
         // it a page at a time, and is never held here whole.
-        const int n = querySource(*db, sFindSql.sql, sFindSql.binds)->count();
+        const int n = querySource(db, sFindSql.sql, sFindSql.binds)->count();
         if (n == 0) {
             Lvw->clear();
             listReplaced();
@@ -302,7 +300,7 @@ void SubscriberFindWindow::cmdBeginFind_Click()
         }
         if (n <= texts_.listLimit) {
             // Held by the window once listed: a click while the list fills finds no rows to move.
-            auto found = std::make_unique<RecordSet>(*db, sFindSql.sql, sFindSql.binds);
+            auto found = std::make_unique<RecordSet>(db, sFindSql.sql, sFindSql.binds);
             found->moveLast();
             found->moveFirst();
             listReplaced();
@@ -313,7 +311,7 @@ void SubscriberFindWindow::cmdBeginFind_Click()
                 listed();
             }
         } else {
-            showInViewer(*db);
+            showInViewer(db);
         }
     } catch (const AppError& e) {
         done();

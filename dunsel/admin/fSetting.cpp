@@ -109,9 +109,7 @@ void fSetting::cmdReset_Click() {
         return;
     // The phase and its log row are stored together or not at all.
     const bool stored = trapped([] {
-        if (!Shared::cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        Db& db = *Shared::cnn;
+        Db& db = Db::required(Shared::cnn.get());
         db.writeTransaction([&] {
             if (db.execute(QStringLiteral("UPDATE \"System\" SET \"Star\" = ?"), {db.bindBool(false)}) < 1)
                 throw AppError(ErrNo::NoCurrentRecord, QString());

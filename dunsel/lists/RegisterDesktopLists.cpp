@@ -19,10 +19,7 @@ namespace dunsel {
 UsedNumbersCollector cableNumbersInUse(std::function<Db*()> dataFile)
 {
     return [dataFile = std::move(dataFile)](VacantNumbers& numbers) {
-        Db* db = dataFile ? dataFile() : nullptr;
-        if (!db)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        numbers.DoAddTabledField(*db, QStringLiteral("用户资料"), QStringLiteral("有线编号"));
+        numbers.DoAddTabledField(Db::required(dataFile ? dataFile() : nullptr), QStringLiteral("用户资料"), QStringLiteral("有线编号"));
     };
 }
 

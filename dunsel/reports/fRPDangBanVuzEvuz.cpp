@@ -20,10 +20,7 @@ fRPDangBanVuzEvuz::fRPDangBanVuzEvuz(std::function<Db*()> data, QWidget* parent)
 
 Db& fRPDangBanVuzEvuz::data() const
 {
-    Db* db = data_ ? data_() : nullptr;
-    if (!db)
-        throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-    return *db;
+    return Db::required(data_ ? data_() : nullptr);
 }
 
 QStringList fRPDangBanVuzEvuz::operatorNames()

@@ -20,10 +20,7 @@ fViewMoney::fViewMoney(std::function<Db*()> data, QWidget* parent) : DayChargesV
 
 Db& fViewMoney::data() const
 {
-    Db* db = data_ ? data_() : nullptr;
-    if (!db)
-        throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-    return *db;
+    return Db::required(data_ ? data_() : nullptr);
 }
 
 void fViewMoney::listCharges(const fees::DayNode& node)

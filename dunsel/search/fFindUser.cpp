@@ -97,11 +97,9 @@ void fFindUser::setStatus(const QString& text)
 
 void fFindUser::fillLists()
 {
-    Db* db = database();
-    if (!db)
-        throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-    levels_ = std::make_unique<RecordSet>(*db, QStringLiteral("SELECT * FROM %1").arg(qid(QStringLiteral("收费级别"))));
-    RecordSet areas(*db, QStringLiteral("SELECT * FROM %1").arg(qid(QStringLiteral("区域"))));
+    Db& db = Db::required(database());
+    levels_ = std::make_unique<RecordSet>(db, QStringLiteral("SELECT * FROM %1").arg(qid(QStringLiteral("收费级别"))));
+    RecordSet areas(db, QStringLiteral("SELECT * FROM %1").arg(qid(QStringLiteral("区域"))));
     FillComboFromRecordset(areas, cboQiYi, QStringLiteral("名称"));
     FillComboFromRecordset(*levels_, cboJiBue, QStringLiteral("级别名称"));
 }

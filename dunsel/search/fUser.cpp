@@ -55,10 +55,8 @@ fUser::fUser(QWidget* parent)
               // Read afresh from the data file at every fill; the count made exact at once.
               .subscribers =
                   [this] {
-                      if (!Shared::cnn)
-                          throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
                       auto rows = std::make_unique<RecordSet>(
-                          RecordSet::openPaged(*Shared::cnn, QStringLiteral("用户资料")));
+                          RecordSet::openPaged(Db::required(Shared::cnn.get()), QStringLiteral("用户资料")));
                       if (rows->recordCount() > 0) {
                           rows->moveLast();
                           rows->moveFirst();

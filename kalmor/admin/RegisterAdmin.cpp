@@ -52,9 +52,7 @@ void showSubscriberStatistics() {
     try {
         WaitCursor wait;
         QCoreApplication::processEvents();
-        if (!Shared::cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        const SubscriberCounts c = countSubscribers(*Shared::cnn, Clock::today());
+        const SubscriberCounts c = countSubscribers(Db::required(Shared::cnn.get()), Clock::today());
         msgBox(statisticsText(c), Buttons::OK, Icon::Information);
     } catch (const std::exception& e) {
         ShowError(e);
@@ -112,8 +110,7 @@ static int copyOldTable(const QString& path, OldTable table, bool keep) {
 void importOldData(OldTable table) {
     WaitCursor wait;
     try {
-        if (!Shared::cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
+        Db::required(Shared::cnn.get());
         // The file is chosen before the transaction begins, so the data file is not held locked
         // against the other workstations while the clerk looks for it.
         const QString path = Dialogs::instance().openFile(

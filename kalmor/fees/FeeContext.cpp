@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "AppError.h"
+#include "Db.h"
 #include "Dialogs.h"
 #include "TblPrint.h"
 
@@ -21,10 +22,7 @@ Db* contextDb()
 
 Db& contextDatabase()
 {
-    Db* db = contextDb();
-    if (!db)
-        throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-    return *db;
+    return Db::required(contextDb());
 }
 
 QString operatorName()

@@ -79,10 +79,7 @@ void envShowChild(QWidget* w)
 UsedNumbersCollector plateNumbersInUse()
 {
     return [](VacantNumbers& numbers) {
-        Db* cnn = subscriberEnv().cnn;
-        if (!cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("数据库未打开"));
-        numbers.DoAddTabledField(*cnn, QStringLiteral("用户资料"), QStringLiteral("有线牌号"));
+        numbers.DoAddTabledField(Db::required(subscriberEnv().cnn), QStringLiteral("用户资料"), QStringLiteral("有线牌号"));
     };
 }
 
