@@ -146,36 +146,27 @@ void rowIdsFinal(sqlite3_context* ctx)
 // Looking a record up by its row id costs about as much as passing over this many records.
 constexpr quint64 kRecordsPassedPerLookup = 8;
 
-// A prepared statement of the SQLite connection, finalised when it goes.
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    ~Statement() { sqlite3_finalize(s); }
-};
-
 // The text a column's value reads as through Qt's SQLite driver: an integer in decimals, a real
 // number in its shortest form, a text as it is, a blob as UTF-8 (what caseFoldFunction folds).
-QString driverText(sqlite3_stmt* s, int column)
+QString driverText(const NativeStatement& s, int column)
 {
-    switch (sqlite3_column_type(s, column)) {
+    switch (s.columnType(column)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(s, column))).toString();
+        return QVariant(s.int64(column)).toString();
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(s, column)).toString();
+        return QVariant(s.real(column)).toString();
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column)))
-            .toString();
+        return QVariant(s.blob(column).toByteArray()).toString();
     case SQLITE_NULL:
         return QString();
     default: {
         // Valid UTF-8 (nearly every text) is read straight; malformed bytes and a leading
         // byte-order mark (which QString::fromUtf8 drops) take the driver's own way through
         // SQLite's UTF-16.
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        const int n = sqlite3_column_bytes(s, column);
-        const QByteArrayView view(bytes, n);
+        const QByteArrayView view = s.text(column);
         if (!view.startsWith("\xEF\xBB\xBF") && view.isValidUtf8())
             return QString::fromUtf8(view);
-        return QString(static_cast<const QChar*>(sqlite3_column_text16(s, column)), sqlite3_column_bytes16(s, column) / 2);
+        return s.text16(column).toString();
     }
     }
 }
@@ -186,14 +177,14 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
     sqlite3* h = sqliteHandle(db_->sqlDatabase());
     if (!h)
         return std::nullopt;
-    auto failed = [&] {
-        return AppError(ErrNo::Generic,
-                        QStringLiteral("不能读取表“%1”：%2").arg(table, QString::fromUtf8(sqlite3_errmsg(h))));
+    auto failed = [&](const QString& why) {
+        return AppError(ErrNo::Generic, QStringLiteral("不能读取表“%1”：%2").arg(table, why));
     };
+    const auto raise = [&](const NativeFailure& f) { throw failed(f.message); };
     const QString f = qid(field), t = qid(table);
     // Both reads see one state of the file, whatever other copies of the program write.
     if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw failed();
+        throw failed(QString::fromUtf8(sqlite3_errmsg(h)));
     struct End {
         sqlite3* h;
         ~End() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
@@ -203,28 +194,25 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
     // are repeats.
     std::vector<qint64> repeated;
     {
-        Statement groups;
         const QByteArray sql = QStringLiteral("SELECT tv_rowids(rowid) FROM %2 WHERE %1 IS NOT NULL "
                                               "GROUP BY tv_casefold(%1) HAVING count(*) > 1")
                                    .arg(f, t)
                                    .toUtf8();
         // A table without row ids has no record order to ask for: it is read value by value.
-        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &groups.s, nullptr) != SQLITE_OK)
+        std::optional<NativeStatement> groups = NativeStatement::tryPrepare(h, sql, raise);
+        if (!groups)
             return std::nullopt;
         std::vector<qint64> group;
-        int rc;
-        while ((rc = sqlite3_step(groups.s)) == SQLITE_ROW) {
-            const int bytes = sqlite3_column_bytes(groups.s, 0);
-            group.resize(size_t(bytes) / sizeof(qint64));
+        while (groups->next()) {
+            const QByteArrayView ids = groups->blob(0);
+            group.resize(size_t(ids.size()) / sizeof(qint64));
             if (!group.empty())
-                std::memcpy(group.data(), sqlite3_column_blob(groups.s, 0), group.size() * sizeof(qint64));
+                std::memcpy(group.data(), ids.data(), group.size() * sizeof(qint64));
             const auto first = std::min_element(group.begin(), group.end());
             for (auto it = group.begin(); it != group.end(); ++it)
                 if (it != first)
                     repeated.push_back(*it);
         }
-        if (rc != SQLITE_DONE)
-            throw failed();
     }
     // Their texts, in record order.
     QStringList found;
@@ -246,40 +234,35 @@ std::optional<QStringList> DupCheck::repeatsByGroups(const QString& table, const
     } else {
         std::sort(repeated.begin(), repeated.end());
     }
-    Statement texts;
     const QByteArray sql =
         (pass ? QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
               : QStringLiteral("SELECT tv_rows.rowid, tv_rows.%1 FROM json_each(?1) AS tv_ids "
                                "JOIN %2 AS tv_rows ON tv_rows.rowid = tv_ids.value ORDER BY tv_ids.key"))
             .arg(f, t)
             .toUtf8();
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &texts.s, nullptr) != SQLITE_OK)
-        throw failed();
+    QByteArray ids; // bound as it is, so it outlives the statement
+    NativeStatement texts(h, sql, raise);
     if (pass) {
-        if (sqlite3_bind_int64(texts.s, 1, first) != SQLITE_OK || sqlite3_bind_int64(texts.s, 2, last) != SQLITE_OK)
-            throw failed();
+        texts.bindInt64(1, first);
+        texts.bindInt64(2, last);
     } else {
-        QByteArray ids = "[";
+        ids = "[";
         for (size_t i = 0; i < repeated.size(); ++i) {
             if (i > 0)
                 ids += ',';
             ids += QByteArray::number(repeated[i]);
         }
         ids += ']';
-        if (sqlite3_bind_text(texts.s, 1, ids.constData(), int(ids.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            throw failed();
+        texts.bindText(1, ids);
     }
-    int rc;
-    while ((rc = sqlite3_step(texts.s)) == SQLITE_ROW) {
+    while (texts.next()) {
         if (pass) {
-            const qint64 id = sqlite3_column_int64(texts.s, 0);
+            const qint64 id = texts.int64(0);
             if (id < first || id > last || !marked[size_t(quint64(id) - quint64(first))])
                 continue;
         }
-        found << driverText(texts.s, 1);
+        found << driverText(texts, 1);
     }
-    if (rc != SQLITE_DONE)
-        throw failed();
     // Every repeat was read: the read transaction keeps other copies' writes out.
     if (found.size() != qsizetype(repeated.size()))
         throw AppError(ErrNo::Generic, QStringLiteral("不能读取表“%1”：记录在读取时改变了。").arg(table));

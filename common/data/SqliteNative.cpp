@@ -1,5 +1,7 @@
 #include "SqliteNative.h"
 
+#include "AppError.h"
+
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <sqlite3.h>
 
 namespace tv {
@@ -88,6 +91,131 @@ bool openSqliteConnection(const QString& name, const QString& path, bool readOnl
     }
     QSqlDatabase::removeDatabase(name);
     return false;
+}
+
+NativeStatement::NativeStatement(sqlite3* connection, NativeFailureHandler onFailure)
+    : connection_(connection), onFailure_(std::move(onFailure))
+{
+}
+
+NativeStatement::NativeStatement(sqlite3* connection, QByteArrayView sql, NativeFailureHandler onFailure)
+    : NativeStatement(connection, std::move(onFailure))
+{
+    const int rc = sqlite3_prepare_v2(connection_, sql.data(), int(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+std::optional<NativeStatement> NativeStatement::tryPrepare(sqlite3* connection, QByteArrayView sql,
+                                                           NativeFailureHandler onFailure)
+{
+    NativeStatement s(connection, std::move(onFailure));
+    if (sqlite3_prepare_v2(connection, sql.data(), int(sql.size()), &s.stmt_, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    return s;
+}
+
+NativeStatement::~NativeStatement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+NativeStatement::NativeStatement(NativeStatement&& other) noexcept
+    : connection_(other.connection_), stmt_(std::exchange(other.stmt_, nullptr)), onFailure_(std::move(other.onFailure_))
+{
+}
+
+NativeStatement& NativeStatement::operator=(NativeStatement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        connection_ = other.connection_;
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        onFailure_ = std::move(other.onFailure_);
+    }
+    return *this;
+}
+
+void NativeStatement::bindText(int at, QByteArrayView utf8)
+{
+    // An empty text is bound as one, never as a null: SQLite takes a missing pointer for a null.
+    const char* bytes = utf8.data() ? utf8.data() : "";
+    if (const int rc = sqlite3_bind_text(stmt_, at, bytes, int(utf8.size()), SQLITE_STATIC); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void NativeStatement::bindInt64(int at, qint64 value)
+{
+    if (const int rc = sqlite3_bind_int64(stmt_, at, value); rc != SQLITE_OK)
+        fail(rc);
+}
+
+bool NativeStatement::next()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    sqlite3_reset(stmt_);
+    return false;
+}
+
+int NativeStatement::run()
+{
+    while (next()) {
+    }
+    return sqlite3_changes(connection_);
+}
+
+void NativeStatement::reset()
+{
+    sqlite3_reset(stmt_);
+}
+
+int NativeStatement::columnType(int column) const
+{
+    return sqlite3_column_type(stmt_, column);
+}
+
+qint64 NativeStatement::int64(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double NativeStatement::real(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
+}
+
+QByteArrayView NativeStatement::text(int column) const
+{
+    // The text first, then its length: reading the text may convert the value.
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(stmt_, column));
+}
+
+QStringView NativeStatement::text16(int column) const
+{
+    const auto* chars = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+    return QStringView(chars, sqlite3_column_bytes16(stmt_, column) / qsizetype(sizeof(char16_t)));
+}
+
+QByteArrayView NativeStatement::blob(int column) const
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(stmt_, column));
+}
+
+void NativeStatement::fail(int code) const
+{
+    // SQLite's words first: resetting or finalising the statement may replace them.
+    const NativeFailure failure{code, QString::fromUtf8(sqlite3_errmsg(connection_))};
+    if (stmt_)
+        sqlite3_reset(stmt_);
+    if (onFailure_)
+        onFailure_(failure);
+    throw AppError(ErrNo::Generic, failure.message);
 }
 
 } // namespace tv

@@ -1,17 +1,22 @@
 #pragma once
 // The SQLite connection beneath a Qt connection, for what Qt's driver does not offer (the online
-// backup, a function of our own in a statement, the waiting for another connection's lock). The
+// backup, a function of our own in a statement, the waiting for another connection's lock, a
+// statement compiled once and run row by row without a QVariant for each value). The
 // driver and this library use the one system libsqlite3; where they would not (a driver built with
 // its own copy of SQLite), no handle is given and the callers keep to plain statements.
 
 #include "TvDataExport.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringView>
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tv {
 
@@ -61,5 +66,68 @@ private:
 // set when the file cannot be opened; the connection is then removed again.
 TVDATA_EXPORT bool openSqliteConnection(const QString& name, const QString& path, bool readOnly, SqliteWait& wait,
                                         QSqlError* error, bool* fair = nullptr);
+
+// What SQLite said when a statement on its own connection failed: its result code and its own
+// words for it, both taken at once (the connection's next call may replace the words).
+struct NativeFailure {
+    int code = 0;
+    QString message;
+};
+
+// Tells a failure as its caller tells it: raised as that caller's error (a busy file, a duplicate
+// key, its own message). A handler that returns leaves the statement to throw an AppError with
+// SQLite's words.
+using NativeFailureHandler = std::function<void(const NativeFailure&)>;
+
+// One statement prepared on a SQLite connection of sqliteHandle(), for work Qt's driver does too
+// slowly or not at all. Finalised when it goes; moved, never copied. Every failure (preparing,
+// binding, stepping) goes to the handler it was made with, and a failed step leaves it ready to
+// run again.
+class TVDATA_EXPORT NativeStatement {
+public:
+    // Prepares `sql` (UTF-8) on `connection`. A failure goes to `onFailure` with the statement
+    // already finalised.
+    NativeStatement(sqlite3* connection, QByteArrayView sql, NativeFailureHandler onFailure = {});
+    // The same, but a text SQLite cannot prepare (a table it does not have, a column a table
+    // lacks) gives nothing instead of a failure; what fails later goes to `onFailure`.
+    static std::optional<NativeStatement> tryPrepare(sqlite3* connection, QByteArrayView sql,
+                                                     NativeFailureHandler onFailure = {});
+    ~NativeStatement();
+    NativeStatement(NativeStatement&& other) noexcept;
+    NativeStatement& operator=(NativeStatement&& other) noexcept;
+    NativeStatement(const NativeStatement&) = delete;
+    NativeStatement& operator=(const NativeStatement&) = delete;
+
+    // Binds parameter `at` (from 1). SQLite keeps no copy of a text: its bytes must stay where
+    // they are until the statement has run with them.
+    void bindText(int at, QByteArrayView utf8);
+    void bindInt64(int at, qint64 value);
+
+    // The next row: true while there is one; false once the statement is done, and then it is
+    // reset, ready to run again with the same or new bindings.
+    bool next();
+    // Runs it through to the end; the number of rows it inserted, changed or deleted.
+    int run();
+    // Back to before its first row (bindings kept).
+    void reset();
+
+    // The columns of the current row, from 0. A column's storage class (SQLITE_INTEGER, …) is
+    // what was stored only before anything else read the column. A text or blob stays valid until
+    // the next row or another reading of the same column as another kind.
+    int columnType(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QByteArrayView text(int column) const;    // UTF-8
+    QStringView text16(int column) const;     // UTF-16
+    QByteArrayView blob(int column) const;
+
+private:
+    NativeStatement(sqlite3* connection, NativeFailureHandler onFailure);
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3* connection_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    NativeFailureHandler onFailure_;
+};
 
 } // namespace tv

@@ -188,17 +188,16 @@ struct LateFeeChanges {
 };
 
 // A stored amount as the Qt driver hands it to Money::fromSql.
-Money storedMoney(sqlite3_stmt* s, int column) {
-    switch (sqlite3_column_type(s, column)) {
+Money storedMoney(const NativeStatement& s, int column) {
+    switch (s.columnType(column)) {
     case SQLITE_INTEGER:
-        return Money::yuan(sqlite3_column_int64(s, column));
+        return Money::yuan(s.int64(column));
     case SQLITE_FLOAT:
-        return Money::fromDouble(sqlite3_column_double(s, column)).value_or(Money());
+        return Money::fromDouble(s.real(column)).value_or(Money());
     case SQLITE_NULL:
         return Money();
     default:
-        return Money::fromSql(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                                                sqlite3_column_bytes(s, column)));
+        return Money::fromSql(QString::fromUtf8(s.text(column)));
     }
 }
 
@@ -214,8 +213,8 @@ struct RunLevels {
 // subscriber worked out as he always was (each formula read once, each amount owed evaluated
 // once), and one UPDATE in key order that takes each changed row's values from that work.
 void lateFeesNative(Db& db, sqlite3* h, const RunLevels& levels, Money autoStop, DailyRunResult& r) {
-    const auto failed = [&] {
-        return AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金：%1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+    const auto failed = [](const QString& why) {
+        return AppError(ErrNo::Generic, QStringLiteral("不能计算欠费用户的滞纳金：%1").arg(why));
     };
     std::unordered_map<std::string, int> levelOf;
     for (int i = 0; i < levels.names.size(); ++i)
@@ -236,30 +235,23 @@ void lateFeesNative(Db& db, sqlite3* h, const RunLevels& levels, Money autoStop,
                                    .arg(qid(QStringLiteral("当前余额")), qid(QStringLiteral("滞纳金")), qid(QStringLiteral("计费状态")),
                                         qid(QStringLiteral("收费级别")), qid(QStringLiteral("有线编号")), qid(kUsers))
                                    .toUtf8();
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
-            throw failed();
-        struct Finalize {
-            sqlite3_stmt* s;
-            ~Finalize() { sqlite3_finalize(s); }
-        } finalize{s};
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        NativeStatement s(h, sql, [&](const NativeFailure& f) { throw failed(f.message); });
+        while (s.next()) {
             ++r.processed;
-            const qint64 id = sqlite3_column_int64(s, 0);
+            const qint64 id = s.int64(0);
             const Money balance = storedMoney(s, 1);
             const Money late = storedMoney(s, 2);
-            const bool billing = sqlite3_column_type(s, 3) != SQLITE_NULL && int(sqlite3_column_int64(s, 3)) != 0;
-            const bool hasLevel = sqlite3_column_type(s, 4) != SQLITE_NULL;
-            const std::string level = hasLevel ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)),
-                                                             std::size_t(sqlite3_column_bytes(s, 4)))
-                                               : std::string();
+            const bool billing = s.columnType(3) != SQLITE_NULL && int(s.int64(3)) != 0;
+            const bool hasLevel = s.columnType(4) != SQLITE_NULL;
+            std::string level;
+            if (hasLevel) {
+                const QByteArrayView text = s.text(4);
+                level.assign(text.data(), std::size_t(text.size()));
+            }
             Money fee;
             const auto found = hasLevel && !level.empty() ? levelOf.find(level) : levelOf.end();
             if (found == levelOf.end()) {
-                r.missing << MissingLevel{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 5)),
-                                                            sqlite3_column_bytes(s, 5)),
-                                          hasLevel ? QString::fromStdString(level) : QString()};
+                r.missing << MissingLevel{QString::fromUtf8(s.text(5)), hasLevel ? QString::fromStdString(level) : QString()};
             } else if (const int k = levels.formulaOf[found->second]; k >= 0) {
                 Formula& f = formulas[std::size_t(k)];
                 if (f.ok) {
@@ -290,8 +282,6 @@ void lateFeesNative(Db& db, sqlite3* h, const RunLevels& levels, Money autoStop,
                 ++r.suspended;
             changes.rows.push_back(LateFeeChange{id, newLate.units(), suspend ? 0 : (billing ? 1 : 0)});
         }
-        if (rc != SQLITE_DONE)
-            throw failed();
     }
     if (changes.rows.empty())
         return;
@@ -307,7 +297,7 @@ void lateFeesNative(Db& db, sqlite3* h, const RunLevels& levels, Money autoStop,
     if (sqlite3_create_function(h, "tv_late_fee_changed", 1, SQLITE_UTF8, &changes, LateFeeChanges::changed, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(h, "tv_late_fee_late", 1, SQLITE_UTF8, &changes, LateFeeChanges::late, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function(h, "tv_late_fee_state", 1, SQLITE_UTF8, &changes, LateFeeChanges::state, nullptr, nullptr) != SQLITE_OK)
-        throw failed();
+        throw failed(QString::fromUtf8(sqlite3_errmsg(h)));
     const int changed = db.execute(QStringLiteral("UPDATE %1 SET %2 = tv_late_fee_late(rowid), %3 = tv_late_fee_state(rowid) "
                                                   "WHERE +%4 < 0 AND tv_late_fee_changed(rowid)")
                                        .arg(qid(kUsers), qid(QStringLiteral("滞纳金")), qid(QStringLiteral("计费状态")),

@@ -232,6 +232,25 @@ int setCount(const QVariant& v)
     }
 }
 
+// A column of the current row as Qt's driver gives it to a query of this connection (whole numbers
+// as such, other numbers as their text, nothing as a null). `type`: the column's storage class,
+// taken before anything else read the column.
+QVariant driverValue(const NativeStatement& r, int column, int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return QVariant(r.int64(column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return r.blob(column).toByteArray();
+    default: {
+        const QStringView text = r.text16(column);
+        return QString::fromUtf16(text.utf16(), text.size());
+    }
+    }
+}
+
 class BatchWriter {
 public:
     BatchWriter(Db& db, const BatchInput& in, bool fileConnection) : db_(db), in_(in), nativeLooked_(!fileConnection) {}
@@ -253,48 +272,49 @@ public:
             std::unordered_map<std::string, QString> types;
             std::unordered_map<std::string, QDate> dates;
             std::unordered_map<std::string, Money> fees;
-            auto once = [](auto& memo, const Statement& r, int column, auto make) {
-                const int type = sqlite3_column_type(r.stmt(), column);
+            auto once = [](auto& memo, const NativeStatement& r, int column, auto make) {
+                const int type = r.columnType(column);
                 if (type != SQLITE_TEXT && type != SQLITE_FLOAT)
-                    return make(r.value(column, type));
+                    return make(driverValue(r, column, type));
                 std::string key(1, char('0' + type));
-                key.append(reinterpret_cast<const char*>(sqlite3_column_text(r.stmt(), column)), sqlite3_column_bytes(r.stmt(), column));
+                const QByteArrayView text = r.text(column);
+                key.append(text.data(), std::size_t(text.size()));
                 auto [it, added] = memo.try_emplace(std::move(key));
                 if (added)
-                    it->second = make(r.value(column, type));
+                    it->second = make(driverValue(r, column, type));
                 return it->second;
             };
-            auto take = [&](const Statement& r, QString huHao) {
+            auto take = [&](const NativeStatement& r, QString huHao) {
                 Current c;
-                c.rowId = sqlite3_column_int64(r.stmt(), 0);
+                c.rowId = r.int64(0);
                 c.huHao = std::move(huHao);
                 c.type = once(types, r, 2, [](const QVariant& v) { return v.toString(); });
                 c.endDate = once(dates, r, 3, [](const QVariant& v) { return Db::readDate(v); });
-                c.mainSets = setCount(r.value(4, sqlite3_column_type(r.stmt(), 4)));
-                c.extSets = setCount(r.value(5, sqlite3_column_type(r.stmt(), 5)));
+                c.mainSets = setCount(driverValue(r, 4, r.columnType(4)));
+                c.extSets = setCount(driverValue(r, 5, r.columnType(5)));
                 c.lateFee = once(fees, r, 6, [](const QVariant& v) { return Db::readMoney(v); });
                 out.insert(c.huHao, std::move(c));
             };
-            Statement last(*this, QStringLiteral("SELECT max(rowid) FROM %1").arg(q("用户资料")));
-            const qint64 rows = last.next() ? sqlite3_column_int64(last.stmt(), 0) : 0;
+            NativeStatement last = statement(QStringLiteral("SELECT max(rowid) FROM %1").arg(q("用户资料")));
+            const qint64 rows = last.next() ? last.int64(0) : 0;
             last.reset();
             if (rows > 0 && qint64(keys.size()) * 4 >= rows) {
-                Statement all(*this, QStringLiteral("SELECT %1 FROM %2").arg(cols, q("用户资料")));
+                NativeStatement all = statement(QStringLiteral("SELECT %1 FROM %2").arg(cols, q("用户资料")));
                 while (all.next()) {
                     // Only a text key can equal a listed one, as in the look-up by the key.
-                    if (sqlite3_column_type(all.stmt(), 1) != SQLITE_TEXT)
+                    if (all.columnType(1) != SQLITE_TEXT)
                         continue;
-                    const auto* key = static_cast<const char16_t*>(sqlite3_column_text16(all.stmt(), 1));
-                    QString k = QString::fromUtf16(key, sqlite3_column_bytes16(all.stmt(), 1) / qsizetype(sizeof(char16_t)));
+                    const QStringView key = all.text16(1);
+                    QString k = QString::fromUtf16(key.utf16(), key.size());
                     if (listed.contains(k))
                         take(all, std::move(k));
                 }
                 return out;
             }
-            Statement one(*this, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols, q("用户资料"), q("户号")));
+            NativeStatement one = statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols, q("用户资料"), q("户号")));
             for (const QString& k : keys) {
                 const QByteArray key = k.toUtf8();
-                one.bytes(1, key);
+                one.bindText(1, key);
                 while (one.next())
                     take(one, k);
             }
@@ -427,13 +447,14 @@ public:
     // exactly what they would store from it.
     void writeNative(const QList<Planned>& plan)
     {
-        Statement insert(*this, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(q("收费资料"), chargeColumns()));
+        NativeStatement insert =
+            statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(q("收费资料"), chargeColumns()));
         const QByteArray today = db_.bindDate(in_.today).toString().toUtf8();
         const QByteArray collector = in_.collector.toUtf8();
         const QByteArray remark = QStringLiteral("批量收费").toUtf8();
-        insert.bytes(3, today);
-        insert.bytes(9, collector);
-        insert.bytes(10, remark);
+        insert.bindText(3, today);
+        insert.bindText(9, collector);
+        insert.bindText(10, remark);
         // The texts of each end date's move, once for all the subscribers who share it.
         std::unordered_map<const Move*, std::array<QByteArray, 3>> moveTexts;
         auto textsOf = [&](const Move* m) -> const std::array<QByteArray, 3>& {
@@ -448,19 +469,19 @@ public:
                                       p.lateFee.toExactString().toLatin1(), p.total.toExactString().toLatin1()};
             const int at[] = {1, 2, 4, 5, 6, 7, 8};
             for (int i = 0; i < 7; ++i)
-                insert.bytes(at[i], row[i]);
+                insert.bindText(at[i], row[i]);
             insert.run();
         }
         // The end date moves only where it still is the one planned; the rows are locked, so a
         // difference here is a fault, not another desk.
-        Statement update(*this, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 0 WHERE rowid = ? AND %2 = ?")
-                                    .arg(q("用户资料"), q("终止日期"), q("滞纳金")));
+        NativeStatement update = statement(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 0 WHERE rowid = ? AND %2 = ?")
+                                               .arg(q("用户资料"), q("终止日期"), q("滞纳金")));
         qsizetype moved = 0;
         for (const Planned& p : plan) {
             const std::array<QByteArray, 3>& texts = textsOf(p.move);
-            update.bytes(1, texts[2]);
-            sqlite3_bind_int64(update.stmt(), 2, p.sub.rowId);
-            update.bytes(3, texts[1]);
+            update.bindText(1, texts[2]);
+            update.bindInt64(2, p.sub.rowId);
+            update.bindText(3, texts[1]);
             moved += update.run();
         }
         if (moved != plan.size())
@@ -514,81 +535,15 @@ private:
         return native_;
     }
 
-    // One prepared statement on the native connection; a failure is raised as the driver's would
-    // be, so it reads (duplicate number, busy file, a trigger's refusal) as on every other path.
-    class Statement {
-    public:
-        Statement(BatchWriter& w, const QString& sql) : w_(w), sql_(sql)
-        {
-            const QByteArray text = sql.toUtf8();
-            const int rc = sqlite3_prepare_v2(w_.native_, text.constData(), int(text.size()), &stmt_, nullptr);
-            if (rc != SQLITE_OK) {
-                const QSqlError e = error(rc);
-                sqlite3_finalize(stmt_);
-                w_.db_.raise(e, sql_);
-            }
-        }
-        ~Statement() { sqlite3_finalize(stmt_); }
-        Statement(const Statement&) = delete;
-        Statement& operator=(const Statement&) = delete;
-        sqlite3_stmt* stmt() const { return stmt_; }
-        // UTF-8 text that stays alive until the statement has run: SQLite keeps no copy of it.
-        void bytes(int at, const QByteArray& value)
-        {
-            sqlite3_bind_text(stmt_, at, value.constData(), int(value.size()), SQLITE_STATIC);
-        }
-        // Runs it once; the number of rows it changed.
-        int run()
-        {
-            while (next()) {
-            }
-            return sqlite3_changes(w_.native_);
-        }
-        void reset() { sqlite3_reset(stmt_); }
-        // The next row; false (and ready to run again) when there is none.
-        bool next()
-        {
-            const int rc = sqlite3_step(stmt_);
-            if (rc == SQLITE_ROW)
-                return true;
-            if (rc != SQLITE_DONE) {
-                const QSqlError e = error(rc);
-                sqlite3_reset(stmt_);
-                w_.db_.raise(e, sql_);
-            }
-            sqlite3_reset(stmt_);
-            return false;
-        }
-        // A column of the current row as Qt's driver gives it to a query of this connection
-        // (whole numbers as such, other numbers as their text, nothing as a null).
-        // `type`: the column's storage class, taken before anything else read the column.
-        QVariant value(int column, int type) const
-        {
-            switch (type) {
-            case SQLITE_INTEGER:
-                return QVariant(qint64(sqlite3_column_int64(stmt_, column)));
-            case SQLITE_NULL:
-                return QVariant(QMetaType::fromType<QString>());
-            case SQLITE_BLOB:
-                return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)), sqlite3_column_bytes(stmt_, column));
-            default: {
-                const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
-                return QString::fromUtf16(text, sqlite3_column_bytes16(stmt_, column) / qsizetype(sizeof(char16_t)));
-            }
-            }
-        }
-
-    private:
-        QSqlError error(int rc) const
-        {
-            return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(w_.native_)),
-                             QSqlError::StatementError, QString::number(rc));
-        }
-
-        BatchWriter& w_;
-        QString sql_;
-        sqlite3_stmt* stmt_ = nullptr;
-    };
+    // A statement prepared on the native connection; a failure is raised as the driver's would be,
+    // so it reads (duplicate number, busy file, a trigger's refusal) as on every other path.
+    NativeStatement statement(const QString& sql)
+    {
+        return NativeStatement(native_, sql.toUtf8(), [this, sql](const NativeFailure& f) {
+            db_.raise(QSqlError(QStringLiteral("Unable to fetch row"), f.message, QSqlError::StatementError, QString::number(f.code)),
+                      sql);
+        });
+    }
 
     Db& db_;
     const BatchInput& in_;
