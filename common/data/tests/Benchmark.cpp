@@ -149,24 +149,14 @@ public:
     // Every value of every row of the statement read: the number of rows.
     int readAll(const QString& sql, const QVariantList& binds = {})
     {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant& b : binds)
-            q.addBindValue(b);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QSqlQuery q = run(sql, binds);
         return tvtest::readEveryValue(q);
     }
 
     // Every value of the statement's first row (empty without one).
     QVariantList firstRow(const QString& sql, const QVariantList& binds = {})
     {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant& b : binds)
-            q.addBindValue(b);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QSqlQuery q = run(sql, binds);
         QVariantList row;
         if (q.next())
             for (int c = 0; c < q.record().count(); ++c)
@@ -175,6 +165,18 @@ public:
     }
 
 private:
+    // The statement prepared with its values bound and run forward only.
+    QSqlQuery run(const QString& sql, const QVariantList& binds)
+    {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        return q;
+    }
+
     QString connection_;
     tv::SqliteWait wait_;
 };

@@ -256,20 +256,30 @@ TEST(TvdbTest, RefusalsSayWhy) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Tv.mdb"))));
 }
 
-TEST(TvdbTest, CreateServerMatchesTheLocalSchema) {
-    const QString server = tvtest::testServer();
-    if (server.isEmpty())
-        GTEST_SKIP() << "TV_TEST_PG is not set";
-    {
+// The test server without a database tv, which the test may make; it is dropped afterwards (a
+// database tv that was there before is left alone, and the test skipped).
+class TvdbServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = tvtest::testServer();
+        if (server.isEmpty())
+            GTEST_SKIP() << "TV_TEST_PG is not set";
         auto admin = tv::Db::openServer(server, QStringLiteral("postgres"));
-        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'tv'")).toInt() >
-            0)
+        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'tv'")).toInt() > 0)
             GTEST_SKIP() << "a database tv already exists on the test server";
+        ours_ = true;
     }
-    struct Drop {
-        QString server;
-        ~Drop() { tv::setup::dropServer(server, QStringLiteral("tv")); }
-    } drop{server};
+    void TearDown() override {
+        if (ours_)
+            tv::setup::dropServer(server, QStringLiteral("tv"));
+    }
+    QString server;
+
+private:
+    bool ours_ = false;
+};
+
+TEST_F(TvdbServerTest, CreateServerMatchesTheLocalSchema) {
     ToolRun r = tvdb({QStringLiteral("create-server"), server}, "服务器 pw");
     ASSERT_EQ(r.code, 0) << r.out;
     auto db = tv::Db::openServer(server);
@@ -302,24 +312,11 @@ QStringList byteOrderIndexes(tv::Db& db) {
     return out;
 }
 
-TEST(TvdbTest, UpgradeServerGivesAnOlderDatabaseTheByteOrderKeys) {
-    const QString server = tvtest::testServer();
-    if (server.isEmpty())
-        GTEST_SKIP() << "TV_TEST_PG is not set";
-    {
-        auto admin = tv::Db::openServer(server, QStringLiteral("postgres"));
-        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = 'tv'")).toInt() >
-            0)
-            GTEST_SKIP() << "a database tv already exists on the test server";
-    }
+TEST_F(TvdbServerTest, UpgradeServerGivesAnOlderDatabaseTheByteOrderKeys) {
     ToolRun r = tvdb({QStringLiteral("upgrade-server"), server}, QByteArray());
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("没有数据库"))) << r.out;
 
-    struct Drop {
-        QString server;
-        ~Drop() { tv::setup::dropServer(server, QStringLiteral("tv")); }
-    } drop{server};
     r = tvdb({QStringLiteral("create-server"), server}, "服务器 pw");
     ASSERT_EQ(r.code, 0) << r.out;
     const QStringList expected{QStringLiteral("cx_工程申请_工单编号"), QStringLiteral("cx_收费资料_收费编号"),
