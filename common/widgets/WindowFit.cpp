@@ -60,32 +60,42 @@ void keepHeadingOrder(QTreeWidget* list, HeadingMark mark)
 
 void keepHeadingOrder(QTreeWidget* list) { keepHeadingOrder(list, headingMark(list)); }
 
+ColumnMeasure::ColumnMeasure(const QTreeWidget* list)
+    : fm_(list->font()), cap_(fm_.horizontalAdvance(QString(20, QChar(0x4E2D)))),
+      padding_(2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12)
+{
+}
+
+void widenColumn(QTreeWidget* list, int column, int content)
+{
+    int want = std::max(list->header()->sectionSizeHint(column), content);
+    if (column == 0 && list->rootIsDecorated())
+        want += list->indentation();
+    if (want > list->columnWidth(column))
+        list->setColumnWidth(column, want);
+}
+
 void fitColumns(QTreeWidget* list, int rowsToRead)
 {
     if (!list)
         return;
     QHeaderView* header = list->header();
-    const QFontMetrics fm(list->font());
-    const int cap = fm.horizontalAdvance(QString(20, QChar(0x4E2D)));
-    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
+    const ColumnMeasure measure(list);
     const int rows = std::min(list->topLevelItemCount(), rowsToRead);
     for (int c = 0; c < list->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        int want = header->sectionSizeHint(c);
+        int content = 0;
         for (int r = 0; r < rows; ++r) {
             const QTreeWidgetItem* it = list->topLevelItem(r);
-            int w = fm.horizontalAdvance(it->text(c)) + padding;
+            int w = measure.cell(it->text(c));
             if (!it->icon(c).isNull())
                 w += list->iconSize().width() > 0 ? list->iconSize().width() + 4 : 20;
             if (c == 0 && (it->flags() & Qt::ItemIsUserCheckable))
                 w += 20;
-            want = std::max(want, std::min(w, cap));
+            content = std::max(content, measure.capped(w));
         }
-        if (c == 0 && list->rootIsDecorated())
-            want += list->indentation();
-        if (want > list->columnWidth(c))
-            list->setColumnWidth(c, want);
+        widenColumn(list, c, content);
     }
 }
 

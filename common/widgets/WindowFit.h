@@ -5,8 +5,11 @@
 
 #include "TvWidgetsExport.h"
 
+#include <QFontMetrics>
 #include <QList>
 #include <Qt>
+
+#include <algorithm>
 
 class QMdiSubWindow;
 class QTreeWidget;
@@ -18,6 +21,25 @@ namespace tv {
 // rows, up to a cap of about twenty Chinese characters (a long address is not worth the whole
 // screen). A column already wider keeps its width.
 TVWIDGETS_EXPORT void fitColumns(QTreeWidget* list, int rowsToRead = 500);
+
+// How a list's columns are measured when fitted: a cell's text with the cell's padding, and no
+// cell counted wider than about twenty Chinese characters.
+class TVWIDGETS_EXPORT ColumnMeasure {
+public:
+    explicit ColumnMeasure(const QTreeWidget* list);
+    // The text's width with the padding (before the cap).
+    int cell(const QString& text) const { return fm_.horizontalAdvance(text) + padding_; }
+    int capped(int width) const { return std::min(width, cap_); }
+
+private:
+    QFontMetrics fm_;
+    int cap_;
+    int padding_;
+};
+
+// Widens `column` of `list` to its heading and to `content` (0: no text to hold), with the tree's
+// indentation in the first column; a column already wider keeps its width.
+TVWIDGETS_EXPORT void widenColumn(QTreeWidget* list, int column, int content);
 
 // A click on the heading of `column`: sorts `list` in the reverse of the order its rows show in
 // that column, so that every click turns the list round. Rows shown descending turn ascending;

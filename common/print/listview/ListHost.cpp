@@ -3,6 +3,7 @@
 #include "GridPrinter.h"
 #include "Routines.h"
 #include "Shared.h"
+#include "WindowFit.h"
 #include "MainFrame.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScreen>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -101,9 +101,7 @@ void fitColumnsToScreen(QTreeWidget* list)
     if (!list)
         return;
     QHeaderView* header = list->header();
-    const QFontMetrics fm(list->font());
-    const int cap = fm.horizontalAdvance(QString(20, QChar(0x4E2D)));
-    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
+    const ColumnMeasure measure(list);
     const int rows = std::min(list->topLevelItemCount(), rowsOnScreen(list));
     for (int c = 0; c < list->columnCount(); ++c) {
         if (header->isSectionHidden(c))
@@ -118,13 +116,7 @@ void fitColumnsToScreen(QTreeWidget* list)
                 text = std::move(t);
             }
         }
-        int want = header->sectionSizeHint(c);
-        if (widest > 0)
-            want = std::max(want, std::min(fm.horizontalAdvance(text) + padding, cap));
-        if (c == 0 && list->rootIsDecorated())
-            want += list->indentation();
-        if (want > list->columnWidth(c))
-            list->setColumnWidth(c, want);
+        widenColumn(list, c, widest > 0 ? measure.capped(measure.cell(text)) : 0);
     }
 }
 
