@@ -33,9 +33,8 @@ void showFindUser()
 
 void registerSearchWindows(fMain& main)
 {
-    auto bindShared = [] { bindSubscriberShared(); };
-    fUser::setOpeners(showFindUser, [bindShared] {
-        bindShared();
+    fUser::setOpeners(showFindUser, [] {
+        bindSubscriberShared();
         if (fNewUser* w = fNewUser::instance())
             w->showWindow();
     });
@@ -51,12 +50,12 @@ void registerSearchWindows(fMain& main)
         });
     }
 
-    main.registerCommand(QStringLiteral("mnuViewUser"), [bindShared] {
+    main.registerCommand(QStringLiteral("mnuViewUser"), [] {
         const bool granted = CheckRight(QStringLiteral("用户管理"));
         WriteLog(QStringLiteral("查看用户"), true);
         if (!granted)
             return;
-        bindShared();
+        bindSubscriberShared();
         fUser* w = nullptr;
         trapped([&] { w = fUser::instance(); });
         if (!w)
@@ -64,8 +63,8 @@ void registerSearchWindows(fMain& main)
         trapped([&] { showSubscriberChild(w); });
         trapped([&] { w->setFocus(); });
     });
-    main.registerCommand(QStringLiteral("mnuQueryUser"), [bindShared] {
-        bindShared();
+    main.registerCommand(QStringLiteral("mnuQueryUser"), [] {
+        bindSubscriberShared();
         showFindUser();
     });
 }

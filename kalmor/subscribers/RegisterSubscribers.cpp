@@ -69,38 +69,37 @@ void registerSubscriberWindows(fMain& main)
     env.showChild = showInMain;
     env.printRecord = [](RecordSet& rs, const QString& title) { PrintRecord(true, rs, title); };
 
-    auto bindShared = [] { bindSubscriberShared(); };
 
-    main.registerCommand(QStringLiteral("mnuNewUser"), [bindShared] {
+    main.registerCommand(QStringLiteral("mnuNewUser"), [] {
         WaitCursor wait;
         QApplication::processEvents();
         const bool granted = CheckRight(QStringLiteral("用户管理"));
         // The log row records that the command was asked for; its flag is always set.
         WriteLog(QStringLiteral("用户管理"), true);
         if (granted) {
-            bindShared();
+            bindSubscriberShared();
             fNewUser* w = nullptr;
             trapped([&] { w = fNewUser::instance(); });
             if (w)
                 trapped([&] { w->showWindow(); });
         }
     });
-    main.registerCommand(QStringLiteral("mnuToolsFanWei"), [bindShared, &main] {
-        bindShared();
+    main.registerCommand(QStringLiteral("mnuToolsFanWei"), [&main] {
+        bindSubscriberShared();
         trapped([&] { showVacantNumbers(plateNumbersInUse(), &main); });
     });
 
-    main.registerCommand(QStringLiteral("mnuQiYi"), [bindShared] {
+    main.registerCommand(QStringLiteral("mnuQiYi"), [] {
         if (!CheckRight(QStringLiteral("资料录入")))
             return;
-        bindShared();
+        bindSubscriberShared();
         if (fQiYi* w = fQiYi::instance())
             trapped([&] { showInMain(w); });
     });
-    main.registerCommand(QStringLiteral("mnuAZRY"), [bindShared] {
+    main.registerCommand(QStringLiteral("mnuAZRY"), [] {
         if (!CheckRight(QStringLiteral("资料录入")))
             return;
-        bindShared();
+        bindSubscriberShared();
         if (fAZRY* w = fAZRY::instance()) {
             trapped([&] { showInMain(w); });
             w->setFocus();
