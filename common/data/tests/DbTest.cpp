@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "TestDb.h"
 #include "Transaction.h"
+#include "Underneath.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -387,6 +388,27 @@ TEST_P(DbBackendTest, BrokenServerConnectionIsOpenedAgain) {
     db().writeTransaction([&] { insertCharge(QStringLiteral("after")); });
     EXPECT_EQ(count(QStringLiteral("收费资料")), 1);
     EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+// The test helpers that make a failure happen underneath a window do what they say: a table held
+// by another desk is not read until it is let go, and a server gone is told as such and used again
+// once it is back.
+TEST_P(DbBackendTest, HeldTableAndServerGoneReachTheReaderAsThemselves) {
+    const QString read = QStringLiteral("SELECT count(*) FROM %1").arg(qid(QStringLiteral("收费资料")));
+    {
+        tvtest::TableHeld held(temp().openAnother(), QStringLiteral("收费资料"), db());
+        EXPECT_EQ(errorOf([&] { db().scalar(read); }), ErrNo::FileBusy);
+        held.release();
+        EXPECT_EQ(db().scalar(read).toInt(), 0);
+    }
+    if (isLocal())
+        return;
+    {
+        tvtest::ServerGone gone(temp().name());
+        EXPECT_EQ(errorOf([&] { db().scalar(read); }), ErrNo::ConnectionLost);
+        gone.release();
+        EXPECT_EQ(db().scalar(read).toInt(), 0);
+    }
 }
 
 TEST_P(DbBackendTest, BusyFileIsWaitedForUpToTheBusyTimeout) {
