@@ -42,7 +42,7 @@ PayWindow::Edition serverEdition()
 {
     PayWindow::Edition e;
     e.valueWidth = 60;
-    e.captions = {QStringLiteral("收费 &O"), QStringLiteral("打印 &P"), QStringLiteral("设置 &S"), QStringLiteral("派工 &G"),
+    e.captions = {QStringLiteral("收费 &O"), QStringLiteral("打印 &R"), QStringLiteral("设置 &E"), QStringLiteral("派工 &G"),
                   QStringLiteral("档案 &A")};
     e.tips = {QStringLiteral("打印收费记录"), QStringLiteral("打印设置收费记录"), QStringLiteral("增加该用户的业务记录。"),
               QStringLiteral("用户的历史缴费档案。")};

@@ -162,7 +162,7 @@ fFindUser::fFindUser(QWidget* parent)
     place(cmdKong, QStringLiteral("清空列表(可以按ESC)："));
     place(cmdView, QStringLiteral("在大窗口中查看用户："));
     addButton(cmdYeWu, "cmdYeWu", QStringLiteral("增加业务(&Y)"), QStringLiteral("为选中的用户办理(报停，迁户等)业务："));
-    addButton(cmdSouFei, "cmdSouFei", QStringLiteral("增加收费(&S)"),
+    addButton(cmdSouFei, "cmdSouFei", QStringLiteral("增加收费(&F)"),
               QStringLiteral("将列表中所有用户增加到批量收费窗口中："));
     addButton(cmdEdit, "cmdEdit", QStringLiteral("修改资料(&E)"), QStringLiteral("修改被选中用户的资料："));
     addButton(cmdDelete, "cmdDelete", QStringLiteral("删除用户(&D)"), QStringLiteral("删除被选中用户的资料："));

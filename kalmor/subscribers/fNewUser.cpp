@@ -40,7 +40,7 @@ AccountWindow::Edition serverEdition()
             .billing = {QStringLiteral("接通,月租至"), QStringLiteral("未选中为报停用户")},
             .captions = {QStringLiteral("cmdNew"), QStringLiteral("新增用户资料，输入内容后再确认；"), kEditCaption,
                          QStringLiteral("取消更新 &C"), QStringLiteral("取消更新用户状态"), QStringLiteral("查 户 号 &I"),
-                         QStringLiteral("打印单据 &U"), QStringLiteral("设置单据 &S"), QStringLiteral("打印全部 &P")},
+                         QStringLiteral("打印单据 &B"), QStringLiteral("设置单据 &G"), QStringLiteral("打印全部 &A")},
             .buttonsAutoDefault = true,
             .datesMayBeEmpty = true,
             .openForms = [](int delta) { envOpenForms(delta); },

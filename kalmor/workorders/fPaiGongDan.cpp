@@ -43,8 +43,8 @@ void fPaiGongDan::buildUi()
     // Laid out to the window's own size (637 by 449 pixels) so that it sits whole inside the main
     // window on an 800 by 600 screen: the buttons run down the right-hand side, the hints are set
     // small, and rows keep tight spacing.
-    makeControls({.printCaption = QStringLiteral("打印 &P"),
-                  .setupCaption = QStringLiteral("设置 &S"),
+    makeControls({.printCaption = QStringLiteral("打印 &R"),
+                  .setupCaption = QStringLiteral("设置 &G"),
                   .newUserCaption = QStringLiteral("开户 &Y"),
                   .types = businessTypes(),
                   .height = 6735 / 15, // twips at 15 a pixel
