@@ -6,6 +6,7 @@
 #include "DateBox.h"
 #include "Db.h"
 #include "Dialogs.h"
+#include "FeeFormula.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "TextBox.h"
@@ -40,6 +41,29 @@ QLineEdit* entryBox(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+// A formula the runs and the payment window could not compute is not stored: it is tried as the
+// builder's 测试 tries it, with the evaluator they use, and refused naming its box. An empty box
+// stores no formula (no late fee, no discount).
+bool formulaTaken(QLineEdit* box, bool discount) {
+    const QString formula = box->text();
+    if (formula.trimmed().isEmpty())
+        return true;
+    try {
+        if (discount)
+            discountOf(kTestPaid, formula);
+        else
+            lateFeeOf(kTestOwed, kTestDays, formula);
+        return true;
+    } catch (const AppError& e) {
+        msgBox(boxName(labelOf(box)) + QStringLiteral("：") + e.description() +
+                   QStringLiteral("\n表达式结果不正确!"),
+               Buttons::OK, Icon::Exclamation);
+    }
+    box->setFocus();
+    box->selectAll();
+    return false;
 }
 
 QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
@@ -324,7 +348,7 @@ bool ChargeLevelWindow::ValidateInput() {
     for (const Bound& b : bound_)
         if (b.amount && !b.derived && !takeAmount(b.box))
             return false;
-    return true;
+    return formulaTaken(txtMod1, false) && formulaTaken(txtMod2, true);
 }
 
 void ChargeLevelWindow::writeRow(bool adding) {

@@ -397,11 +397,21 @@ Money LateFeeFormula::evaluate(double q, float d) {
     return *amount;
 }
 
+Money lateFeeOf(double q, float d, const QString& formula) {
+    if (formula.size() > kMaxFormulaLength)
+        throw FormulaFault(formula, {FaultKind::TooLong, -1, 0});
+    return evaluateSubstituted(lateFeeText(q, d, formula), formula);
+}
+
+Money discountOf(double j, const QString& formula) {
+    if (formula.size() > kMaxFormulaLength)
+        throw FormulaFault(formula, {FaultKind::TooLong, -1, 0});
+    return evaluateSubstituted(discountText(j, formula), formula);
+}
+
 Money EvalLateFeeExpr(double q, float d, const QString& formula) {
     try {
-        if (formula.size() > kMaxFormulaLength)
-            throw FormulaFault(formula, {FaultKind::TooLong, -1, 0});
-        return evaluateSubstituted(lateFeeText(q, d, formula), formula);
+        return lateFeeOf(q, d, formula);
     } catch (const std::exception& e) {
         reportFailure(e);
     }
@@ -410,9 +420,7 @@ Money EvalLateFeeExpr(double q, float d, const QString& formula) {
 
 Money EvalDiscountExpr(double j, const QString& formula) {
     try {
-        if (formula.size() > kMaxFormulaLength)
-            throw FormulaFault(formula, {FaultKind::TooLong, -1, 0});
-        return evaluateSubstituted(discountText(j, formula), formula);
+        return discountOf(j, formula);
     } catch (const std::exception& e) {
         reportFailure(e);
     }

@@ -71,6 +71,11 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
+// The late fee and the discount as EvalLateFeeExpr and EvalDiscountExpr work them out; a formula
+// that fails throws AppError with what they would report (pointing into the formula as typed).
+Money lateFeeOf(double q, float d, const QString& formula);
+Money discountOf(double j, const QString& formula);
+
 // Late fee for an amount owed and days overdue, discount for an amount paid. A formula that
 // fails is reported through the error box (see setFormulaErrorHandler) and gives 0; the report
 // points into the formula as the clerk typed it, not into the text with the numbers put in.

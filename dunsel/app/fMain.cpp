@@ -279,37 +279,32 @@ QString userStatisticsText(const SubscriberTotals& t) {
 }
 
 void fMain::mnuUserTongJI_Click() {
+    // All figures or none: a figure that cannot be read is not shown as 0 beside the others.
     SubscriberTotals t;
-    {
+    try {
         WaitCursor wait;
+        Db& db = dataFile();
         const QString from = QStringLiteral("FROM %1").arg(qid(kRegister));
         const QString balance = qid(kBalance);
-        // Each figure on its own: a failing one is left at 0 and the others are still counted.
-        skipOnFailure([&] { t.all = dataFile().scalar(QStringLiteral("SELECT count(*) ") + from).toLongLong(); });
-        skipOnFailure([&] {
-            t.zero = dataFile()
-                         .scalar(QStringLiteral("SELECT count(*) %1 WHERE %2 = ?").arg(from, balance),
-                                 {Db::bindMoney(Money())})
-                         .toLongLong();
-        });
+        t.all = db.scalar(QStringLiteral("SELECT count(*) ") + from).toLongLong();
+        t.zero = db.scalar(QStringLiteral("SELECT count(*) %1 WHERE %2 = ?").arg(from, balance),
+                           {Db::bindMoney(Money())})
+                     .toLongLong();
         // The sums are added exactly, amount by amount.
         auto sumOf = [&](const char* op, qint64& count, Money& sum) {
-            skipOnFailure([&] {
-                QSqlQuery q = dataFile().exec(
-                    QStringLiteral("SELECT %2 %1 WHERE %2 %3 ?").arg(from, balance, QString::fromLatin1(op)),
-                    {Db::bindMoney(Money())});
-                qint64 c = 0;
-                Money s;
-                while (q.next()) {
-                    ++c;
-                    s += Db::readMoney(q.value(0));
-                }
-                count = c;
-                sum = s;
-            });
+            QSqlQuery q = db.exec(
+                QStringLiteral("SELECT %2 %1 WHERE %2 %3 ?").arg(from, balance, QString::fromLatin1(op)),
+                {Db::bindMoney(Money())});
+            while (q.next()) {
+                ++count;
+                sum += Db::readMoney(q.value(0));
+            }
         };
         sumOf(">", t.positive, t.positiveSum);
         sumOf("<", t.negative, t.negativeSum);
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
     }
     msgBox(userStatisticsText(t), Buttons::OK, Icon::Information);
 }

@@ -14,7 +14,7 @@
 namespace tv::dunsel {
 
 bool fMain::afterLogin() {
-    // A failure from here on ends the start-up without a message; the window stays as it is.
+    // A failure from here on ends the start-up with its message; the window stays as it is.
     try {
         RecordSet& sys = *Shared::rsSystem;
         sys.requery();
@@ -44,7 +44,8 @@ bool fMain::afterLogin() {
         if (Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("XueNaJing"), false) &&
             lateFeeDayDue(day, today))
             billingRuns().offerDailyLateFees();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ShowError(e);
     }
     return true;
 }

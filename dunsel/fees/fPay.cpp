@@ -407,10 +407,15 @@ bool fPay::showPickList(const PayerSearch& found) {
         if (!self)
             return false;
         self->picked_.reset();
+        self->pickFailed_ = false;
         try {
             if (auto s = self->store())
                 self->picked_ = s->byCableNo(cableNo);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // Told as it is, over the list, which stays up for another try; the subscriber
+            // loaded before stays as he was.
+            self->pickFailed_ = true;
+            ShowError(e);
         }
         return self->picked_.has_value();
     };
@@ -427,7 +432,12 @@ bool fPay::showPickList(const PayerSearch& found) {
     if (QWidget* f = focusWidget())
         f->clearFocus();
     setEnabled(false);
-    list.showModal();
+    pickFailed_ = false;
+    // 确定 on a pick that could not be read does not close the list: it comes up again and
+    // tries the entry once more.
+    do
+        list.showModal();
+    while (self && pickFailed_ && fPayFind::loaded() && list.result() == QDialog::Accepted);
     if (!self)
         return false;
     setEnabled(true);
@@ -868,17 +878,17 @@ QString fPay::shownName() const {
 }
 
 void fPay::startWorkOrder(const WorkOrderFields& f) {
-    WorkOrderHandoff* w = nullptr;
-    skipOnFailure([&] {
-        if (workOrderWindow())
-            w = workOrderWindow()();
-    });
-    if (!w) {
-        msgBox(QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。"), Buttons::OK, Icon::Information);
-        return;
-    }
     const PayerDetails d{f.no, f.name, f.phone, f.kind, f.address};
-    skipOnFailure([&] { w->startForPayer(d); });
+    // Only a program without the work-order window hears that it is missing; a window that
+    // could not be opened or begun says why.
+    trapped([&] {
+        WorkOrderHandoff* w = workOrderWindow() ? workOrderWindow()() : nullptr;
+        if (!w) {
+            msgBox(QStringLiteral("派工单窗口尚未提供，现在还不能从这里派工。"), Buttons::OK, Icon::Information);
+            return;
+        }
+        w->startForPayer(d);
+    });
 }
 
 // ---- registration ----

@@ -132,6 +132,7 @@ private:
 
     PaymentSheet sheet_;
     std::optional<Payer> picked_; // the pick list's current subscriber
+    bool pickFailed_ = false;     // the pick list's last pick could not be read (and was told)
     bool loading_ = false;
 };
 

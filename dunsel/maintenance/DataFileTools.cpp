@@ -287,6 +287,19 @@ CheckResult DataFileTools::checkCandidate(const QString& file) {
     for (const QString& t : tables)
         present.insert(t.toLower());
     Connection c(file, true);
+    // A file cut short inside its last page still reads (SQLite takes the missing bytes for
+    // zeros) and can pass the integrity check: a whole data file is whole pages.
+    {
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("PRAGMA page_size")) || !q.next()) {
+            found << QStringLiteral("不能读取数据文件：%1").arg(sqlText(q.lastError()));
+        } else {
+            const qint64 page = q.value(0).toLongLong();
+            const qint64 size = QFileInfo(file).size();
+            if (page <= 0 || size % page != 0)
+                found << QStringLiteral("文件不完整：长度 %1 字节不是数据页 (%2 字节) 的整数倍").arg(size).arg(page);
+        }
+    }
     QStringList lackingColumns;
     for (const auto& [table, columns] : requiredColumns()) {
         if (!present.contains(table.toLower())) {

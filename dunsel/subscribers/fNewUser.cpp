@@ -277,7 +277,10 @@ void fNewUser::levelPick()
     std::optional<AccountLevel> lv;
     try {
         lv = store_.level(t);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The level could not be read: said as it is, not as a level that does not exist.
+        ShowError(e);
+        return;
     }
     if (!lv) {
         beep();
@@ -380,11 +383,14 @@ void fNewUser::confirmNew()
     const QDate today = Clock::today();
     Account a = entered();
     // The rent of the level in the box, read now: the level may have been chosen before the
-    // charge-level editor changed it.
+    // charge-level editor changed it. When it cannot be read the account is not opened on an
+    // older rent: the clerk hears why and the entry stays for another press.
     try {
         if (std::optional<AccountLevel> lv = store_.level(a.level))
             monthlyRent_ = lv->rent;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
     }
     const int months = openingMonths(a.end, today);
     if (!DesktopShared::bStar) {

@@ -201,9 +201,7 @@ void fNewUser::Form_Load()
     });
     trapped([&] {
         rUserType.reset();
-        if (!env.cnn)
-            throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
-        rUserType = std::make_unique<RecordSet>(RecordSet::openTable(*env.cnn, kUserTypeTable));
+        openUserTypes();
     });
     std::unique_ptr<RecordSet> installers;
     trapped([&] {
@@ -382,6 +380,14 @@ std::optional<Tariff> fNewUser::shownTariff()
     return std::nullopt;
 }
 
+void fNewUser::openUserTypes()
+{
+    auto& env = subscriberEnv();
+    if (!env.cnn)
+        throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
+    rUserType = std::make_unique<RecordSet>(RecordSet::openTable(*env.cnn, kUserTypeTable));
+}
+
 void fNewUser::CalcFeiYong()
 {
     // Without a type in the box (or one the table does not know) no rate applies: each box keeps
@@ -412,9 +418,19 @@ void fNewUser::typeLookup()
     inLookup_ = true;
     bool found = false;
     try {
-        found = rUserType && findType(*rUserType, t);
-    } catch (...) {
-        found = false;
+        // Types the load could not read are read now; a failure is told as itself, not as a type
+        // that does not exist.
+        if (!rUserType) {
+            openUserTypes();
+            // The list offers the types now, the type shown kept.
+            FillComboFromRecordset(*rUserType, cboLX, col::LeiXingMingCheng);
+            setCombo(cboLX, t);
+        }
+        found = findType(*rUserType, t);
+    } catch (const std::exception& e) {
+        ShowError(e);
+        inLookup_ = false;
+        return;
     }
     if (found) {
         CalcFeiYong();

@@ -90,6 +90,8 @@ private:
     void startNew() override;
     void confirmNew() override;
     void typeLookup();
+    // Reads the whole type table into rUserType (throws when it cannot).
+    void openUserTypes();
     // The rates of the type the type box shows; nullopt when it shows none the table knows.
     std::optional<Tariff> shownTariff();
     void writeRow();

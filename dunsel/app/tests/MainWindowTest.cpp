@@ -5,6 +5,7 @@
 #include "DesktopShared.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "Underneath.h"
 #include "fPView.h"
 
 #include <QAction>
@@ -228,6 +229,25 @@ TEST_F(DesktopLists, UserStatistics) {
     EXPECT_EQ(dialogs().shown()[0].text, QStringLiteral("登记用户数:5户;\n未交费用户:1户\n已交费用户:1户\n欠费用户数:2户\n\n"
                                                         "用户当前余额合计:3.25元;\n已交用户余额合计:10.5元;\n"
                                                         "欠费金额合计:    7.25元."));
+}
+
+// Another copy holding the data file: the clerk hears so, and no figure is shown at all (a
+// figure that could not be read is no 0).
+TEST_F(DesktopLists, UserStatisticsOfAFileHeldElsewhereAreNotShown) {
+    {
+        tvtest::TableHeld held(openData(), QStringLiteral("用户资料"), *tv::Shared::cnn);
+        dialogs().answer(Answer::OK);
+        mainWindow->runCommand(QStringLiteral("mnuUserTongJI"));
+    }
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("数据文件正被其他工作站使用，请稍后再试。") + tv::kCallDeveloper});
+    EXPECT_EQ(dialogs().shown().back().icon, tv::Icon::Exclamation);
+    // Let go, the figures are all there.
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    mainWindow->runCommand(QStringLiteral("mnuUserTongJI"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages()[0].startsWith(QStringLiteral("登记用户数:5户;"))) << dialogs().messages()[0];
 }
 
 TEST_F(DesktopMain, UserStatisticsWithoutSubscribers) {

@@ -11,6 +11,7 @@
 #include "Password.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "Underneath.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -441,6 +442,36 @@ TEST_F(ClockAtStart, ANullMonthEndsTheStartUpSilently) {
     EXPECT_EQ(dialogs().shown().size(), 1u); // the file's password only
     EXPECT_EQ(runs.monthly + runs.daily, 0);
     EXPECT_FALSE(mainWindow->ended());
+}
+
+// Another copy holding the data file while the System row is read after the login: the start stops
+// with the message, as any other failing start does; the clock check and the runs are not passed
+// over in silence, and nothing is recorded.
+TEST_F(ClockAtStart, AFileHeldElsewhereAfterTheLoginStopsTheStartWithItsMessage) {
+    tv::Clock::setNow(QDateTime(QDate(2003, 12, 5), QTime(9, 0))); // a new month
+    setSystem(311, QDate(2003, 11, 30));
+    tv::Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("XueNaJing"), true);
+    dialogs().type(kDataPassword);
+    std::unique_ptr<tvtest::TableHeld> held;
+    onModal([&](QDialog& d) {
+        auto* e = qobject_cast<tv::LoginWindow*>(&d);
+        ASSERT_NE(e, nullptr);
+        e->cboCZY->setCurrentIndex(e->cboCZY->findText(tv::kAdminName));
+        e->txtId->setText(kAdminPassword);
+        e->cmdOk->click();
+        // Logged in; another copy now writes the file.
+        held = std::make_unique<tvtest::TableHeld>(openData(), QStringLiteral("System"), *tv::Shared::cnn);
+    });
+    dialogs().answer(Answer::OK);
+    EXPECT_TRUE(start());
+    held.reset();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("数据文件正被其他工作站使用，请稍后再试。") + tv::kCallDeveloper});
+    EXPECT_EQ(runs.monthly + runs.daily, 0);
+    EXPECT_FALSE(mainWindow->ended());
+    EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
+    EXPECT_EQ(systemValue("Month").toInt(), 311);
+    EXPECT_EQ(systemValue("Date").toString(), QStringLiteral("2003-11-30"));
 }
 
 // The desktop's own first-letter test reads the character itself: ı and ſ upper-case to I and S.

@@ -12,6 +12,7 @@
 #include "RecordSet.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "Underneath.h"
 #include "fPView.h"
 #include "fPay.h"
 #include "fPayFind.h"
@@ -492,6 +493,46 @@ TEST_F(PayWindow, AKeywordSearchOffersThePickListAndLoadsEachEntryClicked) {
     EXPECT_EQ(w->loaded()->cableNo, QStringLiteral("A0002"));
 }
 
+// What the clerk hears while another copy holds the data file.
+const QString kFileHeld = QStringLiteral("数据文件正被其他工作站使用，请稍后再试。") + tv::kCallDeveloper;
+
+// A pick that cannot be read while another copy holds the data file: the clerk hears why over the
+// list, which stays up for another try (确定 brings it back and tries the entry again); the
+// subscriber loaded before stays on screen as he was.
+TEST_F(PayWindow, APickThatCannotBeReadIsToldAndTheListStaysForAnotherTry) {
+    onModal([&](QDialog& d) {
+        auto* list = qobject_cast<fPayFind*>(&d);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(w->lblName->text(), QStringLiteral("张三")); // the first entry, loaded as the list came up
+        {
+            tvtest::TableHeld held(openData(), QStringLiteral("用户资料"), db());
+            dialogs().answer(Answer::OK);
+            list->lst_ItemClick(list->lst->topLevelItem(1));
+        }
+        EXPECT_EQ(dialogs().messages(), QStringList{kFileHeld});
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(list->sName.isEmpty());
+        EXPECT_EQ(w->lblName->text(), QStringLiteral("张三"));
+        EXPECT_EQ(w->txtYouXian->text(), QStringLiteral("A0001"));
+        list->OKButton->click();
+    });
+    onModal([&](QDialog& d) {
+        auto* list = qobject_cast<fPayFind*>(&d);
+        ASSERT_NE(list, nullptr);
+        // Up again on the entry picked, read now.
+        EXPECT_EQ(list->lst->currentItem(), list->lst->topLevelItem(1));
+        EXPECT_EQ(w->lblName->text(), QStringLiteral("李四"));
+        list->OKButton->click();
+    });
+    search(QStringLiteral("解放路"));
+    EXPECT_EQ(dialogs().messages(), QStringList{kFileHeld});
+    ASSERT_TRUE(w->loaded());
+    EXPECT_EQ(w->loaded()->cableNo, QStringLiteral("A0002"));
+    EXPECT_EQ(w->txtYouXian->text(), QStringLiteral("A0002"));
+    EXPECT_FALSE(fPayFind::loaded()); // unloaded after the choice
+    EXPECT_EQ(charges(), 0);
+}
+
 TEST_F(PayWindow, AHundredHitsAreListedWithTheWarning) {
     for (int i = 0; i < 150; ++i)
         db().execute(
@@ -561,6 +602,41 @@ TEST_F(PayWindow, TheWorkOrderHandOffSaysPlainlyWhenThereIsNoWorkOrderWindow) {
     EXPECT_EQ(fake.payer.unit, QStringLiteral("解放路小学"));
     EXPECT_EQ(fake.payer.address, QStringLiteral("人民路3号"));
     EXPECT_EQ(fake.payer.phone, QStringLiteral("555"));
+}
+
+// A work-order window that cannot be opened, or cannot begin the payer's order, while another copy
+// holds the data file says so; only a program without the window hears that it is missing.
+TEST_F(PayWindow, AWorkOrderWindowThatFailsIsToldAsItself) {
+    search(QStringLiteral("A0003"));
+    // A window that reads the data file as it opens, and again as it begins the payer's order.
+    struct Reading : tv::dunsel::WorkOrderHandoff {
+        QStringList payers;
+        static void read() { tv::Shared::cnn->scalar(QStringLiteral("SELECT count(*) FROM \"工程申请\"")); }
+        void startForAccount(const QString&) override {}
+        void startForPayer(const tv::dunsel::PayerDetails& p) override {
+            read();
+            payers << p.cableNo;
+        }
+    } orders;
+    for (const bool readsAsItOpens : {true, false}) {
+        SCOPED_TRACE(readsAsItOpens);
+        tv::dunsel::workOrderWindow() = [&]() -> tv::dunsel::WorkOrderHandoff* {
+            if (readsAsItOpens)
+                Reading::read();
+            return &orders;
+        };
+        dialogs().clearShown();
+        {
+            tvtest::TableHeld held(openData(), QStringLiteral("工程申请"), db());
+            dialogs().answer(Answer::OK);
+            w->cmdPaiGong->click();
+        }
+        EXPECT_EQ(dialogs().messages(), QStringList{kFileHeld});
+        EXPECT_TRUE(orders.payers.isEmpty());
+    }
+    // Let go: the order is begun for the subscriber loaded.
+    w->cmdPaiGong->click();
+    EXPECT_EQ(orders.payers, QStringList{QStringLiteral("A0003")});
 }
 
 TEST_F(PayWindow, TheStoreActsOnTheSubscriberLoadedNotOnTheSearchBox) {

@@ -594,6 +594,20 @@ TEST_F(MaintenanceTest, RestoreRefusesAFileThatCannotServe) {
         {"a column missing", change("ALTER TABLE \"SysUser\" DROP COLUMN \"用户管理\""),
          QStringLiteral("表 SysUser 缺少字段：用户管理")},
         {"an empty FileKey", change("DELETE FROM \"FileKey\""), QStringLiteral("FileKey")},
+        // Cut short by a byte that was a zero: SQLite reads the missing byte as a zero again, and
+        // the file passes the integrity check; a whole data file is whole pages.
+        {"cut short",
+         [](const QString& p) {
+             tv::Db::openLocal(p)->execute(QStringLiteral("CREATE TABLE \"附件\" (\"内容\" BLOB)"));
+             tv::Db::openLocal(p)->execute(QStringLiteral("INSERT INTO \"附件\" VALUES (zeroblob(100000))"));
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.seek(f.size() - 1));
+             ASSERT_EQ(f.read(1), QByteArray(1, '\0'));
+             ASSERT_TRUE(f.resize(f.size() - 1));
+             ASSERT_TRUE(DataFileTools::check(p).ok); // what the integrity check alone says of it
+         },
+         QStringLiteral("文件不完整")},
         {"a FileKey no password can match", change("UPDATE \"FileKey\" SET \"Hash\" = '文件 pw'"),
          QStringLiteral("FileKey")},
     };

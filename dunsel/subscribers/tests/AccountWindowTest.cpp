@@ -14,6 +14,7 @@
 #include "TestDb.h"
 #include "TabWalk.h"
 #include "TestSupport.h"
+#include "Underneath.h"
 #include "fNewUser.h"
 
 #include <QCheckBox>
@@ -625,6 +626,44 @@ TEST_F(AccountWindowTest, LevelPickRemembersTheLevelAndNavigationShowsThePlace)
     w->cmdCancel_Click();
     EXPECT_EQ(w->cboBanHao->currentText(), QStringLiteral("A0002"));
     EXPECT_EQ(w->dtaUser->caption(), QStringLiteral("登记用户共:3  第:2"));
+}
+
+// Another copy holding the data file while the level is read: the clerk hears that, never that the
+// level does not exist, and no account is opened on a rent read before.
+TEST_F(AccountWindowTest, ALevelThatCannotBeReadIsToldAsItIsAndNoAccountIsOpenedWithoutIt)
+{
+    const QString held = QStringLiteral("数据文件正被其他工作站使用，请稍后再试。") + kCallDeveloper;
+    open(false); // the initial entry: the opening balance is worked out from the rent
+    w->CmdNew->click();
+    fillRequired(); // 普通 picked: 300 and a rent of 18.5
+    for (QLineEdit* e : {w->txtDH, w->txtDW, w->txtKuanDaiBanHao, w->txtKuanDaiIP, w->txtBeiZhu})
+        e->setText(QStringLiteral("x"));
+    w->cboBanHao->setEditText(QStringLiteral("A0001"));
+    w->dtpAZ->setDate(QDate(2026, 11, 1));
+    w->dtpEnd->setDate(QDate(2026, 12, 31));
+    // Another desk raises the rent.
+    file.openAnother()->execute(QStringLiteral("UPDATE \"收费级别\" SET \"月租合计\" = 20"));
+    w->txtCZF->setText(QStringLiteral("250"));
+    dialogs().clearShown();
+    {
+        tvtest::TableHeld hold(file.openAnother(), QStringLiteral("收费级别"), *Shared::cnn);
+        dialogs().answer(Answer::OK).answer(Answer::OK);
+        pick(w->cboLX, QStringLiteral("普通"));
+        w->CmdNew->click(); // 确定新增
+    }
+    EXPECT_EQ(dialogs().messages(), (QStringList{held, held}));
+    EXPECT_EQ(dialogs().beeps(), 0);
+    EXPECT_EQ(w->txtCZF->text(), QStringLiteral("250"));
+    EXPECT_EQ(w->mode(), 1); // the entry stays
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 0);
+
+    // Let go: the account opens on the rent as it is now.
+    dialogs().clearShown();
+    dialogs().answer(Answer::Yes);
+    w->CmdNew->click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("系统已计算出此用户还剩下: 1 个月服务，按每月月租: 20 计算，折换成余额相当于:20")});
+    EXPECT_EQ(Db::readMoney(value("SELECT \"当前余额\" FROM \"用户资料\"")), Money::yuan(20));
 }
 
 // What a payment and a billing run store is never written back by an edit of the account.

@@ -3,6 +3,7 @@
 
 #include "DesktopFixture.h"
 
+#include "BalanceRuns.h"
 #include "Clock.h"
 #include "DesktopShared.h"
 #include "FeeFormula.h"
@@ -14,6 +15,7 @@
 #include "fMoneyMode.h"
 #include "fSFLX.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -243,6 +245,61 @@ TEST_F(DesktopTariffs, TheFormulaBuildersAnswerReplacesTheFormulaOnlyWhenAccepte
     w->cmdEdit->click();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"滞纳金计算方式\" FROM \"收费级别\"")).toString(), QStringLiteral("Q*0.002*D"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"优惠额计算方式\" FROM \"收费级别\"")).toString(), QStringLiteral("J*0.1"));
+}
+
+// A formula the runs could not compute is refused when the level is saved, naming its box, and the
+// level keeps the formula it had: the next daily run charges by it as before.
+TEST_F(DesktopTariffs, AFormulaThatCannotBeComputedIsRefusedNamingItsBox) {
+    level(QStringLiteral("普通"), 18);
+    db().execute(QStringLiteral("UPDATE \"收费级别\" SET \"滞纳金计算方式\" = 'Q*0.003', \"优惠额计算方式\" = 'J*0.1'"));
+    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"有线编号\", \"收费级别\", \"当前余额\", \"滞纳金\", \"计费状态\") "
+                                "VALUES ('A0001', '普通', -1000, 0, 1)"));
+    fJiBue* w = open();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* says;
+    } cases[] = {
+        {w->txtMod1, "Q*(0.003",
+         "滞纳金计算方式：表达式“Q*(0.003”有误：第3个字符的左括号“(”没有对应的右括号!\n表达式结果不正确!"},
+        {w->txtMod1, "Q*0.003元", "滞纳金计算方式：表达式“Q*0.003元”有误：第8个字符起的“元”不是数字、运算符或可用的取值代码!\n"
+                                 "表达式结果不正确!"},
+        {w->txtMod2, "J*", "优惠额计算方式：表达式“J*”不完整：末尾缺少数值或取值代码!\n表达式结果不正确!"},
+    };
+    QApplication::setActiveWindow(w->window());
+    w->cmdEdit->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = c.box->text();
+        c.box->setText(QString::fromUtf8(c.typed));
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        w->cmdEdit->click(); // 确定
+        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(c.says)});
+        EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
+        EXPECT_TRUE(w->editing());
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_EQ(c.box->selectedText(), c.box->text());
+        c.box->setText(before);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"滞纳金计算方式\" FROM \"收费级别\"")).toString(), QStringLiteral("Q*0.003"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"优惠额计算方式\" FROM \"收费级别\"")).toString(), QStringLiteral("J*0.1"));
+    // A formula that computes is saved; an empty box stores none (no discount).
+    w->txtMod1->setText(QStringLiteral("q * 0.002"));
+    w->txtMod2->clear();
+    dialogs().clearShown();
+    w->cmdEdit->click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"滞纳金计算方式\" FROM \"收费级别\"")).toString(), QStringLiteral("q * 0.002"));
+
+    // The next day's run charges the subscriber of the level by the formula stored.
+    const tv::dunsel::DailyRunResult r =
+        tv::dunsel::runDailyLateFees(db(), QDate(2003, 11, 14), Money::yuan(5000));
+    EXPECT_TRUE(r.ran);
+    EXPECT_TRUE(r.badFormulas.isEmpty());
+    EXPECT_EQ(r.added, Money::yuan(2));
+    EXPECT_EQ(Money::fromSql(db().scalar(QStringLiteral("SELECT \"滞纳金\" FROM \"用户资料\""))), Money::yuan(2));
 }
 
 TEST_F(DesktopTariffs, TheChargeTypeWindowIsTheDesktopsOwn) {

@@ -12,6 +12,7 @@
 #include "SubscriberStore.h"
 #include "TabWalk.h"
 #include "TestDb.h"
+#include "Underneath.h"
 #include "fNewUser.h"
 
 #include <QApplication>
@@ -125,6 +126,20 @@ protected:
     std::vector<PrintedJob> jobs;
     QStringList asked;
     bool granted = true;
+};
+
+// Answers every message box OK and keeps its text: a window loading while the data cannot be read
+// tells each step that failed.
+class AnswersEveryBox : public ScriptedDialogs {
+public:
+    AnswersEveryBox() { Dialogs::install(this); }
+    ~AnswersEveryBox() override { Dialogs::install(&dialogs()); }
+    Answer message(const MessageRequest& r) override
+    {
+        texts << r.text;
+        return Answer::OK;
+    }
+    QStringList texts;
 };
 
 // Tab walks the entry row by row, left to right, then down the buttons; it never jumps back up
@@ -295,6 +310,80 @@ TEST_P(AccountWindowTest, RequiredFieldsStopEveryTimeAndListsAreCheckedLast)
     w->cmdCancel_Click();
     EXPECT_EQ(dialogs().messages().last(), "无类型 '特殊'");
     EXPECT_EQ(dialogs().beeps(), 1);
+}
+
+// The type list could not be read when the window loaded (another desk held it, or the server was
+// gone): the type is looked up in the table when the focus leaves the list, and a failure then is
+// told as itself, never as a type that does not exist.
+TEST_P(AccountWindowTest, ATypeListNotReadIsReadAtTheLookupAndItsFailureIsToldAsItself)
+{
+    addSubscriber("000001", "A1", QDate(2026, 12, 31));
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"用户类型\" = ?, \"报装日期\" = ?"),
+                 {QStringLiteral("普通"), db().bindDate(QDate(2026, 3, 10))});
+    env->users().requery();
+    const QString held = isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                   : QStringLiteral("数据正被其他工作站修改，请稍后再试。");
+    const struct {
+        const char* what;
+        bool serverOnly;
+        std::function<std::shared_ptr<void>()> fail;
+        QString says;
+    } cases[] = {
+        {"held", false,
+         [&] { return std::make_shared<tvtest::TableHeld>(temp().openAnother(), kUserTypeTable, db()); }, held},
+        {"server gone", true, [&] { return std::make_shared<tvtest::ServerGone>(temp().name()); },
+         QStringLiteral("的连接已断开，请稍后再试")},
+    };
+    for (const auto& c : cases) {
+        if (c.serverOnly && isLocal())
+            continue;
+        SCOPED_TRACE(c.what);
+        QStringList atLoad;
+        {
+            auto failing = c.fail();
+            AnswersEveryBox boxes;
+            fNewUser::instance()->show();
+            atLoad = boxes.texts;
+        }
+        ASSERT_FALSE(atLoad.isEmpty());
+        for (const QString& t : atLoad)
+            EXPECT_TRUE(t.contains(c.says)) << t;
+        fNewUser* w = fNewUser::instance(false);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->cboLX->count(), 0); // no type was read
+
+        QApplication::setActiveWindow(w);
+        w->FindUser("000001");
+        w->cmdEdit->click();
+        ASSERT_TRUE(w->editing());
+        ASSERT_EQ(w->cboLX->currentText(), QStringLiteral("普通"));
+        w->txtZhuJiCZF->setText(QStringLiteral("1"));
+        auto leaveTypeList = [w] {
+            w->cboLX->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), w->cboLX);
+            w->txtZhuJi->setFocus();
+        };
+        dialogs().clearShown();
+        {
+            auto failing = c.fail();
+            dialogs().answer(Answer::OK);
+            leaveTypeList();
+        }
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages()[0].contains(c.says)) << dialogs().messages()[0];
+        EXPECT_TRUE(dialogs().messages()[0].endsWith(kCallDeveloper)) << dialogs().messages()[0];
+        EXPECT_EQ(dialogs().beeps(), 0);
+        EXPECT_EQ(w->txtZhuJiCZF->text(), QStringLiteral("1")); // nothing worked out from a type not read
+
+        // Back: the types are read, listed, and the fees follow the type shown.
+        leaveTypeList();
+        EXPECT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(w->cboLX->count(), 1);
+        EXPECT_EQ(w->cboLX->currentText(), QStringLiteral("普通"));
+        EXPECT_EQ(w->txtZhuJiCZF->text(), QStringLiteral("300"));
+        w->cmdCancel_Click();
+        delete w;
+    }
 }
 
 TEST_P(AccountWindowTest, RepeatedPlateKeepsTheEntryAndItsNumber)

@@ -236,6 +236,47 @@ TEST_P(UserTypeEditor, EditingChangesTheRatesButNotTheName) {
     EXPECT_EQ(caption(), QStringLiteral("共2 个级别"));
 }
 
+// A formula the builder's test could not compute is not stored, typed in a new type or in a change:
+// refused naming its box, the type stays as it was (or is not added) until the box is mended.
+TEST_P(UserTypeEditor, AFormulaThatCannotBeComputedIsRefusedNamingItsBox) {
+    seedTwo();
+    open();
+    const QString lateFee = QStringLiteral("滞纳金计算方式：表达式“Q*(D”有误：第3个字符的左括号“(”没有对应的右括号!\n表达式结果不正确!");
+    const QString discount = QStringLiteral("优惠额计算方式：表达式“J*/2”有误：第3个字符的运算符“/”前缺少数值或取值代码!\n表达式结果不正确!");
+    // A new type: every other box filled, so the formulas are what stops it.
+    w->cmdNew_Click();
+    w->txtName->setText(QStringLiteral("特困户"));
+    w->dtpStart->setDate(QDate(2026, 5, 1));
+    for (QLineEdit* box : {w->txtZhuJiCZF, w->txtFenJiCZF, w->txtZhuJiWHF, w->txtFenJiWHF, w->txtZhuJiCLF, w->txtFenJiCLF})
+        box->setText(QStringLiteral("0"));
+    w->txtMod1->setText(QStringLiteral("Q*(D"));
+    w->txtMod2->setText(QStringLiteral("J*/2"));
+    dialogs().answer(Answer::OK).answer(Answer::OK);
+    w->cmdNew_Click();
+    w->txtMod1->setText(QStringLiteral("0"));
+    w->cmdNew_Click();
+    EXPECT_EQ(dialogs().messages(), (QStringList{lateFee, discount}));
+    EXPECT_TRUE(w->editing());
+    EXPECT_EQ(rowCount(QStringLiteral("用户类型")), 2);
+    w->txtMod2->setText(QStringLiteral("J*0.05"));
+    w->cmdNew_Click();
+    EXPECT_FALSE(w->editing());
+    EXPECT_EQ(field(QStringLiteral("用户类型"), QStringLiteral("滞纳金计算方式"), QStringLiteral("特困户")).toString(),
+              QStringLiteral("0"));
+
+    // A change of a type: the stored formula stays.
+    w->cmdEdit_Click();
+    w->txtMod1->setText(QStringLiteral("Q*(D"));
+    dialogs().clearShown();
+    dialogs().answer(Answer::OK);
+    w->cmdEdit_Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{lateFee});
+    EXPECT_TRUE(w->editing());
+    EXPECT_EQ(field(QStringLiteral("用户类型"), QStringLiteral("滞纳金计算方式"), QStringLiteral("特困户")).toString(),
+              QStringLiteral("0"));
+    EXPECT_EQ(userTypes->editMode(), EditMode::None);
+}
+
 TEST_P(UserTypeEditor, AFeeThatIsNoAmountKeepsTheStoredValues) {
     seedTwo();
     open();
