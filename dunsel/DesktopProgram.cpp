@@ -59,8 +59,10 @@ public:
             return false;
         }
         // The logged-in operator's row is current again, for his rights.
-        if (!Shared::sCZYName.isEmpty() && Shared::rsSysUser)
+        if (!Shared::sCZYName.isEmpty() && Shared::rsSysUser) {
+            // standing on the operator's held row only: rights are asked of the data by name
             skipOnFailure([] { Shared::rsSysUser->findFirst(QStringLiteral("Name"), Shared::sCZYName); });
+        }
         return true;
     }
 

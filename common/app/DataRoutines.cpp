@@ -60,6 +60,7 @@ void FillComboFromRecordset(RecordSet& rs, QComboBox* combo, const QString& fiel
         combo->clear();
         combo->setEditText(QString());
     } catch (...) {
+        // emptying the box only: the rows are read into it below
     }
     try {
         if (rs.recordCount() <= 0)
@@ -80,6 +81,7 @@ void FillComboFromRecordset(RecordSet& rs, QComboBox* combo, const QString& fiel
             if (!v.isNull())
                 combo->addItem(rs.text(field));
         } catch (...) {
+            // the rows are held: a value fails only for a field the set lacks, and that entry is left out
         }
         try {
             rs.moveNext();
@@ -107,6 +109,7 @@ void CancelPendingEdit(RecordSet& rs) {
         if (rs.editMode() != EditMode::None)
             rs.cancelUpdate();
     } catch (...) {
+        // the pending row is dropped in memory only: nothing is read or written here
     }
 }
 

@@ -70,6 +70,7 @@ LoginWindow::LoginWindow(int listWidth, QWidget* parent) : QDialog(parent) {
 void LoginWindow::fillOperators() {
     // Filling the list must not pick an operator behind the clerk's back.
     const QSignalBlocker block(cboCZY);
+    // the operators are held since the data was opened: filling the box reads nothing from the data
     skipOnFailure([&] { FillComboFromRecordset(*Shared::rsSysUser, cboCZY, QStringLiteral("Name")); });
     cboCZY->setCurrentIndex(-1);
     cmdOk->setEnabled(false);

@@ -38,6 +38,7 @@ void Shared::closeData() {
         if (editionCloser())
             editionCloser()();
     } catch (...) {
+        // closing writes nothing: the recordsets and the connection below close all the same
     }
     // Recordsets first: they refer to their connection.
     rsSysUser.reset();
@@ -48,12 +49,14 @@ void Shared::closeData() {
         if (cnn)
             cnn->close();
     } catch (...) {
+        // closing writes nothing: the connection is dropped all the same
     }
     cnn.reset();
     try {
         if (editionReleaser())
             editionReleaser()();
     } catch (...) {
+        // giving up the data file's lock: the system frees it with the program at the latest
     }
 }
 
@@ -117,6 +120,7 @@ void closeConnection() {
     try {
         Shared::closeData();
     } catch (...) {
+        // closing writes nothing; closeData passes over a failing step itself and goes on with the next
     }
 }
 

@@ -37,6 +37,7 @@ void skipOnFailure(F&& step)
     try {
         step();
     } catch (...) {
+        // passed over by the caller's choice: each call says beside it why that failure is harmless
     }
 }
 

@@ -65,6 +65,7 @@ void saveChargeType(RecordSet& rs, const ChargeTypeInput& input, bool adding) {
             if (rs.editMode() != EditMode::None)
                 rs.cancelUpdate();
         } catch (...) {
+            // cleanup only: the write's own failure goes on up just below
         }
         throw;
     }

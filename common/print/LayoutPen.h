@@ -53,6 +53,7 @@ template <class F> void skip(F&& f)
     try {
         f();
     } catch (const AppError&) {
+        // past a layout's skip point a failing step is left off the sheet and the drawing goes on
     }
 }
 

@@ -300,6 +300,7 @@ void fPrint::setupClicked()
         SystemPrinter::setup();
         ResizePaper();
     } catch (...) {
+        // the printer set-up and the paper picture only: nothing is printed or stored here
     }
 }
 

@@ -467,6 +467,7 @@ AccountWindow::Shown AccountWindow::showAccount(const QString& key, Purpose purp
     try {
         shown = shownKey();
     } catch (...) {
+        // a probe: with no account shown it is searched for again below, and that search reports its failure
     }
     if (shown != key && !FindUser(key))
         return Shown::NoSuchAccount;

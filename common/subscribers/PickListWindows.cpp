@@ -269,11 +269,13 @@ NameList& fQiYi::names()
 
 void fQiYi::afterChange()
 {
+    // the edition's refresh of the regions other windows fill from; the change itself is stored
     skipOnFailure([] { pickListEdition().regionsChanged(); });
 }
 
 void fQiYi::closeEvent(QCloseEvent* e)
 {
+    // closing the account window listing the old regions; one with an entry open refuses and says so
     skipOnFailure([] { pickListEdition().regionsUnloaded(); });
     PickListWindow::closeEvent(e);
 }

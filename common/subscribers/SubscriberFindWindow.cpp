@@ -346,6 +346,7 @@ void SubscriberFindWindow::cmdView_Click()
 
 void SubscriberFindWindow::cmdKong_Click()
 {
+    // emptying the list only: nothing is read or written
     skipOnFailure([this] {
         Lvw->clear();
         listReplaced();
@@ -354,6 +355,7 @@ void SubscriberFindWindow::cmdKong_Click()
 
 void SubscriberFindWindow::Lvw_DblClick()
 {
+    // showing the texts of a listed row only
     skipOnFailure([&] {
         QTreeWidgetItem* item = Lvw->currentItem();
         if (!item || !item->isSelected())
@@ -367,6 +369,7 @@ void SubscriberFindWindow::Lvw_DblClick()
 
 void SubscriberFindWindow::sortByColumn(QTreeWidget* list, int column)
 {
+    // the order of the listed rows only
     skipOnFailure([&] {
         list->header()->setSortIndicatorShown(true);
         sortByHeading(list, column);
@@ -375,8 +378,11 @@ void SubscriberFindWindow::sortByColumn(QTreeWidget* list, int column)
 
 void SubscriberFindWindow::popUp(QTreeWidget* list)
 {
+    // the list the popup menu acts on only
     skipOnFailure([list] { setActiveList(list); });
+    // the menu's check marks only
     skipOnFailure([] { SyncListMenus(); });
+    // the popup menu only
     skipOnFailure([list] { popUpListMenu(list); });
 }
 

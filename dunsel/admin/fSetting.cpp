@@ -118,6 +118,7 @@ void fSetting::cmdReset_Click() {
     });
     if (!stored)
         return;
+    // the shared copy of the System row only: the phase is stored, and its readers read the row afresh
     skipOnFailure([] {
         if (Shared::rsSystem)
             Shared::rsSystem->requery();

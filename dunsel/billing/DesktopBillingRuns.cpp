@@ -101,6 +101,7 @@ bool DesktopBillingRuns::runMonthly() {
         if (const QString missing = missingLevelsMessage(r.missing, true); !missing.isEmpty())
             msgBox(missing, Buttons::OK, Icon::Exclamation);
     }
+    // the shared copy of the System row only: the run is stored and told, and readers read it afresh
     skipOnFailure([] {
         if (Shared::rsSystem)
             Shared::rsSystem->requery();
@@ -127,6 +128,7 @@ bool DesktopBillingRuns::runDaily() {
                        r.badFormulas.join(u'\n'),
                    Buttons::OK, Icon::Exclamation);
     }
+    // the shared copy of the System row only: the run is stored and told, and readers read it afresh
     skipOnFailure([] {
         if (Shared::rsSystem)
             Shared::rsSystem->requery();

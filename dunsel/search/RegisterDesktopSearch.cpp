@@ -90,10 +90,13 @@ void registerDesktopSearch(MainFrame& main)
         QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, &main, [](QMdiSubWindow* sub) {
             if (!sub)
                 return;
-            if (auto* find = qobject_cast<fFindUser*>(sub->widget()))
+            if (auto* find = qobject_cast<fFindUser*>(sub->widget())) {
+                // the list the popup menu acts on only
                 skipOnFailure([find] { find->activated(); });
-            else if (auto* list = qobject_cast<fUser*>(sub->widget()))
+            } else if (auto* list = qobject_cast<fUser*>(sub->widget())) {
+                // the list the popup menu acts on only
                 skipOnFailure([list] { list->activated(); });
+            }
         });
     }
 }

@@ -21,6 +21,7 @@ void ServerShared::closeOwn() {
         if (printDb)
             printDb->close();
     } catch (...) {
+        // closing print.dat writes nothing: it is dropped all the same
     }
     printDb.reset();
 }

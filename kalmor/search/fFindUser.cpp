@@ -250,6 +250,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
 {
     if (!item)
         return;
+    // the rows' colours only
     skipOnFailure([&] {
         if (itmCurrent && Lvw->indexOfTopLevelItem(itmCurrent) >= 0)
             colourRow(itmCurrent, kBlue, false);
@@ -263,6 +264,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
     const QString key = item->text(0);
     QString tip;
     bool found = false;
+    // the found rows are held: only the tip line waits on this
     skipOnFailure([&] {
         if (!rFind || rFind->recordCount() == 0)
             return;
@@ -274,6 +276,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
     });
     if (!found)
         return;
+    // the tip line from the held found row only
     skipOnFailure([&] {
         const QString column = rFind->hasField(QStringLiteral("是否接通")) ? QStringLiteral("是否接通")
                                                                            : QStringLiteral("接通状态");
@@ -304,6 +307,7 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
         RecordSet orders(*cnn, s.sql, s.binds);
         FillListViewFromRecordset(orders, LvwYeWu, true);
     });
+    // the tip line's remark only
     skipOnFailure([&] {
         tip += QStringLiteral("  备注:") + rFind->text(QStringLiteral("备注"));
         lblTip->setText(tip);
@@ -390,6 +394,7 @@ bool fFindUser::eventFilter(QObject* o, QEvent* e)
 {
     if (LvwYeWu && o == LvwYeWu->viewport() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        // the list's tag for the popup menu only
         skipOnFailure([this] { setListTag(LvwYeWu, QStringLiteral("业务资料")); });
         popUp(LvwYeWu);
     }

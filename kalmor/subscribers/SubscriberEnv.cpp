@@ -25,6 +25,8 @@ public:
             try {
                 rs->requery();
             } catch (...) {
+                // the shared regions keep the rows they held; the account window reads the
+                // regions afresh before it fills its list
             }
         }
     }

@@ -113,6 +113,7 @@ DrawnNumber saveNewAccount(Db& db, RecordSet& users, bool useDate, const QString
             try {
                 users.requery();
             } catch (...) {
+                // cleanup only: the commit's failure is rethrown just below
             }
             throw;
         }

@@ -1,0 +1,7 @@
+void planted()
+{
+    try {
+        load();
+    } catch (...) {}
+    tv::skipOnFailure([&] { load(); });
+}

@@ -1,0 +1,7 @@
+void close()
+{
+    try {
+        flush();
+    } catch (...) {
+    }
+}
