@@ -906,7 +906,7 @@ TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
         case Path::Chosen:
             QTimer::singleShot(0, [&] {
                 fPayFind* f = pay->payFind();
-                ASSERT_EQ(f->lst->topLevelItem(0)->text(1), QStringLiteral("000101"));
+                EXPECT_EQ(f->lst->topLevelItem(0)->text(1), QStringLiteral("000101")) << what;
                 f->lst->setCurrentItem(f->lst->topLevelItem(0));
                 if (c.path == Path::Clicked) {
                     failing.start();
@@ -916,7 +916,7 @@ TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
                     f->reject();
                 } else {
                     f->lst_ItemClick(f->lst->topLevelItem(0));
-                    ASSERT_TRUE(pay->bIsFind) << what;
+                    EXPECT_TRUE(pay->bIsFind) << what;
                     failing.start();
                     tvtest::dialogs().answer(Answer::OK);
                     f->OKButton->click();
@@ -996,9 +996,10 @@ TEST_P(fPayTest, ASubscriberWhoseEndDateIsNotStoredIsLeftOutOfTheListAndTheWindo
             listed = true;
             failing.stop();
             fPayFind* f = pay->payFind();
-            ASSERT_EQ(f->lst->topLevelItemCount(), 1) << what;
-            EXPECT_EQ(f->lst->topLevelItem(0)->text(1), QStringLiteral("001010")) << what;
-            EXPECT_EQ(f->lst->topLevelItem(0)->text(8), QStringLiteral("2000-05-31")) << what;
+            QStringList rows;
+            for (int i = 0; i < f->lst->topLevelItemCount(); ++i)
+                rows << f->lst->topLevelItem(i)->text(1) + u' ' + f->lst->topLevelItem(i)->text(8);
+            EXPECT_EQ(rows, QStringList{QStringLiteral("001010 2000-05-31")}) << what;
             EXPECT_EQ(f->lblCount->text(), QStringLiteral("共找到 1 位用户。")) << what;
             expectNobodyShown(*pay, what);
             f->reject();
@@ -1012,8 +1013,8 @@ TEST_P(fPayTest, ASubscriberWhoseEndDateIsNotStoredIsLeftOutOfTheListAndTheWindo
         if (!c.failure) {
             EXPECT_EQ(shown, QStringList()) << what;
         } else {
-            ASSERT_EQ(shown.size(), 1) << what << ": " << shown.join(u'|');
-            EXPECT_TRUE(failing.isShown(shown[0])) << what << ": " << shown[0];
+            EXPECT_EQ(shown.size(), 1) << what << ": " << shown.join(u'|');
+            EXPECT_TRUE(failing.isShown(shown.value(0))) << what << ": " << shown.value(0);
         }
         EXPECT_FALSE(endOf(db(), "000101").isValid()) << what << ": nothing stored";
         expectNobodyShown(*pay, what);
