@@ -865,7 +865,7 @@ void expectNobodyShown(fPay& pay, const std::string& what)
 TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
 {
     chargeElsewhere("000101", QDate(2003, 12, 15), QDate(2004, 6, 30), 50);
-    enum class Path { Typed, Clicked, Chosen, Reloaded, Opened };
+    enum class Path { Typed, Clicked, Chosen, Reloaded, Opened, WorkOrder };
     struct Case {
         Failure failure;
         const char* table;
@@ -875,6 +875,7 @@ TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
         {Failure::Held, "用户资料", Path::Clicked},  {Failure::Held, "收费资料", Path::Clicked},
         {Failure::Held, "用户类型", Path::Clicked},  {Failure::Held, "用户资料", Path::Chosen},
         {Failure::Held, "用户资料", Path::Reloaded}, {Failure::Held, "用户资料", Path::Opened},
+        {Failure::Held, "用户资料", Path::WorkOrder},
         {Failure::Gone, "", Path::Clicked},          {Failure::Gone, "", Path::Chosen},
         {Failure::Gone, "", Path::Reloaded},
     };
@@ -946,6 +947,11 @@ TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
             pay->takeOpeningFees(r);
             break;
         }
+        case Path::WorkOrder:
+            failing.start();
+            tvtest::dialogs().answer(Answer::OK);
+            pay->takeWorkOrderCharge({.huHao = "000101", .chargeType = QStringLiteral("迁移费"), .oldSets = 2});
+            break;
         }
         const QStringList shown = tvtest::dialogs().messages();
         failing.stop();
