@@ -67,9 +67,9 @@ ffanwei::ffanwei(UsedNumbersCollector collect, QWidget* owner) : QDialog(owner),
 }
 
 void ffanwei::keyPressEvent(QKeyEvent* e) {
-    // The window has no cancel button: Esc does not close it.
+    // Esc closes the window as 关闭 does.
     if (e->key() == Qt::Key_Escape) {
-        e->ignore();
+        close();
         return;
     }
     QDialog::keyPressEvent(e);

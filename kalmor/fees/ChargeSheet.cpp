@@ -10,46 +10,36 @@ namespace tv::kalmor {
 
 std::optional<Subscriber> ChargeSheet::byNumber(FeeStore* store, const QString& huHao)
 {
-    try {
-        if (store && !huHao.isEmpty())
-            return store->subscriber(huHao);
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+    if (!store || huHao.isEmpty())
+        return std::nullopt;
+    return store->subscriber(huHao);
 }
 
 std::optional<Subscriber> ChargeSheet::byPlate(FeeStore* store, const QString& plate)
 {
-    try {
-        if (store && !plate.isEmpty())
-            return store->subscriberByPlate(plate);
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+    if (!store || plate.isEmpty())
+        return std::nullopt;
+    return store->subscriberByPlate(plate);
 }
 
 bool ChargeSheet::load(FeeStore* store, const QString& huHao)
 {
+    clear();
     rates = Rates{};
-    loaded = byNumber(store, huHao);
-    if (!loaded)
+    std::optional<Subscriber> found = byNumber(store, huHao);
+    if (!found)
         return false;
-    try {
-        history = store->history(huHao);
-    } catch (const std::exception&) {
-        history.clear();
-    }
+    QList<ChargeRow> charges = store->history(huHao);
+    loaded = std::move(found);
+    history = std::move(charges);
     return true;
 }
 
 bool ChargeSheet::readRates(FeeStore* store)
 {
-    std::optional<Rates> r;
-    try {
-        if (store && loaded && !loaded->type.isEmpty())
-            r = store->rates(loaded->type);
-    } catch (const std::exception&) {
-    }
+    if (!store || !loaded || loaded->type.isEmpty())
+        return false;
+    const std::optional<Rates> r = store->rates(loaded->type);
     if (r)
         rates = *r;
     return r.has_value();

@@ -49,14 +49,17 @@ public:
     // The receipt number a charge today tries first, as shown before it is stored.
     QString receiptNo(const QDate& day) const { return receiptNumber(day, receiptCounter); }
 
-    // The search's lookups: a failed read finds nobody.
+    // The search's lookups: nullopt when nobody has that number or plate; a read that fails
+    // throws (it is no answer that nobody is there).
     static std::optional<Subscriber> byNumber(FeeStore* store, const QString& huHao);
     static std::optional<Subscriber> byPlate(FeeStore* store, const QString& plate);
 
-    // Reads him and his charges (false: he is not there); a failed read counts as not there.
-    // Nothing of the one loaded before stays: until his own rates are read they are nought.
+    // Reads him and his charges (false: he is not there). Nothing of the one loaded before stays:
+    // until his own rates are read they are nought. A read that fails throws, and nobody is
+    // loaded then.
     bool load(FeeStore* store, const QString& huHao);
-    // Reads his type's rates; false (they stay nought) when his type is not there.
+    // Reads his type's rates; false (they stay nought) when his type is not there. A read that
+    // fails throws.
     bool readRates(FeeStore* store);
     void clear();
 

@@ -248,6 +248,9 @@ void fPay::takeOpeningFees(const OpeningFeeRequest& r)
     txtHuHao->setText(r.huHao);
     bIsFind = false;
     cmdSel_Click();
+    // Nobody loaded (not found, or not read, which was said): no fee is shown for nobody.
+    if (!sheet_.loaded)
+        return;
     sheet_.opening = ChargeSheet::OpeningFees{r.zhuJiCZF, r.fenJiCZF, r.zhuJiCLF, r.fenJiCLF};
     setChargeType(r.chargeType);
     lblYeWufei->setText(r.businessFee.toGeneralString());
@@ -263,6 +266,8 @@ void fPay::takeWorkOrderCharge(const WorkOrderCharge& w)
     txtHuHao->setText(w.huHao);
     bIsFind = false;
     cmdSel_Click();
+    if (!sheet_.loaded)
+        return;
     if (!w.secondHuHao.isEmpty())
         sheet_.secondHuHao = w.secondHuHao;
     lblZhuJi->setText(QString::number(w.oldSets));
@@ -385,7 +390,15 @@ bool fPay::pickFound(const QString& huHao)
     if (!chooseFromList(result, *s, &chosen))
         return true;
     txtHuHao->setText(chosen);
-    loadOrClear(ChargeSheet::byNumber(s.get(), chosen));
+    std::optional<Subscriber> found;
+    try {
+        found = ChargeSheet::byNumber(s.get(), chosen);
+    } catch (const std::exception&) {
+        // The search says why; the one a click in the list loaded is not left on view meanwhile.
+        ClearText();
+        throw;
+    }
+    loadOrClear(found);
     return true;
 }
 
@@ -420,7 +433,9 @@ bool fPay::chooseFromList(const SearchResult& result, FeeStore& s, QString* chos
                 sub.connected = 1;
             }
             if (sub.endDateNull()) {
-                SetText(sub.huHao);
+                // He is shown while his end date is asked; one who cannot be read (said) is left out.
+                if (!SetText(sub.huHao) && !sheet_.loaded)
+                    continue;
                 QDate entered;
                 while (!entered.isValid()) {
                     std::optional<QString> a = inputBox(
@@ -430,12 +445,20 @@ bool fPay::chooseFromList(const SearchResult& result, FeeStore& s, QString* chos
                         break; // cancelled: this subscriber is left out and stays unchargeable
                     entered = typedDate(*a);
                 }
-                if (!entered.isValid())
+                if (!entered.isValid()) {
+                    // The window behind the list shows nobody the list leaves out.
+                    ClearText();
                     continue;
+                }
                 s.setEndDateWhereNull(sub.huHao, entered);
                 sub.endDate = entered;
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // What was to be stored for him is not: said, and he is left out as a cancel leaves him.
+            showError(e);
+            if (sheet_.loaded && sheet_.loaded->huHao == sub.huHao)
+                ClearText();
+            continue;
         }
         rows << sub;
     }
@@ -495,7 +518,20 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     sheet_.opening.reset();
     txtHuHao->setText(huHao);
     auto s = store();
-    if (!sheet_.load(s.get(), huHao)) {
+    // He, his charges and his type's rates are read before anything of him is shown: a read that
+    // fails is told as itself, and the window shows nothing it could not read.
+    bool found = false, typeFound = false;
+    try {
+        found = sheet_.load(s.get(), huHao);
+        typeFound = found && sheet_.readRates(s.get());
+    } catch (const std::exception& e) {
+        tellStored();
+        showError(e);
+        bIsFind = false;
+        ClearText();
+        return false;
+    }
+    if (!found) {
         tellStored();
         msgBox(notFound(huHao), Buttons::OK, Icon::Critical);
         bIsFind = false;
@@ -520,7 +556,7 @@ bool fPay::SetText(const QString& huHao, const QString& stored)
     for (const QStringList& row : sheet_.historyRows())
         new QTreeWidgetItem(Lvw, row);
     fitColumns(Lvw);
-    if (!sheet_.readRates(s.get())) {
+    if (!typeFound) {
         lblYouHui->clear();
         // He cannot be charged: no amount of the one loaded before stays on view.
         clearing_ = true;

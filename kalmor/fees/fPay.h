@@ -67,7 +67,8 @@ public:
     void CalcFeiYong();
     void ClearText() override;
     void ClearTag();
-    // Loads the subscriber with this number (false: gone, or his type is missing). `stored`, when
+    // Loads the subscriber with this number (false: gone, his type is missing, or he could not be
+    // read, which is said and leaves the window empty). `stored`, when
     // given, is shown before the message of a load that fails: what was stored just before is
     // told first, then why the load failed.
     bool SetText(const QString& huHao, const QString& stored = QString());

@@ -235,7 +235,7 @@ void fPayFind::listForPayment(const QList<Subscriber>& rows, bool capped)
 {
     fill(rows, true, capped);
     bTagPaiGong = false;
-    lblCount->setText(QStringLiteral("共找到 ") + QString::number(lst->topLevelItemCount()) + QStringLiteral("位用户。"));
+    showCount();
 }
 
 void fPayFind::showModal()
@@ -304,6 +304,11 @@ void fPayFind::lst_ItemClick(QTreeWidgetItem* item)
         cmdRemove->setEnabled(true);
         OKButton->setEnabled(true);
     }
+    showCount();
+}
+
+void fPayFind::showCount()
+{
     lblCount->setText(QStringLiteral("共找到 ") + QString::number(lst->topLevelItemCount()) + QStringLiteral("位用户。"));
 }
 
@@ -336,8 +341,11 @@ void fPayFind::cmdAdd_Click()
             return;
         }
     }
-    const QSignalBlocker b(lst);
-    addRow(*s, 0);
+    {
+        const QSignalBlocker b(lst);
+        addRow(*s, 0);
+    }
+    showCount();
 }
 
 void fPayFind::cmdRemove_Click()
@@ -351,6 +359,7 @@ void fPayFind::cmdRemove_Click()
         delete lst->takeTopLevelItem(pos);
         renumber();
     }
+    showCount();
     if (QTreeWidgetItem* next = lst->topLevelItem(pos)) {
         lst->setCurrentItem(next);
         cmdRemove->setEnabled(true);

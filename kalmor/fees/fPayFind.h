@@ -80,6 +80,8 @@ protected:
 private:
     QTreeWidgetItem* addRow(const Subscriber& s, int picture);
     void renumber();
+    // The count text, as many as the list now holds.
+    void showCount();
     // Receipts of the listed subscribers (all rows, or the ticked ones), printed from the charge
     // rows stored: those of the last batch of this list, or each subscriber's newest charge when
     // the list has had no batch. One print document; no receipt number is used up.

@@ -117,26 +117,29 @@ TEST_F(fPayFindTest, EveryHeadingClickReversesTheOrderShownAndRenumbers)
     }
 }
 
+// The choice stays what it was; the count says how many the list now holds.
 TEST_F(fPayFindTest, AddingAndRemovingRowsKeepsTheChoice)
 {
     f.lst_ItemClick(f.lst->topLevelItem(0));
     ASSERT_EQ(f.chosen(), QStringLiteral("000101"));
-    QString count = f.lblCount->text();
+    ASSERT_EQ(f.lblCount->text(), QStringLiteral("共找到 3位用户。"));
     f.lst->setCurrentItem(f.lst->topLevelItem(0));
     f.cmdRemove_Click();
     EXPECT_EQ(column(1), (QStringList{"000102", "000103"}));
     EXPECT_EQ(column(0), (QStringList{"1", "2"}));
     EXPECT_EQ(f.chosen(), QStringLiteral("000101"));
-    EXPECT_EQ(f.lblCount->text(), count);
+    EXPECT_EQ(f.lblCount->text(), QStringLiteral("共找到 2位用户。"));
     // Back by its plate number; a second time it is refused; unknown numbers add nothing.
     tvtest::dialogs().type("A101").type("000101").answer(Answer::OK).type("999");
     f.cmdAdd_Click();
     EXPECT_EQ(column(1), (QStringList{"000102", "000103", "000101"}));
     EXPECT_TRUE(f.lst->topLevelItem(2)->icon(0).isNull());
+    EXPECT_EQ(f.lblCount->text(), QStringLiteral("共找到 3位用户。"));
     f.cmdAdd_Click();
     EXPECT_EQ(tvtest::dialogs().messages().last(), QStringLiteral("该用户已在列表中！"));
     f.cmdAdd_Click();
     EXPECT_EQ(f.lst->topLevelItemCount(), 3);
+    EXPECT_EQ(f.lblCount->text(), QStringLiteral("共找到 3位用户。"));
 }
 
 TEST_F(fPayFindTest, UnknownRowClearsTheChoice)

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Settings.h"
 #include "TypedAmountCases.h"
+#include "Underneath.h"
 #include "fPay.h"
 #include "fPayFind.h"
 
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -789,6 +791,240 @@ TEST_P(fPayTest, TheHistoryIsOfTheSubscriberOnView)
     pay->cmdDangAn->click();
     EXPECT_EQ(binds, QVariantList{QStringLiteral("000101")});
     EXPECT_EQ(title, QStringLiteral("000101 缴费档案"));
+}
+
+// ---- what the clerk meets when the data cannot be read or stored ----
+
+// Another desk holding the data past the wait bound, or the server gone (PostgreSQL only), as a
+// clerk meets it, with the text the error box shows for it.
+enum class Failure { Held, Gone };
+
+class FailingUnderneath {
+public:
+    FailingUnderneath(tvtest::TempDb& temp, Db& waiter, Failure kind, const QString& table = QStringLiteral("用户资料"))
+        : temp_(temp), waiter_(waiter), kind_(kind), table_(table)
+    {
+    }
+    void start()
+    {
+        if (kind_ == Failure::Held)
+            held_.emplace(temp_.openAnother(), table_, waiter_);
+        else
+            gone_.emplace(temp_.name());
+    }
+    void stop()
+    {
+        held_.reset();
+        gone_.reset();
+    }
+    // The error box's text for the failure.
+    bool isShown(const QString& text) const
+    {
+        const QString call = QStringLiteral("如有问题，请与程序开发商联系!");
+        if (kind_ == Failure::Held)
+            return text
+                == (waiter_.isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                      : QStringLiteral("数据正被其他工作站修改，请稍后再试。"))
+                    + call;
+        // The server's own words may follow in brackets when the statement itself found the
+        // connection broken.
+        const QRegularExpression lost(QStringLiteral("^与数据库服务器“%1”的连接已断开，请稍后再试(（.*）)?。%2$")
+                                          .arg(QRegularExpression::escape(waiter_.location()), QRegularExpression::escape(call)),
+                                      QRegularExpression::DotMatchesEverythingOption);
+        return lost.match(text).hasMatch();
+    }
+
+private:
+    tvtest::TempDb& temp_;
+    Db& waiter_;
+    Failure kind_;
+    QString table_;
+    std::optional<tvtest::TableHeld> held_;
+    std::optional<tvtest::ServerGone> gone_;
+};
+
+// The window shows nobody: nothing of him, no charges, no amount, nothing to press for him (a
+// number typed to search stays typed).
+void expectNobodyShown(fPay& pay, const std::string& what)
+{
+    EXPECT_FALSE(pay.bIsFind) << what;
+    EXPECT_FALSE(pay.loaded().has_value()) << what;
+    for (QLineEdit* box : {pay.txtName, pay.txtYouXian})
+        EXPECT_EQ(box->text(), QString()) << what << " " << box->objectName().toStdString();
+    for (QLabel* l : {pay.lblLeiXing, pay.lblYingJiao, pay.lblYeWufei})
+        EXPECT_EQ(l->text(), QString()) << what << " " << l->objectName().toStdString();
+    EXPECT_EQ(pay.Lvw->topLevelItemCount(), 0) << what;
+    EXPECT_FALSE(pay.cmdPay->isEnabled()) << what;
+    EXPECT_FALSE(pay.cmdDelete->isEnabled()) << what;
+}
+
+// A subscriber whose data cannot be read when he is loaded (typed, clicked in the list, chosen
+// from it, shown again after another desk charged him, handed over by the account window) is told
+// the failure itself, never "not found", an empty history or a missing type, and the window shows
+// nothing of him. Once the data can be read again, he loads as before.
+TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
+{
+    chargeElsewhere("000101", QDate(2003, 12, 15), QDate(2004, 6, 30), 50);
+    enum class Path { Typed, Clicked, Chosen, Reloaded, Opened, WorkOrder };
+    struct Case {
+        Failure failure;
+        const char* table;
+        Path path;
+    } cases[] = {
+        {Failure::Held, "收费资料", Path::Typed},    {Failure::Held, "用户类型", Path::Typed},
+        {Failure::Held, "用户资料", Path::Clicked},  {Failure::Held, "收费资料", Path::Clicked},
+        {Failure::Held, "用户类型", Path::Clicked},  {Failure::Held, "用户资料", Path::Chosen},
+        {Failure::Held, "用户资料", Path::Reloaded}, {Failure::Held, "用户资料", Path::Opened},
+        {Failure::Held, "用户资料", Path::WorkOrder},
+        {Failure::Gone, "", Path::Clicked},          {Failure::Gone, "", Path::Chosen},
+        {Failure::Gone, "", Path::Reloaded},
+    };
+    for (const Case& c : cases) {
+        if (c.failure == Failure::Gone && isLocal())
+            continue; // a local file has no server to lose
+        const std::string what = std::string(c.failure == Failure::Held ? "held " : "server gone ") + c.table + " path "
+            + std::to_string(int(c.path));
+        FailingUnderneath failing(temp(), db(), c.failure, QString::fromUtf8(c.table));
+        pay->ClearText();
+        if (c.path == Path::Reloaded) {
+            // Loaded and ready; another desk moves his end date on, so the charge is refused and
+            // he is to be shown again as he now is.
+            readyToCharge("000101");
+            const QDate end = endOf(db(), "000101");
+            chargeElsewhere("000101", end, end.addMonths(1), 60);
+        }
+        const int charges = chargeCount(db(), "000101");
+        const QDate end = endOf(db(), "000101");
+        tvtest::dialogs().clearShown();
+        QStringList before; // what is said before the failure
+        switch (c.path) {
+        case Path::Typed:
+            failing.start();
+            tvtest::dialogs().answer(Answer::OK);
+            find("000101");
+            break;
+        case Path::Clicked:
+        case Path::Chosen:
+            QTimer::singleShot(0, [&] {
+                fPayFind* f = pay->payFind();
+                EXPECT_EQ(f->lst->topLevelItem(0)->text(1), QStringLiteral("000101")) << what;
+                f->lst->setCurrentItem(f->lst->topLevelItem(0));
+                if (c.path == Path::Clicked) {
+                    failing.start();
+                    tvtest::dialogs().answer(Answer::OK);
+                    f->lst_ItemClick(f->lst->topLevelItem(0));
+                    failing.stop();
+                    f->reject();
+                } else {
+                    f->lst_ItemClick(f->lst->topLevelItem(0));
+                    EXPECT_TRUE(pay->bIsFind) << what;
+                    failing.start();
+                    tvtest::dialogs().answer(Answer::OK);
+                    f->OKButton->click();
+                }
+            });
+            pay->txtDiZhi->setFocus();
+            pay->txtDiZhi->setText(QStringLiteral("东街"));
+            enter(pay->txtDiZhi);
+            break;
+        case Path::Reloaded: {
+            before = QStringList{QStringLiteral("请确认您输入的收费金额:\n500 应交金额：") + pay->lblYingJiao->text(),
+                                 QStringLiteral("已有另外的用户更改了'000101'的终止日期! ")};
+            tvtest::WhileAsked otherDesk(QStringLiteral("已有另外的用户更改了"), [&] { failing.start(); });
+            tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::OK);
+            pay->cmdPay->click();
+            break;
+        }
+        case Path::Opened: {
+            failing.start();
+            tvtest::dialogs().answer(Answer::OK);
+            OpeningFeeRequest r;
+            r.huHao = "000101";
+            r.chargeType = QStringLiteral("开户费用");
+            r.businessFee = Money::yuan(350);
+            r.periodStart = {2004, 2, 1};
+            r.periodEnd = {2004, 12, 31};
+            pay->takeOpeningFees(r);
+            break;
+        }
+        case Path::WorkOrder:
+            failing.start();
+            tvtest::dialogs().answer(Answer::OK);
+            pay->takeWorkOrderCharge({.huHao = "000101", .chargeType = QStringLiteral("迁移费"), .oldSets = 2});
+            break;
+        }
+        const QStringList shown = tvtest::dialogs().messages();
+        failing.stop();
+        EXPECT_EQ(shown.size(), before.size() + 1) << what << ": " << shown.join(u'|');
+        EXPECT_EQ(shown.mid(0, before.size()), before) << what;
+        EXPECT_TRUE(failing.isShown(shown.value(before.size()))) << what << ": " << shown.value(before.size());
+        expectNobodyShown(*pay, what);
+        EXPECT_EQ(chargeCount(db(), "000101"), charges) << what;
+        EXPECT_EQ(endOf(db(), "000101"), end) << what;
+
+        // Once the data can be read again he loads with his charges.
+        pay->ClearText();
+        find("000101");
+        EXPECT_TRUE(pay->bIsFind) << what;
+        EXPECT_EQ(pay->Lvw->topLevelItemCount(), std::min(charges, 3)) << what;
+        EXPECT_TRUE(pay->cmdDelete->isEnabled()) << what;
+    }
+}
+
+// A subscriber found without an end date is shown while it is asked for. When none is given, or
+// the one given cannot be stored (said as itself), he is left out of the list, and the window
+// behind it shows him no longer; the others are listed with their end dates.
+TEST_P(fPayTest, ASubscriberWhoseEndDateIsNotStoredIsLeftOutOfTheListAndTheWindow)
+{
+    db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"终止日期\" = NULL WHERE \"户号\" = ?"), {"000101"});
+    struct Case {
+        std::optional<Failure> failure; // none: the question is cancelled
+    } cases[] = {{std::nullopt}, {Failure::Held}, {Failure::Gone}};
+    const QString asked = QStringLiteral("由于无法确认用户终止日期，请输入原来的（未交费前的服务终止日期）：");
+    for (const Case& c : cases) {
+        if (c.failure == Failure::Gone && isLocal())
+            continue;
+        const std::string what = !c.failure ? "cancelled" : c.failure == Failure::Held ? "held" : "server gone";
+        FailingUnderneath failing(temp(), db(), c.failure.value_or(Failure::Held));
+        pay->ClearText();
+        tvtest::dialogs().clearShown();
+        tvtest::WhileAsked whileAsked(asked, [&] {
+            EXPECT_EQ(pay->txtName->text(), QStringLiteral("张三")) << what; // he is shown meanwhile
+            if (c.failure)
+                failing.start();
+        });
+        if (c.failure)
+            tvtest::dialogs().type(QStringLiteral("2003-12-31")).answer(Answer::OK);
+        else
+            tvtest::dialogs().cancelInput();
+        bool listed = false;
+        QTimer::singleShot(0, [&] {
+            listed = true;
+            failing.stop();
+            fPayFind* f = pay->payFind();
+            QStringList rows;
+            for (int i = 0; i < f->lst->topLevelItemCount(); ++i)
+                rows << f->lst->topLevelItem(i)->text(1) + u' ' + f->lst->topLevelItem(i)->text(8);
+            EXPECT_EQ(rows, QStringList{QStringLiteral("001010 2000-05-31")}) << what;
+            EXPECT_EQ(f->lblCount->text(), QStringLiteral("共找到 1 位用户。")) << what;
+            expectNobodyShown(*pay, what);
+            f->reject();
+        });
+        pay->txtDiZhi->setFocus();
+        pay->txtDiZhi->setText(QStringLiteral("东街"));
+        enter(pay->txtDiZhi);
+        EXPECT_TRUE(listed) << what;
+        EXPECT_EQ(whileAsked.times(), 1) << what;
+        const QStringList shown = tvtest::dialogs().messages();
+        if (!c.failure) {
+            EXPECT_EQ(shown, QStringList()) << what;
+        } else {
+            EXPECT_EQ(shown.size(), 1) << what << ": " << shown.join(u'|');
+            EXPECT_TRUE(failing.isShown(shown.value(0))) << what << ": " << shown.value(0);
+        }
+        EXPECT_FALSE(endOf(db(), "000101").isValid()) << what << ": nothing stored";
+        expectNobodyShown(*pay, what);
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(fPayTest);
