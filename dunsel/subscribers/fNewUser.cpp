@@ -469,7 +469,18 @@ void fNewUser::cmdCancel_Click()
         Buttons(0);
         reloadAt(shownKey_);
         Buttons(0);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The file could not be read again: the clerk is told, and the entry given up is not left
+        // on view as if it were stored; the account shown before it comes back as last read.
+        ShowError(e);
+        trapped([&] {
+            if (rs_)
+                CancelPendingEdit(*rs_);
+            if (rs_ && !shownKey_.isEmpty())
+                rs_->findFirst(kCable, shownKey_);
+            showRow();
+            Buttons(0);
+        });
     }
     CmdNew->setFocus();
     setDefaultButton(CmdNew);
@@ -664,7 +675,7 @@ void fNewUser::removeShown(const QString& number)
                 rs_->moveFirst();
             showRow();
             refreshCaption();
-        } catch (...) {
+        } catch (...) { // the refusal below is what the clerk is told; this only freshens the view
         }
         throw;
     }

@@ -877,9 +877,12 @@ void fPay::startWorkOrder(const WorkOrderFields& f)
 {
     if (!context().startWorkOrder)
         return;
+    // A work-order window that could not be opened or begun says why; the payment window stays
+    // as it is.
     try {
         context().startWorkOrder(WorkOrderStart{f.no, f.name, f.phone, f.kind, f.address});
-    } catch (...) {
+    } catch (const std::exception& e) {
+        showError(e);
     }
 }
 

@@ -297,7 +297,7 @@ void fPayFind::lst_ItemClick(QTreeWidgetItem* item)
         if (!bTagPaiGong && pay_) {
             try {
                 pay_->loadFromList(s->huHao);
-            } catch (...) {
+            } catch (...) { // loadFromList tells a failed read itself and leaves the window empty
             }
             activateWindow();
         }

@@ -666,6 +666,36 @@ TEST_F(AccountWindowTest, ALevelThatCannotBeReadIsToldAsItIsAndNoAccountIsOpened
     EXPECT_EQ(Db::readMoney(value("SELECT \"当前余额\" FROM \"用户资料\"")), Money::yuan(20));
 }
 
+// 取消 of a new entry while another copy holds the data file: the clerk is told, the entry given
+// up is not left on view as if stored, and the next entry begins afresh once the file is free.
+TEST_F(AccountWindowTest, ACancelThatCannotReadTheFileAgainIsToldAndLeavesNoEntryOnView)
+{
+    AccountStore s(*Shared::cnn);
+    Account a = account(QStringLiteral("A0001"));
+    s.open(a, false, false, QString());
+    open(true);
+    ASSERT_EQ(w->txtName->text(), QStringLiteral("张三"));
+    w->CmdNew->click();
+    fillRequired(QStringLiteral("李四"));
+    dialogs().clearShown();
+    {
+        tvtest::TableHeld hold(file.openAnother(), QStringLiteral("用户资料"), *Shared::cnn);
+        dialogs().answer(Answer::OK);
+        w->cmdCancel->click();
+    }
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("数据文件正被其他工作站使用，请稍后再试。") + kCallDeveloper});
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("张三"));
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 1);
+    // The next 新增 starts an empty entry.
+    dialogs().clearShown();
+    w->CmdNew->click();
+    EXPECT_EQ(w->mode(), 1);
+    EXPECT_EQ(w->txtName->text(), QString());
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().messages().join(u'|').toStdString();
+}
+
 // What a payment and a billing run store is never written back by an edit of the account.
 TEST_F(AccountWindowTest, AnEditAfterAPaymentKeepsThePaymentsEndDateAndBalance)
 {

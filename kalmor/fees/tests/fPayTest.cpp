@@ -971,6 +971,42 @@ TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
     }
 }
 
+// 派工 whose work-order window cannot be begun (its orders held by another desk, or the server
+// gone) tells the failure itself and leaves the subscriber on view.
+TEST_P(fPayTest, AWorkOrderThatCannotBeBegunIsToldAsItself)
+{
+    for (Failure kind : {Failure::Held, Failure::Gone}) {
+        if (kind == Failure::Gone && isLocal())
+            continue;
+        const std::string what = kind == Failure::Held ? "held" : "gone";
+        FailingUnderneath failing(temp(), db(), kind, QStringLiteral("工程申请"));
+        QString begun;
+        context().startWorkOrder = [&](const WorkOrderStart& s) {
+            db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(qid(QStringLiteral("工程申请"))));
+            begun = s.name;
+        };
+        readyToCharge("000101");
+        const QString name = pay->txtName->text();
+        ASSERT_FALSE(name.isEmpty()) << what;
+        tvtest::dialogs().clearShown();
+        failing.start();
+        tvtest::dialogs().answer(Answer::OK);
+        pay->cmdPaiGong->click();
+        failing.stop();
+        ASSERT_EQ(tvtest::dialogs().messages().size(), 1) << what;
+        EXPECT_TRUE(failing.isShown(tvtest::dialogs().messages()[0]))
+            << what << " " << tvtest::dialogs().messages()[0].toStdString();
+        EXPECT_EQ(begun, QString()) << what;
+        EXPECT_EQ(pay->txtName->text(), name) << what;
+        // Once the orders can be read, the same press begins the order.
+        tvtest::dialogs().clearShown();
+        pay->cmdPaiGong->click();
+        EXPECT_EQ(begun, name) << what;
+        EXPECT_TRUE(tvtest::dialogs().shown().empty()) << what;
+    }
+}
+
+
 // A subscriber found without an end date is shown while it is asked for. When none is given, or
 // the one given cannot be stored (said as itself), he is left out of the list, and the window
 // behind it shows him no longer; the others are listed with their end dates.
