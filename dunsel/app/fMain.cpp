@@ -179,6 +179,7 @@ void fMain::mnuStar_Click() {
         ShowError(e);
         return;
     }
+    // the shared copy of the System row only: 启用 is stored, and the start-up reads the row afresh
     skipOnFailure([] {
         if (Shared::rsSystem)
             Shared::rsSystem->requery();
@@ -260,6 +261,7 @@ void fMain::showList(const QString& item) {
         if (l.totals && fPView::exists()) {
             fPView& v = fPView::instance();
             if (v.title() == title && v.isVisible())
+                // the totals line is summed from the list's own cells; the list itself is whole
                 skipOnFailure([&] { v.TongJi(); });
         }
         return;

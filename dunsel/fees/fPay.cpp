@@ -797,6 +797,7 @@ bool fPay::record() {
 
 void fPay::printStored() {
     if (checkRight(QStringLiteral("打印权限")))
+        // the print job shows its own failures (打印机错误 and the like); the payment is stored
         skipOnFailure([&] { printReceipt(receiptValues(sheet_.storedReceipt()), false); });
 }
 
@@ -851,6 +852,7 @@ void fPay::reloadAfterRefusal(const PaymentResult& r) {
 void fPay::printShown(bool bShowSetup) {
     if (refuseUnnamedExtra())
         return;
+    // the print job shows its own failures (打印机错误 and the like)
     skipOnFailure([&] { printReceipt(receiptValues(sheet_.shownReceipt(boxes(), Shared::sCZYName)), bShowSetup); });
 }
 

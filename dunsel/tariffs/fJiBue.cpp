@@ -122,7 +122,7 @@ void fJiBue::ShowPosition() {
         if (r && r->hasCurrent())
             dtaCaption->setText(QStringLiteral("共:") + QString::number(r->recordCount()) +
                                 QStringLiteral(" 第: ") + QString::number(r->absolutePosition() + 1));
-    } catch (...) {
+    } catch (...) { // the position caption only, counted in the list already read
     }
 }
 

@@ -375,7 +375,7 @@ std::optional<Tariff> fNewUser::shownTariff()
     try {
         if (findType(*rUserType, t))
             return tariffOfCurrentRow(*rUserType);
-    } catch (...) {
+    } catch (...) { // the types already read, in memory: without a rate each box keeps its amount
     }
     return std::nullopt;
 }
@@ -582,7 +582,7 @@ void fNewUser::confirmNew()
         if (RecordSet* sys = subscriberEnv().rsSystem) {
             try {
                 sys->requery();
-            } catch (...) {
+            } catch (...) { // the shared System row only proposes the next 户号; the save looks it up itself
             }
         }
         // The offers are made again for the next entry (after a refused save the entry stays,
@@ -600,7 +600,7 @@ void fNewUser::confirmNew()
             bool plate = false;
             try {
                 plate = subscriberEnv().cnn && plateTaken(*subscriberEnv().cnn, txtBanHao->text());
-            } catch (...) {
+            } catch (...) { // which box gets the focus only; "重复的号码!" has been said
             }
             if (plate)
                 txtBanHao->setFocus();
@@ -684,7 +684,7 @@ void fNewUser::cmdCancel_Click()
             rs->moveToBookmark(vBookmark);
         if (rs && !rs->hasCurrent() && rs->recordCount() > 0)
             rs->moveFirst();
-    } catch (...) {
+    } catch (...) { // a move within the rows already read; the row shown is then the current one
     }
     showRow();
     trapped([&] { Buttons(0); });
@@ -816,7 +816,7 @@ void fNewUser::removeShown(const QString& huHao)
             rs->rereadRow(col::HuHao, huHao);
             rememberPlace();
             showRow();
-        } catch (...) {
+        } catch (...) { // the refusal below is what the clerk is told; this only freshens the view
         }
         throw;
     }
@@ -903,7 +903,7 @@ void fNewUser::Form_Activate()
     try {
         if (vBookmark.isValid())
             rs->moveToBookmark(vBookmark);
-    } catch (...) {
+    } catch (...) { // a move within the rows already read; the row shown is then the current one
     }
     showRow();
     trapped([&] { Buttons(0); });
