@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -42,6 +43,14 @@ WorkOrderWindow::WorkOrderWindow(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fPaiGongDan"));
+    // The control the clerk was typing in, for the keyboard to come back to after a refused
+    // switch. A frame going from maximised to normal and back while another window comes in is
+    // hidden for a moment, and Qt passes the keyboard on to the next control meanwhile: that is
+    // not the clerk's.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now) && now->isVisible())
+            keyboard_ = now;
+    });
 }
 
 WorkOrderWindow::~WorkOrderWindow()
@@ -404,6 +413,9 @@ void WorkOrderWindow::refuseLeaving()
 
 void WorkOrderWindow::bringToFront()
 {
+    // Taken before the frame is activated, which gives the keyboard to the control the frame
+    // remembers.
+    const QPointer<QWidget> typing = keyboard_ ? keyboard_.data() : focusWidget();
     if (frame_ && frame_->mdiArea()) {
         if (frame_->isMinimized())
             frame_->showNormal();
@@ -412,9 +424,8 @@ void WorkOrderWindow::bringToFront()
         activeInArea_ = true;
     }
     raise();
-    QWidget* f = focusWidget();
-    if (f && isAncestorOf(f) && f->isEnabled())
-        f->setFocus(Qt::OtherFocusReason);
+    if (typing && isAncestorOf(typing) && typing->isEnabled())
+        typing->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
 }

@@ -248,6 +248,7 @@ private:
     QPointer<QMdiSubWindow> frame_; // the main window's frame around the window
     bool activeInArea_ = false;     // the frame is the main window's active one
     bool takeBackPending_ = false;  // a refused switch waits to be told and taken back
+    QPointer<QWidget> keyboard_;    // the control of the window that last had the keyboard
 };
 
 // The steps that read and write the edition's orders, over its store (an OrderBook of its order

@@ -67,12 +67,6 @@ protected:
             return true;
         };
     }
-    // The keyboard is in the window.
-    static bool hasKeyboard(QWidget* w)
-    {
-        QWidget* f = QApplication::focusWidget();
-        return f && (f == w || w->isAncestorOf(f));
-    }
 };
 
 // Browsing, the clerk may switch to another window and back. With an order open he is told to
@@ -141,7 +135,7 @@ TEST_P(InMainWindowTest, LeavingWhileAddingIsRefusedOnceAndTheOrderStays)
         }
         EXPECT_EQ(dialogs().messages(), QStringList{kLeaveRefused});
         EXPECT_EQ(main().mdiArea->activeSubWindow(), own);
-        EXPECT_TRUE(hasKeyboard(w));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtLiuShuiHao); // where the Enter left it
         EXPECT_TRUE(w->bEditing);
         EXPECT_EQ(w->txtLiuShuiHao->text(), key);
         EXPECT_TRUE(subscriberFound(*w));
