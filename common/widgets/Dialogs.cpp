@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tv {
 
@@ -46,6 +47,48 @@ QWidget* dialogParent()
         return w;
     return mainWidget().data();
 }
+
+// While a box or dialog is up, remembers the window that asked (the active one) and its control
+// with the keyboard; once it has gone, they have the keyboard again. A box belongs to the main
+// window, and on closing it the window manager gives the keyboard to the main window (or,
+// without one, to no window at all), not to a window of its own that asked.
+class KeyboardBack {
+public:
+    KeyboardBack() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget())
+    {
+        // A box right after another: the window the first one gave back to is not active yet.
+        if (!window_) {
+            window_ = givingBack().window;
+            control_ = givingBack().control;
+        }
+    }
+    ~KeyboardBack()
+    {
+        if (!window_ || !window_->isVisible())
+            return;
+        window_->activateWindow();
+        if (control_ && control_->window() == window_ && control_->isVisible() && control_->isEnabled())
+            control_->setFocus(Qt::ActiveWindowFocusReason);
+        givingBack() = {window_, control_};
+        QTimer::singleShot(0, [] { givingBack() = {}; });
+    }
+    KeyboardBack(const KeyboardBack&) = delete;
+    KeyboardBack& operator=(const KeyboardBack&) = delete;
+
+private:
+    struct Asker {
+        QPointer<QWidget> window;
+        QPointer<QWidget> control;
+    };
+    // The window the last box gave the keyboard back to, until the events have been seen to.
+    static Asker& givingBack()
+    {
+        static Asker a;
+        return a;
+    }
+    QPointer<QWidget> window_;
+    QPointer<QWidget> control_;
+};
 
 QString crToBreak(QString s)
 {
@@ -121,6 +164,7 @@ QWidget* QtDialogs::parentWidget() { return mainWidget().data(); }
 
 Answer QtDialogs::message(const MessageRequest& r)
 {
+    const KeyboardBack back;
     QMessageBox box(dialogParent());
     box.setWindowTitle(r.title);
     box.setText(r.text);
@@ -184,6 +228,7 @@ namespace {
 std::optional<QString> askText(const QString& prompt, const QString& title, const QString& text,
                                QLineEdit::EchoMode echo)
 {
+    const KeyboardBack back;
     QInputDialog dlg(dialogParent());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
@@ -235,11 +280,13 @@ void rememberSaveFolder(const QString& path)
 
 QString QtDialogs::openFile(const QString& title, const QString& folder, const QString& filter)
 {
+    const KeyboardBack back;
     return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
 }
 
 QString QtDialogs::saveFile(const QString& title, const QString& proposed, const QString& filter)
 {
+    const KeyboardBack back;
     const QString path = QFileDialog::getSaveFileName(dialogParent(), title, saveProposal(proposed), filter);
     rememberSaveFolder(path);
     return path;
@@ -247,6 +294,7 @@ QString QtDialogs::saveFile(const QString& title, const QString& proposed, const
 
 QString QtDialogs::saveFileNoReplaceQuestion(const QString& title, const QString& proposed, const QString& filter)
 {
+    const KeyboardBack back;
     const QString path = QFileDialog::getSaveFileName(dialogParent(), title, saveProposal(proposed), filter, nullptr,
                                                       QFileDialog::DontConfirmOverwrite);
     rememberSaveFolder(path);
@@ -255,11 +303,13 @@ QString QtDialogs::saveFileNoReplaceQuestion(const QString& title, const QString
 
 QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
 {
+    const KeyboardBack back;
     return QFileDialog::getExistingDirectory(dialogParent(), title, folder);
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
 {
+    const KeyboardBack back;
     QColor c = QColorDialog::getColor(initial, dialogParent());
     if (!c.isValid())
         return std::nullopt;
@@ -268,6 +318,7 @@ std::optional<QColor> QtDialogs::chooseColor(const QColor& initial)
 
 std::optional<QFont> QtDialogs::chooseFont(const QFont& initial)
 {
+    const KeyboardBack back;
     bool ok = false;
     QFont f = QFontDialog::getFont(&ok, initial, dialogParent());
     if (!ok)
@@ -277,6 +328,7 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& initial)
 
 bool QtDialogs::printerSetup(QPrinter& printer)
 {
+    const KeyboardBack back;
     QPrintDialog dlg(&printer, dialogParent());
     return dlg.exec() == QDialog::Accepted;
 }

@@ -13,9 +13,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tv::workorders {
 
@@ -24,6 +28,8 @@ WorkOrderWindow* WorkOrderWindow::s_instance = nullptr;
 const QString WorkOrderWindow::kBrowseNew = QStringLiteral("新增 &N");
 const QString WorkOrderWindow::kBrowseEdit = QStringLiteral("修改 &E");
 const QString WorkOrderWindow::kConfirm = QStringLiteral("确定 &O");
+const QString WorkOrderWindow::kLeaveRefused = QStringLiteral(
+    "您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！");
 
 namespace {
 const QString kSection = QStringLiteral("System");
@@ -37,6 +43,14 @@ WorkOrderWindow::WorkOrderWindow(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fPaiGongDan"));
+    // The control the clerk was typing in, for the keyboard to come back to after a refused
+    // switch. A frame going from maximised to normal and back while another window comes in is
+    // hidden for a moment, and Qt passes the keyboard on to the next control meanwhile: that is
+    // not the clerk's.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now) && now->isVisible())
+            keyboard_ = now;
+    });
 }
 
 WorkOrderWindow::~WorkOrderWindow()
@@ -353,31 +367,115 @@ void WorkOrderWindow::DoStatus(Status status)
 
 void WorkOrderWindow::Form_Deactivate()
 {
-    if (!bEditing || refusingSwitch_)
+    if (bEditing)
+        refuseLeaving();
+}
+
+void WorkOrderWindow::onSubWindowActivated(QMdiSubWindow* active)
+{
+    // No window at all: the whole program lost the activation (a message box, another program);
+    // that is not the clerk switching windows.
+    if (!active || refusingSwitch_)
         return;
-    msgBox(QStringLiteral("您刚才按了修改或增加记录按扭，为了确定您是否真的要退出或切换操作，请您必须先按‘取消’或‘确定’按扭！"),
-           Buttons::OK, Icon::Critical);
-    refusingSwitch_ = true;
-    edition_.showAgain(this);
-    refusingSwitch_ = false;
-    setFocus();
+    const bool mine = active == frame_;
+    if (mine && !activeInArea_) {
+        activeInArea_ = true;
+        if (!takeBackPending_)
+            Form_Activate();
+    } else if (!mine && activeInArea_) {
+        activeInArea_ = false;
+        Form_Deactivate();
+    }
+}
+
+void WorkOrderWindow::refuseLeaving()
+{
+    // The window that took the activation may still be on its way in (its frame shown, then its
+    // box focused, a list filling): the refusal waits until it is in, so that taking the
+    // activation back is not undone behind it, and is told once for the whole switch.
+    if (takeBackPending_)
+        return;
+    takeBackPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!takeBackPending_)
+            return;
+        takeBackPending_ = false;
+        if (!bEditing)
+            return;
+        refusingSwitch_ = true;
+        bringToFront();
+        msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
+        // The box itself may have moved the activation.
+        bringToFront();
+        refusingSwitch_ = false;
+    });
+}
+
+void WorkOrderWindow::bringToFront()
+{
+    // Taken before the frame is activated, which gives the keyboard to the control the frame
+    // remembers.
+    const QPointer<QWidget> typing = keyboard_ ? keyboard_.data() : focusWidget();
+    if (frame_ && frame_->mdiArea()) {
+        if (frame_->isMinimized())
+            frame_->showNormal();
+        frame_->mdiArea()->setActiveSubWindow(frame_);
+        frame_->raise();
+        activeInArea_ = true;
+    }
+    raise();
+    if (typing && isAncestorOf(typing) && typing->isEnabled())
+        typing->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void WorkOrderWindow::closeEvent(QCloseEvent* event)
+{
+    if (bEditing) {
+        event->ignore();
+        // This refusal is the one the clerk sees; one still waiting would repeat it.
+        takeBackPending_ = false;
+        refusingSwitch_ = true;
+        bringToFront();
+        msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
+        bringToFront();
+        refusingSwitch_ = false;
+        return;
+    }
+    // Otherwise the window only goes out of sight: its frame stays the main window's, which a
+    // closed frame no longer is (shown again it would take no activation, nor be asked when the
+    // program closes).
+    event->ignore();
+    activeInArea_ = false;
+    if (frame_)
+        frame_->hide();
+    else
+        hide();
 }
 
 void WorkOrderWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     // The first time it is framed inside the main window the frame takes the window's own size:
     // the size it has when not maximised. Opened while the window in front is maximised, it comes
     // maximised as well and fills the area.
-    if (!framed_) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            framed_ = true;
-            const bool maximized = sub->isMaximized();
-            if (maximized)
-                sub->showNormal();
-            frame(sub);
-            if (maximized)
-                sub->showMaximized();
+    if (!framed_ && sub) {
+        framed_ = true;
+        const bool maximized = sub->isMaximized();
+        if (maximized)
+            sub->showNormal();
+        frame(sub);
+        if (maximized)
+            sub->showMaximized();
+    }
+    if (sub && sub != frame_) {
+        frame_ = sub;
+        if (QMdiArea* area = sub->mdiArea()) {
+            activeInArea_ = area->activeSubWindow() == sub;
+            connect(area, &QMdiArea::subWindowActivated, this, &WorkOrderWindow::onSubWindowActivated,
+                    Qt::UniqueConnection);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QSize>
 #include <QString>
@@ -79,8 +80,17 @@ public slots:
     virtual void cmdShouFei_Click() = 0;
     virtual void cboLeiXing_Change() = 0;
     virtual void txtGongdanBanHao_KeyUp() = 0;
-    // The clerk switched to another of the program's windows (not a message box's activation).
+
+public:
+    // The clerk switching among the program's windows (the window's frame in the main window
+    // becoming active, or another one), not Qt's window activation, which every message box
+    // triggers as well. Coming back after a refused switch is no new activation.
+    virtual void Form_Activate() {}
+    // Left while an order is open (bEditing): refused once, however many activations the switch
+    // took, and the window takes the keyboard back with the order as it was.
     void Form_Deactivate();
+
+    static const QString kLeaveRefused;
 
 protected:
     // What differs in the shared part of the editions' windows.
@@ -96,11 +106,9 @@ protected:
         QSize frameExtra{0, 0};
         bool frameMaximizable = true;
         std::optional<QPoint> framePlace;
-        // How a failure is shown, who the operator is, and how the window comes back to the
-        // front after a refused switch.
+        // How a failure is shown and who the operator is.
         std::function<void(const std::exception& e)> showFailure;
         std::function<QString()> operatorName;
-        std::function<void(QWidget* window)> showAgain;
         // The release of the Enter that started a lookup by number looks the number up too.
         bool numberLookupOnEnter = false;
         // Back to browsing, the order commands are offered as they were for the order shown
@@ -195,6 +203,9 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // While an order is open the window does not close (nor does the program): the order stays as
+    // typed until the clerk stores or gives it up. Otherwise it is hidden, ready to be shown again.
+    void closeEvent(QCloseEvent* event) override;
 
     template <class W>
     static W* instanceOf()
@@ -226,9 +237,18 @@ protected:
 private:
     // Gives the main window's frame the window's size the first time it is shown in it.
     void frame(QMdiSubWindow* sub);
+    void onSubWindowActivated(QMdiSubWindow* active);
+    // The refusal, once the window that took the activation is in: the clerk is told why, and
+    // the window is in front again with the keyboard where it was.
+    void refuseLeaving();
+    void bringToFront();
 
     static WorkOrderWindow* s_instance;
     bool framed_ = false;
+    QPointer<QMdiSubWindow> frame_; // the main window's frame around the window
+    bool activeInArea_ = false;     // the frame is the main window's active one
+    bool takeBackPending_ = false;  // a refused switch waits to be told and taken back
+    QPointer<QWidget> keyboard_;    // the control of the window that last had the keyboard
 };
 
 // The steps that read and write the edition's orders, over its store (an OrderBook of its order

@@ -16,9 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -80,12 +77,6 @@ void fPaiGongDan::buildUi()
                   .framePlace = QPoint(200 / 15, 0),
                   .showFailure = [](const std::exception& e) { ShowError(e); },
                   .operatorName = [] { return Shared::sCZYName; },
-                  .showAgain =
-                      [](QWidget* window) {
-                          if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-                              if (sub->mdiArea())
-                                  sub->mdiArea()->setActiveSubWindow(sub);
-                      },
                   .confirmOnNewWhileEditing = true});
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 4, 6, 4);
@@ -541,10 +532,6 @@ void fPaiGongDan::startForPayer(const PayerDetails& payer)
 
 // ---- the window's place in the program ----
 
-namespace {
-QPointer<QMdiSubWindow> g_lastActive;
-}
-
 void registerWorkOrderWindow(MainFrame& main)
 {
     MainFrame* m = &main;
@@ -561,15 +548,6 @@ void registerWorkOrderWindow(MainFrame& main)
         });
     });
     workOrderWindow() = [show]() -> WorkOrderHandoff* { return show(); };
-    if (main.mdiArea) {
-        QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, main.mdiArea, [](QMdiSubWindow* sub) {
-            QMdiSubWindow* before = g_lastActive;
-            g_lastActive = sub;
-            fPaiGongDan* w = fPaiGongDan::existing();
-            if (w && before && sub && before->widget() == w && sub != before)
-                w->Form_Deactivate();
-        });
-    }
 }
 
 } // namespace tv::dunsel

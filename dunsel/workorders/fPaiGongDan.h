@@ -93,7 +93,7 @@ private:
 };
 
 // The window's place in the program: the 派工 command (right "用户管理"), the getter the account
-// and payment windows reach it through, and the refusal to leave it while an order is open.
+// and payment windows reach it through.
 void registerWorkOrderWindow(MainFrame& main);
 
 } // namespace tv::dunsel

@@ -20,9 +20,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 
 namespace tv::kalmor {
@@ -30,8 +27,6 @@ namespace tv::kalmor {
 using namespace workorders;
 
 namespace {
-
-QPointer<QMdiSubWindow> g_lastActive;
 
 // The found-subscribers list in pick mode, shown modally; the chosen 户号.
 QString pickFromList(const QList<OrderSubscriber>& rows, bool capped)
@@ -130,21 +125,6 @@ void registerWorkOrders(fMain& main)
     c.mainWindow = [] { return static_cast<QWidget*>(fMain::instance()); };
     fMain* m = &main;
     c.showInMain = [m](QWidget* w) { m->showChild(w, false); };
-
-    // Switching to another of the program's windows while an order is open is refused.
-    if (main.mdiArea) {
-        QObject::connect(main.mdiArea, &QMdiArea::subWindowActivated, main.mdiArea, [](QMdiSubWindow* sub) {
-            QMdiSubWindow* before = g_lastActive;
-            g_lastActive = sub;
-            fPaiGongDan* w = fPaiGongDan::existing();
-            if (!w || !sub || !before)
-                return;
-            if (before->widget() == w && sub != before)
-                w->Form_Deactivate();
-            else if (sub->widget() == w && sub != before)
-                w->Form_Activate();
-        });
-    }
 
     main.registerCommand(QStringLiteral("mnuPaiGongDan"), [m] { trapped([m] { runWorkOrders(*m); }); });
     setWorkOrderHandoff([]() -> WorkOrderHandoff* {

@@ -56,7 +56,6 @@ void fPaiGongDan::buildUi()
                               orderShowError(e);
                       },
                   .operatorName = [] { return orderOperatorName(); },
-                  .showAgain = [](QWidget* window) { orderShowInMain(window); },
                   .numberLookupOnEnter = true,
                   .offerForOrderShownBefore = true});
     cmdFind = button("cmdFind", QStringLiteral("查找 &Q"));

@@ -75,7 +75,7 @@ public slots:
     void cboLeiXing_Change() override;
     void txtNewZhuJi_KeyUp();
     // The clerk switched to this window.
-    void Form_Activate();
+    void Form_Activate() override;
 
     fPgdFind* findWindow() const { return find_; }
 

@@ -1,7 +1,10 @@
 #include "EditionWindows.h"
 
 #include "FeeContext.h"
+#include "FeesModule.h"
 #include "Handoffs.h"
+#include "RegisterDesktopSearch.h"
+#include "RegisterSearch.h"
 #include "Shared.h"
 #include "WorkOrderContext.h"
 #include "WorkOrdersModule.h"
@@ -9,6 +12,7 @@
 // Both editions name their main window's header fMain.h, their work-order window's fPaiGongDan.h
 // and their payment window's fPay.h.
 #include "../../../dunsel/app/fMain.h"
+#include "../../../dunsel/fees/fPay.h"
 #include "../../../dunsel/workorders/fPaiGongDan.h"
 #include "../../../kalmor/app/fMain.h"
 #include "../../../kalmor/fees/fPay.h"
@@ -119,13 +123,20 @@ std::unique_ptr<WorkOrderWindow> EditionTest::newWindow() const
 void MainWindowTest::setUpEdition()
 {
     EditionTest::setUpEdition();
+    // The operator log the commands write to.
+    Shared::rsLog = std::make_unique<RecordSet>(*Shared::cnn, QStringLiteral("SELECT * FROM \"上机日志\" WHERE 1 = 0"),
+                                                QVariantList{}, QStringLiteral("上机日志"));
     if (desktop()) {
         auto m = std::make_unique<dunsel::fMain>();
         dunsel::registerWorkOrderWindow(*m);
+        dunsel::registerPaymentWindow(*m);
+        dunsel::registerDesktopSearch(*m);
         main_ = std::move(m);
     } else {
         auto m = std::make_unique<tv::kalmor::fMain>();
         registerWorkOrders(*m);
+        registerFees(*m);
+        registerSearchWindows(*m);
         main_ = std::move(m);
     }
 }
@@ -135,7 +146,9 @@ void MainWindowTest::TearDown()
     WorkOrderWindow::destroyInstance();
     kalmor::fPay::destroyInstance();
     main_.reset();
+    Shared::rsLog.reset();
     dunsel::workOrderWindow() = {};
+    dunsel::paymentWindow() = {};
     setWorkOrderHandoff({});
     kalmor::context() = kalmor::FeeContext{};
     orderContext() = WorkOrderContext{};

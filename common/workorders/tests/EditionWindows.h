@@ -54,8 +54,9 @@ protected:
 };
 
 // The edition's main window, not shown, with its work-order window put in (the command
-// mnuPaiGongDan and the refusal to switch away while an order is open); the data is the program's
-// shared connection with "管理员" logged in.
+// mnuPaiGongDan) and the windows the clerk may switch to from it: the payment window (mnuSFLR)
+// and the list of all subscribers (mnuViewUser). The data is the program's shared connection with
+// "管理员" logged in, and the operator log is open.
 class MainWindowTest : public EditionTest {
 protected:
     void setUpEdition() override;
