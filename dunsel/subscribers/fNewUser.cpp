@@ -164,9 +164,8 @@ void fNewUser::Form_Load()
         bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), true);
     });
     setWindowTitle(DesktopShared::bStar ? QStringLiteral("开 户") : QStringLiteral("新增用户...录入初始用户"));
-    trapped([&] { fillCombo(cboAZRY, columnOf(db_, QStringLiteral("SELECT \"Name\" FROM \"安装人员\""))); });
-    trapped([&] { fillCombo(cboQiYi, columnOf(db_, QStringLiteral("SELECT \"名称\" FROM \"区域\""))); });
-    trapped([&] { fillCombo(cboLX, columnOf(db_, QStringLiteral("SELECT \"级别名称\" FROM \"收费级别\""))); });
+    for (QComboBox* list : {cboAZRY, cboQiYi, cboLX})
+        trapped([&] { readList(list); });
     trapped([&] { fillCombo(cboBanHao, store_.freedNumbers()); });
     trapped([&] {
         rs_ = std::make_unique<RecordSet>(RecordSet::openTable(db_, kUsers));
@@ -261,7 +260,11 @@ Account fNewUser::rowAccount() const
 
 void fNewUser::reloadAt(const QString& key)
 {
-    rs_->requery();
+    // A register the window could not read when it loaded is read now.
+    if (!rs_)
+        rs_ = std::make_unique<RecordSet>(RecordSet::openTable(db_, kUsers));
+    else
+        rs_->requery();
     if (key.isEmpty() || !rs_->findFirst(kCable, key)) {
         if (rs_->recordCount() > 0)
             rs_->moveFirst();
@@ -298,6 +301,16 @@ void fNewUser::SetNewDefaults()
     dtpAZ->setDate(placeholderDate());
     dtpEnd->setDate(defaultEndDate(DesktopShared::bStar, Clock::today(), iCalcDate));
     cekAutoCalc->setChecked(true);
+}
+
+void fNewUser::readList(QComboBox* list)
+{
+    const QString sql = list == cboAZRY  ? QStringLiteral("SELECT \"Name\" FROM \"安装人员\"")
+                        : list == cboQiYi ? QStringLiteral("SELECT \"名称\" FROM \"区域\"")
+                        : list == cboLX   ? QStringLiteral("SELECT \"级别名称\" FROM \"收费级别\"")
+                                          : QString();
+    if (!sql.isEmpty())
+        fillCombo(list, columnOf(db_, sql));
 }
 
 void fNewUser::startNew()

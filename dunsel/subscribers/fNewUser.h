@@ -68,6 +68,7 @@ protected:
     void removeShown(const QString& number) override;
     void showRow() override;
     QVariantList registrationValues() override;
+    void readList(QComboBox* list) override;
 
 private:
     void buildUi();
