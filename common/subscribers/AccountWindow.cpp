@@ -300,6 +300,16 @@ bool AccountWindow::listsAreEntries()
                  {cboQiYi, QStringLiteral("区域不在资料库中"), Icon::Critical},
                  {cboLX, QStringLiteral("没有登记该类型!"), Icon::Critical}};
     for (const auto& l : lists) {
+        if (l.list->count() == 0) {
+            const QString typed = l.list->currentText();
+            try {
+                readList(l.list);
+            } catch (const std::exception& e) {
+                ShowError(e);
+                return stopAt(l.list);
+            }
+            setCombo(l.list, typed);
+        }
         if (!SelectComboText(l.list)) {
             msgBox(l.refusal, tv::Buttons::OK, l.icon);
             return stopAt(l.list);

@@ -221,8 +221,13 @@ protected:
     // left as it is, the name box has the focus.
     void openEdit();
     // False with a message and the focus on the list when the installer, region or type typed is
-    // not an entry of its list (the matching entry becomes the selected one).
+    // not an entry of its list (the matching entry becomes the selected one). A list that holds
+    // no entry (its reading failed when the window loaded) is read again first; when that fails
+    // too, the failure is what the clerk is told.
     bool listsAreEntries();
+    // Reads the entries of the installer, region or type list from its table into the list;
+    // throws when they cannot be read.
+    virtual void readList(QComboBox* list) { (void)list; }
     // False with the refusal naming the box, and the focus on it, when an input holds a text no
     // account can store (a control character other than tab and line break).
     bool textsTaken();

@@ -37,12 +37,14 @@ QPointer<fQuery>& loaded()
 const QString kTable = QStringLiteral("T");
 const QString kQuery = QStringLiteral("Q");
 
+// Runs a step whose failure is passed over; each use says why that is harmless there.
 template <typename F>
 void ignoringFailures(F&& f)
 {
     try {
         f();
     } catch (...) {
+        // passed over by the caller's choice: each use says beside it why that failure is harmless
     }
 }
 
@@ -174,6 +176,7 @@ bool fQuery::eventFilter(QObject* o, QEvent* e)
     if (o == Lvw->viewport() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         activated();
+        // the popup menu only: nothing is read or written
         ignoringFailures([&] { popUpListMenu(Lvw); });
         return false;
     }
@@ -212,11 +215,13 @@ void fQuery::cmdRun_Click()
 
 void fQuery::cmdPrint_Click()
 {
+    // the list print tells its own failures
     ignoringFailures([&] { PrintListView(false, Lvw, QStringLiteral("数据报表一览")); });
 }
 
 void fQuery::cmdPV_Click()
 {
+    // the list print tells its own failures
     ignoringFailures([&] { PrintListView(true, Lvw, QStringLiteral("数据报表一览")); });
 }
 
@@ -237,13 +242,16 @@ bool fQuery::doDel(QTreeWidgetItem* Item)
             return false;
         dunsel::deleteSavedQuery(db_, name);
         return true;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Not deleted: the clerk is told why, and the query stays listed.
+        ShowError(e);
         return false;
     }
 }
 
 void fQuery::cmdDel_Click()
 {
+    // each delete tells its own failure; the rest only walks the list
     ignoringFailures([&] {
         for (int i = Lvw->topLevelItemCount() - 1; i >= 0; --i) {
             QTreeWidgetItem* item = Lvw->topLevelItem(i);
@@ -267,10 +275,9 @@ void fQuery::cmdNew_Click()
         P->ShowGetSql(db_);
         if (QWidget* f = P->frmFind())
             f->setWindowTitle(QStringLiteral("创建查询报表"));
-    } catch (const AppError& e) {
-        // A query library that cannot be loaded is worth telling the clerk.
+    } catch (const std::exception& e) {
+        // A query library that cannot be loaded, or a builder that cannot start, is told.
         ShowError(e);
-    } catch (...) {
     }
 }
 
@@ -281,7 +288,9 @@ void fQuery::P_FindUnload(const QString& sAllSQL, const QString& sQureySql, shor
     if (closing_ || sQureySql.isEmpty() || !P)
         return;
     QPointer<fQuery> self(this);
-    ignoringFailures([&] {
+    // The table's columns could not be read: the clerk is told why no column chooser and no query
+    // follow.
+    trapped([&] {
         const QString table = P->findTable();
         if (table.isEmpty() || !db_.tableExists(table))
             return;

@@ -164,9 +164,8 @@ void fNewUser::Form_Load()
         bUseDate = Settings::getBool(kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), true);
     });
     setWindowTitle(DesktopShared::bStar ? QStringLiteral("开 户") : QStringLiteral("新增用户...录入初始用户"));
-    trapped([&] { fillCombo(cboAZRY, columnOf(db_, QStringLiteral("SELECT \"Name\" FROM \"安装人员\""))); });
-    trapped([&] { fillCombo(cboQiYi, columnOf(db_, QStringLiteral("SELECT \"名称\" FROM \"区域\""))); });
-    trapped([&] { fillCombo(cboLX, columnOf(db_, QStringLiteral("SELECT \"级别名称\" FROM \"收费级别\""))); });
+    for (QComboBox* list : {cboAZRY, cboQiYi, cboLX})
+        trapped([&] { readList(list); });
     trapped([&] { fillCombo(cboBanHao, store_.freedNumbers()); });
     trapped([&] {
         rs_ = std::make_unique<RecordSet>(RecordSet::openTable(db_, kUsers));
@@ -261,7 +260,11 @@ Account fNewUser::rowAccount() const
 
 void fNewUser::reloadAt(const QString& key)
 {
-    rs_->requery();
+    // A register the window could not read when it loaded is read now.
+    if (!rs_)
+        rs_ = std::make_unique<RecordSet>(RecordSet::openTable(db_, kUsers));
+    else
+        rs_->requery();
     if (key.isEmpty() || !rs_->findFirst(kCable, key)) {
         if (rs_->recordCount() > 0)
             rs_->moveFirst();
@@ -298,6 +301,16 @@ void fNewUser::SetNewDefaults()
     dtpAZ->setDate(placeholderDate());
     dtpEnd->setDate(defaultEndDate(DesktopShared::bStar, Clock::today(), iCalcDate));
     cekAutoCalc->setChecked(true);
+}
+
+void fNewUser::readList(QComboBox* list)
+{
+    const QString sql = list == cboAZRY  ? QStringLiteral("SELECT \"Name\" FROM \"安装人员\"")
+                        : list == cboQiYi ? QStringLiteral("SELECT \"名称\" FROM \"区域\"")
+                        : list == cboLX   ? QStringLiteral("SELECT \"级别名称\" FROM \"收费级别\"")
+                                          : QString();
+    if (!sql.isEmpty())
+        fillCombo(list, columnOf(db_, sql));
 }
 
 void fNewUser::startNew()
@@ -374,7 +387,7 @@ void fNewUser::confirmNew()
     try {
         ok = CheckEnbaled();
     } catch (const std::exception& e) {
-        cmdCancel_Click();
+        giveUpEntry(false);
         ShowError(e);
         return;
     }
@@ -425,11 +438,11 @@ void fNewUser::confirmNew()
             cboBanHao->setFocus();
             return;
         }
-        cmdCancel_Click();
+        giveUpEntry(false);
         ShowError(e);
         return;
     } catch (const std::exception& e) {
-        cmdCancel_Click();
+        giveUpEntry(false);
         ShowError(e);
         return;
     }
@@ -465,14 +478,21 @@ void fNewUser::handOffToWorkOrder(const QString& serial)
 
 void fNewUser::cmdCancel_Click()
 {
+    giveUpEntry(true);
+}
+
+void fNewUser::giveUpEntry(bool tellFailure)
+{
     try {
         Buttons(0);
         reloadAt(shownKey_);
         Buttons(0);
     } catch (const std::exception& e) {
-        // The file could not be read again: the clerk is told, and the entry given up is not left
-        // on view as if it were stored; the account shown before it comes back as last read.
-        ShowError(e);
+        // The file could not be read again: the entry given up is not left on view as if it were
+        // stored; the account shown before it comes back as last read. The clerk is told, unless
+        // the caller tells the failure that made it give up (the same file refusing both).
+        if (tellFailure)
+            ShowError(e);
         trapped([&] {
             if (rs_)
                 CancelPendingEdit(*rs_);

@@ -50,6 +50,9 @@ public:
 
     void CmdNew_Click() { newClicked(); }
     void cmdCancel_Click() override;
+    // Leaves adding or editing and shows the account as the file holds it; `tellFailure`: say so
+    // when the file cannot be read again.
+    void giveUpEntry(bool tellFailure);
     void cmdFind_Click();
     void cmdFind2_Click() override;
     void cmdPrint_Click() override;
@@ -68,6 +71,7 @@ protected:
     void removeShown(const QString& number) override;
     void showRow() override;
     QVariantList registrationValues() override;
+    void readList(QComboBox* list) override;
 
 private:
     void buildUi();

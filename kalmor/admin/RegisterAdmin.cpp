@@ -62,26 +62,32 @@ void showSubscriberStatistics() {
 void openOperators() {
     if (!admin::operatorsMayOpen())
         return;
-    skipOnFailure([] {
+    try {
         fSysUser w(owner());
         execModal(w);
-    });
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void changeOperator() {
-    skipOnFailure([] {
+    try {
         sCngCZY w(owner());
         execModal(w);
-    });
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void openSettings() {
     if (!CheckRight(QStringLiteral("系统设置")))
         return;
-    skipOnFailure([] {
+    try {
         fSetting w(owner());
         execModal(w);
-    });
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void openAbout() {

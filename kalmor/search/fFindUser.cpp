@@ -1,6 +1,7 @@
 #include "fFindUser.h"
 
 #include "AppError.h"
+#include "Db.h"
 #include "Dialogs.h"
 #include "FeeContext.h"
 #include "FeeStore.h"
@@ -289,24 +290,26 @@ void fFindUser::Lvw_ItemClick(QTreeWidgetItem* item)
         tip += QStringLiteral(" 有效服务期限至  ") + defaultText(rFind->value(QStringLiteral("终止日期")), FieldKind::Date);
         lblTip->setText(tip);
     });
-    skipOnFailure([&] {
+    // His work orders, or none: when they cannot be read the clerk is told why, and no other
+    // subscriber's work orders stay listed under him.
+    try {
         RecordSet* projects = ServerShared::rsProjects.get();
-        if (!projects || projects->recordCount() == 0)
-            return;
-        if (!projects->findFirst(QStringLiteral("户号"), key)) {
-            LvwYeWu->clear();
-            return;
+        if (projects && projects->recordCount() > 0) {
+            if (!projects->findFirst(QStringLiteral("户号"), key)) {
+                LvwYeWu->clear();
+            } else {
+                tip += QStringLiteral("；  ") + projects->text(QStringLiteral("业务类型")) + QStringLiteral("日期:") +
+                       defaultText(projects->value(QStringLiteral("受理时间")), FieldKind::DateTime);
+                lblTip->setText(tip);
+                const SearchStatement s = workOrdersOf(key);
+                RecordSet orders(Db::required(subscriberEnv().cnn), s.sql, s.binds);
+                FillListViewFromRecordset(orders, LvwYeWu, true);
+            }
         }
-        tip += QStringLiteral("；  ") + projects->text(QStringLiteral("业务类型")) + QStringLiteral("日期:") +
-               defaultText(projects->value(QStringLiteral("受理时间")), FieldKind::DateTime);
-        lblTip->setText(tip);
-        Db* cnn = subscriberEnv().cnn;
-        if (!cnn)
-            return;
-        const SearchStatement s = workOrdersOf(key);
-        RecordSet orders(*cnn, s.sql, s.binds);
-        FillListViewFromRecordset(orders, LvwYeWu, true);
-    });
+    } catch (const std::exception& e) {
+        LvwYeWu->clear();
+        ShowError(e);
+    }
     // the tip line's remark only
     skipOnFailure([&] {
         tip += QStringLiteral("  备注:") + rFind->text(QStringLiteral("备注"));

@@ -388,6 +388,25 @@ void fNewUser::openUserTypes()
     rUserType = std::make_unique<RecordSet>(RecordSet::openTable(*env.cnn, kUserTypeTable));
 }
 
+void fNewUser::readList(QComboBox* list)
+{
+    auto& env = subscriberEnv();
+    if (list == cboLX) {
+        openUserTypes();
+        FillComboFromRecordset(*rUserType, cboLX, col::LeiXingMingCheng);
+    } else if (list == cboQiYi) {
+        if (!env.rsAreas)
+            return;
+        env.rsAreas->requery();
+        FillComboFromRecordset(*env.rsAreas, cboQiYi, col::MingCheng);
+    } else if (list == cboAZRY) {
+        if (!env.cnn)
+            throw AppError(ErrNo::Generic, QStringLiteral("没有打开数据库"));
+        RecordSet installers = RecordSet::openTable(*env.cnn, kInstallerTable);
+        FillComboFromRecordset(installers, cboAZRY, QStringLiteral("Name"));
+    }
+}
+
 void fNewUser::CalcFeiYong()
 {
     // Without a type in the box (or one the table does not know) no rate applies: each box keeps

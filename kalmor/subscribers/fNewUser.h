@@ -83,6 +83,7 @@ protected:
     void browsing() override { CalcSUM(); }
     void leftWhileBrowsing() override { rememberPlace(); }
     void focusLeft(QObject* control) override;
+    void readList(QComboBox* list) override;
 
 private:
     void buildUi();

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
+#include <exception>
 
 namespace tv {
 
@@ -60,6 +61,16 @@ void drawThreePart(QPainter& p, const QRectF& line, const QStringList& parts) {
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, parts.value(0));
     p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, parts.value(1));
     p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, parts.value(2));
+}
+
+// A printout that failed, told in the error box as every other print tells it ("打印机错误" and the
+// call to the developer), unless the failure is one nobody shows.
+void tellPrintFailure(const std::exception& e) {
+    const auto* app = dynamic_cast<const AppError*>(&e);
+    if (app && app->number() == ErrNo::Silent)
+        return;
+    const QString text = app ? app->description() : QString::fromUtf8(e.what());
+    msgBox(text + QStringLiteral("如有问题，请与程序开发商联系!"), Buttons::OK, Icon::Exclamation);
 }
 
 bool anyText(const QStringList& l) {
@@ -638,12 +649,20 @@ void GridPrinter::showPreview() {
     {
         QPrintPreviewDialog dlg(pr);
         dlg.setWindowTitle(ReportTitle);
-        connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [self](QPrinter* target) {
+        // The preview's pages and its own print button both paint through this handler. The print
+        // button prints and then closes the preview as accepted: the failure of the last paint
+        // before an accepted close is the printout's, and is told once the preview has closed.
+        std::exception_ptr failed;
+        connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [self, &failed](QPrinter* target) {
+            failed = nullptr;
             if (!self)
                 return;
             try {
                 self->renderTo(*target);
             } catch (const std::exception&) {
+                // Kept, not told here: a preview page that cannot be painted stays empty on the
+                // screen and nothing is printed or stored, but a printout that fails is told below.
+                failed = std::current_exception();
             }
         });
         const Plan pl = planFor(*pr);
@@ -656,7 +675,13 @@ void GridPrinter::showPreview() {
         }
         const qreal paper = pr->pageLayout().fullRectPixels(pr->resolution()).width();
         sizePreview(dlg, pl.body.pointSizeF(), paper > 0 ? widest / paper : 1);
-        dlg.exec();
+        if (dlg.exec() == QDialog::Accepted && failed) {
+            try {
+                std::rethrow_exception(failed);
+            } catch (const std::exception& e) {
+                tellPrintFailure(e);
+            }
+        }
     }
     if (!self)
         return;

@@ -39,6 +39,8 @@ protected:
         tvtest::DialogTest::TearDown();
     }
     tv::Db& db() { return *db_; }
+    // A second connection to the same file (another copy of the program).
+    std::unique_ptr<tv::Db> openAnother() { return tv::Db::openLocal(dir_.filePath(QStringLiteral("TV.Dat"))); }
 
     void addUser(const QString& number, const QString& name = QString(), const QString& address = QString(),
                  const QVariant& billing = 1)

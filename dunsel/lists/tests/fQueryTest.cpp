@@ -20,7 +20,9 @@
 #include "fToList.h"
 #include "ffanwei.h"
 #include "MainFrame.h"
+#include "Routines.h"
 #include "Shared.h"
+#include "Underneath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,8 +89,10 @@ protected:
     }
 
     // 创建 through the builder: table 用户资料, condition `field` = `value`, then the chooser keeps
-    // `keep` checked and confirms; the name box gets `name` (queued by the caller).
-    void create(const QString& field, const QString& value, const QStringList& keep, bool* chooserShown = nullptr)
+    // `keep` checked and confirms; the name box gets `name` (queued by the caller). What
+    // `whileClosing` makes is kept while the builder closes.
+    void create(const QString& field, const QString& value, const QStringList& keep, bool* chooserShown = nullptr,
+                const std::function<std::shared_ptr<void>()>& whileClosing = {})
     {
         setModalHook([keep, chooserShown](QDialog& d) {
             auto* c = qobject_cast<fToList*>(&d);
@@ -116,6 +120,7 @@ protected:
             f->CmdFindAdd_Click();
             // A sort key chosen in the builder is not part of a saved query.
             f->CmdSorted_Click();
+            const std::shared_ptr<void> kept = whileClosing ? whileClosing() : nullptr;
             f->CmdFind_Click();
         } else {
             f->CmdCanCel_Click();
@@ -309,6 +314,58 @@ TEST_F(QueryTest, ClosingTheWindowClosesItsBuilder)
     w.reset();
     EXPECT_TRUE(!find || !find->isVisible());
     EXPECT_EQ(fQuery::current(), nullptr);
+}
+
+// Another copy of the program holds the data file: what the query window could not do is told,
+// and nothing is claimed done.
+TEST_F(QueryTest, AHeldDataFileIsToldWhenTheBuilderClosesAndWhenAQueryIsDeleted)
+{
+    const QString held = QStringLiteral("数据文件正被其他工作站使用，请稍后再试。") + kCallDeveloper;
+    auto holding = [this] {
+        return std::make_shared<tvtest::TableHeld>(openAnother(), QStringLiteral("用户资料"), db());
+    };
+    auto views = [&] {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt();
+    };
+    const int before = w->Lvw->topLevelItemCount();
+
+    // The builder closes on its conditions, but the table's columns cannot be read: no chooser,
+    // no query, and the clerk hears why.
+    bool chooser = false;
+    dialogs().answer(Answer::OK);
+    create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")},
+           &chooser, holding);
+    EXPECT_FALSE(chooser);
+    EXPECT_EQ(dialogs().messages(), QStringList{held});
+    EXPECT_EQ(views(), 0);
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), before);
+
+    // A saved query that cannot be deleted stays, listed and stored.
+    const QString name = QStringLiteral("东街用户");
+    dialogs().type(name);
+    create(QStringLiteral("地址"), QStringLiteral("东街1号"), {QStringLiteral("有线编号"), QStringLiteral("名称")});
+    ASSERT_TRUE(entry(w->Lvw, name));
+    w->Lvw->clearSelection();
+    entry(w->Lvw, name)->setSelected(true);
+    dialogs().clearShown();
+    {
+        auto kept = holding();
+        dialogs().answer(Answer::Yes).answer(Answer::OK);
+        w->cmdDel_Click();
+    }
+    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("真的删除查询 '") + name + QStringLiteral("'"), held}));
+    EXPECT_TRUE(entry(w->Lvw, name));
+    EXPECT_EQ(views(), 1);
+}
+
+// A builder that cannot start for a failure other than the program's own errors is told too.
+TEST_F(QueryTest, ABuilderThatCannotStartIsTold)
+{
+    fQuery broken(db(), []() -> std::unique_ptr<clsHZ> { throw std::runtime_error("no query builder here"); });
+    dialogs().answer(Answer::OK);
+    broken.cmdNew_Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("no query builder here") + kCallDeveloper});
+    EXPECT_EQ(broken.P, nullptr);
 }
 
 // The logged-in operator, whose rights the main window's commands check.

@@ -696,6 +696,70 @@ TEST_F(AccountWindowTest, ACancelThatCannotReadTheFileAgainIsToldAndLeavesNoEntr
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().messages().join(u'|').toStdString();
 }
 
+// The data file was held while the window loaded, so its lists hold nothing: a new account's level
+// (and region and installer) is checked against the table read at the save, and a failure then is
+// told as itself, never as "没有登记该类型!"; nothing is stored until the lists can be read.
+TEST_F(AccountWindowTest, ListsNotReadAtLoadAreReadAtTheSaveAndTheirFailureIsToldAsItself)
+{
+    // Answers every box OK and keeps its text (how many steps fail while the file is held is the
+    // load's business).
+    struct EveryBox : ScriptedDialogs {
+        EveryBox() { Dialogs::install(this); }
+        ~EveryBox() override { Dialogs::install(&dialogs()); }
+        Answer message(const MessageRequest& r) override
+        {
+            texts << r.text;
+            return Answer::OK;
+        }
+        QStringList texts;
+    };
+    const QString held = QStringLiteral("数据文件正被其他工作站使用，请稍后再试。") + kCallDeveloper;
+    auto holding = [this] {
+        return std::make_unique<tvtest::TableHeld>(file.openAnother(), QStringLiteral("收费级别"), *Shared::cnn);
+    };
+    DesktopShared::bStar = true;
+    {
+        auto hold = holding();
+        EveryBox boxes;
+        w = new fNewUser(*Shared::cnn);
+    }
+    ASSERT_EQ(w->cboLX->count(), 0); // no level was read
+    w->CmdNew->click();
+    ASSERT_EQ(w->mode(), 1);
+    w->txtName->setText(QStringLiteral("张三"));
+    w->cboQiYi->setEditText(QStringLiteral("城东"));
+    w->txtAddress->setText(QStringLiteral("城东路 1 号"));
+    w->cboLX->setEditText(QStringLiteral("普通"));
+    w->cboAZRY->setEditText(QStringLiteral("王师傅"));
+    for (QLineEdit* e : {w->txtDH, w->txtDW, w->txtKuanDaiBanHao, w->txtKuanDaiIP, w->txtBeiZhu})
+        e->setText(QStringLiteral("x"));
+    w->cboBanHao->setEditText(QStringLiteral("A0001"));
+    w->dtpAZ->setDate(QDate(2026, 11, 1));
+    w->dtpEnd->setDate(QDate(2026, 12, 31));
+    w->txtCZF->setText(QStringLiteral("250"));
+    QStringList atSave;
+    {
+        auto hold = holding();
+        EveryBox boxes;
+        for (int i = 0; i < 20 && boxes.texts.isEmpty(); ++i)
+            w->CmdNew->click();
+        atSave = boxes.texts;
+    }
+    EXPECT_EQ(atSave, QStringList{held});
+    EXPECT_EQ(w->mode(), 1); // the entry stays
+    EXPECT_EQ(value("SELECT count(*) FROM \"用户资料\"").toInt(), 0);
+
+    // Let go: the lists are read and the account is opened at its level.
+    {
+        EveryBox boxes;
+        for (int i = 0; i < 20 && w->mode() == 1; ++i)
+            w->CmdNew->click();
+    }
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_EQ(w->cboLX->count(), 1);
+    EXPECT_EQ(value("SELECT \"收费级别\" FROM \"用户资料\"").toString(), QStringLiteral("普通"));
+}
+
 // What a payment and a billing run store is never written back by an edit of the account.
 TEST_F(AccountWindowTest, AnEditAfterAPaymentKeepsThePaymentsEndDateAndBalance)
 {

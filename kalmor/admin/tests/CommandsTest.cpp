@@ -7,6 +7,7 @@
 #include "RegisterAdmin.h"
 #include "Routines.h"
 #include "Shared.h"
+#include "Underneath.h"
 #include "fAbout.h"
 #include "fMain.h"
 #include "fPView.h"
@@ -173,6 +174,38 @@ TEST_P(CommandsTest, RegisteredWithTheMainWindow) {
     });
     m.runCommand(QStringLiteral("mnuAbout"));
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// A failure that comes out of the operators window, the change of operator or the settings window
+// while it is built or worked reaches the clerk in the error box; the window is not simply gone.
+TEST_P(CommandsTest, AFailureOutOfAnAdministrationWindowIsShown) {
+    fMain m;
+    registerAdminCommands(m);
+    const QString held = isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                   : QStringLiteral("数据正被其他工作站修改，请稍后再试。");
+    const struct {
+        const char* command;
+        const char* window;
+    } cases[] = {{"mnuCZY", "fSysUser"}, {"mnuChangeCZY", "sCngCZY"}, {"mnuSysOption", "fSetting"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        dialogs().clearShown();
+        QString opened;
+        onModal([&](QDialog& d) {
+            opened = d.objectName();
+            // While the window is open another desk holds the operators, and a read of them fails
+            // out of the window.
+            tvtest::TableHeld holding(temp().openAnother(), QStringLiteral("SysUser"), *Shared::cnn);
+            RecordSet::openTable(*Shared::cnn, QStringLiteral("SysUser"));
+        });
+        dialogs().answer(Answer::OK);
+        m.runCommand(QString::fromLatin1(c.command));
+        EXPECT_EQ(opened, QString::fromLatin1(c.window));
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages()[0], held + kCallDeveloper);
+        EXPECT_EQ(dialogs().shown().back().icon, Icon::Exclamation);
+    }
+    EXPECT_EQ(Shared::iOpenForms, 0);
 }
 
 TV_INSTANTIATE_DB_TEST(CommandsTest);

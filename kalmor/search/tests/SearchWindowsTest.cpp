@@ -10,6 +10,7 @@
 #include "Shared.h"
 #include "SubscriberEnv.h"
 #include "TestDb.h"
+#include "Underneath.h"
 #include "fFindUser.h"
 #include "fNewUser.h"
 #include "fPView.h"
@@ -329,6 +330,60 @@ TEST_P(WindowsTest, RowClickShowsStateWorkOrdersAndDetails) {
                                     QStringLiteral(" :  ") + s2->text(1)))
         << box.text;
     EXPECT_EQ(box.text.count(QLatin1Char('\n')), w->Lvw->columnCount() - 1);
+}
+
+// The work orders of the subscriber clicked cannot be read (another desk holds them, the server is
+// gone): the clerk is told so, and the list shows no work order, not those of the one clicked before.
+TEST_P(WindowsTest, RowClickWhoseWorkOrdersCannotBeReadSaysSoAndListsNone) {
+    db().execute(QStringLiteral("INSERT INTO \"用户资料\" (\"户号\", \"名称\", \"报装日期\", \"终止日期\", "
+                                "\"接通状态\") VALUES ('S1', '张三', ?, ?, 1), ('S2', '李四', ?, ?, 1)"),
+                 {db().bindDate(QDate(2020, 1, 1)), db().bindDate(QDate(2024, 12, 31)),
+                  db().bindDate(QDate(2020, 1, 1)), db().bindDate(QDate(2024, 12, 31))});
+    for (const auto& [order, huHao] : {std::pair{"W1", "S1"}, std::pair{"W2", "S1"}, std::pair{"W3", "S2"}})
+        db().execute(
+            QStringLiteral("INSERT INTO \"工程申请\" (\"工单编号\", \"户号\", \"业务类型\", \"受理时间\") VALUES "
+                           "(?, ?, '报停', ?)"),
+            {QString::fromLatin1(order), QString::fromLatin1(huHao),
+             db().bindDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)))});
+    ServerShared::rsProjects = std::make_unique<RecordSet>(RecordSet::openPaged(db(), QStringLiteral("工程申请")));
+    fFindUser* w = fFindUser::instance();
+    w->show();
+    w->cmdBeginFind_Click();
+    QTreeWidgetItem* s1 = w->Lvw->findItems(QStringLiteral("S1"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* s2 = w->Lvw->findItems(QStringLiteral("S2"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(s1 && s2);
+
+    const QString held = isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                   : QStringLiteral("数据正被其他工作站修改，请稍后再试。");
+    const struct {
+        const char* what;
+        bool serverOnly;
+        std::function<std::shared_ptr<void>()> fail;
+        QString says;
+    } cases[] = {
+        {"held", false,
+         [&] { return std::make_shared<tvtest::TableHeld>(temp().openAnother(), QStringLiteral("工程申请"), db()); },
+         held},
+        {"server gone", true, [&] { return std::make_shared<tvtest::ServerGone>(temp().name()); },
+         QStringLiteral("的连接已断开，请稍后再试")},
+    };
+    for (const auto& c : cases) {
+        if (c.serverOnly && isLocal())
+            continue;
+        SCOPED_TRACE(c.what);
+        w->Lvw_ItemClick(s1);
+        ASSERT_EQ(w->LvwYeWu->topLevelItemCount(), 2);
+        tvtest::dialogs().clearShown();
+        {
+            auto failing = c.fail();
+            tvtest::dialogs().answer(Answer::OK);
+            w->Lvw_ItemClick(s2);
+        }
+        ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+        EXPECT_TRUE(tvtest::dialogs().messages()[0].contains(c.says)) << tvtest::dialogs().messages()[0];
+        EXPECT_EQ(w->LvwYeWu->topLevelItemCount(), 0);
+        EXPECT_TRUE(s2->font(0).bold()); // the clicked subscriber is the chosen one
+    }
 }
 
 // The found list shows money and dates as the list viewer does, and the row text gives its two

@@ -386,6 +386,76 @@ TEST_P(AccountWindowTest, ATypeListNotReadIsReadAtTheLookupAndItsFailureIsToldAs
     }
 }
 
+// The lists could not be read when the window loaded: a new account's type (and region and
+// installer) is checked against the table read at the save, and a failure then is told as itself,
+// never as "没有登记该类型!"; nothing is stored until the lists can be read.
+TEST_P(AccountWindowTest, ListsNotReadAtLoadAreReadAtTheSaveAndTheirFailureIsToldAsItself)
+{
+    const QString held = isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                   : QStringLiteral("数据正被其他工作站修改，请稍后再试。");
+    const struct {
+        const char* what;
+        bool serverOnly;
+        std::function<std::shared_ptr<void>()> fail;
+        QString says;
+    } cases[] = {
+        {"held", false,
+         [&] { return std::make_shared<tvtest::TableHeld>(temp().openAnother(), kUserTypeTable, db()); }, held},
+        {"server gone", true, [&] { return std::make_shared<tvtest::ServerGone>(temp().name()); },
+         QStringLiteral("的连接已断开，请稍后再试")},
+    };
+    for (const auto& c : cases) {
+        if (c.serverOnly && isLocal())
+            continue;
+        SCOPED_TRACE(c.what);
+        const qint64 before = count(kUsersTable);
+        {
+            auto failing = c.fail();
+            AnswersEveryBox boxes;
+            fNewUser::instance()->show();
+        }
+        fNewUser* w = fNewUser::instance(false);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->cboLX->count(), 0); // no type was read
+        QApplication::setActiveWindow(w);
+        w->cmdNew->click();
+        ASSERT_EQ(w->mode(), 1);
+        w->txtName->setText(QStringLiteral("张三"));
+        w->cboQiYi->setEditText(QStringLiteral("城区"));
+        w->txtAddress->setText(QStringLiteral("新街1号"));
+        w->cboAZRY->setEditText(QStringLiteral("王师傅"));
+        w->cboLX->setEditText(QStringLiteral("普通"));
+        QStringList atSave;
+        {
+            auto failing = c.fail();
+            AnswersEveryBox boxes;
+            for (int i = 0; i < 20 && boxes.texts.isEmpty(); ++i)
+                w->cmdNew->click();
+            atSave = boxes.texts;
+        }
+        ASSERT_EQ(atSave.size(), 1);
+        EXPECT_TRUE(atSave[0].contains(c.says)) << atSave[0];
+        EXPECT_TRUE(atSave[0].endsWith(kCallDeveloper)) << atSave[0];
+        EXPECT_EQ(w->mode(), 1); // the entry stays
+        EXPECT_EQ(count(kUsersTable), before);
+
+        // Back: the lists are read and the account is opened with its type.
+        {
+            AnswersEveryBox boxes;
+            for (int i = 0; i < 20 && w->mode() == 1; ++i)
+                w->cmdNew->click();
+        }
+        EXPECT_EQ(w->mode(), 0);
+        EXPECT_EQ(count(kUsersTable), before + 1);
+        EXPECT_GT(w->cboLX->count(), 0);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"用户类型\" FROM \"用户资料\" WHERE \"名称\" = '张三' "
+                                             "ORDER BY \"户号\" DESC"))
+                      .toString(),
+                  QStringLiteral("普通"));
+        delete w;
+    }
+}
+
 TEST_P(AccountWindowTest, RepeatedPlateKeepsTheEntryAndItsNumber)
 {
     addSubscriber("000001", "A1", QDate(2026, 12, 31));

@@ -364,6 +364,62 @@ TEST_F(GridPrinterTest, StatisticsPreviewOpensLargeAndReadable) {
     }
 }
 
+// The preview's own print button prints through the preview: a printer that cannot be opened is
+// told as printing tells it, while a preview closed without printing says nothing.
+TEST_F(GridPrinterTest, PrintingFromThePreviewTellsAPrinterThatCannotBeOpened) {
+    const struct {
+        const char* what;
+        const char* file; // the printer's output, under the test folder
+        bool print;       // the print button, else the preview closed
+        QStringList says;
+    } cases[] = {
+        {"printer cannot be opened", "missing/list.pdf", true, {QStringLiteral("打印机错误如有问题，请与程序开发商联系!")}},
+        {"printed", "list.pdf", true, {}},
+        {"closed without printing", "missing/closed.pdf", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clearShown();
+        const QString file = dir.filePath(QString::fromUtf8(c.file));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        GridPrinter g;
+        g.setPrinter(&printer);
+        g.PreviewMode = true;
+        g.ReportTitle = QStringLiteral("数据报表一览");
+        if (!c.says.isEmpty())
+            dialogs().answer(tv::Answer::OK);
+        bool closed = false;
+        QObject::connect(&g, &GridPrinter::previewClosed, [&] { closed = true; });
+        QTimer clerk;
+        clerk.setInterval(50);
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            auto* view = d ? d->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (!view || !d->isVisible())
+                return;
+            clerk.stop();
+            // What the print button does once the printer is chosen: print, then close as accepted.
+            if (c.print) {
+                view->print();
+                d->accept();
+            } else {
+                d->reject();
+            }
+        });
+        clerk.start();
+        ASSERT_TRUE(g.MakeFromCollections(0, {QStringLiteral("名称")}, {QStringLiteral("甲"), QStringLiteral("乙")}));
+        QElapsedTimer waited;
+        waited.start();
+        while (!closed && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(dialogs().messages(), c.says);
+        EXPECT_EQ(QFileInfo(file).size() > 0, c.print && c.says.isEmpty());
+    }
+}
+
 TEST_F(GridPrinterTest, PreviewOpensAfterTheCallersCallsWithTheTitlesSetup) {
     storeRow(QStringLiteral("上机日志"), 2, 10);
     tv::RecordSet rs = tv::RecordSet::openTable(*db, QStringLiteral("PrintSetup"));
