@@ -163,7 +163,7 @@ int Db::textWidth(const QString& table, const QString& column) noexcept {
         for (const ColumnInfo& c : columns(table))
             if (c.name == column)
                 return c.kind == FieldKind::Text ? c.size : 0;
-    } catch (...) {
+    } catch (...) { // the box then takes any length; the write itself refuses a value too long (3017)
     }
     return 0;
 }

@@ -20,7 +20,7 @@ Transaction::~Transaction() {
     if (active_) {
         try {
             rollback();
-        } catch (...) {
+        } catch (...) { // unwinding a failure the caller reports; a lost connection rolls back itself
         }
     }
 }
@@ -36,7 +36,7 @@ void Transaction::commit() {
     } catch (...) {
         try {
             rollback();
-        } catch (...) {
+        } catch (...) { // the failed commit below is what the caller is told
         }
         throw;
     }
@@ -75,7 +75,7 @@ Savepoint::~Savepoint() {
     if (active_) {
         try {
             rollback();
-        } catch (...) {
+        } catch (...) { // unwinding a failure the caller reports; the whole transaction goes with it
         }
     }
 }

@@ -282,7 +282,7 @@ void createServer(const QString& hostPort, const QString& adminPassword, const Q
     } catch (...) {
         try {
             admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(qid(database)));
-        } catch (...) {
+        } catch (...) { // cleanup only: the failure of the creation below is what is reported
         }
         throw;
     }
