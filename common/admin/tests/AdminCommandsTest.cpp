@@ -89,6 +89,25 @@ TEST_P(AdminCommandsTest, OnlyTheAdministratorSeesOrEmptiesTheLog) {
     EXPECT_EQ(fPView::instance().Lvw->topLevelItemCount(), 1);
 }
 
+// A log that cannot be read (another desk holds it, the server is gone) is told as such, never
+// shown as an empty one.
+TEST_P(AdminCommandsTest, ALogThatCannotBeReadIsToldAsSuchNotShownEmpty) {
+    WriteLog(QStringLiteral("登录"), true);
+    underEachFailure(QStringLiteral("上机日志"), *Shared::cnn, [&](const QString& says) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        showOperatorLog();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages()[0].startsWith(says)) << dialogs().messages()[0].toStdString();
+        EXPECT_FALSE(fPView::exists());
+    });
+    EXPECT_EQ(logRows().size(), 1u);
+    // Readable again: the log is shown.
+    showOperatorLog();
+    ASSERT_TRUE(fPView::exists());
+    EXPECT_EQ(fPView::instance().Lvw->topLevelItemCount(), 1);
+}
+
 // Emptied by the administrator, the log keeps one row: his "删除上机日志". An empty log stays empty;
 // anyone else is refused and the log stays as it is.
 TEST_P(AdminCommandsTest, EmptyingTheLogLeavesOneRowOfItAndIsTheAdministratorsOnly) {
