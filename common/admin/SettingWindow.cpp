@@ -295,18 +295,23 @@ bool SettingWindow::SaveSet() {
     const std::optional<QString> workNum = settingcheck::counter(txtPaigondDanBanHao->text());
     if (!workNum)
         return refuse(2, txtPaigondDanBanHao, QStringLiteral("“工程申请表编号始于”必须是1到18位数字！"));
-    if (!storeOwn())
+    // A setting the store does not take is told as such; the window stays open and logs nothing.
+    try {
+        if (!storeOwn())
+            return false;
+        storeSetting("Title", txtTitle->text());
+        storeSetting("BeiZhu", txtBeiZhu->text());
+        storeSetting("ReReadMony", stateText(cekReMony));
+        storeSetting("MoneyEdit", stateText(cekMoneyEdit));
+        storeSetting("PayNumStart", *payNum);
+        storeSetting("UseDate", stateText(CekCancelDate));
+        storeSetting("PaiGongDanNum", *workNum);
+        storeSetting("XueNaJing", stateText(cekXueNaJing));
+        storeSetting("CalcDate", *day);
+    } catch (const std::exception& e) {
+        ShowError(e);
         return false;
-
-    storeSetting("Title", txtTitle->text());
-    storeSetting("BeiZhu", txtBeiZhu->text());
-    storeSetting("ReReadMony", stateText(cekReMony));
-    storeSetting("MoneyEdit", stateText(cekMoneyEdit));
-    storeSetting("PayNumStart", *payNum);
-    storeSetting("UseDate", stateText(CekCancelDate));
-    storeSetting("PaiGongDanNum", *workNum);
-    storeSetting("XueNaJing", stateText(cekXueNaJing));
-    storeSetting("CalcDate", *day);
+    }
     WriteLog(QStringLiteral("系统设置"), true);
     return true;
 }

@@ -60,8 +60,9 @@ public:
 
     // Loads the controls from the stored settings and the System row.
     virtual void GetSet();
-    // Checks every typed value, then stores the settings and logs "系统设置"; false (the refused
-    // field named and focused, or the failure shown, and nothing stored) otherwise.
+    // Checks every typed value, then stores the settings and logs "系统设置"; false otherwise: a
+    // refused field is named and focused and nothing is stored, a store that failed is shown and
+    // nothing is logged.
     virtual bool SaveSet();
 
     QTabBar* tbsOptions = nullptr;

@@ -207,7 +207,7 @@ void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
     counter_ = counter + 1;
     txtGongdanBanHao->setText(number);
     bookmark_ = number;
-    skipOnFailure([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
+    trapped([&] { Settings::save(kAppName, kSection, kCounterKey, number); }); // told, the order stays stored
     setWindowTitle(QStringLiteral("已保存单据!"));
 }
 

@@ -780,7 +780,7 @@ bool fPay::record() {
         colour();
     }
     if (keepCounter)
-        skipOnFailure([&] { saveReceiptCounter(r.counter, sheet_.counter().width); });
+        trapped([&] { saveReceiptCounter(r.counter, sheet_.counter().width); }); // told, the payment stays stored
     cmdPay->setEnabled(false);
     return true;
 }
