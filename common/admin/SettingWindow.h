@@ -6,7 +6,7 @@
 // liushuihao of the System row, and the checked saving of the settings.
 //
 // Every typed value is checked before anything is stored: the receipt and work-order counters are
-// 1 to 18 digits, the free-month day a whole number within the edition's range. A refused value
+// numbers the counters' reader takes, the free-month day a whole number within the edition's range. A refused value
 // is named in a message and focused, and nothing at all is written.
 //
 // Each edition's fSetting derives from it: it hands in its defaults and texts, adds the rows of
@@ -33,7 +33,8 @@ class RecordSet;
 // The checks of the typed settings; each returns the text to store (blanks around dropped) or
 // nothing when the text is refused.
 namespace settingcheck {
-// A counter the windows advance (PayNumStart, PaiGongDanNum): 1 to 18 digits.
+// A counter the windows advance (PayNumStart, PaiGongDanNum): 1 to 18 digits, at most
+// kMaxCounterSetting, as readCounter takes it.
 std::optional<QString> counter(const QString& typed);
 // The free-month day (CalcDate): a whole number from `first` to 31.
 std::optional<QString> day(const QString& typed, int first);
