@@ -6,8 +6,8 @@
 // liushuihao of the System row, and the checked saving of the settings.
 //
 // Every typed value is checked before anything is stored: the receipt and work-order counters are
-// numbers the counters' reader takes, the free-month day a whole number within the edition's range. A refused value
-// is named in a message and focused, and nothing at all is written.
+// numbers the counters' reader takes, the free-month day a whole number within the edition's
+// range. A refused value is named in a message and focused, and nothing at all is written.
 //
 // Each edition's fSetting derives from it: it hands in its defaults and texts, adds the rows of
 // its own to the pages (the hooks below), checks and stores what only it has, and its constructor
@@ -119,6 +119,7 @@ protected:
     static QCheckBox* checkBox(QWidget* page, const char* name, const QString& caption);
     // The stored setting `key` of section "System", or `def` when it is not stored.
     static QString setting(const char* key, const QString& def);
+    // Stores it; AppError when the settings file does not take it.
     static void storeSetting(const char* key, const QString& value);
     // The System row, opened on first use and placed on its record.
     static RecordSet& systemRow();

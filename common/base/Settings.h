@@ -20,7 +20,8 @@ public:
 
     // "True"/"False" as stored; reading also accepts "-1"/"0"/"1" and any case.
     static bool getBool(const QString& app, const QString& section, const QString& key, bool defaultValue);
-    static void saveBool(const QString& app, const QString& section, const QString& key, bool value); // as save()
+    // Throws as save() does.
+    static void saveBool(const QString& app, const QString& section, const QString& key, bool value);
 
     // The folder holding the INI files: the organisation's folder under the settings root.
     static QString folder();

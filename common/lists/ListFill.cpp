@@ -71,8 +71,11 @@ bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao)
             skipOnFailure([&] { item->setText(0, defaultText(first, fields.value(0).kind)); }); // see above
             if (tagHuHao && huHao >= 0)
                 skipOnFailure([&] { item->setData(0, kItemTagRole, rs.value(huHao)); }); // see above
-            for (int c = 1; c < shown.size(); ++c) // a cell without a text stays empty
-                skipOnFailure([&] { item->setText(c, cellText(rs.value(shown[c]), fields[shown[c]], editionWords().fill)); });
+            for (int c = 1; c < shown.size(); ++c) { // a cell without a text stays empty
+                skipOnFailure([&] {
+                    item->setText(c, cellText(rs.value(shown[c]), fields[shown[c]], editionWords().fill));
+                });
+            }
             if (batch.size() >= 250)
                 flush();
             // Moving the bar repaints the window, which costs far more than a row: it moves, and the

@@ -207,7 +207,8 @@ void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
     counter_ = counter + 1;
     txtGongdanBanHao->setText(number);
     bookmark_ = number;
-    trapped([&] { Settings::save(kAppName, kSection, kCounterKey, number); }); // told, the order stays stored
+    // A counter the store does not keep is told; the order stays stored.
+    trapped([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
     setWindowTitle(QStringLiteral("已保存单据!"));
 }
 

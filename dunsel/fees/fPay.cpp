@@ -780,7 +780,8 @@ bool fPay::record() {
         colour();
     }
     if (keepCounter)
-        trapped([&] { saveReceiptCounter(r.counter, sheet_.counter().width); }); // told, the payment stays stored
+        // A counter the store does not keep is told; the payment stays stored.
+        trapped([&] { saveReceiptCounter(r.counter, sheet_.counter().width); });
     cmdPay->setEnabled(false);
     return true;
 }

@@ -60,7 +60,9 @@ void fEnter::doLoadDATA() {
             return;
         }
         // A name the store does not keep is told; the next attempt reads the setting as it is.
-        trapped([&] { Settings::save(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"), *answer); });
+        trapped([&] {
+            Settings::save(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"), *answer);
+        });
     }
 }
 

@@ -38,11 +38,13 @@ TEST(Settings, AValueTheFileDoesNotTakeIsAnErrorNamingTheKey)
     Settings::setFolder(root.path());
     ASSERT_TRUE(QDir().mkpath(Settings::fileOf(tv::kAppName)));
     try {
-        Settings::save(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"), QStringLiteral("00042"));
+        Settings::save(tv::kAppName, QStringLiteral("System"), QStringLiteral("PayNumStart"),
+                       QStringLiteral("00042"));
         ADD_FAILURE() << "stored";
     } catch (const tv::AppError& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("PayNumStart"))) << e.description().toStdString();
     }
-    EXPECT_THROW(Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), true), tv::AppError);
+    EXPECT_THROW(Settings::saveBool(tv::kAppName, QStringLiteral("System"), QStringLiteral("UseDate"), true),
+                 tv::AppError);
     Settings::setFolder(before);
 }

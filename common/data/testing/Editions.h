@@ -84,7 +84,8 @@ protected:
     // Runs `run` once under each failure a clerk can meet reading `table` through `waiter` in this
     // case: another desk holding the table (the whole file on a local database), and on the
     // PostgreSQL server the server gone. `run` gets the text the error box begins with.
-    void underEachFailure(const QString& table, tv::Db& waiter, const std::function<void(const QString& says)>& run)
+    void underEachFailure(const QString& table, tv::Db& waiter,
+                          const std::function<void(const QString& says)>& run)
     {
         {
             SCOPED_TRACE("another desk holds " + table.toStdString());

@@ -175,7 +175,8 @@ TEST_P(SearchWindowsTest, SubscribersThatCannotBeReadAreToldAsSuchAndNoPartIsLis
         setListStatus(QStringLiteral("别的"));
         SubscriberListWindow* w = open(false);
         ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
-        EXPECT_TRUE(tvtest::dialogs().messages()[0].startsWith(says)) << tvtest::dialogs().messages()[0].toStdString();
+        EXPECT_TRUE(tvtest::dialogs().messages()[0].startsWith(says))
+            << tvtest::dialogs().messages()[0].toStdString();
         EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
         EXPECT_NE(status(), QStringLiteral("就绪"));
         delete w;
@@ -192,7 +193,8 @@ TEST_P(SearchWindowsTest, SubscribersThatCannotBeReadAreToldAsSuchAndNoPartIsLis
         serverStatus_.clear();
         w->cmdNext_Click();
         ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
-        EXPECT_TRUE(tvtest::dialogs().messages()[0].startsWith(says)) << tvtest::dialogs().messages()[0].toStdString();
+        EXPECT_TRUE(tvtest::dialogs().messages()[0].startsWith(says))
+            << tvtest::dialogs().messages()[0].toStdString();
         EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
         EXPECT_NE(status(), QStringLiteral("就绪"));
         w->cmdPrvou_Click(); // back where it was

@@ -207,7 +207,8 @@ TEST_F(PayWindow, AReceiptCounterTheStoreDoesNotKeepIsToldAndThePaymentStaysStor
     EXPECT_EQ(charges(), 1);
     const QStringList shown = dialogs().messages();
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_TRUE(shown[1].contains(QStringLiteral("PayNumStart")) && shown[1].contains(QStringLiteral("无法写入文件")))
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("PayNumStart")) &&
+                shown[1].contains(QStringLiteral("无法写入文件")))
         << shown[1].toStdString();
     EXPECT_EQ(shown[2], QStringLiteral("收费记录已被系统保存!打印收费记录吗?"));
 }

@@ -125,7 +125,8 @@ TEST_P(fPayTest, AReceiptCounterTheStoreDoesNotKeepIsToldAndTheChargeStaysStored
     EXPECT_EQ(chargeCount(db(), "000101"), 1);
     const QStringList shown = tvtest::dialogs().messages();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("PayNumStart")) && shown[0].contains(QStringLiteral("无法写入文件")))
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("PayNumStart")) &&
+                shown[0].contains(QStringLiteral("无法写入文件")))
         << shown[0].toStdString();
     EXPECT_EQ(shown[1], QStringLiteral("收费记录已被系统保存!打印收费记录吗?"));
 }
