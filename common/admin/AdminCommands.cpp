@@ -39,30 +39,28 @@ bool operatorsMayOpen() {
 void showOperatorLog() {
     if (!adminOnly())
         return;
+    // The log grows with every day's work: it is counted and read a page at a time. A log that
+    // cannot be read is told as such, never shown as an empty one.
+    std::shared_ptr<ListSource> source;
+    try {
+        source = querySource(Db::required(Shared::cnn.get()), operatorLogSql());
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return;
+    }
     fPView* v = nullptr;
-    skipOnFailure([&] {
+    skipOnFailure([&] { // the viewer's own steps: the log was read, a step that fails is passed over
         v = &fPView::instance();
         v->showViewer();
     });
     if (!v)
         return;
-    // The log grows with every day's work: it is counted and read a page at a time.
-    std::shared_ptr<ListSource> source;
-    skipOnFailure([&] {
-        if (Shared::cnn)
-            source = querySource(*Shared::cnn, operatorLogSql());
-    });
     // Every column visible.
-    skipOnFailure([&] { Shared::bFieldHide.assign(size_t((source ? source->fields().size() : 0) + 2), false); });
+    skipOnFailure([&] { Shared::bFieldHide.assign(size_t(source->fields().size() + 2), false); });
     // Named before it is filled: the count line takes the title the viewer has then.
     skipOnFailure([&] { v->setStitle(QStringLiteral("上机日志")); });
-    skipOnFailure([&] {
-        if (source)
-            v->doFill(source);
-        else
-            v->doFill(true, ListTable{});
-    });
-    skipOnFailure([&] { v->setFocus(); });
+    skipOnFailure([&] { v->doFill(source); }); // a page that cannot be read is shown by the viewer itself
+    skipOnFailure([&] { v->setFocus(); }); // focus only
 }
 
 void deleteOperatorLog() {

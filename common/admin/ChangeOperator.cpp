@@ -64,7 +64,10 @@ ChangeOperatorDialog::ChangeOperatorDialog(const OperatorEdition& edition, QWidg
         // Operators added at another workstation are listed too.
         rs.requery();
         FillComboFromRecordset(rs, CboCaoYuoYuan, QStringLiteral("Name"));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The operators cannot be read now: the list stays empty and the clerk is told why.
+        CboCaoYuoYuan->clear();
+        ShowError(e);
     }
     CboCaoYuoYuan->setCurrentIndex(-1);
 }
@@ -75,9 +78,13 @@ void ChangeOperatorDialog::CboCaoYuoYuan_Click() {
         return;
     bool found = false;
     try {
-        RecordSet& rs = sysUserRecordset();
-        found = rs.recordCount() > 0 && rs.findFirst(QStringLiteral("Name"), name);
-    } catch (...) {
+        // His row as stored now: one deleted at another desk is not offered.
+        found = sysUserRecordset().rereadRow(QStringLiteral("Name"), name);
+    } catch (const std::exception& e) {
+        // Not known to be gone: the lookup failed, and that is what the clerk is told.
+        CmdOk->setEnabled(false);
+        ShowError(e);
+        return;
     }
     CmdOk->setEnabled(found);
     if (!found)
@@ -91,8 +98,12 @@ void ChangeOperatorDialog::CmdOk_Click() {
     bool ok = false;
     try {
         // The stored password as it is now, not as the list was read.
-        ok = Shared::cnn && password::checkOperator(*Shared::cnn, name, TxtId->text());
-    } catch (...) {
+        ok = password::checkOperator(Db::required(Shared::cnn.get()), name, TxtId->text());
+    } catch (const std::exception& e) {
+        // The check did not run: the password is not called wrong, and nobody takes over.
+        ShowError(e);
+        TxtId->setFocus();
+        return;
     }
     if (!ok) {
         msgBox(QStringLiteral("口令不正确!"), Buttons::OK, Icon::Exclamation);

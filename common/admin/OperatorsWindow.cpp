@@ -117,10 +117,14 @@ OperatorsWindow::OperatorsWindow(const OperatorEdition& edition, QWidget* parent
     connect(cmdClose, &QPushButton::clicked, this, &OperatorsWindow::cmdClose_Click);
 
     Shared::iOpenForms += 1;
-    // Operators added at another workstation appear too.
+    // Operators added at another workstation appear too. When the operators cannot be read now
+    // the clerk is told so, and no list is offered in their place.
     try {
         sysUserRecordset().requery();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        showNoRights();
+        ShowError(e);
+        return;
     }
     fillList();
 }
@@ -168,6 +172,13 @@ void OperatorsWindow::showRights() {
                 r.box->setEnabled(false);
 }
 
+void OperatorsWindow::showNoRights() {
+    for (const Right& r : rights_) {
+        r.box->setChecked(false);
+        r.box->setEnabled(false);
+    }
+}
+
 void OperatorsWindow::rightClicked(const QString& column, bool on) {
     try {
         RecordSet& rs = sysUserRecordset();
@@ -194,12 +205,18 @@ void OperatorsWindow::cboSysUser_Click() {
         return;
     bool found = false;
     try {
-        found = findOperator(sysUserRecordset(), name);
-    } catch (...) {
+        // His row as stored now: one deleted at another desk is named so.
+        found = sysUserRecordset().rereadRow(kName, name);
+    } catch (const std::exception& e) {
+        // Not known to be deleted: the lookup failed, and that is what the clerk is told.
+        cmdDel->setEnabled(false);
+        showNoRights();
+        ShowError(e);
+        return;
     }
     if (!found) {
         cmdDel->setEnabled(false);
-        showRights();
+        showNoRights();
         beep();
         msgBox(QStringLiteral("该操作员已被删除!"), Buttons::OK, Icon::Critical);
         return;
@@ -223,7 +240,11 @@ void OperatorsWindow::cmdDel_Click() {
         RecordSet& rs = sysUserRecordset();
         if (!name.isEmpty() && findOperator(rs, name))
             rs.remove();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Not deleted: the clerk is told why, and the operator stays chosen with his rights shown.
+        ShowError(e);
+        showRights();
+        return;
     }
     fillList();
 }

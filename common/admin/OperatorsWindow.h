@@ -79,6 +79,8 @@ protected:
 
 private:
     void fillList();
+    // No operator's rights: every box clear and disabled (the recordset is not moved).
+    void showNoRights();
     bool mayClose();
     void rightClicked(const QString& column, bool on);
 

@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "Dialogs.h"
 #include "HelpFile.h"
+#include "NumberCounter.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "Settings.h"
@@ -41,10 +42,11 @@ QString stateText(const QCheckBox* b) {
 namespace settingcheck {
 
 std::optional<QString> counter(const QString& typed) {
-    // The rule the counters' readers hold to: a plain number of 1 to 18 digits.
+    // The rule the counters' reader holds to: a plain number of 1 to 18 digits, at most the
+    // bound it shares with the reader.
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
     const QString t = typed.trimmed();
-    if (!digits.match(t).hasMatch())
+    if (!digits.match(t).hasMatch() || t.toLongLong() > kMaxCounterSetting)
         return std::nullopt;
     return t;
 }
@@ -287,26 +289,32 @@ bool SettingWindow::SaveSet() {
             return refuse(tab, box, *refused);
     const std::optional<QString> payNum = settingcheck::counter(txtPayNumStart->text());
     if (!payNum)
-        return refuse(1, txtPayNumStart, QStringLiteral("“收费编号始于”必须是1到18位数字！"));
+        return refuse(1, txtPayNumStart, QStringLiteral("“收费编号始于”必须是0到%1的数字！").arg(kMaxCounterSetting));
     const std::optional<QString> day = settingcheck::day(txtDate->text(), edition_.firstDay);
     if (!day)
         return refuse(1, txtDate,
                       QStringLiteral("“新开户当月超出…天免交当月费用”的天数必须是%1到31的整数！").arg(edition_.firstDay));
     const std::optional<QString> workNum = settingcheck::counter(txtPaigondDanBanHao->text());
     if (!workNum)
-        return refuse(2, txtPaigondDanBanHao, QStringLiteral("“工程申请表编号始于”必须是1到18位数字！"));
-    if (!storeOwn())
+        return refuse(2, txtPaigondDanBanHao,
+                      QStringLiteral("“工程申请表编号始于”必须是0到%1的数字！").arg(kMaxCounterSetting));
+    // A setting the store does not take is told as such; the window stays open and logs nothing.
+    try {
+        if (!storeOwn())
+            return false;
+        storeSetting("Title", txtTitle->text());
+        storeSetting("BeiZhu", txtBeiZhu->text());
+        storeSetting("ReReadMony", stateText(cekReMony));
+        storeSetting("MoneyEdit", stateText(cekMoneyEdit));
+        storeSetting("PayNumStart", *payNum);
+        storeSetting("UseDate", stateText(CekCancelDate));
+        storeSetting("PaiGongDanNum", *workNum);
+        storeSetting("XueNaJing", stateText(cekXueNaJing));
+        storeSetting("CalcDate", *day);
+    } catch (const std::exception& e) {
+        ShowError(e);
         return false;
-
-    storeSetting("Title", txtTitle->text());
-    storeSetting("BeiZhu", txtBeiZhu->text());
-    storeSetting("ReReadMony", stateText(cekReMony));
-    storeSetting("MoneyEdit", stateText(cekMoneyEdit));
-    storeSetting("PayNumStart", *payNum);
-    storeSetting("UseDate", stateText(CekCancelDate));
-    storeSetting("PaiGongDanNum", *workNum);
-    storeSetting("XueNaJing", stateText(cekXueNaJing));
-    storeSetting("CalcDate", *day);
+    }
     WriteLog(QStringLiteral("系统设置"), true);
     return true;
 }

@@ -6,8 +6,8 @@
 // liushuihao of the System row, and the checked saving of the settings.
 //
 // Every typed value is checked before anything is stored: the receipt and work-order counters are
-// 1 to 18 digits, the free-month day a whole number within the edition's range. A refused value
-// is named in a message and focused, and nothing at all is written.
+// numbers the counters' reader takes, the free-month day a whole number within the edition's
+// range. A refused value is named in a message and focused, and nothing at all is written.
 //
 // Each edition's fSetting derives from it: it hands in its defaults and texts, adds the rows of
 // its own to the pages (the hooks below), checks and stores what only it has, and its constructor
@@ -33,7 +33,8 @@ class RecordSet;
 // The checks of the typed settings; each returns the text to store (blanks around dropped) or
 // nothing when the text is refused.
 namespace settingcheck {
-// A counter the windows advance (PayNumStart, PaiGongDanNum): 1 to 18 digits.
+// A counter the windows advance (PayNumStart, PaiGongDanNum): 1 to 18 digits, at most
+// kMaxCounterSetting, as readCounter takes it.
 std::optional<QString> counter(const QString& typed);
 // The free-month day (CalcDate): a whole number from `first` to 31.
 std::optional<QString> day(const QString& typed, int first);
@@ -60,8 +61,9 @@ public:
 
     // Loads the controls from the stored settings and the System row.
     virtual void GetSet();
-    // Checks every typed value, then stores the settings and logs "系统设置"; false (the refused
-    // field named and focused, or the failure shown, and nothing stored) otherwise.
+    // Checks every typed value, then stores the settings and logs "系统设置"; false otherwise: a
+    // refused field is named and focused and nothing is stored, a store that failed is shown and
+    // nothing is logged.
     virtual bool SaveSet();
 
     QTabBar* tbsOptions = nullptr;
@@ -117,6 +119,7 @@ protected:
     static QCheckBox* checkBox(QWidget* page, const char* name, const QString& caption);
     // The stored setting `key` of section "System", or `def` when it is not stored.
     static QString setting(const char* key, const QString& def);
+    // Stores it; AppError when the settings file does not take it.
     static void storeSetting(const char* key, const QString& value);
     // The System row, opened on first use and placed on its record.
     static RecordSet& systemRow();

@@ -157,8 +157,12 @@ void LoginWindow::reject() {
 
 void LoginWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     // Cleared before the data is opened again, so it stays cleared even when the clerk then
-    // gives up.
-    Settings::save(kAppName, QStringLiteral("App"), QStringLiteral("DataPath"), QString());
+    // gives up. A path the store does not clear is told, and the data is not looked for again.
+    const bool cleared = trapped([] {
+        Settings::save(kAppName, QStringLiteral("App"), QStringLiteral("DataPath"), QString());
+    });
+    if (!cleared)
+        return QDialog::mouseDoubleClickEvent(event);
     doLoadDATA();
     QDialog::mouseDoubleClickEvent(event);
 }

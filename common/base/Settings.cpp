@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "AppError.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -28,6 +30,15 @@ QString storedSection(QSettings& s, const QString& section)
         if (g.compare(section, Qt::CaseInsensitive) == 0)
             return g;
     return section;
+}
+
+// A write the file did not take: told with the key and the file, never passed over.
+void requireWritten(QSettings& s, const QString& key)
+{
+    if (s.status() == QSettings::NoError)
+        return;
+    throw AppError(ErrNo::Generic, QStringLiteral("设置 %1 无法写入文件“%2”，请检查该文件及其文件夹是否可写。")
+                                       .arg(key, QDir::toNativeSeparators(s.fileName())));
 }
 
 // INI keys and groups must not contain separators that QSettings interprets.
@@ -78,13 +89,16 @@ void Settings::save(const QString& app, const QString& section, const QString& k
     QSettings s(fileOf(app), QSettings::IniFormat);
     s.setValue(keyPath(s, section, key), value);
     s.sync();
+    requireWritten(s, key);
 }
 
 void Settings::remove(const QString& app, const QString& section, const QString& key)
 {
+    QDir().mkpath(folder());
     QSettings s(fileOf(app), QSettings::IniFormat);
     s.remove(keyPath(s, section, key));
     s.sync();
+    requireWritten(s, key);
 }
 
 bool Settings::getBool(const QString& app, const QString& section, const QString& key, bool defaultValue)

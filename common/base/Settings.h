@@ -14,11 +14,13 @@ class TVBASE_EXPORT Settings {
 public:
     static QString get(const QString& app, const QString& section, const QString& key,
                        const QString& defaultValue = QString());
+    // Both throw AppError (naming the key and the file) when the file could not be written.
     static void save(const QString& app, const QString& section, const QString& key, const QString& value);
     static void remove(const QString& app, const QString& section, const QString& key);
 
     // "True"/"False" as stored; reading also accepts "-1"/"0"/"1" and any case.
     static bool getBool(const QString& app, const QString& section, const QString& key, bool defaultValue);
+    // Throws as save() does.
     static void saveBool(const QString& app, const QString& section, const QString& key, bool value);
 
     // The folder holding the INI files: the organisation's folder under the settings root.

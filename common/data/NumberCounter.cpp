@@ -40,11 +40,11 @@ qint64 readCounter(const QString& app, const QString& section, const QString& ke
 {
     const QString text = Settings::get(app, section, key, defaultText);
     const QString t = text.trimmed();
-    if (!allDigits(t) || t.size() > kMaxDigits)
+    if (!allDigits(t) || t.size() > kMaxDigits || t.toLongLong() > kMaxCounterSetting)
         throw AppError(ErrNo::Generic,
-                       QStringLiteral("设置 %1 的值“%2”不是 1 到 %3 位的数字，请在系统设置中改正。")
+                       QStringLiteral("设置 %1 的值“%2”不是 0 到 %3 的数字，请在系统设置中改正。")
                            .arg(key, text)
-                           .arg(kMaxDigits));
+                           .arg(kMaxCounterSetting));
     return t.toLongLong();
 }
 

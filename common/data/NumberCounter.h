@@ -17,10 +17,13 @@ class Db;
 
 // The largest counter the helpers handle: 18 digits, so the next number never overflows.
 constexpr qint64 kMaxCounter = 999999999999999999LL;
+// The largest a counter setting may hold, for the settings check and readCounter alike: it is the
+// last number used, so the next one is still one the helpers handle.
+constexpr qint64 kMaxCounterSetting = kMaxCounter - 1;
 
 // Reads the counter setting app/section/key (defaultText when it is not set). Throws AppError
-// (ErrNo::Generic) whose description names the setting when its text is not a plain number of
-// 1 to 18 digits (blanks around it are allowed).
+// (ErrNo::Generic) whose description names the setting when its text is not a plain number from 0
+// to kMaxCounterSetting (leading zeros and blanks around it are allowed).
 TVDATA_EXPORT qint64 readCounter(const QString& app, const QString& section, const QString& key,
                                  const QString& defaultText);
 

@@ -306,7 +306,12 @@ void fPrint::setupClicked()
 
 void fPrint::closeEvent(QCloseEvent* e)
 {
-    SaveSet();
+    // The layout the store does not take is told; the window closes all the same.
+    try {
+        SaveSet();
+    } catch (const AppError& err) {
+        msgBox(err.description(), Buttons::OK, Icon::Critical);
+    }
     e->accept();
 }
 

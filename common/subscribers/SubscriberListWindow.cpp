@@ -131,10 +131,12 @@ void SubscriberListWindow::load()
         counted_ = true;
     });
     sngPageSize = 100;
-    skipOnFailure([this] { doFill(); });
-    skipOnFailure([this] { itmCurrent = Lvw->topLevelItem(0); });
-    if (says)
-        skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); });
+    // Subscribers that cannot be counted or read are told as such; the status does not call a
+    // list that failed ready.
+    const bool filled = trapped([this] { doFill(); });
+    skipOnFailure([this] { itmCurrent = Lvw->topLevelItem(0); }); // the list's own first row, if any
+    if (says && filled)
+        skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); }); // a status text only
 }
 
 void SubscriberListWindow::doFill()
@@ -160,7 +162,8 @@ void SubscriberListWindow::doListFill()
     WaitCursor wait;
     trapped([this] { buildColumns(); });
     trapped([this] { rUser->moveFirst(); });
-    trapped([this] { cmdNext_Click(); });
+    // A page that cannot be read goes to the caller.
+    showNextPage();
 }
 
 void SubscriberListWindow::buildColumns()
@@ -178,6 +181,8 @@ void SubscriberListWindow::buildColumns()
 
 void SubscriberListWindow::fillRow(QTreeWidgetItem* item, const CellWords& words)
 {
+    // The row is read from the data here; a row that cannot be read ends the page.
+    rUser->value(0);
     skipOnFailure([&] { item->setText(0, defaultText(rUser->value(0), rUser->fieldKind(rUser->fieldName(0)))); });
     skipOnFailure([&] {
         const UserRowStatus s = edition_.rowStatus(*rUser);
@@ -223,16 +228,27 @@ void SubscriberListWindow::DoFillContent()
         keepHeadingOrder(Lvw);
         fitColumns(Lvw);
     };
+    // The rows that cannot be read end the page with the failure: none of the page is shown.
+    auto failed = [&] {
+        qDeleteAll(rows);
+        if (prb)
+            skipOnFailure([&] { prb->setVisible(false); }); // the bar only
+    };
     for (int i = 1; i <= n; ++i) {
         auto* item = new QTreeWidgetItem;
-        fillRow(item, words);
         rows << item;
-        if (prb)
-            skipOnFailure([&] { prb->setValue(int(i * stepSize)); });
-        skipOnFailure([&] { rUser->moveNext(); });
-        sngPageRows += 1;
         bool atEnd = true;
-        skipOnFailure([&] { atEnd = rUser->eof(); });
+        try {
+            fillRow(item, words);
+            if (prb)
+                skipOnFailure([&] { prb->setValue(int(i * stepSize)); }); // the bar only
+            skipOnFailure([&] { rUser->moveNext(); }); // past the end it stays there
+            sngPageRows += 1;
+            atEnd = rUser->eof();
+        } catch (...) {
+            failed();
+            throw;
+        }
         if (atEnd) {
             finish();
             skipOnFailure([&] { rUser->moveLast(); });
@@ -252,17 +268,20 @@ void SubscriberListWindow::DoFillContent()
     cmdNext->setEnabled(true);
 }
 
+void SubscriberListWindow::showNextPage()
+{
+    if (!rUser)
+        return;
+    Lvw->clear();
+    itmCurrent = nullptr;
+    DoFillContent();
+    if (rUser->absolutePosition() + 1 > sngPageSize)
+        cmdPrvou->setEnabled(true);
+}
+
 void SubscriberListWindow::cmdNext_Click()
 {
-    trapped([this] {
-        if (!rUser)
-            return;
-        Lvw->clear();
-        itmCurrent = nullptr;
-        DoFillContent();
-        if (rUser->absolutePosition() + 1 > sngPageSize)
-            cmdPrvou->setEnabled(true);
-    });
+    trapped([this] { showNextPage(); });
 }
 
 void SubscriberListWindow::cmdPrvou_Click()
@@ -296,7 +315,7 @@ void SubscriberListWindow::cmdAll_Click()
         return;
     sngPageSize = count;
     trapped([this] { rUser->moveFirst(); });
-    trapped([this] { cmdNext_Click(); });
+    cmdNext_Click();
 }
 
 void SubscriberListWindow::cmdListCount_Click()
@@ -335,7 +354,7 @@ void SubscriberListWindow::cmdToLst_Click()
     trapped([this] {
         sToListFrom() = QStringLiteral("User");
         fToList::setUserList([this] { return rUser ? rUser->fieldNames() : QStringList(); },
-                             [this] { doListFill(); });
+                             [this] { trapped([this] { doListFill(); }); });
         fToList::open(true);
     });
 }

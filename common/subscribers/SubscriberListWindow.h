@@ -64,6 +64,8 @@ public:
     double sngPageRows = 0; // the records the last page fill moved past
     QTreeWidgetItem* itmCurrent = nullptr;
 
+    // The three fills throw AppError when the subscribers cannot be counted or a page of them
+    // read; the list then shows none of that page.
     void doFill();
     void doListFill();
     void DoFillContent();
@@ -132,6 +134,8 @@ protected:
 
 private:
     void buildColumns();
+    // The next page of the subscribers in place of the list (what 下一页 does, without its trap).
+    void showNextPage();
     void fillRow(QTreeWidgetItem* item, const CellWords& words);
     Edition edition_;
     bool counted_ = false;

@@ -266,9 +266,15 @@ std::optional<QString> QtDialogs::inputSecret(const QString& prompt, const QStri
 
 QString saveProposal(const QString& proposed)
 {
-    if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute())
-        return proposed;
     const QString folder = lastSaveFolder().isEmpty() ? QDir::homePath() : lastSaveFolder();
+    if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute()) {
+        // The program's own folder holds its files, not the clerk's: a name proposed there (as
+        // the export proposes its file) keeps its name and goes to the folder last used.
+        const QFileInfo at(proposed);
+        if (QDir(at.absolutePath()) != QDir(QCoreApplication::applicationDirPath()))
+            return proposed;
+        return at.fileName().isEmpty() ? folder : QDir(folder).filePath(at.fileName());
+    }
     return proposed.isEmpty() ? folder : QDir(folder).filePath(proposed);
 }
 

@@ -71,7 +71,8 @@ TVWIDGETS_EXPORT void beep();
 
 // Where a save dialog opens: a bare or relative file name goes into the folder of the last file
 // chosen in a save dialog of this run (the user's home folder before the first), never into the
-// process's current folder; an absolute path stays as it is.
+// process's current folder; so does a name proposed in the program's own folder. Any other
+// absolute path stays as it is.
 TVWIDGETS_EXPORT QString saveProposal(const QString& proposed);
 // Remembers the folder of a path chosen in a save dialog; an empty path changes nothing.
 TVWIDGETS_EXPORT void rememberSaveFolder(const QString& path);

@@ -221,7 +221,8 @@ void WorkOrderWindow::numberStored(const QString& number, qint64 counter)
     counter_ = counter + 1;
     txtGongdanBanHao->setText(number);
     bookmark_ = number;
-    skipOnFailure([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
+    // A counter the store does not keep is told; the order stays stored.
+    trapped([&] { Settings::save(kAppName, kSection, kCounterKey, number); });
     setWindowTitle(QStringLiteral("已保存单据!"));
 }
 

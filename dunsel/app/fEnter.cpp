@@ -81,7 +81,8 @@ void fEnter::doLoadDATA() {
             description = QString::fromUtf8(e.what());
         }
         if (opened) {
-            Settings::save(kAppName, kApp, kDataPath, DesktopShared::sDataFile);
+            // The data is open; a path the store does not keep is told.
+            trapped([] { Settings::save(kAppName, kApp, kDataPath, DesktopShared::sDataFile); });
             fillOperators();
             return;
         }

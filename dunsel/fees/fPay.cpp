@@ -790,7 +790,8 @@ bool fPay::record() {
         colour();
     }
     if (keepCounter)
-        skipOnFailure([&] { saveReceiptCounter(r.counter, sheet_.counter().width); });
+        // A counter the store does not keep is told; the payment stays stored.
+        trapped([&] { saveReceiptCounter(r.counter, sheet_.counter().width); });
     cmdPay->setEnabled(false);
     return true;
 }

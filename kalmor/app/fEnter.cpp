@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "MainFrame.h"
 #include "OpenData.h"
+#include "Routines.h"
 #include "Settings.h"
 #include "ServerShared.h"
 #include "SplashWindow.h"
@@ -58,7 +59,10 @@ void fEnter::doLoadDATA() {
             giveUp();
             return;
         }
-        Settings::save(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"), *answer);
+        // A name the store does not keep is told; the next attempt reads the setting as it is.
+        trapped([&] {
+            Settings::save(kProgramApp, QStringLiteral("system"), QStringLiteral("Server"), *answer);
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "fLinkData.h"
 
+#include "Routines.h"
 #include "Settings.h"
 #include "ServerShared.h"
 #include "Shared.h"
@@ -69,7 +70,8 @@ void fLinkData::saveChoice() {
 
 void fLinkData::accept() {
     bLinkSql = optData[0]->isChecked();
-    saveChoice();
+    // The choice holds for this run even when the store does not keep it; the clerk is told.
+    trapped([this] { saveChoice(); });
     QDialog::accept();
 }
 

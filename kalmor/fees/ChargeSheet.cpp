@@ -162,7 +162,6 @@ qint64 ChargeSheet::counterToTry() const
 void ChargeSheet::stored(const Charge& c, const ChargeRequest& req, const ChargeResult& res)
 {
     receiptCounter = res.counter + 1;
-    saveReceiptCounter(receiptCounter);
     loaded->endDate = req.newEnd;
     loaded->lateFee = Money();
     // What was stored, with the texts the clerk saw beside it: the remark as typed (the stored
@@ -174,6 +173,9 @@ void ChargeSheet::stored(const Charge& c, const ChargeRequest& req, const Charge
                             .lateFee = req.lateFee.toGeneralString(), .discount = c.amounts.discount.toGeneralString(),
                             .chargeType = c.chargeType, .businessFee = c.businessFee, .opening = c.opening};
     fillReceipt(printed_);
+    // Kept last: the charge is stored and the sheet follows it even when the store does not take
+    // the counter (AppError to the caller).
+    saveReceiptCounter(receiptCounter);
 }
 
 ReceiptInput ChargeSheet::shownReceipt(const ReceiptBoxes& b, const QString& issuer) const

@@ -101,7 +101,8 @@ public:
     };
     Refusal refusal(const ChargeRequest& req, const ChargeResult& res) const;
     // The charge is stored: he is held as it left him, the counter goes on past the number used
-    // and the receipt of what was stored is kept.
+    // and the receipt of what was stored is kept. The counter is kept in the settings last; an
+    // AppError when the store does not take it.
     void stored(const Charge& c, const ChargeRequest& req, const ChargeResult& res);
     // What the window shows that a receipt of it prints, the boxes' texts as they are.
     struct ReceiptBoxes {

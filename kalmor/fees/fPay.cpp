@@ -757,7 +757,12 @@ bool fPay::record()
         return false;
     }
     showPayNum(res.receiptNo);
-    sheet_.stored(c, req, res);
+    // The charge is stored; a receipt counter the store does not keep is told.
+    try {
+        sheet_.stored(c, req, res);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
     if (res.secondRenewed)
         msgBox(QStringLiteral("成功为两位用户续费:") + txtHuHao->text() + QStringLiteral(", ") + sheet_.secondHuHao, Buttons::OK,
                Icon::Information);

@@ -498,8 +498,13 @@ void fPayFind::cmdShouFei_Click()
 
     if (!out.charged.isEmpty()) {
         // The counter is kept once, after the commit: the next charge anywhere starts beyond
-        // the numbers this batch used, the open payment window too.
-        saveReceiptCounter(out.nextCounter);
+        // the numbers this batch used, the open payment window too. A counter the store does not
+        // keep is told; the open payment window still goes on past the numbers used.
+        try {
+            saveReceiptCounter(out.nextCounter);
+        } catch (const std::exception& e) {
+            showError(e);
+        }
         if (pay_)
             pay_->takeReceiptCounter(out.nextCounter, in.today);
     }

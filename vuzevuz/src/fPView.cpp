@@ -1,5 +1,6 @@
 #include "fPView.h"
 
+#include "AppError.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "GridPrinter.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tv::vuzevuz {
 
@@ -422,20 +424,29 @@ void fPView::DoPrint(bool bShowPrv) {
     gp->PreviewMode = bShowPrv;
     gp->ReportTitle = sTitle;
     gp->SetHeadFoot(head, foot, 0, 0);
-    try {
-        gp->MakeFromList(0, 0, nullptr, 0, 0);
-    } catch (const std::exception&) {
-    }
+    // A grid that could not be built or printed is told (a print to file the clerk cancelled says
+    // nothing); nothing more is printed.
+    auto told = [gp](const std::function<void()>& step) {
+        try {
+            step();
+            return true;
+        } catch (const AppError& e) {
+            if (e.number() != ErrNo::Silent)
+                showLibraryError(e.description());
+        } catch (const std::exception& e) {
+            showLibraryError(QString::fromUtf8(e.what()));
+        }
+        delete gp;
+        return false;
+    };
+    if (!told([&] { gp->MakeFromList(0, 0, nullptr, 0, 0); }))
+        return;
     if (bShowPrv && gp->previewPending()) {
         connect(gp, &GridPrinter::previewClosed, gp, &QObject::deleteLater);
         return;
     }
-    if (!bShowPrv) {
-        try {
-            gp->PrintGrid(1);
-        } catch (const std::exception&) {
-        }
-    }
+    if (!bShowPrv && !told([&] { gp->PrintGrid(1); }))
+        return;
     delete gp;
 }
 

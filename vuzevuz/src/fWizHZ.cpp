@@ -333,8 +333,9 @@ void fWizHZ::DoAddFieldName() {
                 f->setFlags(f->flags() | Qt::ItemIsUserCheckable);
                 f->setCheckState(Qt::Unchecked);
             }
-        } catch (const AppError&) {
-            // A table that cannot be read offers no fields.
+        } catch (const AppError& e) {
+            // A table that cannot be read offers no fields, and the clerk is told which.
+            showLibraryError(e.description());
         }
     }
     filling_ = false;
@@ -363,15 +364,25 @@ Records fWizHZ::readRecords(const QString& table, const QString& sql) {
 
 void fWizHZ::setWorking(bool on) {
     busy_ = on;
-    // While the summary yields to the event loop nothing may start it again or unload the wizard.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdNav[0], cmdNav[1], cmdNav[2], cmdNav[3], CmdSql,
-                                                      LstRecord, LstField, cmdAllSel, cmdReSel})
-        w->setEnabled(!on);
+    // While the summary yields to the event loop nothing may start it again or unload the wizard;
+    // afterwards each control is as it was (the wizard stays when no summary could be made).
+    const std::initializer_list<QWidget*> controls{cmdNav[0], cmdNav[1], cmdNav[2], cmdNav[3], CmdSql,
+                                                   LstRecord, LstField, cmdAllSel, cmdReSel};
+    if (on) {
+        enabledBefore_.clear();
+        for (QWidget* w : controls)
+            enabledBefore_ << w->isEnabled();
+    }
+    int i = 0;
+    for (QWidget* w : controls) {
+        w->setEnabled(on ? false : enabledBefore_.value(i, true));
+        ++i;
+    }
 }
 
-void fWizHZ::doResult() {
+bool fWizHZ::doResult() {
     if (busy_)
-        return;
+        return false;
     WaitCursor wait;
     // The controls come back with the wizard's next loading; the guard also restores them when
     // the summary is left early.
@@ -438,8 +449,17 @@ void fWizHZ::doResult() {
         Records r;
         try {
             r = readRecords(t, queries[k].second);
-        } catch (const AppError&) {
-            // A table whose query cannot be opened adds no rows.
+        } catch (const AppError& e) {
+            // A table that cannot be read is told, and no summary is shown without it: the result
+            // window goes, the wizard stays on its last step for another try.
+            if (view)
+                view->close();
+            lblTip2->setText(QStringLiteral("正在读取表:"));
+            for (QWidget* w : std::initializer_list<QWidget*>{lblTip, lblTip2, Prb, pEach})
+                w->hide();
+            Frame1->show();
+            showLibraryError(e.description());
+            return false;
         }
         QStringList F;
         for (const QString& f : fields)
@@ -462,6 +482,7 @@ void fWizHZ::doResult() {
     Prb->setValue(Prb->maximum());
     v->show();
     v->raise();
+    return true;
 }
 
 void fWizHZ::cmdNav_Click(int Index) {
@@ -477,8 +498,9 @@ void fWizHZ::cmdNav_Click(int Index) {
         iStep_ = std::min(3, iStep_ + 1);
         break;
     case 2:
-        doResult();
-        unload();
+        // A summary that could not be made leaves the wizard as it is.
+        if (doResult())
+            unload();
         return;
     default:
         unload();

@@ -58,7 +58,9 @@ public:
     void GetSQL(const QString& sT);
     void doSel(bool bSel);
     void DoAddFieldName();
-    void doResult();
+    // Builds the summary and shows it; false (the failure shown, no summary) when a table cannot
+    // be read.
+    bool doResult();
     static bool GetField(const Records& r, const QString& sF);
     StatFlags statFlags() const;
 
@@ -95,6 +97,7 @@ private:
     bool loaded_ = false;
     bool filling_ = false;
     bool busy_ = false;
+    QList<bool> enabledBefore_; // the controls' states before the summary began
     int iStep_ = 1;
     QList<QPair<QString, QString>> cQryDef_;
     QLabel* stepLists_[4] = {};

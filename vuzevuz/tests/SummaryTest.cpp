@@ -1,5 +1,7 @@
 #include "VzFixture.h"
 
+#include "Underneath.h"
+
 #include "ClsHZ.h"
 #include "GridPrinter.h"
 #include "fFind.h"
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -215,6 +219,31 @@ TEST_F(ResultWindowTest, PrintAndPreview) {
     EXPECT_TRUE(text.contains(QStringLiteral("汇总时间:2002-10-8")));
     EXPECT_TRUE(text.contains(QStringLiteral("丙表")));
     Clock::reset();
+}
+
+// A printout that cannot be made (the file chosen for it cannot be written) is told with the
+// library's text, and nothing is claimed printed; a print to file the clerk cancels says nothing.
+TEST_F(ResultWindowTest, APrintoutThatCannotBeMadeIsTold) {
+    ModHZ::sWizErrMsg = QStringLiteral("如有问题，请与程序开发商联系!");
+    v->ListItemAdd(records({kNo}, {{QStringLiteral("1")}}), {QStringLiteral("编号")}, QStringLiteral("甲"));
+    QTemporaryDir dir;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(dir.filePath(QStringLiteral("p.pdf")));
+    fPView::printerOverride = &pdf;
+    const QString unwritable = dir.filePath(QStringLiteral("没有的文件夹/p.pdf"));
+    dialogs().file(unwritable).answer(Answer::OK);
+    v->DoPrint(false);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("打印机错误如有问题，请与程序开发商联系!")});
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    EXPECT_EQ(dialogs().shown()[1].icon, Icon::Critical);
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+    dialogs().clearShown();
+    dialogs().file(QString());
+    v->DoPrint(false);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    fPView::printerOverride = nullptr;
 }
 
 // Runs the event loop until `done` holds or five seconds have passed.
@@ -475,6 +504,69 @@ TEST_P(WizardTest, FinishLocksTheWizardWhileItWorks) {
     hz.showWiz(db(), QString(), QString());
     EXPECT_TRUE(w->cmdNav[3]->isEnabled());
     EXPECT_TRUE(w->LstRecord->isEnabled());
+}
+
+// A table that cannot be read when Finish is pressed (another desk holds it, the server is gone): the
+// clerk is told with the library's text, no summary is shown without it, and the wizard stays on its
+// last step for another try, which summarizes every table once they can be read.
+TEST_P(WizardTest, ATableThatCannotBeReadIsToldAndNoSummaryIsShownWithoutIt) {
+    ModHZ::sWizErrMsg = QStringLiteral("如有问题，请与程序开发商联系!");
+    tick(w->LstRecord, QStringLiteral("工资甲"));
+    tick(w->LstRecord, QStringLiteral("工资乙"));
+    w->cmdNav_Click(1);
+    tick(w->LstField, QStringLiteral("编号"));
+    tick(w->LstField, QStringLiteral("金额"));
+    w->cmdNav_Click(1);
+    auto finishUnder = [&](const QString& says) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages()[0].startsWith(says)) << dialogs().messages()[0].toStdString();
+        EXPECT_TRUE(dialogs().messages()[0].endsWith(ModHZ::sWizErrMsg));
+        EXPECT_EQ(dialogs().shown()[0].icon, Icon::Critical);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(fPView::existing() && fPView::existing()->isVisible());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->step(), 3);
+        EXPECT_TRUE(w->cmdNav[2]->isEnabled());
+        EXPECT_FALSE(w->cmdNav[1]->isEnabled());
+        EXPECT_TRUE(w->Frame1->isVisibleTo(w));
+    };
+    {
+        SCOPED_TRACE("another desk holds 工资乙");
+        tvtest::TableHeld held(temp().openAnother(), QStringLiteral("工资乙"), db());
+        finishUnder(isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                              : QStringLiteral("数据正被其他工作站修改，请稍后再试。"));
+    }
+    if (!isLocal()) {
+        SCOPED_TRACE("the server is gone");
+        tvtest::ServerGone gone(temp().name());
+        finishUnder(QStringLiteral("与数据库服务器“"));
+    }
+    QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    fPView* v = fPView::existing();
+    ASSERT_TRUE(v && v->isVisible());
+    EXPECT_EQ(v->Lvw->topLevelItemCount(), 5); // three rows and the average and total
+}
+
+// The field list cannot read a ticked table's fields (the file held on a local database, the server
+// gone): the clerk is told which failed.
+TEST_P(WizardTest, FieldsThatCannotBeReadAreTold) {
+    ModHZ::sWizErrMsg = QStringLiteral("如有问题，请与程序开发商联系!");
+    tick(w->LstRecord, QStringLiteral("工资乙"));
+    dialogs().answer(Answer::OK);
+    if (isLocal()) {
+        tvtest::TableHeld held(temp().openAnother(), QStringLiteral("工资乙"), db());
+        w->cmdNav_Click(1);
+    } else {
+        tvtest::ServerGone gone(temp().name());
+        w->cmdNav_Click(1);
+    }
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages()[0].endsWith(ModHZ::sWizErrMsg)) << dialogs().messages()[0].toStdString();
+    EXPECT_EQ(w->LstField->count(), 0);
 }
 
 } // namespace

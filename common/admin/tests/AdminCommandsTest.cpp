@@ -10,9 +10,14 @@
 #include "RegisterAdmin.h"
 #include "RecordSet.h"
 #include "Routines.h"
+#include "Settings.h"
+#include "SettingWindow.h"
+#include "UnwritableSettings.h"
 #include "Shared.h"
 #include "fPView.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 using namespace tv;
@@ -89,6 +94,25 @@ TEST_P(AdminCommandsTest, OnlyTheAdministratorSeesOrEmptiesTheLog) {
     EXPECT_EQ(fPView::instance().Lvw->topLevelItemCount(), 1);
 }
 
+// A log that cannot be read (another desk holds it, the server is gone) is told as such, never
+// shown as an empty one.
+TEST_P(AdminCommandsTest, ALogThatCannotBeReadIsToldAsSuchNotShownEmpty) {
+    WriteLog(QStringLiteral("登录"), true);
+    underEachFailure(QStringLiteral("上机日志"), *Shared::cnn, [&](const QString& says) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        showOperatorLog();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages()[0].startsWith(says)) << dialogs().messages()[0].toStdString();
+        EXPECT_FALSE(fPView::exists());
+    });
+    EXPECT_EQ(logRows().size(), 1u);
+    // Readable again: the log is shown.
+    showOperatorLog();
+    ASSERT_TRUE(fPView::exists());
+    EXPECT_EQ(fPView::instance().Lvw->topLevelItemCount(), 1);
+}
+
 // Emptied by the administrator, the log keeps one row: his "删除上机日志". An empty log stays empty;
 // anyone else is refused and the log stays as it is.
 TEST_P(AdminCommandsTest, EmptyingTheLogLeavesOneRowOfItAndIsTheAdministratorsOnly) {
@@ -160,6 +184,32 @@ TEST_P(AdminCommandsTest, SettingsNeedTheirRight) {
     EXPECT_EQ(dialogs().messages(),
               QStringList{QStringLiteral("对不起，您无'系统设置'权限!请通过管理员为您设置该权限!")});
     EXPECT_TRUE(logRows().empty());
+}
+
+// Settings the store does not take (the settings file cannot be written: a folder stands in its
+// place): the clerk is told which, the window stays open, nothing is logged and no change is said
+// to be made.
+TEST_P(AdminCommandsTest, SettingsTheStoreDoesNotTakeAreToldAndNothingIsClaimed) {
+    tvtest::UnwritableSettings unwritable;
+    bool stayed = false;
+    onModal([&](QDialog& d) {
+        auto& w = static_cast<SettingWindow&>(d);
+        w.show();
+        w.txtTitle->setText(QStringLiteral("新标题"));
+        dialogs().answer(Answer::OK);
+        w.cmdOk->click();
+        stayed = w.isVisible();
+        w.cmdCancel->click();
+    });
+    openSettings();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages()[0].startsWith(QStringLiteral("设置 ")))
+        << dialogs().messages()[0].toStdString();
+    EXPECT_TRUE(dialogs().messages()[0].contains(QStringLiteral("无法写入文件")))
+        << dialogs().messages()[0].toStdString();
+    EXPECT_TRUE(logRows().empty());
+    EXPECT_EQ(Shared::iOpenForms, 0);
 }
 
 // The new password is asked twice and stored by the password rule, exactly as typed; an empty one

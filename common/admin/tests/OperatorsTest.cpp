@@ -337,6 +337,60 @@ TEST_P(OperatorsTest, ChoosingAnOperatorGoneElsewhere) {
     EXPECT_FALSE(w->cmdDel->isEnabled());
 }
 
+// The operators cannot be read, looked up or deleted (another desk holds them, the server is
+// gone): the clerk is told what failed, nobody is called deleted, and a delete that did not happen
+// leaves the operator stored and chosen.
+TEST_P(OperatorsTest, AFailureUnderneathIsToldAsItselfAndNothingIsClaimed) {
+    addOperator(QStringLiteral("张三"), QStringLiteral("z"), rightColumns());
+    auto says = [](const QString& start) {
+        const QStringList shown = dialogs().messages();
+        EXPECT_FALSE(shown.isEmpty());
+        if (!shown.isEmpty())
+            EXPECT_TRUE(shown.back().startsWith(start)) << shown.back().toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("该操作员已被删除!")));
+    };
+    underEachFailure(QStringLiteral("SysUser"), *Shared::cnn, [&](const QString& start) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        auto opened = operatorsWindow();
+        says(start);
+        EXPECT_EQ(opened->cboSysUser->count(), 0);
+        EXPECT_FALSE(box(*opened, "cekUser")->isEnabled());
+    });
+
+    auto w = operatorsWindow();
+    underEachFailure(QStringLiteral("SysUser"), *Shared::cnn, [&](const QString& start) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        choose(w->cboSysUser, QStringLiteral("张三"));
+        says(start);
+        EXPECT_EQ(dialogs().beeps(), 0);
+        EXPECT_FALSE(w->cmdDel->isEnabled());
+        EXPECT_FALSE(box(*w, "cekUser")->isEnabled());
+    });
+
+    choose(w->cboSysUser, QStringLiteral("张三"));
+    ASSERT_TRUE(w->cmdDel->isEnabled());
+    underEachFailure(QStringLiteral("SysUser"), *Shared::cnn, [&](const QString& start) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::Yes).answer(Answer::OK);
+        w->cmdDel->click();
+        ASSERT_EQ(dialogs().messages().size(), 2);
+        EXPECT_EQ(dialogs().messages()[0], QStringLiteral("是否真的删除 '张三'?"));
+        says(start);
+        EXPECT_EQ(w->cboSysUser->currentText(), QStringLiteral("张三"));
+        EXPECT_TRUE(w->cmdDel->isEnabled());
+        EXPECT_TRUE(box(*w, "cekUser")->isChecked());
+        EXPECT_TRUE(box(*w, "cekUser")->isEnabled());
+    });
+    EXPECT_TRUE(exists(QStringLiteral("张三")));
+    // In good order again the same press deletes him.
+    dialogs().answer(Answer::Yes);
+    w->cmdDel->click();
+    EXPECT_FALSE(exists(QStringLiteral("张三")));
+    EXPECT_TRUE(w->cboSysUser->currentText().isEmpty());
+}
+
 // The desktop's boxes are its data file's right columns, each written at once when ticked.
 class DesktopOperatorsTest : public OperatorsTest {};
 
@@ -429,6 +483,52 @@ TEST_P(ChangeOperatorTest, WrongThenRightPasswordHandsOverAndTheMenuFollowsTheOp
     EXPECT_EQ(Shared::sCZYName, kAdminName);
     EXPECT_TRUE(mnuCZY->isEnabled());
     EXPECT_EQ(main->panel(3)->text(), kAdminName);
+}
+
+// The operators cannot be read, or the chosen one looked up, or his password checked (another
+// desk holds them, the server is gone): the clerk is told what failed, neither a deleted operator
+// nor a wrong password is claimed, and nobody takes over.
+TEST_P(ChangeOperatorTest, AFailureUnderneathIsToldAsItselfAndNobodyTakesOver) {
+    auto says = [](const QString& start) {
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages()[0].startsWith(start)) << dialogs().messages()[0].toStdString();
+    };
+    underEachFailure(QStringLiteral("SysUser"), *Shared::cnn, [&](const QString& start) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        auto opened = changeOperator();
+        says(start);
+        EXPECT_EQ(opened->CboCaoYuoYuan->count(), 0);
+        EXPECT_FALSE(opened->CmdOk->isEnabled());
+    });
+
+    auto d = changeOperator();
+    d->show();
+    underEachFailure(QStringLiteral("SysUser"), *Shared::cnn, [&](const QString& start) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        choose(d->CboCaoYuoYuan, QStringLiteral("张三"));
+        says(start);
+        EXPECT_FALSE(d->CmdOk->isEnabled());
+    });
+
+    choose(d->CboCaoYuoYuan, QStringLiteral("张三"));
+    ASSERT_TRUE(d->CmdOk->isEnabled());
+    d->TxtId->setText(QStringLiteral("Zs"));
+    underEachFailure(QStringLiteral("SysUser"), *Shared::cnn, [&](const QString& start) {
+        dialogs().clearShown();
+        dialogs().answer(Answer::OK);
+        d->CmdOk->click();
+        says(start);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(Shared::sCZYName, kAdminName);
+        EXPECT_EQ(main->panel(3)->text(), kAdminName);
+        EXPECT_TRUE(mnuCZY->isEnabled());
+    });
+    EXPECT_TRUE(logRows().empty());
+    // In good order again the same password hands over.
+    d->CmdOk->click();
+    EXPECT_EQ(Shared::sCZYName, QStringLiteral("张三"));
 }
 
 TEST_P(ChangeOperatorTest, CancelChangesNothing) {

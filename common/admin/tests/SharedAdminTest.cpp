@@ -5,11 +5,13 @@
 #include "ChangeOperator.h"
 #include "MainFrame.h"
 #include "Modal.h"
+#include "NumberCounter.h"
 #include "OperatorsWindow.h"
 #include "Password.h"
 #include "RecordSet.h"
 #include "Routines.h"
 #include "SettingWindow.h"
+#include "Settings.h"
 #include "Shared.h"
 #include "TestDb.h"
 
@@ -183,5 +185,33 @@ TEST_P(SharedAdminTest, HelpWithoutTheDocumentSaysSo) {
 }
 
 TV_INSTANTIATE_DB_TEST(SharedAdminTest);
+
+// The settings check and the counters' reader hold to one bound: a counter the one takes the
+// other reads, and the number after it is still one the counters handle.
+TEST(CounterBound, TheSettingsCheckAndTheReaderTakeTheSameCounters) {
+    struct Case {
+        const char* text;
+        bool taken;
+    } cases[] = {{"0", true},
+                 {"00042", true},
+                 {"999999999999999998", true},
+                 {"999999999999999999", false},
+                 {"1000000000000000000", false},
+                 {"12a", false}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(settingcheck::counter(text).has_value(), c.taken);
+        Settings::save(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), text);
+        bool read = true;
+        try {
+            readCounter(kAppName, QStringLiteral("System"), QStringLiteral("PaiGongDanNum"), QString());
+        } catch (const AppError&) {
+            read = false;
+        }
+        EXPECT_EQ(read, c.taken);
+    }
+    EXPECT_LT(kMaxCounterSetting, kMaxCounter);
+}
 
 } // namespace

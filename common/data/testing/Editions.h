@@ -10,8 +10,10 @@
 #include "Settings.h"
 #include "TestDb.h"
 #include "TestSupport.h"
+#include "Underneath.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -78,6 +80,25 @@ protected:
     }
     // The desktop's data file (desktop cases only).
     const DesktopDb& desktopDb() const { return *desktopDb_; }
+
+    // Runs `run` once under each failure a clerk can meet reading `table` through `waiter` in this
+    // case: another desk holding the table (the whole file on a local database), and on the
+    // PostgreSQL server the server gone. `run` gets the text the error box begins with.
+    void underEachFailure(const QString& table, tv::Db& waiter,
+                          const std::function<void(const QString& says)>& run)
+    {
+        {
+            SCOPED_TRACE("another desk holds " + table.toStdString());
+            TableHeld held(openAnother(), table, waiter);
+            run(GetParam().backend == tv::Backend::SQLite ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                                          : QStringLiteral("数据正被其他工作站修改，请稍后再试。"));
+        }
+        if (desktop() || GetParam().backend != tv::Backend::PostgreSQL)
+            return;
+        SCOPED_TRACE("the server is gone");
+        ServerGone gone(serverDb_->name());
+        run(QStringLiteral("与数据库服务器“"));
+    }
 
 private:
     QTemporaryDir settingsDir_;

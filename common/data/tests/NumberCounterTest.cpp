@@ -19,7 +19,7 @@ const QString kOrderNo = QStringLiteral("工单编号");
 
 class CounterSettingTest : public tvtest::DialogTest {};
 
-TEST_F(CounterSettingTest, PlainNumbersOfUpToEighteenDigitsAreRead) {
+TEST_F(CounterSettingTest, PlainNumbersUpToTheBoundAreRead) {
     struct Case {
         QString text;
         qint64 expected;
@@ -27,7 +27,7 @@ TEST_F(CounterSettingTest, PlainNumbersOfUpToEighteenDigitsAreRead) {
         {QStringLiteral("00001"), 1},
         {QStringLiteral("0"), 0},
         {QStringLiteral(" 42 "), 42},
-        {QStringLiteral("999999999999999999"), 999999999999999999LL},
+        {QStringLiteral("999999999999999998"), tv::kMaxCounterSetting},
         {QStringLiteral("000000000000000007"), 7},
     };
     for (const Case& c : cases) {
@@ -44,6 +44,7 @@ TEST_F(CounterSettingTest, PlainNumbersOfUpToEighteenDigitsAreRead) {
 TEST_F(CounterSettingTest, OtherTextsAreRefusedNamingTheSetting) {
     const QString texts[] = {
         QStringLiteral("-5"),  QStringLiteral("12a"), QStringLiteral("1234567890123456789"), // 19 digits
+        QStringLiteral("999999999999999999"), // past the bound: the number after it is none
         QStringLiteral(""),    QStringLiteral("1.5"), QStringLiteral("+3"),
         QStringLiteral("1 2"), QStringLiteral("１２"), // full-width digits
     };

@@ -1,4 +1,5 @@
 // List filling from a recordset, query display in the viewer, and the list popup commands.
+#include "Editions.h"
 #include "GridPrinter.h"
 #include "ListFill.h"
 #include "ListHost.h"
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <deque>
 
 using tvtest::dialogs;
 
@@ -172,6 +174,51 @@ TEST_P(ListFillTest, RefusedQueryShowsTheErrorBoxAndNoViewer)
 }
 
 TV_INSTANTIATE_DB_TEST(ListFillTest);
+
+// A list filled from a table read a page at a time, in either edition's data.
+class ListFillFailureTest : public tvtest::EditionTest {
+protected:
+    void setUpEdition() override { main = std::make_unique<tv::MainFrame>(); }
+    void TearDown() override
+    {
+        main.reset();
+        tvtest::EditionTest::TearDown();
+    }
+    std::unique_ptr<tv::MainFrame> main;
+};
+
+// The count, or the rows once counted, cannot be read (another desk holds the table, the server is
+// gone): the failure goes to the caller, nothing is listed and the status is not called ready.
+TEST_P(ListFillFailureTest, ACountOrRowsThatCannotBeReadGoToTheCallerAndNothingIsListed)
+{
+    for (const bool counted : {false, true}) {
+        SCOPED_TRACE(counted ? "counted before" : "counted by the fill");
+        // One recordset for each failure, opened while the data can be read.
+        std::deque<tv::RecordSet> sets;
+        for (int i = 0; i < 2; ++i) {
+            sets.push_back(tv::RecordSet::openPaged(db(), QStringLiteral("SysUser")));
+            if (counted)
+                ASSERT_EQ(sets.back().recordCount(), 1);
+        }
+        underEachFailure(QStringLiteral("SysUser"), db(), [&](const QString& says) {
+            tv::RecordSet rs = std::move(sets.front());
+            sets.pop_front();
+            QTreeWidget list;
+            tv::setStatus(QStringLiteral("别的"));
+            try {
+                tv::FillListViewFromRecordset(rs, &list, false);
+                ADD_FAILURE() << "filled";
+            } catch (const tv::AppError& e) {
+                EXPECT_TRUE(e.description().startsWith(says)) << e.description().toStdString();
+            }
+            EXPECT_EQ(list.topLevelItemCount(), 0);
+            EXPECT_EQ(list.columnCount(), 0);
+            EXPECT_EQ(tv::listStatus(), QStringLiteral("别的"));
+        });
+    }
+}
+
+TV_INSTANTIATE_EDITION_TEST(ListFillFailureTest);
 
 // A main window with a menu of its own, as each edition's has.
 class MenuFrame : public tv::MainFrame {

@@ -6,6 +6,7 @@
 #include "SystemPrinter.h"
 #include "TblPrint.h"
 #include "TestSupport.h"
+#include "UnwritableSettings.h"
 #include "fPrint.h"
 
 #include <QCheckBox>
@@ -187,6 +188,23 @@ TEST_F(PreviewTest, ASecondJobWhileOpenShowsAndSavesItsOwnLayout)
     EXPECT_EQ(stored(1, "sngTop"), "10");
     EXPECT_EQ(stored(1, "bTaoDa"), "True");
     EXPECT_EQ(stored(3, "sngTop"), "<none>"); // nothing of layout 1 went under layout 3's section
+}
+
+// A layout the store does not keep when the window closes (the settings file cannot be written: a
+// folder stands in its place) is told, and the window closes all the same.
+TEST_F(PreviewTest, ALayoutTheStoreDoesNotKeepIsToldAndTheWindowCloses)
+{
+    tv::fPrint* w = open(3, texts(12));
+    w->UpDown3->step(1);
+    tvtest::UnwritableSettings unwritable;
+    tvtest::dialogs().answer(tv::Answer::OK);
+    w->close();
+    unwritable.release();
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(tvtest::dialogs().messages()[0].contains(QStringLiteral("无法写入文件")))
+        << tvtest::dialogs().messages()[0].toStdString();
+    EXPECT_EQ(stored(3, "sngTop"), "<none>");
 }
 
 TEST_F(PreviewTest, AJobPrintedAtOnceLeavesTheOpenPreviewOnItsOwnLayout)

@@ -5,6 +5,7 @@
 #include "DesktopLists.h"
 #include "Editions.h"
 #include "ListClicks.h"
+#include "ListHost.h"
 #include "ListTable.h"
 #include "RecordSet.h"
 #include "Shared.h"
@@ -47,6 +48,7 @@ protected:
         SubscriberEnv& e = subscriberEnv();
         e.cnn = &db();
         e.showChild = [](QWidget* w) { w->show(); };
+        e.setStatus = [this](const QString& text) { serverStatus_ = text; };
     }
     void TearDown() override
     {
@@ -82,17 +84,25 @@ protected:
         t.commit();
     }
 
-    // The edition's manager as the clerk opens it, shown.
-    SubscriberListWindow* open()
+    // The edition's manager as the clerk opens it, shown. The server's register is the program's,
+    // opened at its start (here by openServerRegister, unless `openRegister`).
+    SubscriberListWindow* open(bool openRegister = true)
     {
         if (desktop()) {
             dunsel::fUser* w = dunsel::fUser::instance();
             w->show();
             return w;
         }
+        if (openRegister)
+            openServerRegister();
+        return fUser::instance();
+    }
+    void openServerRegister()
+    {
+        if (desktop())
+            return;
         users_ = std::make_unique<RecordSet>(RecordSet::openPaged(db(), QStringLiteral("用户资料")));
         subscriberEnv().rsUsers = users_.get();
-        return fUser::instance();
     }
 
     // The edition's search window, as the clerk opens it.
@@ -103,6 +113,11 @@ protected:
         return fFindUser::instance();
     }
 
+    // The connection the edition's manager reads the subscribers through.
+    Db& listReader() { return desktop() ? *Shared::cnn : db(); }
+    // The status panel's text as the edition's manager set it.
+    QString status() const { return desktop() ? listStatus() : serverStatus_; }
+
     static QStringList firstColumn(QTreeWidget* l)
     {
         QStringList out;
@@ -110,6 +125,8 @@ protected:
             out << l->topLevelItem(i)->text(0);
         return out;
     }
+
+    QString serverStatus_;
 
 private:
     std::unique_ptr<RecordSet> users_;
@@ -143,6 +160,48 @@ TEST_P(SearchWindowsTest, AColumnSortHoldsForLaterPages)
     tvtest::clickHeading(w->Lvw, 0);
     std::sort(page.begin(), page.end());
     EXPECT_EQ(firstColumn(w->Lvw), page);
+}
+
+// Subscribers that cannot be counted when the manager opens, or a page that cannot be read later
+// (another desk holds them, the server is gone): the clerk is told so, no part of a page is shown
+// as the page and the status does not call the list ready.
+TEST_P(SearchWindowsTest, SubscribersThatCannotBeReadAreToldAsSuchAndNoPartIsListed)
+{
+    addMany(250);
+    openServerRegister();
+    underEachFailure(QStringLiteral("用户资料"), listReader(), [&](const QString& says) {
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        setListStatus(QStringLiteral("别的"));
+        SubscriberListWindow* w = open(false);
+        ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+        EXPECT_TRUE(tvtest::dialogs().messages()[0].startsWith(says))
+            << tvtest::dialogs().messages()[0].toStdString();
+        EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
+        EXPECT_NE(status(), QStringLiteral("就绪"));
+        delete w;
+    });
+
+    SubscriberListWindow* w = open();
+    ASSERT_EQ(w->Lvw->topLevelItemCount(), 100);
+    w->cmdNext_Click();
+    ASSERT_EQ(w->Lvw->topLevelItemCount(), 100);
+    underEachFailure(QStringLiteral("用户资料"), listReader(), [&](const QString& says) {
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        setListStatus(QStringLiteral("别的"));
+        serverStatus_.clear();
+        w->cmdNext_Click();
+        ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+        EXPECT_TRUE(tvtest::dialogs().messages()[0].startsWith(says))
+            << tvtest::dialogs().messages()[0].toStdString();
+        EXPECT_EQ(w->Lvw->topLevelItemCount(), 0);
+        EXPECT_NE(status(), QStringLiteral("就绪"));
+        w->cmdPrvou_Click(); // back where it was
+    });
+    // Readable again: the last page comes whole.
+    w->cmdNext_Click();
+    EXPECT_EQ(w->Lvw->topLevelItemCount(), 50);
 }
 
 // A search that finds nobody says so and empties the list; 查看 stays for the last search shown.

@@ -134,6 +134,23 @@ TEST(QtSaveFile, OpensInTheFolderLastUsed)
     QDir::setCurrent(before);
 }
 
+// A name proposed in the program's own folder (the export proposes its file there) goes where a bare
+// name goes: the folder last used, else the home folder.
+TEST(QtSaveFile, ANameProposedInTheProgramsOwnFolderGoesToTheFolderLastUsed)
+{
+    const QDir own(QCoreApplication::applicationDirPath());
+    const QString name = QStringLiteral("数据汇总表");
+    EXPECT_EQ(tv::saveProposal(own.filePath(name)), QDir(tv::saveProposal(QString())).filePath(name));
+    EXPECT_NE(QDir(QFileInfo(tv::saveProposal(own.filePath(name))).absolutePath()), own);
+    QTemporaryDir used;
+    tv::rememberSaveFolder(QDir(used.path()).filePath(QStringLiteral("日报.pdf")));
+    EXPECT_EQ(tv::saveProposal(own.filePath(name) + QStringLiteral(".txt")),
+              QDir(used.path()).filePath(name + QStringLiteral(".txt")));
+    EXPECT_EQ(tv::saveProposal(own.path() + u'/'), used.path());
+    // A folder of the clerk's own stays.
+    EXPECT_EQ(tv::saveProposal(QStringLiteral("/x/y.pdf")), QStringLiteral("/x/y.pdf"));
+}
+
 // The save dialog of a caller that answers for a file that exists itself (the export refuses one,
 // the compaction asks) does not ask whether to replace it first; the plain save dialog does.
 TEST(QtSaveFile, TheDialogLeavesAFileThatExistsToTheCallerWhenAsked)

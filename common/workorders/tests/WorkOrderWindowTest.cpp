@@ -7,6 +7,7 @@
 #include "NumberCounter.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "UnwritableSettings.h"
 #include "WorkOrderContext.h"
 
 #include <QLineEdit>
@@ -329,6 +330,30 @@ TEST_P(SharedWindowTest, ANumberTakenAtAnotherDeskMovesOnToTheNextFreeOne)
         w()->cmdCancel->click();
         EXPECT_FALSE(w()->bEditing);
     }
+}
+
+// An order is stored but its number cannot be kept as the counter (the settings file cannot be
+// written: a folder stands in its place): the clerk is told, and the order stays stored.
+TEST_P(SharedWindowTest, ACounterTheStoreDoesNotKeepIsToldAndTheOrderStaysStored)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    w()->show();
+    w()->cmdNew->click();
+    w()->txtLiuShuiHao->setText(key);
+    w()->cmdNew->click();
+    ASSERT_TRUE(subscriberFound(*w()));
+    w()->cboLeiXing->setCurrentIndex(w()->cboLeiXing->findText(QStringLiteral("开户")));
+    tvtest::UnwritableSettings unwritable;
+    const int before = orders();
+    tvtest::dialogs().answer(Answer::OK).answer(Answer::No); // the failure, then no slip printed
+    for (int i = 0; i < 20 && w()->bEditing; ++i)
+        w()->cmdNew->click();
+    ASSERT_FALSE(w()->bEditing);
+    EXPECT_EQ(orders(), before + 1);
+    ASSERT_FALSE(tvtest::dialogs().messages().isEmpty());
+    const QString told = tvtest::dialogs().messages()[0];
+    EXPECT_TRUE(told.contains(QStringLiteral("PaiGongDanNum")) && told.contains(QStringLiteral("无法写入文件")))
+        << told.toStdString();
 }
 
 // Another desk stores its edit of the order while this desk edits it: this desk's 确定 is refused

@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "Shared.h"
 #include "Underneath.h"
+#include "UnwritableSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -82,6 +83,47 @@ TEST_F(Startup, WithoutDataPathTheChosenFileOpensAfterWrongThenRightPassword) {
     EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("有线电视收费管理系统"));
     EXPECT_EQ(systemValue("Month").toInt(), 311);
     EXPECT_EQ(tv::Db::readDate(systemValue("Date")), QDate(2003, 11, 13));
+}
+
+// The path of the file opened is not kept by the store (the settings file cannot be written): the
+// clerk is told once the file is open, and the start goes on.
+TEST_F(Startup, ADataPathTheStoreDoesNotKeepIsToldAndTheStartGoesOn) {
+    tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
+    UnwritableSettings unwritable;
+    dialogs()
+        .answer(Answer::OK) // where is the data file
+        .file(dataFile())
+        .type(kDataPassword)
+        .answer(Answer::OK) // the path not kept
+        .answer(Answer::Yes); // today's date
+    login(tv::kAdminName, {kAdminPassword});
+    ASSERT_TRUE(start());
+    const QStringList shown = dialogs().messages();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], kLocate);
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("DataPath")) && shown[1].contains(QStringLiteral("无法写入文件")))
+        << shown[1].toStdString();
+    EXPECT_EQ(shown[2], dateQuestion(QStringLiteral("2003年11月13日")));
+    EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
+}
+
+// A double click whose clearing of the path the store does not take (the settings file cannot be
+// written) is told, and looks for no other file: the data stays open.
+TEST_F(Startup, ADoubleClickWhosePathTheStoreDoesNotClearIsToldAndLooksForNoFile) {
+    rememberDataFile();
+    dialogs().type(kDataPassword);
+    loginWindow->doLoadDATA();
+    ASSERT_EQ(loginWindow->cboCZY->count(), 1);
+    UnwritableSettings unwritable;
+    dialogs().answer(Answer::OK);
+    QTest::mouseDClick(loginWindow.get(), Qt::LeftButton);
+    const QStringList shown = dialogs().messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("DataPath")) && shown[0].contains(QStringLiteral("无法写入文件")))
+        << shown[0].toStdString();
+    EXPECT_FALSE(mainWindow->bUnload);
+    EXPECT_NE(tv::Shared::cnn, nullptr);
+    EXPECT_EQ(loginWindow->cboCZY->count(), 1);
 }
 
 TEST_F(Startup, AFailedFileIsNotRememberedAndNoBringsTheDialogAgain) {

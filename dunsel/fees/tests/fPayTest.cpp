@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "Shared.h"
 #include "Underneath.h"
+#include "UnwritableSettings.h"
 #include "fPView.h"
 #include "fPay.h"
 #include "fPayFind.h"
@@ -190,6 +191,27 @@ TEST_F(PayWindow, TheWorkedExampleFromTheSearchToTheStoredBalance) {
     enter(w->txtMonth);
     EXPECT_TRUE(w->cmdPay->isEnabled());
     EXPECT_EQ(w->lblPayNum->text(), QStringLiteral("0000003"));
+}
+
+// A payment is stored but the receipt counter cannot be kept (the settings file cannot be written:
+// a folder stands in its place): the clerk is told, and the payment stays stored.
+TEST_F(PayWindow, AReceiptCounterTheStoreDoesNotKeepIsToldAndThePaymentStaysStored) {
+    search(QStringLiteral("A0002"));
+    ASSERT_TRUE(w->bIsFind);
+    enter(w->txtMonth);
+    enter(); // to the cash box
+    ASSERT_TRUE(w->txtJiaoLai->hasFocus());
+    tvtest::UnwritableSettings unwritable;
+    dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::No);
+    enter(w->txtJiaoLai);
+    unwritable.release();
+    EXPECT_EQ(charges(), 1);
+    const QStringList shown = dialogs().messages();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("PayNumStart")) &&
+                shown[1].contains(QStringLiteral("无法写入文件")))
+        << shown[1].toStdString();
+    EXPECT_EQ(shown[2], QStringLiteral("收费记录已被系统保存!打印收费记录吗?"));
 }
 
 TEST_F(PayWindow, TheCashHandedOverAndTheChangeStayThroughTheConfirmationAndTheSave) {

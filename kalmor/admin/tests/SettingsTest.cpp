@@ -211,7 +211,8 @@ TEST_P(SettingsTest, TypedCountersAreCheckedBeforeAnythingIsStored) {
         {true, "0000099", "0000099"}, {true, "A001", nullptr},
         // No count in range: negative, beyond every integer, written as a power.
         {true, "-5", nullptr}, {true, "99999999999999999999", nullptr}, {true, "1e300", nullptr},
-        {true, "999999999999999999", "999999999999999999"},
+        {true, "999999999999999998", "999999999999999998"}, {true, "999999999999999999", nullptr},
+        {false, "999999999999999999", nullptr},
     };
     setCounter(7);
     for (const Case& c : cases) {

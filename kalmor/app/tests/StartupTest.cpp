@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "ServerShared.h"
 #include "Shared.h"
+#include "UnwritableSettings.h"
 #include "fLinkData.h"
 
 #include "Routines.h"
@@ -64,6 +65,43 @@ TEST_F(Startup, LocalFileFirstStartLoginAndMonth) {
     EXPECT_EQ(tv::Db::readDate(systemValue("Date")), QDate(2003, 11, 13));
     EXPECT_EQ(tv::Settings::get(tv::kalmor::kProgramApp, QStringLiteral("System"), QStringLiteral("LinkData")),
               QStringLiteral("False"));
+}
+
+// The data choice and a server name typed at the prompt are not kept by the store (the program's
+// settings file cannot be written): the clerk is told each time, and the start goes on with what
+// he chose for this run.
+TEST_F(Startup, ChoicesTheStoreDoesNotKeepAreToldAndTheStartGoesOn) {
+    tv::Clock::setNow(QDateTime(QDate(2003, 11, 13), QTime(9, 0)));
+    UnwritableSettings unwritable(tv::kalmor::kProgramApp);
+    auto notKept = [](const QString& shown, const char* key) {
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(key)) && shown.contains(QStringLiteral("无法写入文件")))
+            << shown.toStdString();
+    };
+    chooseData(false);
+    login(tv::kAdminName, {kAdminPassword});
+    dialogs().answer(Answer::OK).answer(Answer::Yes);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    notKept(dialogs().messages()[0], "LinkData");
+    EXPECT_TRUE(tv::kalmor::ServerShared::bLocalDb);
+    EXPECT_EQ(tv::Shared::sCZYName, tv::kAdminName);
+}
+
+TEST_F(Startup, AServerNameTheStoreDoesNotKeepIsTold) {
+    UnwritableSettings unwritable(tv::kalmor::kProgramApp);
+    chooseData(true);
+    dialogs().answer(Answer::OK).answer(Answer::Abort); // the choice not kept, the server not reached
+    dialogs().type(QStringLiteral("127.0.0.1:2")).answer(Answer::OK);
+    chooseData(true);
+    dialogs().answer(Answer::OK).answer(Answer::Abort);
+    dialogs().cancelInput(); // give up
+    ASSERT_FALSE(start());
+    QStringList told;
+    for (const QString& m : dialogs().messages())
+        if (m.contains(QStringLiteral("无法写入文件")))
+            told << m;
+    ASSERT_EQ(told.size(), 3) << dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("Server"))) << told[1].toStdString();
 }
 
 TEST_F(Startup, OtherOperatorHasNoOperatorsMenuAndEmptyIdNeverMatches) {

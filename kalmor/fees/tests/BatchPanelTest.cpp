@@ -8,6 +8,7 @@
 #include "TextNum.h"
 #include "SystemPrinter.h"
 #include "Transaction.h"
+#include "UnwritableSettings.h"
 #include "basPrintTv.h"
 #include "fPay.h"
 #include "fPayFind.h"
@@ -143,6 +144,28 @@ TEST_P(BatchPanelTest, ChargesTheListAndPrintsTheRowsItStored)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("NO.2004010500002")));
     EXPECT_EQ(payNumStart(), QStringLiteral("3"));
     EXPECT_EQ(pay->receiptCounter(), 3);
+}
+
+// A batch is stored but the receipt counter cannot be kept (the settings file cannot be written: a
+// folder stands in its place): the clerk is told, the charges stay stored and the payment window
+// still goes on past the numbers used.
+TEST_P(BatchPanelTest, AReceiptCounterTheStoreDoesNotKeepIsToldAndTheBatchStaysStored)
+{
+    list({"000101", "000102"});
+    find.txtMonth->setText("12");
+    tvtest::UnwritableSettings unwritable;
+    tvtest::dialogs().answer(Answer::Yes).answer(Answer::OK).answer(Answer::OK).answer(Answer::No);
+    find.cmdShouFei_Click();
+    unwritable.release();
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    EXPECT_EQ(chargeCount(db(), "000102"), 1);
+    const QStringList m = tvtest::dialogs().messages();
+    ASSERT_GE(m.size(), 3);
+    EXPECT_EQ(m[0], QStringLiteral("确实要为2位用户收费吗?"));
+    EXPECT_TRUE(m[1].contains(QStringLiteral("PayNumStart")) && m[1].contains(QStringLiteral("无法写入文件")))
+        << m[1].toStdString();
+    EXPECT_TRUE(m[2].startsWith(QStringLiteral("为2位用户收费"))) << m[2].toStdString();
+    EXPECT_GE(pay->receiptCounter(), 3); // past the numbers 1 and 2 the batch used
 }
 
 TEST_P(BatchPanelTest, MonthsThatAreNotAWholeNumberFromOneAreRefused)

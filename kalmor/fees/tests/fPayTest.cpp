@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "TypedAmountCases.h"
 #include "Underneath.h"
+#include "UnwritableSettings.h"
 #include "fPay.h"
 #include "fPayFind.h"
 
@@ -111,6 +112,26 @@ protected:
     QVariantList printed;
     bool previewed = false;
 };
+
+// A charge is stored but the receipt counter cannot be kept (the settings file cannot be written:
+// a folder stands in its place): the clerk is told, and the charge stays stored.
+TEST_P(fPayTest, AReceiptCounterTheStoreDoesNotKeepIsToldAndTheChargeStaysStored)
+{
+    Settings::saveBool(kAppName, "System", "ReReadMony", false);
+    pay = std::make_unique<fPay>();
+    readyToCharge("000101");
+    tvtest::UnwritableSettings unwritable;
+    tvtest::dialogs().answer(Answer::OK).answer(Answer::No);
+    pay->cmdPay->click();
+    unwritable.release();
+    EXPECT_EQ(chargeCount(db(), "000101"), 1);
+    const QStringList shown = tvtest::dialogs().messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("PayNumStart")) &&
+                shown[0].contains(QStringLiteral("无法写入文件")))
+        << shown[0].toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("收费记录已被系统保存!打印收费记录吗?"));
+}
 
 TEST_P(fPayTest, ClerkChargesAndPrintsTheReceipt)
 {
