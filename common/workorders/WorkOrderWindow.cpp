@@ -333,7 +333,7 @@ void WorkOrderWindow::offerOrderCommands(bool haveOrder)
 void WorkOrderWindow::DoStatus(Status status)
 {
     bEditing = status != Status::Browse;
-    skipOnFailure([&] { ControlsEnabled(bEditing); });
+    skipOnFailure([&] { ControlsEnabled(bEditing); }); // only enables and colours boxes
     txtGongdanBanHao->setEnabled(!bEditing);
     if (status == Status::Browse) {
         cmdNew->setText(kBrowseNew);
@@ -350,8 +350,11 @@ void WorkOrderWindow::DoStatus(Status status)
         }
         cmdNewUser->setEnabled(true);
         cmdShouFei->setEnabled(true);
-        if (current)
+        if (current) {
+            // Only fills the boxes from the order read before (the server's read of its
+            // subscriber beside it handles its own failure).
             skipOnFailure([&] { doSplash(false); });
+        }
     } else {
         const bool adding = status == Status::Add;
         if (adding || edition_.confirmOnNewWhileEditing)

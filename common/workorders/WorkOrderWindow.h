@@ -420,19 +420,23 @@ protected:
     }
 
     // Browsing the order being edited as it is now stored, or, when another desk deleted it
-    // meanwhile, the order in its place.
+    // meanwhile, the order in its place. When the orders cannot be read the clerk is told, and
+    // the window shows no order rather than the one edited as it was read before.
     void showStoredOrder()
     {
-        skipOnFailure([&] {
-            if (!current_)
-                return;
-            auto s = store();
-            const QString number = current_->number;
-            current_ = s->order(number);
-            if (!current_)
-                current_ = inPlaceOf(*s, number);
-        });
-        skipOnFailure([&] { showRemaining(); });
+        try {
+            if (current_) {
+                auto s = store();
+                const QString number = current_->number;
+                current_ = s->order(number);
+                if (!current_)
+                    current_ = inPlaceOf(*s, number);
+            }
+        } catch (const std::exception& e) {
+            current_.reset();
+            reportFailure(e);
+        }
+        skipOnFailure([&] { showRemaining(); }); // only shows what was read above
     }
 
     // The first press of "新增 &N": a new order under the next number (the counter padded to the
@@ -440,9 +444,11 @@ protected:
     // box (Enter takes it again, typing replaces it).
     void startNewOrder()
     {
+        // The number is made from the counter in hand, the state set and the boxes emptied:
+        // nothing is read or stored, and each step carries on when the one before fails.
         skipOnFailure([&] { counterText_ = paddedNumber(counter_, int(counterText_.size())); });
-        skipOnFailure([&] { DoStatus(Status::Add); });
-        skipOnFailure([&] { doSplash(true); });
+        skipOnFailure([&] { DoStatus(Status::Add); }); // only boxes and buttons
+        skipOnFailure([&] { doSplash(true); }); // only empties the boxes
         txtGongdanBanHao->setText(counterText_);
         bookmark_ = current_ ? current_->number : QString();
         setWindowTitle(QStringLiteral("正在新增..."));
@@ -464,15 +470,21 @@ protected:
             return true;
         } catch (const SubscriberReplaced& e) {
             // He is no longer the subscriber loaded: nothing stored; the order stays open with the
-            // subscriber as the register now holds him, for the clerk to check.
+            // subscriber as the register now holds him, for the clerk to check. When the register
+            // cannot be read the clerk is told so, and nobody stays loaded.
             msgBox(e.description(), Buttons::OK, Icon::Exclamation);
-            skipOnFailure([&] {
+            try {
                 user_ = loaded ? reloaded(*loaded) : std::nullopt;
-                SplashYongHu(!user_.has_value());
-            });
+            } catch (const std::exception& failure) {
+                user_.reset();
+                reportFailure(failure);
+            }
+            // Shows him or empties his boxes; a read inside it tells its own failure.
+            skipOnFailure([&] { SplashYongHu(!user_.has_value()); });
         } catch (const OrderRefused& e) {
             // Another desk changed him since he was loaded: warned as the entry checks warn, with
-            // his state as it now stands.
+            // his state as it now stands. Should he not be read again, only the entry checks miss
+            // it: the next save reads him inside the store, which refuses the order or tells why not.
             skipOnFailure([&] {
                 if (loaded)
                     user_ = reloaded(*loaded);

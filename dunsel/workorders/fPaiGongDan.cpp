@@ -376,7 +376,14 @@ void fPaiGongDan::afterStored(const DeskOrder& typed, const StoredOrder& r, cons
 {
     numberStored(r.number, r.counter);
     txtLiuShuiHao->setText(user.serial);
-    skipOnFailure([&] { current_ = store()->order(r.number); });
+    try {
+        current_ = store()->order(r.number);
+    } catch (const std::exception& e) {
+        // Stored but not read back: the clerk is told, and no order read before is shown in its
+        // place; the boxes keep the order as it was stored from them, and what it did follows.
+        current_.reset();
+        ShowError(e);
+    }
     DoStatus(Status::Browse);
     if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？"), Buttons::YesNo, Icon::Question) == Answer::Yes)
         doPrint(false);
@@ -428,13 +435,18 @@ void fPaiGongDan::cmdCancel_Click()
 {
     if (cancelEdit())
         return;
-    skipOnFailure([&] {
-        current_.reset();
+    current_.reset();
+    try {
         if (!sBookmark.isEmpty())
             current_ = store()->order(sBookmark);
-    });
-    skipOnFailure([&] { DoStatus(Status::Browse); });
-    if (!current_)
+    } catch (const std::exception& e) {
+        // The order to go back to cannot be read: the clerk is told, and the window shows no order,
+        // nor the number of the one given up.
+        reportFailure(e);
+        txtGongdanBanHao->clear();
+    }
+    skipOnFailure([&] { DoStatus(Status::Browse); }); // only boxes and buttons
+    if (!current_) // only empties the boxes
         skipOnFailure([&] { doSplash(true); });
     setWindowTitle(QStringLiteral("已取消新增!"));
     ClearFieldTags();

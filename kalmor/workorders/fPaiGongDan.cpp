@@ -423,18 +423,25 @@ void fPaiGongDan::cmdCancel_Click()
 {
     if (cancelEdit())
         return;
-    skipOnFailure([&] {
+    try {
         if (!vBookmark.isEmpty())
             current_ = store()->order(vBookmark);
-    });
+    } catch (const std::exception& e) {
+        // The order to go back to cannot be read: the clerk is told, and the window is emptied
+        // rather than showing that order as it was read before, or the number of the one given up.
+        current_.reset();
+        reportFailure(e);
+        showRemaining();
+    }
     // The order the new one started from is gone (another desk deleted it): none is offered.
     if (!current_)
         bHaveOrder = false;
+    // Only fills the boxes from the order read above; its subscriber's read handles its own failure.
     skipOnFailure([&] {
         if (current_)
             doSplash(false);
     });
-    skipOnFailure([&] { DoStatus(Status::Browse); });
+    skipOnFailure([&] { DoStatus(Status::Browse); }); // only boxes and buttons
     setWindowTitle(QStringLiteral("已取消新增!"));
     ClearFieldTags();
 }
@@ -511,7 +518,10 @@ void fPaiGongDan::SplashYongHu(bool bClear)
         }
         if (!s->userTypeExists(u.type))
             msgBox(QStringLiteral("找不到该用户的用户类型（类型），无法计算月租!"), Buttons::OK, Icon::Exclamation);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // His type could not be looked at: the clerk is told so, not left to take silence for a
+        // type found. He was read, and stays loaded.
+        showFailure(e);
     }
     cmdNew->setFocus();
     bFoundYongHu = true;
@@ -625,6 +635,13 @@ void fPaiGongDan::saveNewOrder()
         txtNewHuHao->setText(r.newHuHao);
     try {
         current_ = store()->order(r.number);
+    } catch (const std::exception& e) {
+        // Stored but not read back: the clerk is told, and no order read before is shown in its
+        // place; the boxes keep the order as it was stored from them, and what it did follows.
+        current_.reset();
+        showFailure(e);
+    }
+    try {
         DoStatus(Status::Browse);
         announceEffect(r);
         if (msgBox(QStringLiteral("已成功保存工程申请单,打印派工单吗？(稍候将转到为用户收取相关费用界面)"), Buttons::YesNo,
@@ -633,7 +650,7 @@ void fPaiGongDan::saveNewOrder()
         cmdShouFei_Click();
     } catch (const std::exception& e) {
         reportFailure(e);
-        skipOnFailure([&] { DoStatus(Status::Browse); });
+        skipOnFailure([&] { DoStatus(Status::Browse); }); // only boxes and buttons, after the failure told
     }
     ClearFieldTags();
     bFoundYongHu = false;
@@ -701,7 +718,7 @@ void fPaiGongDan::showRemaining()
         // No order left: the window is empty (the gone order's number and subscriber go too),
         // and only what applies to an empty list is offered.
         bHaveOrder = false;
-        skipOnFailure([&] { doSplash(true); });
+        skipOnFailure([&] { doSplash(true); }); // only empties the boxes
         txtGongdanBanHao->clear();
         txtLiuShuiHao->clear();
         user_.reset();
@@ -711,7 +728,7 @@ void fPaiGongDan::showRemaining()
         txtZhuJi->setEnabled(false);
         paint(txtZhuJi, false);
     }
-    skipOnFailure([&] { DoStatus(Status::Browse); });
+    skipOnFailure([&] { DoStatus(Status::Browse); }); // only boxes and buttons
 }
 
 // ---- search, print, hand-offs ----

@@ -1,19 +1,25 @@
 // The work-order window's shared behaviour, as both editions' windows show it: the server edition
 // on SQLite and PostgreSQL, the desktop edition on its data file. What the window offers follows
 // what it shows, an edit that cannot be stored can be given up, a text with a control character is
-// refused, a number another desk took is passed over, and Enter and Esc start and give up an order.
+// refused, a number another desk took is passed over, Enter and Esc start and give up an order,
+// and a failure underneath (a table or the file held by another desk, the server gone) reaches the
+// clerk as itself, with nothing shown that could not be read.
 
 #include "EditionWindows.h"
 #include "NumberCounter.h"
+#include "Routines.h"
 #include "Settings.h"
 #include "Shared.h"
+#include "Underneath.h"
 #include "UnwritableSettings.h"
 #include "WorkOrderContext.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 using namespace tv;
 using namespace tv::workorders;
@@ -63,9 +69,70 @@ protected:
         w()->txtGongdanBanHao_KeyUp();
     }
 
+    enum class Failure { Held, Gone };
+    // The failures the edition's data can meet: another desk holding a table (on a local file,
+    // another copy holding the whole file), and on PostgreSQL the server gone.
+    QList<Failure> failures()
+    {
+        if (db().isLocal())
+            return {Failure::Held};
+        return {Failure::Held, Failure::Gone};
+    }
+    // The connection the window reads through.
+    Db& windowDb() { return desktop() ? *Shared::cnn : db(); }
+    void startFailure(Failure kind, const QString& table)
+    {
+        if (kind == Failure::Held)
+            held_.emplace(openAnother(), table, windowDb());
+        else
+            gone_.emplace(db().sqlDatabase().databaseName());
+    }
+    void stopFailure()
+    {
+        held_.reset();
+        gone_.reset();
+    }
+    // `text` is the error box's text for the failure.
+    bool isShown(Failure kind, const QString& text)
+    {
+        if (kind == Failure::Held)
+            return text == (db().isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                           : QStringLiteral("数据正被其他工作站修改，请稍后再试。")) +
+                               kCallDeveloper;
+        // The server's own words may follow in brackets when the statement itself found the
+        // connection broken.
+        const QRegularExpression lost(QStringLiteral("^与数据库服务器“%1”的连接已断开，请稍后再试(（.*）)?。%2$")
+                                          .arg(QRegularExpression::escape(windowDb().location()),
+                                               QRegularExpression::escape(kCallDeveloper)),
+                                      QRegularExpression::DotMatchesEverythingOption);
+        return lost.match(text).hasMatch();
+    }
+    static std::string nameOf(Failure kind) { return kind == Failure::Held ? "held" : "gone"; }
+    // The window shows no order: no number, nothing of an order, nothing offered for one.
+    void expectNoOrderShown()
+    {
+        EXPECT_FALSE(hasCurrentOrder());
+        for (QLineEdit* box : {w()->txtGongdanBanHao, w()->txtName, w()->txtBeiZhu})
+            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString() << " " << box->text();
+        for (QPushButton* b : {w()->cmdEdit, w()->cmdDelete, w()->cmdDeleteAll, w()->cmdPrint})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    // Another desk replaces the subscriber addSubscriber() made: on the desktop his cable number
+    // goes to a new account, on the server he is deleted.
+    void replaceSubscriber()
+    {
+        if (desktop())
+            openAnother()->execute(QStringLiteral("UPDATE \"用户资料\" SET \"用户流水号\" = 'Y000009', \"名称\" = '王五' "
+                                                  "WHERE \"有线编号\" = 'A001'"));
+        else
+            openAnother()->execute(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" = '000001'"));
+    }
+
 private:
     std::unique_ptr<WorkOrderWindow> w_;
     QString operator_ = kAdminName;
+    std::optional<tvtest::TableHeld> held_;
+    std::optional<tvtest::ServerGone> gone_;
 };
 
 // Opened, the window shows no order and offers only what applies to that: 修改 starts no edit, so
@@ -505,6 +572,167 @@ TEST_P(SharedWindowTest, WithNoOrderLeftTheWindowIsEmptyAndOffersNoOrderCommands
         QTest::keyClick(w()->txtLiuShuiHao, Qt::Key_Escape);
         EXPECT_FALSE(w()->bEditing);
         EXPECT_FALSE(w()->cmdEdit->isEnabled());
+    }
+}
+
+// Giving up a new order, or an edit, goes back to the order as stored. When the orders cannot be
+// read then (another desk holds them, the server is gone), the clerk is told so, and the window
+// shows no order: neither the one gone back to as it was read before, nor the number of the order
+// given up.
+TEST_P(SharedWindowTest, AGiveUpThatCannotReadTheOrdersIsToldAndShowsNoOrder)
+{
+    w()->show();
+    const QString refusal = QStringLiteral("已有另外的用户更改了'0001'的工程申请单! ");
+    struct Case {
+        const char* name;
+        std::function<void()> open;   // the order the clerk has open when the failure begins
+        bool storeFirst;              // 确定 of the edit fails first, then 取消 gives it up
+        bool changedElsewhere;        // another desk stored its edit: 确定 is refused, and the
+                                      // failure begins while the refusal is shown
+    } cases[] = {
+        {"a new order given up", [this] { w()->cmdNew->click(); }, false, false},
+        {"an edit given up after its store failed", [this] { w()->cmdEdit->click(); }, true, false},
+        {"an edit refused as changed at another desk", [this] { w()->cmdEdit->click(); }, false, true},
+    };
+    for (Failure kind : failures()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + nameOf(kind));
+            addOrder(QStringLiteral("0001"), QStringLiteral("张三"));
+            lookUp(QStringLiteral("0001"));
+            ASSERT_EQ(w()->txtName->text(), QStringLiteral("张三"));
+            c.open();
+            ASSERT_TRUE(w()->bEditing);
+            w()->txtBeiZhu->setText(QStringLiteral("改"));
+            tvtest::dialogs().clearShown();
+            int failuresShown = 1;
+            if (c.changedElsewhere) {
+                openAnother()->execute(QStringLiteral("UPDATE \"工程申请\" SET \"联系人\" = '乙改' WHERE \"工单编号\" = '0001'"));
+                tvtest::WhileAsked otherDesk(refusal, [&] { startFailure(kind, QStringLiteral("工程申请")); });
+                tvtest::dialogs().answer(Answer::OK).answer(Answer::OK);
+                w()->cmdEdit->click();
+                stopFailure();
+                const QStringList told = tvtest::dialogs().messages();
+                EXPECT_EQ(told.size(), 2) << told.join(u'|');
+                EXPECT_EQ(told.value(0), refusal);
+                EXPECT_TRUE(isShown(kind, told.value(1))) << told.value(1);
+            } else {
+                startFailure(kind, QStringLiteral("工程申请"));
+                if (c.storeFirst) {
+                    tvtest::dialogs().answer(Answer::OK);
+                    w()->cmdEdit->click();
+                    ASSERT_TRUE(w()->cmdCancel->isEnabled());
+                    ++failuresShown;
+                }
+                tvtest::dialogs().answer(Answer::OK);
+                w()->cmdCancel->click();
+                stopFailure();
+                EXPECT_EQ(tvtest::dialogs().messages().size(), failuresShown) << tvtest::dialogs().messages().join(u'|');
+                for (const QString& m : tvtest::dialogs().messages())
+                    EXPECT_TRUE(isShown(kind, m)) << m;
+                EXPECT_EQ(w()->windowTitle(), QStringLiteral("已取消新增!"));
+            }
+            EXPECT_FALSE(w()->bEditing);
+            expectNoOrderShown();
+            EXPECT_TRUE(db().scalar(QStringLiteral("SELECT \"备注\" FROM \"工程申请\"")).isNull());
+            // Once the orders can be read, the order is looked up as stored.
+            lookUp(QStringLiteral("0001"));
+            EXPECT_EQ(w()->txtName->text(), QStringLiteral("张三"));
+            EXPECT_EQ(w()->txtLianXiRen->text(), c.changedElsewhere ? QStringLiteral("乙改") : QString());
+            db().execute(QStringLiteral("DELETE FROM \"工程申请\""));
+        }
+    }
+}
+
+// A new order is stored, but another desk takes the orders (or the server goes) before the window
+// reads it back: the clerk is told, and no order read before is shown in its place. The boxes keep
+// the order as it was stored from them, under its number; the print question follows, and the
+// order is there once the data can be read.
+TEST_P(SharedWindowTest, AnOrderStoredButNotReadBackIsToldAndNoOtherOrderIsShownInItsPlace)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    w()->show();
+    const QString printQuestion = desktop() ? QStringLiteral("已成功保存工程申请单,打印派工单吗？")
+                                            : QStringLiteral("已成功保存工程申请单,打印派工单吗？(稍候将转到为用户收取相关费用界面)");
+    int stored = 1;
+    for (Failure kind : failures()) {
+        SCOPED_TRACE(nameOf(kind));
+        addOrder(QStringLiteral("0001"), QStringLiteral("旧单"));
+        lookUp(QStringLiteral("0001"));
+        ASSERT_EQ(w()->txtName->text(), QStringLiteral("旧单"));
+        w()->cmdNew->click();
+        const QString number = w()->txtGongdanBanHao->text();
+        w()->txtLiuShuiHao->setText(key);
+        w()->cmdNew->click();
+        ASSERT_TRUE(subscriberFound(*w()));
+        w()->cboLeiXing->setCurrentIndex(w()->cboLeiXing->findText(QStringLiteral("开户")));
+        w()->txtLianXiRen->setText(QStringLiteral("张太太"));
+        // The moment the window says the order is saved, the failure begins.
+        bool begun = false;
+        const QMetaObject::Connection said =
+            QObject::connect(w(), &QWidget::windowTitleChanged, [&](const QString& title) {
+                if (title == QStringLiteral("已保存单据!") && !begun) {
+                    begun = true;
+                    startFailure(kind, QStringLiteral("工程申请"));
+                }
+            });
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK).answer(Answer::No); // no work-order slip printed
+        for (int i = 0; i < 20 && w()->bEditing; ++i)
+            w()->cmdNew->click();
+        QObject::disconnect(said);
+        stopFailure();
+        ASSERT_TRUE(begun);
+        const QStringList told = tvtest::dialogs().messages();
+        EXPECT_EQ(told.size(), 2) << told.join(u'|');
+        EXPECT_TRUE(isShown(kind, told.value(0))) << told.value(0);
+        EXPECT_EQ(told.value(1), printQuestion);
+        EXPECT_FALSE(w()->bEditing);
+        EXPECT_EQ(w()->windowTitle(), QStringLiteral("已保存单据!"));
+        EXPECT_FALSE(hasCurrentOrder());
+        EXPECT_EQ(w()->txtGongdanBanHao->text(), number);
+        EXPECT_EQ(w()->txtName->text(), QStringLiteral("张三"));
+        EXPECT_EQ(w()->txtLianXiRen->text(), QStringLiteral("张太太"));
+        // Stored all the same, as the boxes show it.
+        EXPECT_EQ(orders(), 1 + stored);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"联系人\" FROM \"工程申请\" WHERE \"工单编号\" = ?"), {number}).toString(),
+                  QStringLiteral("张太太"));
+        ++stored;
+        db().execute(QStringLiteral("DELETE FROM \"工程申请\" WHERE \"工单编号\" = '0001'"));
+    }
+}
+
+// The subscriber loaded for a new order is no longer in the register when it is saved: the clerk
+// is told and the order stays open. When the register cannot be read again then, the clerk is told
+// that too, and nobody stays loaded: the next 确定 looks the subscriber up again.
+TEST_P(SharedWindowTest, ASubscriberReplacedSinceTheLoadWhoCannotBeReadAgainIsToldAndNotLeftLoaded)
+{
+    const QString key = addSubscriber(QStringLiteral("张三"));
+    w()->show();
+    for (Failure kind : failures()) {
+        SCOPED_TRACE(nameOf(kind));
+        w()->cmdNew->click();
+        w()->txtLiuShuiHao->setText(key);
+        w()->cmdNew->click();
+        ASSERT_TRUE(subscriberFound(*w()));
+        w()->cboLeiXing->setCurrentIndex(w()->cboLeiXing->findText(QStringLiteral("开户")));
+        replaceSubscriber();
+        tvtest::dialogs().clearShown();
+        tvtest::WhileAsked refused(QStringLiteral("工单没有保存!"), [&] { startFailure(kind, QStringLiteral("用户资料")); });
+        tvtest::dialogs().answer(Answer::OK).answer(Answer::OK);
+        for (int i = 0; i < 20 && tvtest::dialogs().pending(); ++i)
+            w()->cmdNew->click();
+        stopFailure();
+        const QStringList told = tvtest::dialogs().messages();
+        EXPECT_EQ(told.size(), 2) << told.join(u'|');
+        EXPECT_TRUE(told.value(0).endsWith(QStringLiteral("工单没有保存!"))) << told.value(0);
+        EXPECT_TRUE(isShown(kind, told.value(1))) << told.value(1);
+        EXPECT_TRUE(w()->bEditing);
+        EXPECT_FALSE(subscriberFound(*w()));
+        EXPECT_EQ(orders(), 0);
+        w()->cmdCancel->click();
+        db().execute(QStringLiteral("DELETE FROM \"用户资料\""));
+        db().execute(QStringLiteral("DELETE FROM %1").arg(qid(desktop() ? QStringLiteral("收费级别") : QStringLiteral("用户类型"))));
+        ASSERT_EQ(addSubscriber(QStringLiteral("张三")), key);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Routines.h"
 #include "TabWalk.h"
+#include "Underneath.h"
 #include "WorkOrderContext.h"
 #include "fPaiGongDan.h"
 #include "fPgdFind.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -614,6 +616,58 @@ TEST_P(WorkOrderWindowTest, AnOrderForASubscriberDeletedSinceTheLoadStoresNothin
     EXPECT_EQ(w->txtLianXiRen->text(), QStringLiteral("张太太"));
     EXPECT_EQ(count(db(), QStringLiteral("工程申请")), 0);
     EXPECT_TRUE(charges_.isEmpty());
+}
+
+// The subscriber is read, but his type cannot be looked at (another desk holds the types, another
+// copy the file, or the server is gone): the clerk is told so rather than left to take silence
+// for a type found, and the subscriber stays loaded.
+TEST_P(WorkOrderWindowTest, ASubscriberTypeThatCannotBeLookedAtIsToldAndHeStaysLoaded)
+{
+    enum class Failure { Held, Gone };
+    QList<Failure> failures = {Failure::Held};
+    if (!isLocal())
+        failures << Failure::Gone;
+    for (Failure kind : failures) {
+        SCOPED_TRACE(kind == Failure::Held ? "held" : "gone");
+        std::optional<tvtest::TableHeld> held;
+        std::optional<tvtest::ServerGone> gone;
+        w->CmdNew_Click();
+        w->txtLiuShuiHao->setText(QStringLiteral("000002"));
+        // Once he is read and shown, the failure begins.
+        const QMetaObject::Connection shown = QObject::connect(w->txtHuHao, &QLineEdit::textChanged, [&](const QString& t) {
+            if (t != QStringLiteral("000002") || held || gone)
+                return;
+            if (kind == Failure::Held)
+                held.emplace(temp().openAnother(), QStringLiteral("用户类型"), db());
+            else
+                gone.emplace(temp().name());
+        });
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        w->CmdNew_Click();
+        QObject::disconnect(shown);
+        ASSERT_TRUE(held || gone);
+        held.reset();
+        gone.reset();
+        EXPECT_EQ(tvtest::dialogs().messages().size(), 1);
+        const QString told = tvtest::dialogs().messages().value(0);
+        if (kind == Failure::Held)
+            EXPECT_EQ(told, (isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                       : QStringLiteral("数据正被其他工作站修改，请稍后再试。")) +
+                                kCallDeveloper);
+        else
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^与数据库服务器“%1”的连接已断开，请稍后再试(（.*）)?。%2$")
+                                               .arg(QRegularExpression::escape(db().location()),
+                                                    QRegularExpression::escape(kCallDeveloper)),
+                                           QRegularExpression::DotMatchesEverythingOption)
+                            .match(told)
+                            .hasMatch())
+                << told;
+        EXPECT_TRUE(w->bFoundYongHu);
+        EXPECT_EQ(w->txtName->text(), QStringLiteral("李四"));
+        EXPECT_EQ(w->iOldZhuJi, 3);
+        w->cmdCancel->click();
+    }
 }
 
 TEST_P(WorkOrderWindowTest, TabGoesThroughANewOrderAsItIsLaidOut)
