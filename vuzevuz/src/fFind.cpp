@@ -252,7 +252,8 @@ void fFind::CboView_Change() {
     ListFindItem->blockSignals(false);
     currentField_.reset();
     currentTable_ = CboView->currentText();
-    // A name being typed may not be a table yet: the fields of the table opened last stay.
+    // A name being typed may not be a table yet: the fields of the table opened last stay. A
+    // table whose fields cannot be read is told, and no fields are offered for it.
     try {
         if (Db && !currentTable_.isEmpty() && Db->tableExists(currentTable_)) {
             std::vector<FieldInfo> fields;
@@ -260,7 +261,9 @@ void fFind::CboView_Change() {
                 fields.push_back({c.name, c.kind});
             recordset_ = std::move(fields);
         }
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        recordset_.clear();
+        showLibraryError(e.description());
     }
     ListFill(recordset_);
 }

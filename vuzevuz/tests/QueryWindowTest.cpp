@@ -1,6 +1,7 @@
 #include "VzFixture.h"
 
 #include "HostileTexts.h"
+#include "Underneath.h"
 
 #include "ClsHZ.h"
 #include "fFind.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace tv;
 using namespace tv::vuzevuz;
@@ -345,6 +347,36 @@ TEST_P(QueryWindowTest, ChangingTheTableAsksBeforeDroppingConditions) {
     // A name being typed that is no table keeps the fields of the last one.
     f->CboView->setEditText(QStringLiteral("工资"));
     EXPECT_EQ(fieldList(f).size(), 3);
+}
+
+// A table whose fields cannot be read (the data file held by another copy, the server gone) is
+// told, and no fields of the table shown before are offered under its name.
+TEST_P(QueryWindowTest, ATableWhoseFieldsCannotBeReadIsToldAndOffersNoFields) {
+    ClsHZ hz;
+    hz.ShowGetSql(db(), QStringLiteral("工资甲"));
+    auto* f = qobject_cast<fFind*>(hz.frmFind());
+    ASSERT_EQ(fieldList(f).size(), 8);
+    dialogs().clearShown();
+    {
+        std::optional<tvtest::TableHeld> held;
+        std::optional<tvtest::ServerGone> gone;
+        if (isLocal())
+            held.emplace(temp().openAnother(), QStringLiteral("工资乙"), db());
+        else
+            gone.emplace(temp().name());
+        dialogs().answer(Answer::OK);
+        f->CboView->setEditText(QStringLiteral("工资乙"));
+    }
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages()[0].startsWith(isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                                             : QStringLiteral("与数据库服务器")))
+        << dialogs().messages()[0].toStdString();
+    EXPECT_EQ(fieldList(f), QStringList());
+    // Once it can be read, its fields are offered.
+    f->CboView->setEditText(QStringLiteral("工资甲"));
+    f->CboView->setEditText(QStringLiteral("工资乙"));
+    EXPECT_EQ(fieldList(f),
+              (QStringList{QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("系数")}));
 }
 
 TEST_P(QueryWindowTest, ClosingTheWindow) {
