@@ -394,7 +394,7 @@ TEST_P(DbBackendTest, BrokenServerConnectionIsOpenedAgain) {
 // by another desk is not read until it is let go, and a server gone is told as such and used again
 // once it is back.
 TEST_P(DbBackendTest, HeldTableAndServerGoneReachTheReaderAsThemselves) {
-    const QString read = QStringLiteral("SELECT count(*) FROM %1").arg(qid(QStringLiteral("收费资料")));
+    const QString read = QStringLiteral("SELECT count(*) FROM %1").arg(tv::qid(QStringLiteral("收费资料")));
     {
         tvtest::TableHeld held(temp().openAnother(), QStringLiteral("收费资料"), db());
         EXPECT_EQ(errorOf([&] { db().scalar(read); }), ErrNo::FileBusy);
