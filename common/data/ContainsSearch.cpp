@@ -13,27 +13,41 @@ QString ftsPhrase(const QString& typed)
 }
 
 // The local file keeps the trigram table only where the schema made one (a file made before it
-// has none, and is searched by a scan).
+// has none, and is searched by a scan). Asked once per connection and schema: a restore or a
+// compaction, or the table made or dropped, asks again.
 bool hasTrigramTable(Db& db, const QString& table, const QString& column)
 {
     const QString fts = table + QStringLiteral("_trgm");
-    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), {fts, column});
-    return n.toLongLong() > 0;
+    return db
+        .fact(Db::FactKind::Schema, QStringLiteral("trigram\n%1\n%2").arg(fts, column),
+              [&] {
+                  return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), {fts, column})
+                             .toLongLong() > 0;
+              })
+        .toBool();
 }
 
 // Whether fewer than kFewOutside dated rows lie outside [lo, hi]. Each side is counted off the
-// date's index and stops at the bound, so the question costs little on any table.
+// date's index and stops at the bound, so the question costs little on any table. Asked once per
+// connection and span until a row of the file changes.
 constexpr int kFewOutside = 1000;
 bool spansNearlyEveryDate(Db& db, const QString& table, const QString& column, const QVariant& lo, const QVariant& hi)
 {
     if (lo.isNull() || hi.isNull())
         return false;
-    const QString side = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 %3 ? LIMIT %4))");
-    const QString t = qid(table), c = qid(column), n = QString::number(kFewOutside);
-    const QVariant outside =
-        db.scalar(QStringLiteral("SELECT %1 + %2").arg(side.arg(t, c, QStringLiteral("<"), n), side.arg(t, c, QStringLiteral(">"), n)),
-                  {lo, hi});
-    return outside.toLongLong() < kFewOutside;
+    const QString key = QStringLiteral("span\n%1\n%2\n%3\n%4").arg(table, column, lo.toString(), hi.toString());
+    return db
+        .fact(Db::FactKind::Rows, key,
+              [&] {
+                  const QString side = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 %3 ? LIMIT %4))");
+                  const QString t = qid(table), c = qid(column), n = QString::number(kFewOutside);
+                  const QVariant outside = db.scalar(QStringLiteral("SELECT %1 + %2")
+                                                         .arg(side.arg(t, c, QStringLiteral("<"), n),
+                                                              side.arg(t, c, QStringLiteral(">"), n)),
+                                                     {lo, hi});
+                  return outside.toLongLong() < kFewOutside;
+              })
+        .toBool();
 }
 
 } // namespace

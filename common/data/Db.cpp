@@ -14,6 +14,12 @@ namespace {
 
 // Statements kept prepared per local connection.
 constexpr int kCachedStatements = 64;
+// Facts kept per local connection, of each kind (see Db::fact).
+constexpr int kKeptFacts = 256;
+// The counters a kept fact holds under: the schema's, other connections' commits, this one's
+// changed rows.
+const QString kFileVersion = QStringLiteral(
+    "SELECT schema_version, data_version, total_changes() FROM pragma_schema_version, pragma_data_version");
 
 } // namespace
 
@@ -38,8 +44,12 @@ Db::~Db() {
 QSqlQuery Db::attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse) {
     if (statementObserver_)
         statementObserver_(sql, binds);
+    auto it = reuse ? statements_.find(sql) : statements_.end();
+    // A kept statement still being read (a reader running its own statement again) is left to
+    // that reader: this run gets a statement of its own.
+    if (reuse && it != statements_.end() && it->isActive())
+        reuse = false;
     if (reuse) {
-        auto it = statements_.find(sql);
         if (it == statements_.end()) {
             if (statements_.size() >= kCachedStatements)
                 statements_.clear();
@@ -88,12 +98,63 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) {
     return run(sql, binds, false);
 }
 
+void Db::read(const QString& sql, const QVariantList& binds, const std::function<void(QSqlQuery&)>& reader) {
+    // A copy of the kept statement: emptying the cache while `reader` runs leaves it whole.
+    QSqlQuery q = run(sql, binds, !binds.isEmpty());
+    struct Finish {
+        QSqlQuery& q;
+        ~Finish() { q.finish(); }
+    } finish{q};
+    reader(q);
+}
+
+Db::FileCounters Db::fileCounters() {
+    FileCounters c;
+    quint32 changes = 0, schema = 0;
+    if (readFileCounters(native_, changes, schema)) {
+        c.schema = schema;
+        c.changes = changes;
+        return c;
+    }
+    c.byStatement = true;
+    QSqlQuery q = run(kFileVersion, {}, true);
+    if (q.next()) {
+        c.schema = q.value(0).toLongLong();
+        c.changes = q.value(1).toLongLong();
+        c.own = q.value(2).toLongLong();
+    }
+    q.finish();
+    return c;
+}
+
+QVariant Db::fact(FactKind kind, const QString& key, const std::function<QVariant()>& find) {
+    if (backend_ != Backend::SQLite || txDepth_ > 0)
+        return find();
+    const FileCounters now = fileCounters();
+    if (now.byStatement != factCounters_.byStatement || now.schema != factCounters_.schema) {
+        schemaFacts_.clear();
+        rowFacts_.clear();
+    } else if (!(now == factCounters_)) {
+        rowFacts_.clear();
+    }
+    factCounters_ = now;
+    QHash<QString, QVariant>& facts = kind == FactKind::Schema ? schemaFacts_ : rowFacts_;
+    const auto known = facts.constFind(key);
+    if (known != facts.cend())
+        return *known;
+    const QVariant found = find();
+    if (facts.size() >= kKeptFacts)
+        facts.clear();
+    facts.insert(key, found);
+    return found;
+}
+
 void Db::freeFailedStatements() {
     failedInTransaction_.clear();
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = run(sql, binds, true);
+    QSqlQuery q = run(sql, binds, !binds.isEmpty());
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -102,7 +163,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
 }
 
 int Db::execute(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = run(sql, binds, true);
+    QSqlQuery q = run(sql, binds, !binds.isEmpty());
     int n = q.numRowsAffected();
     q.finish();
     return n;

@@ -134,11 +134,29 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Executes a statement and returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& binds = {});
-    // scalar() and execute() with bound values keep their statement prepared on a local file, one
-    // per SQL text (a small cache, emptied when it fills and when the connection closes): the
-    // statements a window runs row after row are compiled once. exec() hands its query to the
-    // caller and prepares afresh each time.
+    // Runs a statement as exec() does and hands the query to `reader`, positioned before its first
+    // row; the query is finished when `reader` returns or throws, however many rows it read, so
+    // it holds no lock on the file afterwards. `reader` must not keep the query.
+    void read(const QString& sql, const QVariantList& binds, const std::function<void(QSqlQuery&)>& reader);
+    // scalar(), execute() and read() with bound values keep their statement prepared on a local
+    // file, one per SQL text (a small cache, emptied when it fills and when the connection
+    // closes): the statements a window runs again and again are compiled once. A statement still
+    // being read when the same text runs again (a reader that runs it itself) is not disturbed:
+    // the second run gets a statement of its own. exec() hands its query to the caller, who may
+    // keep it, and prepares afresh each time.
     int preparedStatements() const { return int(statements_.size()); }
+
+    // Facts about a local file that statements are built from (whether a trigram table has a
+    // column, how a column's dates spread), found by `find` the first time `key` is asked for and
+    // kept while they still hold: a fact about the schema (FactKind::Schema) until the file's
+    // schema changes (a table made or dropped by this or any other connection, a file put in its
+    // place), a fact about the rows (FactKind::Rows) until anything in the file changes. Each
+    // call reads the file's counters of both from its header as it is at that moment (see
+    // readFileCounters; where the header cannot tell, a statement asks SQLite for the schema
+    // version and the changes). Inside a transaction, whose own changes the header shows only
+    // once it commits, and on the server `find` runs every time.
+    enum class FactKind { Schema, Rows };
+    QVariant fact(FactKind kind, const QString& key, const std::function<QVariant()>& find);
 
     // Runs `body` as one write transaction (Transaction guard, committed when body returns).
     // When the unit loses a conflict with another transaction (a deadlock or serialization
@@ -227,6 +245,7 @@ private:
     bool isBusy(const QSqlError& e) const;
     // One attempt; `error` is set when it failed. `reuse`: take the statement from the cache.
     QSqlQuery attempt(const QString& sql, const QVariantList& binds, QSqlError& error, bool reuse = false);
+    // `reuse`: keep the statement prepared (a local file only).
     QSqlQuery run(const QString& sql, const QVariantList& binds, bool reuse);
     // Drops the statements that failed inside a PostgreSQL transaction, once the transaction (or
     // its savepoint) has been rolled back: freeing them while it is aborted fails on the server.
@@ -262,6 +281,18 @@ private:
     bool allColumnsRead_ = false; // PostgreSQL: every table's columns were read at once
     std::vector<QSqlQuery> failedInTransaction_;
     QHash<QString, QSqlQuery> statements_;
+    // fact(): the counters the kept facts were found under (from the header or, with `byStatement`,
+    // from SQLite), and the facts.
+    struct FileCounters {
+        bool byStatement = false;
+        qint64 schema = -1, changes = -1, own = -1;
+        bool operator==(const FileCounters&) const = default;
+    };
+    FileCounters fileCounters();
+    FileCounters factCounters_;
+    QHash<QString, QVariant> schemaFacts_, rowFacts_;
+    // The SQLite connection beneath a local one (nullptr where the driver runs another SQLite).
+    sqlite3* native_ = nullptr;
     StatementObserver statementObserver_;
 };
 

@@ -79,6 +79,10 @@ void Db::close() {
         return;
     failedInTransaction_.clear();
     statements_.clear();
+    schemaFacts_.clear();
+    rowFacts_.clear();
+    factCounters_ = FileCounters();
+    native_ = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isValid())
@@ -167,7 +171,8 @@ void Db::setUpSession() {
     if (backend_ == Backend::SQLite) {
         // A reopened connection is a new one beneath: the waiting is taken over again, before
         // anything else is run on it.
-        fairWaiting_ = wait_.install(sqliteHandle(sqlDatabase()));
+        native_ = sqliteHandle(sqlDatabase());
+        fairWaiting_ = wait_.install(native_);
         // A page cache of 64 MB (negative: in KiB) holds the register's working set, so lists
         // and searches over it do not go back to the file (maybe on a share) page by page.
         // A reader leaves the journal mode to the writers: setting it may write to the file.

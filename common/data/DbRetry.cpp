@@ -39,7 +39,7 @@ void Db::clearBusyGaveUp() {
 
 QSqlQuery Db::run(const QString& sql, const QVariantList& binds, bool reuse) {
     // Server-side prepared statements would pile up on the server; only a local file keeps them.
-    reuse = reuse && backend_ == Backend::SQLite && !binds.isEmpty();
+    reuse = reuse && backend_ == Backend::SQLite;
     if (connectionName_.isEmpty())
         throw AppError(ErrNo::Generic, QStringLiteral("数据库连接已关闭。"));
     // A server connection that broke (inside a transaction, or noticed by the driver) is opened

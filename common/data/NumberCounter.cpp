@@ -59,8 +59,9 @@ QString paddedNumber(qint64 number, int width)
 QString takenNumbersQuery(const Db& db, const QString& table, const QString& column)
 {
     // Texts of one length compare as their numbers do in byte order, hence COLLATE "C" on the
-    // server, where the schema gives each numbered key an index in that order (the primary key's
-    // own follows the database's collation and cannot serve the range).
+    // server (the primary key's index follows the database's collation and cannot serve the
+    // range). The schema gives each numbered key an index on its length, then its text in byte
+    // order: the look-up reads the keys of its length only, not the longer ones in its range.
     const QString col = qid(column);
     const QString colC = db.backend() == Backend::PostgreSQL ? col + QStringLiteral(" COLLATE \"C\"") : col;
     return QStringLiteral("SELECT %1 FROM %2 WHERE length(%1) = ? AND %3 >= ? AND %3 <= ? ORDER BY %3 LIMIT ?")

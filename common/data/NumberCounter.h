@@ -44,7 +44,8 @@ TVDATA_EXPORT QList<qint64> freePrefixedNumbers(Db& db, const QString& table, co
 
 // The statement the look-ups above read taken numbers with: the texts of table.column of one
 // length (bound first) from a lowest to a highest text (bound second and third), in byte order, at
-// most a number of them (bound last). A range of the key's index in byte order on both databases.
+// most a number of them (bound last). A range of the key's index on length and text in byte order
+// on both databases.
 TVDATA_EXPORT QString takenNumbersQuery(const Db& db, const QString& table, const QString& column);
 
 // How many refusals running that get nowhere (a number refused as taken, yet free when it is

@@ -250,16 +250,16 @@ struct RecordSet::Impl {
     QVariant keyBind(const QVariant& k) const { return toBind(*db, k, kinds[keyIndex]); }
 
     QVector<QVector<QVariant>> readRows(const QString& sql, const QVariantList& binds) const {
-        QSqlQuery q = db->exec(sql, binds);
         const int cols = int(fields.size());
         QVector<QVector<QVariant>> out;
-        while (q.next()) {
-            QVector<QVariant> row(cols);
-            for (int i = 0; i < cols; ++i)
-                row[i] = normalize(q.value(i), kinds[i]);
-            out.push_back(std::move(row));
-        }
-        q.finish();
+        db->read(sql, binds, [&](QSqlQuery& q) {
+            while (q.next()) {
+                QVector<QVariant> row(cols);
+                for (int i = 0; i < cols; ++i)
+                    row[i] = normalize(q.value(i), kinds[i]);
+                out.push_back(std::move(row));
+            }
+        });
         return out;
     }
 
@@ -376,30 +376,31 @@ struct RecordSet::Impl {
     void fetch() {
         // Column kinds are read before the query runs: no second statement while rows stream in.
         const std::vector<ColumnInfo>* tableColumns = table.isEmpty() ? nullptr : &db->columns(table);
-        QSqlQuery q = db->exec(paged ? from() + QStringLiteral(" WHERE 1 = 0") : sql, paged ? QVariantList{} : binds);
-        QSqlRecord rec = q.record();
-        fields.clear();
-        index.clear();
-        kinds.clear();
-        for (int i = 0; i < rec.count(); ++i) {
-            fields << rec.fieldName(i);
-            index.insert(rec.fieldName(i), i);
-            FieldKind k = FieldKind::Unknown;
-            if (tableColumns)
-                for (const ColumnInfo& c : *tableColumns)
-                    if (c.name == rec.fieldName(i))
-                        k = c.kind;
-            kinds << k;
-        }
-        rows.clear();
-        const int cols = int(fields.size());
-        while (q.next()) {
-            QVector<QVariant> row(cols);
-            for (int i = 0; i < cols; ++i)
-                row[i] = normalize(q.value(i), kinds[i]);
-            rows.push_back(std::move(row));
-        }
-        q.finish();
+        QSqlRecord rec;
+        db->read(paged ? from() + QStringLiteral(" WHERE 1 = 0") : sql, paged ? QVariantList{} : binds, [&](QSqlQuery& q) {
+            rec = q.record();
+            fields.clear();
+            index.clear();
+            kinds.clear();
+            for (int i = 0; i < rec.count(); ++i) {
+                fields << rec.fieldName(i);
+                index.insert(rec.fieldName(i), i);
+                FieldKind k = FieldKind::Unknown;
+                if (tableColumns)
+                    for (const ColumnInfo& c : *tableColumns)
+                        if (c.name == rec.fieldName(i))
+                            k = c.kind;
+                kinds << k;
+            }
+            rows.clear();
+            const int cols = int(fields.size());
+            while (q.next()) {
+                QVector<QVariant> row(cols);
+                for (int i = 0; i < cols; ++i)
+                    row[i] = normalize(q.value(i), kinds[i]);
+                rows.push_back(std::move(row));
+            }
+        });
         shownKinds = kinds;
         if (!tableColumns)
             for (int i = 0; i < rec.count(); ++i)

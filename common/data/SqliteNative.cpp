@@ -37,6 +37,31 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return handle;
 }
 
+bool readFileCounters(sqlite3* connection, quint32& changes, quint32& schema)
+{
+    if (!connection)
+        return false;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    // Read as the pager reads it, off the open file; a commit going on meanwhile shows its
+    // counters or the ones before it, either of them a moment's truth.
+    unsigned char header[44];
+    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
+        return false;
+    // Bytes 18 and 19, the file's write and read versions: 1 in rollback-journal mode.
+    if (header[18] != 1 || header[19] != 1)
+        return false;
+    auto bigEndian = [&](int at) {
+        return quint32(header[at]) << 24 | quint32(header[at + 1]) << 16 | quint32(header[at + 2]) << 8 |
+               quint32(header[at + 3]);
+    };
+    changes = bigEndian(24);
+    schema = bigEndian(40);
+    return true;
+}
+
 bool SqliteWait::install(sqlite3* connection)
 {
     return connection && sqlite3_busy_handler(connection, &SqliteWait::onBusy, this) == SQLITE_OK;

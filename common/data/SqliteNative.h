@@ -58,6 +58,13 @@ private:
     bool gaveUp_ = false;
 };
 
+// Two counters of the header of the file `connection` has open as its main database, read from
+// the file as it is now, without a statement or a lock: the file change counter (`changes`, which
+// every commit moves, whichever connection made it) and the schema cookie (`schema`, which every
+// change of the schema moves). False where the file cannot tell them so: no connection or file, a
+// file without a page yet, a file in WAL mode (whose commits leave the header as it is).
+TVDATA_EXPORT bool readFileCounters(sqlite3* connection, quint32& changes, quint32& schema);
+
 // Opens the Qt connection `name` to the SQLite file `path` (SQLite's read-only open when
 // `readOnly`) with `wait` in charge of waiting for other connections' locks before its first
 // statement touches the file. Every connection to a data file is opened here, so none of them

@@ -93,16 +93,16 @@ PayerSearch PaymentStore::containing(const QString& field, const QString& typed,
     QVariantList binds;
     const QString cond = containsCondition(db_, kUsers, q(kUsers), field, typed, binds);
     binds << cap + 1;
-    QSqlQuery r = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?")
-                               .arg(q(kUsers), cond, q(QStringLiteral("有线编号"))),
-                           binds);
-    while (r.next()) {
-        if (out.rows.size() == cap) {
-            out.capped = true;
-            break;
-        }
-        out.rows << readPayer(r);
-    }
+    db_.read(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3 LIMIT ?").arg(q(kUsers), cond, q(QStringLiteral("有线编号"))),
+             binds, [&](QSqlQuery& r) {
+                 while (r.next()) {
+                     if (out.rows.size() == cap) {
+                         out.capped = true;
+                         break;
+                     }
+                     out.rows << readPayer(r);
+                 }
+             });
     return out;
 }
 

@@ -20,11 +20,13 @@ QString script(Backend backend, Target target);
 // Applies the schema script to an empty database (in one transaction); on the server the
 // upgrade script after it.
 void applySchema(Db& db, Target target);
-// The server's upgrade script: what a database made by an earlier version lacks (the byte-order
-// indexes of the numbered keys), as statements that may run again.
+// The server's upgrade script: what a database made by an earlier version lacks (the indexes of
+// the numbered keys on length and byte order, in place of the byte-order ones it may have), as
+// statements that may run again.
 QString serverUpgradeScript();
 // Applies the upgrade script to a server database, in one transaction; a database that has it
-// all already is left as it is. Local files need none.
+// all already is left as it is. Local files get none: a file made before the indexes of the
+// numbered keys is looked up without them, by a longer read.
 void upgradeSchema(Db& db);
 // Inserts the one System row and the operator "管理员" with every right and the password stored
 // by the password rule. Refuses an empty password (AppError).

@@ -192,20 +192,38 @@ def pg_trigram():
     lines.append("")
     return "\n".join(lines)
 
-# The numbered keys (subscriber, receipt and work-order numbers) are looked up as ranges in byte
-# order: texts of one length compare as their numbers do only byte by byte. On PostgreSQL the
-# primary key's index follows the database's collation, so each of these keys has a second index in
-# byte order ("C"). They are statements that may run again: tvdb upgrade-server adds them to a
-# database made before them, tvdb create-server runs them after the main script.
+# The numbered keys (subscriber, receipt and work-order numbers) are looked up as ranges of one
+# length in byte order: texts of one length compare as their numbers do only byte by byte. Each of
+# these keys has an index on its length and then its text in byte order ("C" on PostgreSQL, whose
+# primary keys follow the database's collation; SQLite compares texts byte by byte), so a look-up
+# reads the keys of its length only, however many longer ones lie in its range. PostgreSQL:
+# created by the main script; the upgrade script, whose statements may run again, gives them to a
+# database made before them (tvdb upgrade-server; tvdb create-server runs it after the main script)
+# and drops the byte-order indexes an earlier version made instead, which no look-up reads.
 BYTE_ORDER_KEYS = [("用户资料", "户号"), ("收费资料", "收费编号"), ("工程申请", "工单编号")]
+DESKTOP_BYTE_ORDER_KEYS = [("收费资料", "收费编号"), ("工程申请", "工单编号")]
+
+def number_index(table, col, backend, again=False):
+    collate = ' COLLATE "C"' if backend == "pg" else ""
+    exists = "IF NOT EXISTS " if again else ""
+    return f"CREATE INDEX {exists}{q('lx_' + table + '_' + col)} ON {q(table)} (length({q(col)}), {q(col)}{collate});"
+
+def number_indexes(keys, backend):
+    lines = ["-- The numbered keys by length, then in byte order, for the look-up of free numbers."]
+    lines += [number_index(t, c, backend) for t, c in keys]
+    lines.append("")
+    return "\n".join(lines)
 
 def pg_upgrade():
     lines = ["-- PostgreSQL: what a database made by an earlier version lacks. Applied after postgres-main.sql",
              "-- by tvdb create-server and on its own by tvdb upgrade-server; every statement may run again.",
              "",
-             "-- The numbered keys in byte order, for the look-up of free numbers (ranges of one length)."]
+             "-- The numbered keys by length, then in byte order, for the look-up of free numbers; the",
+             "-- byte-order indexes an earlier version made in their place are read by nothing."]
     for table, col in BYTE_ORDER_KEYS:
-        lines.append(f"CREATE INDEX IF NOT EXISTS {q('cx_' + table + '_' + col)} ON {q(table)} ({q(col)} COLLATE \"C\");")
+        lines.append(number_index(table, col, "pg", again=True))
+    for table, col in BYTE_ORDER_KEYS:
+        lines.append(f"DROP INDEX IF EXISTS {q('cx_' + table + '_' + col)};")
     lines.append("")
     return "\n".join(lines)
 
@@ -213,7 +231,8 @@ import sys
 d = sys.argv[1]
 hs = "-- SQLite schema. Declared types use the shared kind vocabulary; CHECK constraints make SQLite refuse\n-- what the server refuses: \"len:\" a text longer than its column, \"kind:\" a value of the wrong kind\n-- (dates must be yyyy-MM-dd, date-times yyyy-MM-dd HH:mm:ss).\n"
 hp = "-- PostgreSQL schema. Every identifier is double-quoted, so names keep their case.\n"
-open(f"{d}/sqlite-main.sql","w").write(script(main, sqlite_col, "sq", hs) + "\n" + sqlite_trigram())
+open(f"{d}/sqlite-main.sql","w").write(script(main, sqlite_col, "sq", hs) + "\n" + sqlite_trigram() + "\n"
+                                        + number_indexes(BYTE_ORDER_KEYS, "sq"))
 hp2 = hs + """
 -- PrintSetup: the page setup of each printed list, one row per list title.
 --   Title         the list's print title (key)
@@ -226,6 +245,8 @@ hp2 = hs + """
 open(f"{d}/sqlite-print.sql","w").write(script(printdb, sqlite_col, "sq", hp2))
 hd = hs + "-- The desktop data file TV.Dat.\n"
 open(f"{d}/sqlite-desktop.sql","w").write(script(desktop, sqlite_col, "sq", hd) + "\n" + desktop_triggers()
-                                           + "\n" + sqlite_trigram(DESKTOP_TRIGRAM))
-open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp) + "\n" + pg_trigram())
+                                           + "\n" + sqlite_trigram(DESKTOP_TRIGRAM) + "\n"
+                                           + number_indexes(DESKTOP_BYTE_ORDER_KEYS, "sq"))
+open(f"{d}/postgres-main.sql","w").write(script(main, pg_col, "pg", hp) + "\n" + pg_trigram() + "\n"
+                                          + number_indexes(BYTE_ORDER_KEYS, "pg"))
 open(f"{d}/postgres-upgrade.sql","w").write(pg_upgrade())

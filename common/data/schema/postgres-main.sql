@@ -148,3 +148,8 @@ CREATE INDEX "tx_用户资料_名称" ON "用户资料" USING gin ("名称" gin_
 CREATE INDEX "tx_用户资料_地址" ON "用户资料" USING gin ("地址" gin_trgm_ops);
 CREATE INDEX "tx_工程申请_名称" ON "工程申请" USING gin ("名称" gin_trgm_ops);
 CREATE INDEX "tx_工程申请_地址" ON "工程申请" USING gin ("地址" gin_trgm_ops);
+
+-- The numbered keys by length, then in byte order, for the look-up of free numbers.
+CREATE INDEX "lx_用户资料_户号" ON "用户资料" (length("户号"), "户号" COLLATE "C");
+CREATE INDEX "lx_收费资料_收费编号" ON "收费资料" (length("收费编号"), "收费编号" COLLATE "C");
+CREATE INDEX "lx_工程申请_工单编号" ON "工程申请" (length("工单编号"), "工单编号" COLLATE "C");

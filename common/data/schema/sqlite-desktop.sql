@@ -165,3 +165,7 @@ CREATE VIRTUAL TABLE "用户资料_trgm" USING fts5("名称", "单位", "有线�
 CREATE TRIGGER "用户资料_trgm_ai" AFTER INSERT ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"(rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES (new.rowid, new."名称", new."单位", new."有线编号", new."地址", new."电话", new."宽带编号"); END;
 CREATE TRIGGER "用户资料_trgm_ad" AFTER DELETE ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES ('delete', old.rowid, old."名称", old."单位", old."有线编号", old."地址", old."电话", old."宽带编号"); END;
 CREATE TRIGGER "用户资料_trgm_au" AFTER UPDATE OF "名称", "单位", "有线编号", "地址", "电话", "宽带编号" ON "用户资料" BEGIN   INSERT INTO "用户资料_trgm"("用户资料_trgm", rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES ('delete', old.rowid, old."名称", old."单位", old."有线编号", old."地址", old."电话", old."宽带编号");   INSERT INTO "用户资料_trgm"(rowid, "名称", "单位", "有线编号", "地址", "电话", "宽带编号") VALUES (new.rowid, new."名称", new."单位", new."有线编号", new."地址", new."电话", new."宽带编号"); END;
+
+-- The numbered keys by length, then in byte order, for the look-up of free numbers.
+CREATE INDEX "lx_收费资料_收费编号" ON "收费资料" (length("收费编号"), "收费编号");
+CREATE INDEX "lx_工程申请_工单编号" ON "工程申请" (length("工单编号"), "工单编号");

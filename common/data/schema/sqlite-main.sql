@@ -145,3 +145,8 @@ CREATE VIRTUAL TABLE "工程申请_trgm" USING fts5("名称", "地址", content=
 CREATE TRIGGER "工程申请_trgm_ai" AFTER INSERT ON "工程申请" BEGIN   INSERT INTO "工程申请_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;
 CREATE TRIGGER "工程申请_trgm_ad" AFTER DELETE ON "工程申请" BEGIN   INSERT INTO "工程申请_trgm"("工程申请_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址"); END;
 CREATE TRIGGER "工程申请_trgm_au" AFTER UPDATE OF "名称", "地址" ON "工程申请" BEGIN   INSERT INTO "工程申请_trgm"("工程申请_trgm", rowid, "名称", "地址") VALUES ('delete', old.rowid, old."名称", old."地址");   INSERT INTO "工程申请_trgm"(rowid, "名称", "地址") VALUES (new.rowid, new."名称", new."地址"); END;
+
+-- The numbered keys by length, then in byte order, for the look-up of free numbers.
+CREATE INDEX "lx_用户资料_户号" ON "用户资料" (length("户号"), "户号");
+CREATE INDEX "lx_收费资料_收费编号" ON "收费资料" (length("收费编号"), "收费编号");
+CREATE INDEX "lx_工程申请_工单编号" ON "工程申请" (length("工单编号"), "工单编号");

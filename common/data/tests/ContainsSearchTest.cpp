@@ -2,9 +2,11 @@
 // texts of every length and with the characters LIKE treats specially, and follows every change.
 #include "ContainsSearch.h"
 #include "AppError.h"
+#include "DbSetup.h"
 #include "TestDb.h"
 #include "Transaction.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -125,6 +127,99 @@ TEST_P(ContainsSearchTest, IndexFollowsEveryChange)
               (QStringList{QStringLiteral("000011"), QStringLiteral("000099")}));
     EXPECT_EQ(found(QStringLiteral("名称"), QStringLiteral("王五")), QStringList{});
     EXPECT_EQ(found(QStringLiteral("地址"), QStringLiteral("海淀区333号")), QStringList{});
+}
+
+// Another connection to a local file, with nothing set up on it.
+class OtherDesk {
+public:
+    explicit OtherDesk(const QString& path) : name_(QStringLiteral("other-desk"))
+    {
+        QSqlError error;
+        EXPECT_TRUE(tv::openSqliteConnection(name_, path, false, wait_, &error)) << error.text().toStdString();
+    }
+    ~OtherDesk()
+    {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    void run(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+
+private:
+    QString name_;
+    tv::SqliteWait wait_;
+};
+
+// What a search asks of a local file (whether it keeps the trigram table, how the dates spread) is
+// asked once, and asked again once the file changed under it, whichever desk changed it: the
+// table dropped or made again by another desk, dated rows added by another desk. Read off the
+// file's header in rollback-journal mode, the program's; in WAL mode, whose header does not tell,
+// by a statement.
+TEST_P(ContainsSearchTest, WhatASearchKnowsOfTheFileFollowsOtherDesksChanges)
+{
+    if (!isLocal())
+        GTEST_SKIP() << "the server's searches ask nothing of its catalogue";
+    const QString column = QStringLiteral("名称"), term = QStringLiteral("海淀区");
+    const QStringList expected = {QStringLiteral("000003")};
+    auto byIndex = [&] {
+        QVariantList binds;
+        return tv::containsCondition(db(), QStringLiteral("用户资料"), QStringLiteral("u"), column, term, binds)
+            .contains(QStringLiteral("用户资料_trgm"));
+    };
+    auto offDateIndex = [&] {
+        QVariantList binds;
+        return tv::dateSpanCondition(db(), QStringLiteral("用户资料"), QStringLiteral("\"报装日期\""),
+                                     QStringLiteral("报装日期"), QDate(2024, 6, 1), QDate(2024, 12, 31), binds)
+            .startsWith(u'+');
+    };
+    QStringList remake;
+    for (const QString& line : tv::setup::script(tv::Backend::SQLite, tv::setup::Target::Main).split(u'\n'))
+        if (line.startsWith(QStringLiteral("CREATE")) && line.contains(QStringLiteral("\"用户资料_trgm")))
+            remake << line.chopped(1);
+    ASSERT_EQ(remake.size(), 4); // the table and its three triggers
+
+    for (const char* mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        db().exec(QStringLiteral("PRAGMA journal_mode=%1").arg(QString::fromLatin1(mode)));
+        EXPECT_TRUE(byIndex());
+        EXPECT_TRUE(offDateIndex()); // no row has a date outside the span
+        QStringList sent;
+        db().setStatementObserver([&](const QString& sql, const QVariantList&) {
+            if (!sql.startsWith(QStringLiteral("SELECT schema_version"))) // the counters, in WAL mode
+                sent << sql;
+        });
+        EXPECT_TRUE(byIndex());
+        EXPECT_TRUE(offDateIndex());
+        db().setStatementObserver({});
+        EXPECT_EQ(sent, QStringList()) << "asked again";
+        EXPECT_EQ(found(column, term), expected);
+
+        // Another desk (a bare connection: the program's own would put the file back into
+        // rollback-journal mode) drops the trigram table: the next search scans, and finds the
+        // same rows.
+        OtherDesk other(temp().name());
+        for (const char* trigger : {"用户资料_trgm_ai", "用户资料_trgm_ad", "用户资料_trgm_au"})
+            other.run(QStringLiteral("DROP TRIGGER %1").arg(tv::qid(QString::fromUtf8(trigger))));
+        other.run(QStringLiteral("DROP TABLE \"用户资料_trgm\""));
+        EXPECT_EQ(found(column, term), expected);
+        EXPECT_FALSE(byIndex());
+
+        // It makes the table again: the search takes it again.
+        for (const QString& sql : remake)
+            other.run(sql);
+        other.run(QStringLiteral("INSERT INTO \"用户资料_trgm\" (\"用户资料_trgm\") VALUES ('rebuild')"));
+        EXPECT_TRUE(byIndex());
+        EXPECT_EQ(found(column, term), expected);
+
+        // It adds rows dated outside the span: the span no longer holds nearly every date.
+        other.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+                                 "INSERT INTO \"用户资料\" (\"户号\", \"报装日期\") SELECT printf('9%05d', i), '2001-01-01' FROM n"));
+        EXPECT_FALSE(offDateIndex());
+        other.run(QStringLiteral("DELETE FROM \"用户资料\" WHERE \"户号\" LIKE '9%'"));
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(ContainsSearchTest);

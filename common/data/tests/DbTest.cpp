@@ -622,6 +622,48 @@ TEST_P(DbBackendTest, StatementsRunAgainArePreparedOnce) {
     }
 }
 
+// Rows read through a kept statement: it is finished however the reader ends (every row, one
+// row, an exception), so it holds no lock another desk's write waits for; a reader that runs the
+// same statement again gets one of its own, and both read their rows whole.
+TEST_P(DbBackendTest, ARowReaderLeavesItsKeptStatementFinishedAndUndisturbed) {
+    const QString add = QStringLiteral("INSERT INTO \"区域\" (\"名称\") VALUES (?)");
+    const QStringList areas = {QStringLiteral("区0"), QStringLiteral("区1"), QStringLiteral("区2"), QStringLiteral("区3")};
+    for (const QString& a : areas)
+        db().execute(add, {a});
+    const QString list = QStringLiteral("SELECT \"名称\" FROM \"区域\" WHERE \"名称\" LIKE ? ORDER BY \"名称\"");
+    const QVariantList binds = {QStringLiteral("区%")};
+    auto other = temp().openAnother();
+    other->setBusyTimeout(0);
+    const int before = db().preparedStatements();
+
+    db().read(list, binds, [](QSqlQuery& q) { EXPECT_TRUE(q.next()); });
+    EXPECT_EQ(errorOf([&] { other->execute(add, {QStringLiteral("别处1")}); }), 0) << "one row read";
+    EXPECT_EQ(errorOf([&] {
+                  db().read(list, binds, [](QSqlQuery& q) {
+                      q.next();
+                      throw AppError(ErrNo::Generic, QStringLiteral("读到一半"));
+                  });
+              }),
+              ErrNo::Generic);
+    EXPECT_EQ(errorOf([&] { other->execute(add, {QStringLiteral("别处2")}); }), 0) << "a reader that threw";
+
+    QStringList outer, inner;
+    db().read(list, binds, [&](QSqlQuery& q) {
+        while (q.next()) {
+            outer << q.value(0).toString();
+            if (outer.size() == 2)
+                db().read(list, binds, [&](QSqlQuery& again) {
+                    while (again.next())
+                        inner << again.value(0).toString();
+                });
+        }
+    });
+    EXPECT_EQ(outer, areas);
+    EXPECT_EQ(inner, areas);
+    EXPECT_EQ(errorOf([&] { other->execute(add, {QStringLiteral("别处3")}); }), 0) << "every row read";
+    EXPECT_EQ(db().preparedStatements(), isLocal() ? before + 1 : 0);
+}
+
 TV_INSTANTIATE_DB_TEST(DbBackendTest);
 
 TEST(DbOpenTest, NewLocalFileIsForOwnerAndGroupOnly) {

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "TestDb.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using tv::AppError;
@@ -139,8 +140,10 @@ TEST_P(FreeNumberTest, NumbersBehindAHeadAreLookedUpUnderThatHeadOnly) {
               (QList<qint64>{1, 2, 4}));
 }
 
-// The plan of the look-up's statement, one line a step.
-QString lookupPlan(tv::Db& db, const QString& table, const QString& column, const QVariantList& binds) {
+// The plan of the look-up's statement, one line a step; on the server, with `analyze`, as it
+// was run (EXPLAIN (ANALYZE, BUFFERS)).
+QString lookupPlan(tv::Db& db, const QString& table, const QString& column, const QVariantList& binds,
+                   bool analyze = false) {
     const QString sql = tv::takenNumbersQuery(db, table, column);
     QStringList lines;
     if (db.isLocal()) {
@@ -157,7 +160,9 @@ QString lookupPlan(tv::Db& db, const QString& table, const QString& column, cons
     QStringList values;
     for (const QVariant& v : binds)
         values << (v.typeId() == QMetaType::QString ? QStringLiteral("'%1'").arg(v.toString()) : v.toString());
-    QSqlQuery q = db.exec(QStringLiteral("EXPLAIN EXECUTE lookup(%1)").arg(values.join(QStringLiteral(", "))));
+    QSqlQuery q = db.exec(QStringLiteral("EXPLAIN %1EXECUTE lookup(%2)")
+                              .arg(analyze ? QStringLiteral("(ANALYZE, BUFFERS) ") : QString(),
+                                   values.join(QStringLiteral(", "))));
     while (q.next())
         lines << q.value(0).toString();
     q.finish();
@@ -206,6 +211,54 @@ TEST_P(FreeNumberTest, EveryNumberedKeyIsLookedUpAsARangeOfAnIndex) {
     // The look-up itself still finds the numbers.
     EXPECT_EQ(tv::freePrefixedNumbers(db(), kOrders, kOrderNo, QStringLiteral("20040107"), 5, 49, 3),
               (QList<qint64>{51, 52, 53}));
+}
+
+TEST_P(FreeNumberTest, ALookupReadsOnlyTheKeysOfItsLength) {
+    // Numbers stored one digit longer than the counter's width lie in its range in byte order
+    // ("1000000" sorts between "000011" and "999999"): thousands of them, and ten of the width.
+    const struct {
+        QString table, column;
+    } keys[] = {
+        {QStringLiteral("用户资料"), QStringLiteral("户号")},
+        {QStringLiteral("收费资料"), QStringLiteral("收费编号")},
+        {QStringLiteral("工程申请"), QStringLiteral("工单编号")},
+    };
+    const int longer = 3000;
+    for (const auto& k : keys) {
+        db().exec(db().beginStatement());
+        for (int n = 0; n < longer; ++n)
+            db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(tv::qid(k.table), tv::qid(k.column)),
+                         {QString::number(1000000 + n * 3)});
+        for (int n = 1; n <= 10; ++n)
+            db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(tv::qid(k.table), tv::qid(k.column)),
+                         {tv::paddedNumber(n, 6)});
+        db().exec(QStringLiteral("COMMIT"));
+    }
+    if (!isLocal()) {
+        db().execute(QStringLiteral("ANALYZE"));
+        db().execute(QStringLiteral("SET enable_seqscan = off"));
+    }
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.table.toStdString());
+        const QString plan = lookupPlan(db(), k.table, k.column, {6, QStringLiteral("000001"), QStringLiteral("999999"), 1000},
+                                        true);
+        SCOPED_TRACE(plan.toStdString());
+        if (isLocal()) {
+            // SEARCH … USING COVERING INDEX lx_… (<expr>=? AND 工单编号>? AND 工单编号<?): the length
+            // is part of the index's condition.
+            EXPECT_TRUE(plan.contains(QStringLiteral("(<expr>=? AND ") + k.column + QStringLiteral(">?")));
+        } else {
+            // The length in the index's condition; the scan reads the ten keys of the width and
+            // removes nothing by a filter.
+            EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("Index Cond: \\(+length\\("))));
+            EXPECT_FALSE(plan.contains(QStringLiteral("Rows Removed by Filter")));
+            EXPECT_FALSE(plan.contains(QStringLiteral("Seq Scan")));
+            const QString index = QStringLiteral("lx_%1_%2").arg(k.table, k.column);
+            EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("Index .*\"%1\".*actual time=\\S+ rows=10 loops=1").arg(index))));
+        }
+        EXPECT_EQ(tv::freeNumbers(db(), k.table, k.column, 6, 1, 3), (QList<qint64>{11, 12, 13}));
+        EXPECT_EQ(tv::freeNumbers(db(), k.table, k.column, 7, 1000000, 2), (QList<qint64>{1000001, 1000002}));
+    }
 }
 
 TV_INSTANTIATE_DB_TEST(FreeNumberTest);

@@ -302,49 +302,86 @@ TEST_F(TvdbServerTest, CreateServerMatchesTheLocalSchema) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("已经有数据库"))) << r.out;
 }
 
-// The byte-order indexes of the numbered keys that the server database has.
-QStringList byteOrderIndexes(tv::Db& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
-                                         "AND indexdef LIKE '%COLLATE \"C\"%' ORDER BY indexname"));
-    QStringList out;
+// Every index of the server database: name, definition and identity (an index made again is
+// another one), by name.
+struct IndexRow {
+    QString name, definition;
+    qint64 oid = 0;
+};
+QList<IndexRow> serverIndexes(tv::Db& db) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT indexname, indexdef, (quote_ident(schemaname) || '.' || "
+                                         "quote_ident(indexname))::regclass::oid::bigint FROM pg_indexes "
+                                         "WHERE schemaname = current_schema() ORDER BY indexname"));
+    QList<IndexRow> out;
     while (q.next())
-        out << q.value(0).toString();
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong()});
+    return out;
+}
+QStringList definitions(const QList<IndexRow>& rows) {
+    QStringList out;
+    for (const IndexRow& r : rows)
+        out << r.name + QStringLiteral(": ") + r.definition;
     return out;
 }
 
-TEST_F(TvdbServerTest, UpgradeServerGivesAnOlderDatabaseTheByteOrderKeys) {
+TEST_F(TvdbServerTest, UpgradeServerGivesAnOlderDatabaseTheIndexesOfANewOne) {
     ToolRun r = tvdb({QStringLiteral("upgrade-server"), server}, QByteArray());
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("没有数据库"))) << r.out;
 
     r = tvdb({QStringLiteral("create-server"), server}, "服务器 pw");
     ASSERT_EQ(r.code, 0) << r.out;
-    const QStringList expected{QStringLiteral("cx_工程申请_工单编号"), QStringLiteral("cx_收费资料_收费编号"),
-                               QStringLiteral("cx_用户资料_户号")};
+    const QStringList lengthKeys{QStringLiteral("lx_工程申请_工单编号"), QStringLiteral("lx_收费资料_收费编号"),
+                                 QStringLiteral("lx_用户资料_户号")};
+    QStringList fresh;
     {
         auto db = tv::Db::openServer(server);
-        QStringList made = byteOrderIndexes(*db);
-        made.sort();
-        QStringList want = expected;
-        want.sort();
-        EXPECT_EQ(made, want);
-        // A database made before the indexes, with rows in it.
-        for (const QString& ix : expected)
-            db->execute(QStringLiteral("DROP INDEX %1").arg(tv::qid(ix)));
+        fresh = definitions(serverIndexes(*db));
+        for (const QString& ix : lengthKeys)
+            EXPECT_EQ(fresh.filter(ix + QStringLiteral(": ")).size(), 1) << ix;
+        EXPECT_EQ(fresh.filter(QStringLiteral("cx_")), QStringList());
         db->execute(QStringLiteral("INSERT INTO \"收费资料\" (\"收费编号\") VALUES ('2004010500001')"));
-        ASSERT_TRUE(byteOrderIndexes(*db).isEmpty());
     }
-    for (int run = 0; run < 2; ++run) { // the second run finds nothing to do
-        r = tvdb({QStringLiteral("upgrade-server"), server}, QByteArray());
-        ASSERT_EQ(r.code, 0) << r.out;
-        EXPECT_TRUE(r.out.contains(QStringLiteral("已更新"))) << r.out;
-        auto db = tv::Db::openServer(server);
-        QStringList made = byteOrderIndexes(*db);
-        made.sort();
-        QStringList want = expected;
-        want.sort();
-        EXPECT_EQ(made, want) << "run " << run;
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), 1);
+    // Databases made by earlier versions: before any index of the numbered keys, and with the
+    // byte-order indexes in place of the ones on length and byte order.
+    const struct {
+        const char* what;
+        QStringList made;
+    } earlier[] = {
+        {"without indexes of the numbered keys", {}},
+        {"with the byte-order indexes",
+         {QStringLiteral("CREATE INDEX \"cx_用户资料_户号\" ON \"用户资料\" (\"户号\" COLLATE \"C\")"),
+          QStringLiteral("CREATE INDEX \"cx_收费资料_收费编号\" ON \"收费资料\" (\"收费编号\" COLLATE \"C\")"),
+          QStringLiteral("CREATE INDEX \"cx_工程申请_工单编号\" ON \"工程申请\" (\"工单编号\" COLLATE \"C\")")}},
+    };
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.what);
+        {
+            auto db = tv::Db::openServer(server);
+            for (const QString& ix : lengthKeys)
+                db->execute(QStringLiteral("DROP INDEX %1").arg(tv::qid(ix)));
+            for (const QString& sql : e.made)
+                db->execute(sql);
+            ASSERT_NE(definitions(serverIndexes(*db)), fresh);
+        }
+        QList<IndexRow> first;
+        for (int run = 0; run < 2; ++run) { // the second run finds nothing to do
+            r = tvdb({QStringLiteral("upgrade-server"), server}, QByteArray());
+            ASSERT_EQ(r.code, 0) << r.out;
+            EXPECT_TRUE(r.out.contains(QStringLiteral("已更新"))) << r.out;
+            auto db = tv::Db::openServer(server);
+            const QList<IndexRow> now = serverIndexes(*db);
+            // The same indexes as a database made now.
+            EXPECT_EQ(definitions(now), fresh) << "run " << run;
+            if (run == 0) {
+                first = now;
+            } else {
+                ASSERT_EQ(now.size(), first.size());
+                for (int i = 0; i < now.size(); ++i)
+                    EXPECT_EQ(now[i].oid, first[i].oid) << now[i].name.toStdString() << " was made again";
+            }
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM \"收费资料\"")).toInt(), 1);
+        }
     }
 }
 

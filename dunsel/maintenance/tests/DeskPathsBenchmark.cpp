@@ -5,9 +5,10 @@
 //                                                       joined to the records, and by a window count
 //   - the backup, as a process                      vs  the sqlite3 program's .backup
 //   - the compaction, as a process                  vs  the sqlite3 program's VACUUM INTO
-//   - the payment window's search for part of a name vs the same indexed statement by hand
-// Prints the medians and ratios with the machine's load; fails only when a path finds other rows
-// than its plain statement, or a copy holds other rows than the file.
+//   - the payment window's search for part of a name vs the same statement alone, and a scan
+// Prints the medians and ratios with the machine's load; fails when a path finds other rows than
+// its plain statement, a copy holds other rows than the file, or the payment window's search
+// takes more than 1.5 times the same statement alone.
 
 #include "BenchSupport.h"
 #include "DataFileTools.h"
@@ -223,7 +224,9 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
         }
 
         // The payment window's search for part of a name, through its store, against the same
-        // indexed statement written by hand and the scan a file without the index gets.
+        // statement alone (the one the store sends, prepared once and run with its values bound)
+        // and the scan a file without the index gets. The search may take at most 1.5 times the
+        // statement alone.
         {
             auto db = Db::openLocal(file);
             dunsel::PaymentStore store(*db);
@@ -231,31 +234,55 @@ TEST_F(DeskPathsBenchmark, HundredThousandAndMillionAccounts)
                                             {QStringLiteral("K%1").arg(size / 2 + 7, 7, 10, QLatin1Char('0'))})
                                      .toString();
             for (const QString& term : {rare, rare.right(2) + QStringLiteral("超"), rare.mid(1)}) {
+                // The statement the store sends for this term, as it sends it.
+                QString sent;
+                QVariantList sentBinds;
+                db->setStatementObserver([&](const QString& sql, const QVariantList& binds) {
+                    if (sql.startsWith(QStringLiteral("SELECT * FROM"))) {
+                        sent = sql;
+                        sentBinds = binds;
+                    }
+                });
+                store.containing(QStringLiteral("名称"), term, 500);
+                db->setStatementObserver({});
+                ASSERT_FALSE(sent.isEmpty());
+                // Three characters or more: the index; fewer: the scan, which no index serves.
+                EXPECT_EQ(sent.contains(QStringLiteral("用户资料_trgm")), term.size() >= 3) << sent.toStdString();
+                QSqlQuery alone(db->sqlDatabase());
+                alone.setForwardOnly(true);
+                ASSERT_TRUE(alone.prepare(sent)) << alone.lastError().text().toStdString();
                 int ours = 0, plain = 0, scan = 0;
                 const QString pattern = QLatin1Char('%') + term + QLatin1Char('%');
-                // Three characters or more: the index; fewer: the scan, which no index serves.
-                const bool indexed = term.size() >= 3;
-                auto byScan = [&] {
-                    return readAll(*db,
-                                   QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
-                                   {pattern});
+                auto runAlone = [&] {
+                    for (int i = 0; i < sentBinds.size(); ++i)
+                        alone.bindValue(i, db->bindable(sentBinds[i]));
+                    EXPECT_TRUE(alone.exec()) << alone.lastError().text().toStdString();
+                    plain = tvtest::readEveryValue(alone); // as the store reads every column
+                    alone.finish();
                 };
-                tvtest::compareInTurn(
-                    "dunsel_paths_benchmark", QStringLiteral("payment window, name contains %1").arg(term), size,
+                const QString what = QStringLiteral("payment window, name contains %1").arg(term);
+                const std::vector<tvtest::SideTimes> t = tvtest::compareInTurn(
+                    "dunsel_paths_benchmark", what, size,
                     {{QStringLiteral("PaymentStore::containing"),
                       [&] { ours = int(store.containing(QStringLiteral("名称"), term, 500).rows.size()); }},
-                     {indexed ? QStringLiteral("same indexed statement") : QStringLiteral("same scan"),
-                      [&] {
-                          plain = indexed ? readAll(*db,
-                                                    QStringLiteral("SELECT * FROM \"用户资料\" WHERE rowid IN (SELECT rowid FROM \"用户资料_trgm\" "
-                                                                   "WHERE \"名称\" MATCH ?) AND \"名称\" LIKE ? ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
-                                                    {QLatin1Char('"') + term + QLatin1Char('"'), pattern})
-                                          : byScan();
-                      }},
-                     {QStringLiteral("(a scan, a file made before)"), [&] { scan = byScan(); }}},
-                    5);
+                     {QStringLiteral("same statement alone"), runAlone}},
+                    tvtest::benchSize(5, 15));
+                // For scale, apart (a scan leaves the caches in another state for what follows it).
+                tvtest::compareInTurn("dunsel_paths_benchmark", what + QStringLiteral(", beside a scan"), size,
+                                      {{QStringLiteral("same statement alone"), runAlone},
+                                       {QStringLiteral("a scan (a file made before)"), [&] {
+                                            scan = readAll(*db,
+                                                           QStringLiteral("SELECT * FROM \"用户资料\" WHERE \"名称\" LIKE ? "
+                                                                          "ESCAPE '\\' ORDER BY \"有线编号\" LIMIT 501"),
+                                                           {pattern});
+                                        }}},
+                                      5);
+                std::printf("    (%d rows)\n", ours);
                 EXPECT_EQ(std::min(plain, 500), ours) << term.toStdString();
                 EXPECT_EQ(plain, scan) << term.toStdString();
+                EXPECT_LE(t[0].median, 1.5 * t[1].median)
+                    << term.toStdString() << ": the search takes " << t[0].median << " ms, the statement alone "
+                    << t[1].median << " ms";
             }
         }
     }

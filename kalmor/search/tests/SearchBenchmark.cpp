@@ -1,8 +1,10 @@
 // Times the register's searches on a city-sized register (1,000,000 subscribers; 5,000 at the
-// small size) beside plain SQL doing the same work on the same database: name and address
+// small size) beside the same statement run alone on the same database: name and address
 // contains-searches of one, two, three and five characters, and the search window's statement
-// with its default installation span. Each pair is taken in turn from warm caches. Prints the
-// medians and ratios; fails only when a search finds other rows than the plain statement.
+// with its default installation span. The search code builds its statement each time, as the
+// window does, and runs it through the database; the statement alone is run with a bare query
+// (see Alone). Each pair is taken in turn from warm caches. Prints the medians and ratios; fails
+// when a search finds other rows than the statement alone, or takes more than 1.5 times as long.
 
 #include "BenchSupport.h"
 #include "SubscriberSearch.h"
@@ -68,25 +70,84 @@ QString fillSql(bool local) {
                            address.replace(QStringLiteral("%%"), QStringLiteral("%")));
 }
 
-// Runs a statement and reads every row; the number of rows.
+// The longest a search may take beside the same statement run alone.
+constexpr double kBound = 1.5;
+// Rounds of each comparison: more at the small size, whose runs take a fraction of a millisecond.
+const int kRounds = tvtest::benchSize(5, 15);
+
+// Runs a statement through the database as the search code does and reads every row; the number
+// of rows.
 int rows(Db& db, const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = db.exec(sql, binds);
     int n = 0;
-    while (q.next())
-        ++n;
+    db.read(sql, binds, [&](QSqlQuery& q) {
+        while (q.next())
+            ++n;
+    });
     return n;
 }
 
-// The search code and its plain statement, taken in turn; both must give the same rows.
-void compare(const QString& what, const QString& plainWhat, const std::function<int()>& ours,
-             const std::function<int()>& plain) {
-    int oursRows = -1, plainRows = -2;
-    tvtest::compareInTurn("subscribers_search_benchmark", what, kSubscribers,
-                          {{QStringLiteral("search code"), [&] { oursRows = ours(); }},
-                           {plainWhat, [&] { plainRows = plain(); }}},
-                          5);
+// The statement alone, with its values bound, on the connection the search uses: on SQLite
+// prepared once and run each time, the least work the statement is; on PostgreSQL prepared and
+// run each time, as the program runs every statement there (a statement kept prepared would be
+// planned once for any values, which is other work than the search's).
+class Alone {
+public:
+    Alone(Db& db, const QString& sql, const QVariantList& binds)
+        : db_(db), sql_(sql), binds_(binds), q_(db.sqlDatabase()) {
+        for (QVariant& b : binds_)
+            b = db.bindable(b);
+        if (db.isLocal()) {
+            q_.setForwardOnly(true);
+            EXPECT_TRUE(q_.prepare(sql_)) << q_.lastError().text().toStdString();
+        }
+    }
+    ~Alone() { q_.finish(); }
+    int rows() {
+        if (!db_.isLocal()) {
+            q_ = QSqlQuery(db_.sqlDatabase());
+            q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            EXPECT_TRUE(q_.prepare(sql_)) << q_.lastError().text().toStdString();
+        }
+        for (int i = 0; i < binds_.size(); ++i)
+            q_.bindValue(i, binds_[i]);
+        EXPECT_TRUE(q_.exec()) << q_.lastError().text().toStdString();
+        int n = 0;
+        while (q_.next())
+            ++n;
+        q_.finish();
+        return n;
+    }
+
+private:
+    Db& db_;
+    QString sql_;
+    QVariantList binds_;
+    QSqlQuery q_;
+};
+
+// The search code beside the same statement alone, and any `others` for scale, taken in turn;
+// all must give the same rows, and the search may take at most kBound times the statement alone.
+void compare(const QString& what, Db& db, const std::function<SearchStatement()>& build,
+             const QList<QPair<QString, std::function<int()>>>& others = {}) {
+    const SearchStatement s = build();
+    Alone alone(db, s.sql, s.binds);
+    int oursRows = -1, aloneRows = -2;
+    std::vector<int> otherRows(size_t(others.size()), -3);
+    std::vector<tvtest::Side> sides = {{QStringLiteral("search code"),
+                                        [&] {
+                                            const SearchStatement again = build();
+                                            oursRows = rows(db, again.sql, again.binds);
+                                        }},
+                                       {QStringLiteral("same statement alone"), [&] { aloneRows = alone.rows(); }}};
+    for (int i = 0; i < others.size(); ++i)
+        sides.push_back({others[i].first, [&, i] { otherRows[size_t(i)] = others[i].second(); }});
+    const std::vector<tvtest::SideTimes> t = tvtest::compareInTurn("subscribers_search_benchmark", what, kSubscribers, sides, kRounds);
     std::printf("    (%d rows)\n", oursRows);
-    EXPECT_EQ(oursRows, plainRows) << what.toStdString();
+    EXPECT_EQ(oursRows, aloneRows) << what.toStdString();
+    for (int i = 0; i < others.size(); ++i)
+        EXPECT_EQ(oursRows, otherRows[size_t(i)]) << what.toStdString() << ", " << others[i].first.toStdString();
+    EXPECT_LE(t[0].median, kBound * t[1].median)
+        << what.toStdString() << ": the search takes " << t[0].median << " ms, the statement alone " << t[1].median << " ms";
 }
 
 class SubscriberSearchBenchmark : public tvtest::DbTest {};
@@ -120,10 +181,10 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
     const QString like = isLocal() ? QStringLiteral("LIKE") : QStringLiteral("ILIKE");
     const QString backend = QString::fromUtf8(tvtest::backendName(GetParam()));
 
-    // The plain statement is the search's own written by hand, on the same index: SQLite's trigram
-    // table for three characters or more (a scan below that, which no index serves), PostgreSQL's
-    // ILIKE, which its planner serves from pg_trgm as it sees fit.
-    std::printf("contains-search through the search code (all columns, every row read) vs the same statement by hand "
+    // Beside the statement alone, for scale: the search's own statement written by hand, on the
+    // same index (SQLite's trigram table for three characters or more, a scan below that, which no
+    // index serves; PostgreSQL's ILIKE, which its planner serves from pg_trgm as it sees fit).
+    std::printf("contains-search through the search code (every row read) vs the same statement alone "
                 "(machine load %s):\n",
                 qPrintable(tvtest::loadAverage()));
     for (const auto& [column, term] : terms) {
@@ -132,10 +193,6 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
         c.timeStart = QDate(1980, 1, 1);
         c.timeEnd = QDate(2026, 12, 31);
         (column == QStringLiteral("名称") ? c.name : c.diZhi) = term;
-        auto ours = [&] {
-            const SearchStatement s = buildSearch(c, db());
-            return rows(db(), s.sql, s.binds);
-        };
         const bool indexed = isLocal() && term.size() >= 3;
         const QString cond = indexed ? QStringLiteral("rowid IN (SELECT rowid FROM \"用户资料_trgm\" WHERE \"%1\" MATCH ?) AND "
                                                       "\"%1\" LIKE ? ESCAPE '\\'")
@@ -145,20 +202,21 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
         if (indexed)
             binds << QStringLiteral("\"%1\"").arg(term);
         binds << containsPattern(term) << db().bindDate(c.timeStart) << db().bindDate(c.timeEnd);
-        auto plain = [&] {
+        auto byHand = [&] {
             return rows(db(),
                         QStringLiteral("SELECT * FROM \"用户资料\" WHERE %1 AND \"户号\" <> '-0' "
                                        "AND %2\"报装日期\" BETWEEN ? AND ? ORDER BY CASE WHEN \"地址\" IS NULL THEN 0 ELSE 1 END, \"地址\"")
                             .arg(cond, isLocal() ? QStringLiteral("+") : QString()),
                         binds);
         };
-        compare(QStringLiteral("%1 contains %2 (%3), %4").arg(column, term).arg(term.size()).arg(backend),
-                indexed || !isLocal() ? QStringLiteral("same statement by hand") : QStringLiteral("same scan by hand"), ours,
-                plain);
+        compare(QStringLiteral("%1 contains %2 (%3), %4").arg(column, term).arg(term.size()).arg(backend), db(),
+                [&] { return buildSearch(c, db()); },
+                {{indexed || !isLocal() ? QStringLiteral("(written by hand)") : QStringLiteral("(the scan by hand)"), byHand}});
     }
 
     // The search window's statement: its default installation span with one selective criterion,
-    // against the same statement with the span put on its index (SQLite) and a plain count.
+    // beside the same statement alone and, for scale, with the span put on its index (SQLite) or
+    // without it (PostgreSQL).
     std::printf("search window statement, default span 1980-01-01..today:\n");
     auto window = [&](const QString& what, const std::function<void(SearchCriteria&)>& set) {
         SearchCriteria c;
@@ -167,10 +225,6 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
         c.timeEnd = QDate(2026, 12, 31);
         set(c);
         const SearchStatement s = buildSearch(c, db());
-        auto ours = [&] {
-            const SearchStatement again = buildSearch(c, db());
-            return rows(db(), again.sql, again.binds);
-        };
         // SQLite: the same statement with the span put on the date's index.
         // PostgreSQL, which plans the span by its statistics: the statement without the span
         // (no stored date lies outside it here, so the rows are the same).
@@ -185,9 +239,9 @@ TEST_P(SubscriberSearchBenchmark, MillionSubscribers) {
             other.remove(at, span.size());
             otherBinds.remove(bind, 2);
         }
-        compare(what + QStringLiteral(", ") + backend,
-                isLocal() ? QStringLiteral("span on its index") : QStringLiteral("without the span"), ours,
-                [&] { return rows(db(), other, otherBinds); });
+        compare(what + QStringLiteral(", ") + backend, db(), [&] { return buildSearch(c, db()); },
+                {{isLocal() ? QStringLiteral("(span on its index)") : QStringLiteral("(without the span)"),
+                  [&] { return rows(db(), other, otherBinds); }}});
     };
     window(QStringLiteral("name contains ") + person, [&](SearchCriteria& c) { c.name = person; });
     window(QStringLiteral("address contains ") + address.left(5), [&](SearchCriteria& c) { c.diZhi = address.left(5); });
