@@ -125,7 +125,7 @@ void ChangeOperatorDialog::CmdOk_Click() {
         RecordSet& rs = sysUserRecordset();
         if (rs.recordCount() > 0)
             rs.findFirst(QStringLiteral("Name"), Shared::sCZYName);
-    } catch (...) {
+    } catch (...) { // a place in the operators already read; the rights go with the operator object
     }
     accept();
 }
@@ -137,7 +137,7 @@ void ChangeOperatorDialog::CmdCancle_Click() {
         RecordSet& rs = sysUserRecordset();
         if (rs.recordCount() > 0)
             rs.findFirst(QStringLiteral("Name"), Shared::sCZYName);
-    } catch (...) {
+    } catch (...) { // a place in the operators already read; cancel closes whatever it finds
     }
     QDialog::reject();
 }

@@ -146,7 +146,7 @@ void OperatorsWindow::fillList() {
         FillComboFromRecordset(rs, cboSysUser, kName);
         // The list shows no name until one is chosen.
         cboSysUser->setCurrentIndex(-1);
-    } catch (...) {
+    } catch (...) { // filled from the operators just read (their read tells its own failure)
     }
     showRights();
 }
@@ -159,7 +159,7 @@ void OperatorsWindow::showRights() {
         if (current) {
             try {
                 on = rs->flag(r.column);
-            } catch (...) {
+            } catch (...) { // a value of the row already read that is no yes/no shows unticked
             }
         }
         r.box->setChecked(on);

@@ -130,6 +130,10 @@ bool isNumericKind(FieldKind k) {
 }
 
 bool Db::tableExists(const QString& table) {
+    // No table is named with a NUL, and the server refuses such a text: a name typed with one is
+    // no table, not a failure of the database.
+    if (table.contains(QChar(u'\0')))
+        return false;
     if (backend_ == Backend::SQLite)
         return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
                       {table})

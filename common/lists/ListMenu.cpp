@@ -278,7 +278,7 @@ void installListCommands(MainFrame& m, const QList<MenuExtra>& editionExtras)
     m.registerCommand(QStringLiteral("mnuPrint"), [] {
         try {
             PrintListView(false, lvwActive(), listTag(lvwActive()));
-        } catch (...) {
+        } catch (...) { // PrintListView tells its own failures (打印机错误 and the like)
         }
     });
     m.registerCommand(QStringLiteral("mnuPreview"), [] { PrintListView(true, lvwActive(), listTag(lvwActive())); });

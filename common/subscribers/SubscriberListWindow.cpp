@@ -125,7 +125,8 @@ void SubscriberListWindow::load()
 {
     const bool says = !edition_.loadingText.isEmpty();
     if (says)
-        skipOnFailure([this] { edition_.setStatus(edition_.loadingText); });
+        skipOnFailure([this] { edition_.setStatus(edition_.loadingText); }); // a status text only
+    // the count of open windows only, which the change of operator waits for
     skipOnFailure([this] {
         edition_.openForms(1);
         counted_ = true;
@@ -183,8 +184,10 @@ void SubscriberListWindow::fillRow(QTreeWidgetItem* item, const CellWords& words
 {
     // The row is read from the data here; a row that cannot be read ends the page.
     rUser->value(0);
+    // the row was read just above: these only turn its values into the row's texts and pictures
     skipOnFailure([&] { item->setText(0, defaultText(rUser->value(0), rUser->fieldKind(rUser->fieldName(0)))); });
-    skipOnFailure([&] {
+    skipOnFailure([&] { // as above: the row is read already
+
         const UserRowStatus s = edition_.rowStatus(*rUser);
         item->setIcon(0, picture(s.small));
         item->setData(0, kLargePictureRole, s.large);
@@ -196,7 +199,8 @@ void SubscriberListWindow::fillRow(QTreeWidgetItem* item, const CellWords& words
     for (int i = 1; i < rUser->fieldCount(); ++i) {
         if (fieldHidden(i))
             continue;
-        // A field beyond the flags (another list re-created them for fewer fields) is shown.
+        // A field beyond the flags (another list re-created them for fewer fields) is shown; the
+        // row was read above, this only turns a value into text.
         skipOnFailure([&] {
             const QString name = rUser->fieldName(i);
             item->setText(c, cellText(rUser->value(i), ListField{name, rUser->fieldKind(name)}, words));
@@ -208,18 +212,19 @@ void SubscriberListWindow::fillRow(QTreeWidgetItem* item, const CellWords& words
 void SubscriberListWindow::DoFillContent()
 {
     QProgressBar* prb = listProgressBar();
+    // emptying the list widget only
     skipOnFailure([&] {
         Lvw->clear();
         itmCurrent = nullptr;
     });
     sngPageRows = 0;
     if (prb)
-        skipOnFailure([&] { prb->setVisible(true); });
+        skipOnFailure([&] { prb->setVisible(true); }); // the bar only
     WaitCursor wait;
     const double stepSize = prb ? prb->maximum() / sngPageSize : 0.0;
     Shared::sngPrbStep = stepSize;
     CellWords words;
-    skipOnFailure([&] { words = edition_.cellWords(); });
+    skipOnFailure([&] { words = edition_.cellWords(); }); // fixed words of the edition; none read from the data
 
     const int n = int(std::lround(sngPageSize));
     QList<QTreeWidgetItem*> rows;
@@ -251,20 +256,20 @@ void SubscriberListWindow::DoFillContent()
         }
         if (atEnd) {
             finish();
-            skipOnFailure([&] { rUser->moveLast(); });
+            skipOnFailure([&] { rUser->moveLast(); }); // a place among the rows read, nothing more
             sngPageRows -= 1;
             cmdNext->setEnabled(false);
             if (prb)
-                skipOnFailure([&] { prb->setVisible(false); });
+                skipOnFailure([&] { prb->setVisible(false); }); // the bar only
             wait.restore();
             return;
         }
     }
     finish();
     if (prb)
-        skipOnFailure([&] { prb->setVisible(false); });
+        skipOnFailure([&] { prb->setVisible(false); }); // the bar only
     wait.restore();
-    skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); });
+    skipOnFailure([this] { edition_.setStatus(QStringLiteral("就绪")); }); // a status text only, after a full page
     cmdNext->setEnabled(true);
 }
 
@@ -428,8 +433,9 @@ bool SubscriberListWindow::eventFilter(QObject* o, QEvent* e)
 {
     if (o == Lvw->viewport() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        // the popup menu only; each of its commands tells its own failures
         skipOnFailure([] { SyncListMenus(); });
-        skipOnFailure([this] { popUpListMenu(Lvw); });
+        skipOnFailure([this] { popUpListMenu(Lvw); }); // as above
     }
     return QWidget::eventFilter(o, e);
 }

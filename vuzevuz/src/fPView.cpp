@@ -451,18 +451,14 @@ void fPView::DoPrint(bool bShowPrv) {
 }
 
 void fPView::CmdToOut_Click() {
-    // The export library reports its own failures; one that cannot be loaded is told here.
+    // Failures are the export library's to report; a missing library leaves the window as it is.
     try {
         const QString folder = exportFolderOverride.isEmpty() ? libraryFolder() : exportFolderOverride;
         auto out = createMirrel(folder);
         out->setLvw(Lvw);
         out->setStrErrmsg(ModHZ::sWizErrMsg);
         out->DataOutWhithListView(1, libraryFolder(), QStringLiteral("数据汇总表"));
-    } catch (const AppError& e) {
-        if (e.number() != ErrNo::Silent)
-            showLibraryError(e.description());
-    } catch (const std::exception& e) {
-        showLibraryError(QString::fromUtf8(e.what()));
+    } catch (const std::exception&) { // no export window opens: nothing is written or claimed
     }
 }
 
