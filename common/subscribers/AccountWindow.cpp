@@ -1,5 +1,7 @@
 #include "AccountWindow.h"
 
+#include "SwitchRefusal.h"
+
 #include "AccountPrinting.h"
 #include "AppError.h"
 #include "Clock.h"
@@ -594,25 +596,10 @@ void AccountWindow::Form_Deactivate()
 
 void AccountWindow::refuseLeaving()
 {
-    // The window that took the activation may still be on its way in (a list filling, the main
-    // window making it active once more): the account window takes the focus back once that is
-    // done, and says why once, however many activations the switch took.
-    if (takeBackPending_)
-        return;
-    takeBackPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!takeBackPending_)
-            return;
-        takeBackPending_ = false;
-        if (!bEditing)
-            return;
-        refusing_ = true;
-        bringToFront();
-        msgBox(kLeaveRefused, tv::Buttons::OK, Icon::Critical);
-        // The box itself may have moved the activation; keys go to this window, in front.
-        bringToFront();
-        refusing_ = false;
-    });
+    // Once the window that took the activation is in (a list filling, the main window making it
+    // active once more), the account window takes the focus back and says why, once.
+    refuseSwitchOnce(this, takeBackPending_, refusing_, [this] { return bEditing; }, [this] { bringToFront(); },
+                     kLeaveRefused);
 }
 
 void AccountWindow::bringToFront()

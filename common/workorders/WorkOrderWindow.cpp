@@ -1,5 +1,7 @@
 #include "WorkOrderWindow.h"
 
+#include "SwitchRefusal.h"
+
 #include "Clock.h"
 #include "DateBox.h"
 #include "NumberCounter.h"
@@ -394,25 +396,8 @@ void WorkOrderWindow::onSubWindowActivated(QMdiSubWindow* active)
 
 void WorkOrderWindow::refuseLeaving()
 {
-    // The window that took the activation may still be on its way in (its frame shown, then its
-    // box focused, a list filling): the refusal waits until it is in, so that taking the
-    // activation back is not undone behind it, and is told once for the whole switch.
-    if (takeBackPending_)
-        return;
-    takeBackPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!takeBackPending_)
-            return;
-        takeBackPending_ = false;
-        if (!bEditing)
-            return;
-        refusingSwitch_ = true;
-        bringToFront();
-        msgBox(kLeaveRefused, Buttons::OK, Icon::Critical);
-        // The box itself may have moved the activation.
-        bringToFront();
-        refusingSwitch_ = false;
-    });
+    refuseSwitchOnce(this, takeBackPending_, refusingSwitch_, [this] { return bEditing; }, [this] { bringToFront(); },
+                     kLeaveRefused);
 }
 
 void WorkOrderWindow::bringToFront()
