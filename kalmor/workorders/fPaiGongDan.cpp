@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tv::kalmor {
@@ -330,10 +331,20 @@ void fPaiGongDan::doSplash(bool bClear)
     // an edit would act on him. They follow the order's subscriber as he is stored now.
     if (txtHuHao->text() != o.huHao || !user_ || user_->huHao != o.huHao) {
         std::optional<OrderSubscriber> u;
+        // When he cannot be read the order is shown without him (his boxes empty rather than
+        // wrong) and the clerk is told, once for the press that showed the order.
         try {
             u = store()->subscriberByHuHao(o.huHao);
-        } catch (const std::exception&) {
-            u.reset(); // shown without him; the boxes stay empty rather than wrong
+        } catch (const std::exception& e) {
+            u.reset();
+            if (!unreadTold_) {
+                unreadTold_ = true;
+                if (const auto* app = dynamic_cast<const AppError*>(&e))
+                    ShowError(*app);
+                else
+                    orderShowError(e);
+                QTimer::singleShot(0, this, [this] { unreadTold_ = false; });
+            }
         }
         user_ = u;
         txtHuHao->setText(o.huHao);

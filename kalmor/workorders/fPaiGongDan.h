@@ -37,6 +37,9 @@ public:
     QString& vBookmark = bookmark_; // number of the order to return to ("" when none)
     bool& bFoundYongHu = found_;
     int iOldZhuJi = 0;
+    // An order's subscriber who could not be read has been told of in this turn of the event loop:
+    // the steps after it that show the order again read him again, but do not say it twice.
+    bool unreadTold_ = false;
 
     void SetNewColor(bool flag);
     void ControlsEnabled(bool flag) override;

@@ -576,6 +576,54 @@ TEST_P(WorkOrderWindowTest, AnOrderLookedUpShowsAndChargesItsOwnSubscriber)
     EXPECT_TRUE(w->txtZhuJi->text().isEmpty());
 }
 
+// An order looked up whose subscriber cannot be read (his register held by another desk, the
+// server gone) is shown without him, and the clerk is told why, once.
+TEST_P(WorkOrderWindowTest, AnOrderWhoseSubscriberCannotBeReadIsShownWithoutHimAndToldWhy)
+{
+    storeOpeningAndExtraSetOrders();
+    enum class Failure { Held, Gone };
+    QList<Failure> failures = {Failure::Held};
+    if (!isLocal())
+        failures << Failure::Gone;
+    for (Failure kind : failures) {
+        SCOPED_TRACE(kind == Failure::Held ? "held" : "gone");
+        w->txtGongdanBanHao->setText(QStringLiteral("0000003"));
+        w->txtGongdanBanHao_KeyUp();
+        ASSERT_EQ(w->txtHuHao->text(), QStringLiteral("000002"));
+        std::optional<tvtest::TableHeld> held;
+        std::optional<tvtest::ServerGone> gone;
+        // Once the order is read and shown, the failure begins.
+        const QMetaObject::Connection shown = QObject::connect(w->txtName, &QLineEdit::textChanged, [&](const QString& t) {
+            if (t != QStringLiteral("张三") || held || gone)
+                return;
+            if (kind == Failure::Held)
+                held.emplace(temp().openAnother(), QStringLiteral("用户资料"), db());
+            else
+                gone.emplace(temp().name());
+        });
+        tvtest::dialogs().clearShown();
+        tvtest::dialogs().answer(Answer::OK);
+        w->txtGongdanBanHao->setText(QStringLiteral("0000002"));
+        w->txtGongdanBanHao_KeyUp();
+        QObject::disconnect(shown);
+        ASSERT_TRUE(held || gone);
+        held.reset();
+        gone.reset();
+        ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
+        const QString told = tvtest::dialogs().messages().value(0);
+        if (kind == Failure::Held)
+            EXPECT_EQ(told, (isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                       : QStringLiteral("数据正被其他工作站修改，请稍后再试。")) +
+                                kCallDeveloper);
+        else
+            EXPECT_TRUE(told.startsWith(QStringLiteral("与数据库服务器"))) << told.toStdString();
+        EXPECT_EQ(w->txtName->text(), QStringLiteral("张三"));
+        EXPECT_TRUE(w->txtShenFenZhengHao->text().isEmpty());
+        EXPECT_TRUE(w->txtZhuJi->text().isEmpty());
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_P(WorkOrderWindowTest, SuspendingASuspendedSubscriberIsRefused)
 {
     startFor(QStringLiteral("000003"), QStringLiteral("报停"));
