@@ -20,8 +20,8 @@ inline constexpr int kItemTagRole = Qt::UserRole;
 // "是"/"否" for other yes/no fields, the 户号 as item tag when asked for. Drives the shared progress bar and lets the window
 // repaint during a long fill. False (list left empty, without columns) when there are no rows.
 // The recordset is left after its last row. When the count or a row cannot be read the AppError
-// goes to the caller, the list is left empty and the status is not set: a part is never shown as
-// the whole.
+// goes to the caller, the list is left empty and the status is not set: rows read before the
+// failure are never shown as if they were all.
 bool FillListViewFromRecordset(RecordSet& rs, QTreeWidget* lvw, bool tagHuHao);
 
 // Runs a query on the shared connection and shows the result in the list viewer under the title,

@@ -163,9 +163,9 @@ TEST_P(SearchWindowsTest, AColumnSortHoldsForLaterPages)
 }
 
 // Subscribers that cannot be counted when the manager opens, or a page that cannot be read later
-// (another desk holds them, the server is gone): the clerk is told so, no part of a page is shown
-// as the page and the status does not call the list ready.
-TEST_P(SearchWindowsTest, SubscribersThatCannotBeReadAreToldAsSuchAndNoPartIsListed)
+// (another desk holds them, the server is gone): the clerk is told so, the rows of a page read
+// before the failure are not listed as the page, and the status does not call the list ready.
+TEST_P(SearchWindowsTest, SubscribersThatCannotBeReadAreToldAsSuchAndNoHalfPageIsListed)
 {
     addMany(250);
     openServerRegister();
