@@ -87,17 +87,16 @@ protected:
     void underEachFailure(const QString& table, tv::Db& waiter,
                           const std::function<void(const QString& says)>& run)
     {
-        {
-            SCOPED_TRACE("another desk holds " + table.toStdString());
-            TableHeld held(openAnother(), table, waiter);
-            run(GetParam().backend == tv::Backend::SQLite ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                                          : QStringLiteral("数据正被其他工作站修改，请稍后再试。"));
+        for (Failure kind : failuresOf(waiter)) {
+            SCOPED_TRACE(kind == Failure::Held ? "another desk holds " + table.toStdString() : "the server is gone");
+            Failing failing(kind, [this] { return openAnother(); }, waiter, table);
+            failing.start();
+            if (kind == Failure::Gone)
+                run(QStringLiteral("与数据库服务器“"));
+            else
+                run(waiter.isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
+                                     : QStringLiteral("数据正被其他工作站修改，请稍后再试。"));
         }
-        if (desktop() || GetParam().backend != tv::Backend::PostgreSQL)
-            return;
-        SCOPED_TRACE("the server is gone");
-        ServerGone gone(serverDb_->name());
-        run(QStringLiteral("与数据库服务器“"));
     }
 
 private:

@@ -8,12 +8,23 @@
 //     tvtest::ServerGone gone(temp().name());      // PostgreSQL only
 //     ... the window reads anything and must say the connection is lost ...
 //
-// Both let go when they go out of scope (or on release()).
+// Both let go when they go out of scope (or on release()). A test that runs the same steps under
+// each failure a clerk can meet uses Failing:
+//
+//     for (tvtest::Failure kind : tvtest::failuresOf(db())) {
+//         tvtest::Failing failing(kind, temp(), db(), QStringLiteral("收费资料"));
+//         failing.start(); ... failing.stop();
+//         EXPECT_TRUE(failing.isShown(dialogs().messages().value(0)));
+//     }
 
 #include "Db.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tvtest {
 
@@ -53,6 +64,39 @@ private:
     std::unique_ptr<tv::Db> admin_;
     QString database_;
     bool gone_ = false;
+};
+
+class TempDb;
+
+// The failures a clerk can meet reading through `waiter`: another desk holding the data (the whole
+// file on a local database), and on the PostgreSQL server the server gone.
+enum class Failure { Held, Gone };
+std::vector<Failure> failuresOf(const tv::Db& waiter);
+std::string failureName(Failure kind); // "held", "gone"
+// Whether `text` is the error box's text for `kind` met by a reader through `waiter`: the
+// program's words for it and the call to the developer after them. The server's own words may
+// follow the lost connection in brackets, when the statement itself found it broken.
+bool isToldAs(Failure kind, const tv::Db& waiter, const QString& text);
+
+// One failure of a kind, made to happen (start) and ended (stop, or going out of scope) as often
+// as a test likes: `table` held by a connection from `openAnother`, or the waiter's server
+// database gone.
+class Failing {
+public:
+    Failing(Failure kind, std::function<std::unique_ptr<tv::Db>()> openAnother, tv::Db& waiter, QString table);
+    Failing(Failure kind, const TempDb& temp, tv::Db& waiter, QString table);
+    Failure kind() const { return kind_; }
+    void start();
+    void stop();
+    bool isShown(const QString& text) const { return isToldAs(kind_, *waiter_, text); }
+
+private:
+    Failure kind_;
+    std::function<std::unique_ptr<tv::Db>()> openAnother_;
+    tv::Db* waiter_;
+    QString table_;
+    std::optional<TableHeld> held_;
+    std::optional<ServerGone> gone_;
 };
 
 } // namespace tvtest

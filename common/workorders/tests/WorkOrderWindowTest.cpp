@@ -69,45 +69,21 @@ protected:
         w()->txtGongdanBanHao_KeyUp();
     }
 
-    enum class Failure { Held, Gone };
+    using Failure = tvtest::Failure;
     // The failures the edition's data can meet: another desk holding a table (on a local file,
     // another copy holding the whole file), and on PostgreSQL the server gone.
-    QList<Failure> failures()
-    {
-        if (db().isLocal())
-            return {Failure::Held};
-        return {Failure::Held, Failure::Gone};
-    }
+    std::vector<Failure> failures() { return tvtest::failuresOf(windowDb()); }
     // The connection the window reads through.
     Db& windowDb() { return desktop() ? *Shared::cnn : db(); }
     void startFailure(Failure kind, const QString& table)
     {
-        if (kind == Failure::Held)
-            held_.emplace(openAnother(), table, windowDb());
-        else
-            gone_.emplace(db().sqlDatabase().databaseName());
+        failing_.emplace(kind, [this] { return openAnother(); }, windowDb(), table);
+        failing_->start();
     }
-    void stopFailure()
-    {
-        held_.reset();
-        gone_.reset();
-    }
+    void stopFailure() { failing_.reset(); }
     // `text` is the error box's text for the failure.
-    bool isShown(Failure kind, const QString& text)
-    {
-        if (kind == Failure::Held)
-            return text == (db().isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                           : QStringLiteral("数据正被其他工作站修改，请稍后再试。")) +
-                               kCallDeveloper;
-        // The server's own words may follow in brackets when the statement itself found the
-        // connection broken.
-        const QRegularExpression lost(QStringLiteral("^与数据库服务器“%1”的连接已断开，请稍后再试(（.*）)?。%2$")
-                                          .arg(QRegularExpression::escape(windowDb().location()),
-                                               QRegularExpression::escape(kCallDeveloper)),
-                                      QRegularExpression::DotMatchesEverythingOption);
-        return lost.match(text).hasMatch();
-    }
-    static std::string nameOf(Failure kind) { return kind == Failure::Held ? "held" : "gone"; }
+    bool isShown(Failure kind, const QString& text) { return tvtest::isToldAs(kind, windowDb(), text); }
+    static std::string nameOf(Failure kind) { return tvtest::failureName(kind); }
     // The window shows no order: no number, nothing of an order, nothing offered for one.
     void expectNoOrderShown()
     {
@@ -131,8 +107,7 @@ protected:
 private:
     std::unique_ptr<WorkOrderWindow> w_;
     QString operator_ = kAdminName;
-    std::optional<tvtest::TableHeld> held_;
-    std::optional<tvtest::ServerGone> gone_;
+    std::optional<tvtest::Failing> failing_;
 };
 
 // Opened, the window shows no order and offers only what applies to that: 修改 starts no edit, so

@@ -816,53 +816,7 @@ TEST_P(fPayTest, TheHistoryIsOfTheSubscriberOnView)
 
 // ---- what the clerk meets when the data cannot be read or stored ----
 
-// Another desk holding the data past the wait bound, or the server gone (PostgreSQL only), as a
-// clerk meets it, with the text the error box shows for it.
-enum class Failure { Held, Gone };
-
-class FailingUnderneath {
-public:
-    FailingUnderneath(tvtest::TempDb& temp, Db& waiter, Failure kind, const QString& table = QStringLiteral("用户资料"))
-        : temp_(temp), waiter_(waiter), kind_(kind), table_(table)
-    {
-    }
-    void start()
-    {
-        if (kind_ == Failure::Held)
-            held_.emplace(temp_.openAnother(), table_, waiter_);
-        else
-            gone_.emplace(temp_.name());
-    }
-    void stop()
-    {
-        held_.reset();
-        gone_.reset();
-    }
-    // The error box's text for the failure.
-    bool isShown(const QString& text) const
-    {
-        const QString call = QStringLiteral("如有问题，请与程序开发商联系!");
-        if (kind_ == Failure::Held)
-            return text
-                == (waiter_.isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                      : QStringLiteral("数据正被其他工作站修改，请稍后再试。"))
-                    + call;
-        // The server's own words may follow in brackets when the statement itself found the
-        // connection broken.
-        const QRegularExpression lost(QStringLiteral("^与数据库服务器“%1”的连接已断开，请稍后再试(（.*）)?。%2$")
-                                          .arg(QRegularExpression::escape(waiter_.location()), QRegularExpression::escape(call)),
-                                      QRegularExpression::DotMatchesEverythingOption);
-        return lost.match(text).hasMatch();
-    }
-
-private:
-    tvtest::TempDb& temp_;
-    Db& waiter_;
-    Failure kind_;
-    QString table_;
-    std::optional<tvtest::TableHeld> held_;
-    std::optional<tvtest::ServerGone> gone_;
-};
+using tvtest::Failure;
 
 // The window shows nobody: nothing of him, no charges, no amount, nothing to press for him (a
 // number typed to search stays typed).
@@ -905,7 +859,7 @@ TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
             continue; // a local file has no server to lose
         const std::string what = std::string(c.failure == Failure::Held ? "held " : "server gone ") + c.table + " path "
             + std::to_string(int(c.path));
-        FailingUnderneath failing(temp(), db(), c.failure, QString::fromUtf8(c.table));
+        tvtest::Failing failing(c.failure, temp(), db(), QString::fromUtf8(c.table));
         pay->ClearText();
         if (c.path == Path::Reloaded) {
             // Loaded and ready; another desk moves his end date on, so the charge is refused and
@@ -996,11 +950,9 @@ TEST_P(fPayTest, ALoadThatCannotReadIsToldAsItselfAndShowsNothingUnread)
 // gone) tells the failure itself and leaves the subscriber on view.
 TEST_P(fPayTest, AWorkOrderThatCannotBeBegunIsToldAsItself)
 {
-    for (Failure kind : {Failure::Held, Failure::Gone}) {
-        if (kind == Failure::Gone && isLocal())
-            continue;
-        const std::string what = kind == Failure::Held ? "held" : "gone";
-        FailingUnderneath failing(temp(), db(), kind, QStringLiteral("工程申请"));
+    for (Failure kind : tvtest::failuresOf(db())) {
+        const std::string what = tvtest::failureName(kind);
+        tvtest::Failing failing(kind, temp(), db(), QStringLiteral("工程申请"));
         QString begun;
         context().startWorkOrder = [&](const WorkOrderStart& s) {
             db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(qid(QStringLiteral("工程申请"))));
@@ -1042,7 +994,7 @@ TEST_P(fPayTest, ASubscriberWhoseEndDateIsNotStoredIsLeftOutOfTheListAndTheWindo
         if (c.failure == Failure::Gone && isLocal())
             continue;
         const std::string what = !c.failure ? "cancelled" : c.failure == Failure::Held ? "held" : "server gone";
-        FailingUnderneath failing(temp(), db(), c.failure.value_or(Failure::Held));
+        tvtest::Failing failing(c.failure.value_or(Failure::Held), temp(), db(), QStringLiteral("用户资料"));
         pay->ClearText();
         tvtest::dialogs().clearShown();
         tvtest::WhileAsked whileAsked(asked, [&] {

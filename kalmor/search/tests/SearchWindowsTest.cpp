@@ -353,34 +353,20 @@ TEST_P(WindowsTest, RowClickWhoseWorkOrdersCannotBeReadSaysSoAndListsNone) {
     QTreeWidgetItem* s2 = w->Lvw->findItems(QStringLiteral("S2"), Qt::MatchExactly).value(0);
     ASSERT_TRUE(s1 && s2);
 
-    const QString held = isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                   : QStringLiteral("数据正被其他工作站修改，请稍后再试。");
-    const struct {
-        const char* what;
-        bool serverOnly;
-        std::function<std::shared_ptr<void>()> fail;
-        QString says;
-    } cases[] = {
-        {"held", false,
-         [&] { return std::make_shared<tvtest::TableHeld>(temp().openAnother(), QStringLiteral("工程申请"), db()); },
-         held},
-        {"server gone", true, [&] { return std::make_shared<tvtest::ServerGone>(temp().name()); },
-         QStringLiteral("的连接已断开，请稍后再试")},
-    };
-    for (const auto& c : cases) {
-        if (c.serverOnly && isLocal())
-            continue;
-        SCOPED_TRACE(c.what);
+    for (tvtest::Failure kind : tvtest::failuresOf(db())) {
+        SCOPED_TRACE(tvtest::failureName(kind));
+        tvtest::Failing failing(kind, temp(), db(), QStringLiteral("工程申请"));
         w->Lvw_ItemClick(s1);
         ASSERT_EQ(w->LvwYeWu->topLevelItemCount(), 2);
         tvtest::dialogs().clearShown();
         {
-            auto failing = c.fail();
+            failing.start();
             tvtest::dialogs().answer(Answer::OK);
             w->Lvw_ItemClick(s2);
+            failing.stop();
         }
         ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
-        EXPECT_TRUE(tvtest::dialogs().messages()[0].contains(c.says)) << tvtest::dialogs().messages()[0];
+        EXPECT_TRUE(failing.isShown(tvtest::dialogs().messages()[0])) << tvtest::dialogs().messages()[0];
         EXPECT_EQ(w->LvwYeWu->topLevelItemCount(), 0);
         EXPECT_TRUE(s2->font(0).bold()); // the clicked subscriber is the chosen one
     }

@@ -321,33 +321,20 @@ TEST_P(AccountWindowTest, ATypeListNotReadIsReadAtTheLookupAndItsFailureIsToldAs
     db().execute(QStringLiteral("UPDATE \"用户资料\" SET \"用户类型\" = ?, \"报装日期\" = ?"),
                  {QStringLiteral("普通"), db().bindDate(QDate(2026, 3, 10))});
     env->users().requery();
-    const QString held = isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                   : QStringLiteral("数据正被其他工作站修改，请稍后再试。");
-    const struct {
-        const char* what;
-        bool serverOnly;
-        std::function<std::shared_ptr<void>()> fail;
-        QString says;
-    } cases[] = {
-        {"held", false,
-         [&] { return std::make_shared<tvtest::TableHeld>(temp().openAnother(), kUserTypeTable, db()); }, held},
-        {"server gone", true, [&] { return std::make_shared<tvtest::ServerGone>(temp().name()); },
-         QStringLiteral("的连接已断开，请稍后再试")},
-    };
-    for (const auto& c : cases) {
-        if (c.serverOnly && isLocal())
-            continue;
-        SCOPED_TRACE(c.what);
+    for (tvtest::Failure kind : tvtest::failuresOf(db())) {
+        SCOPED_TRACE(tvtest::failureName(kind));
+        tvtest::Failing failing(kind, temp(), db(), kUserTypeTable);
         QStringList atLoad;
         {
-            auto failing = c.fail();
+            failing.start();
             AnswersEveryBox boxes;
             fNewUser::instance()->show();
             atLoad = boxes.texts;
+            failing.stop();
         }
         ASSERT_FALSE(atLoad.isEmpty());
         for (const QString& t : atLoad)
-            EXPECT_TRUE(t.contains(c.says)) << t;
+            EXPECT_TRUE(failing.isShown(t)) << t;
         fNewUser* w = fNewUser::instance(false);
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->cboLX->count(), 0); // no type was read
@@ -365,12 +352,13 @@ TEST_P(AccountWindowTest, ATypeListNotReadIsReadAtTheLookupAndItsFailureIsToldAs
         };
         dialogs().clearShown();
         {
-            auto failing = c.fail();
+            failing.start();
             dialogs().answer(Answer::OK);
             leaveTypeList();
+            failing.stop();
         }
         ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_TRUE(dialogs().messages()[0].contains(c.says)) << dialogs().messages()[0];
+        EXPECT_TRUE(failing.isShown(dialogs().messages()[0])) << dialogs().messages()[0];
         EXPECT_TRUE(dialogs().messages()[0].endsWith(kCallDeveloper)) << dialogs().messages()[0];
         EXPECT_EQ(dialogs().beeps(), 0);
         EXPECT_EQ(w->txtZhuJiCZF->text(), QStringLiteral("1")); // nothing worked out from a type not read
@@ -391,28 +379,15 @@ TEST_P(AccountWindowTest, ATypeListNotReadIsReadAtTheLookupAndItsFailureIsToldAs
 // never as "没有登记该类型!"; nothing is stored until the lists can be read.
 TEST_P(AccountWindowTest, ListsNotReadAtLoadAreReadAtTheSaveAndTheirFailureIsToldAsItself)
 {
-    const QString held = isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                   : QStringLiteral("数据正被其他工作站修改，请稍后再试。");
-    const struct {
-        const char* what;
-        bool serverOnly;
-        std::function<std::shared_ptr<void>()> fail;
-        QString says;
-    } cases[] = {
-        {"held", false,
-         [&] { return std::make_shared<tvtest::TableHeld>(temp().openAnother(), kUserTypeTable, db()); }, held},
-        {"server gone", true, [&] { return std::make_shared<tvtest::ServerGone>(temp().name()); },
-         QStringLiteral("的连接已断开，请稍后再试")},
-    };
-    for (const auto& c : cases) {
-        if (c.serverOnly && isLocal())
-            continue;
-        SCOPED_TRACE(c.what);
+    for (tvtest::Failure kind : tvtest::failuresOf(db())) {
+        SCOPED_TRACE(tvtest::failureName(kind));
+        tvtest::Failing failing(kind, temp(), db(), kUserTypeTable);
         const qint64 before = count(kUsersTable);
         {
-            auto failing = c.fail();
+            failing.start();
             AnswersEveryBox boxes;
             fNewUser::instance()->show();
+            failing.stop();
         }
         fNewUser* w = fNewUser::instance(false);
         ASSERT_NE(w, nullptr);
@@ -427,14 +402,15 @@ TEST_P(AccountWindowTest, ListsNotReadAtLoadAreReadAtTheSaveAndTheirFailureIsTol
         w->cboLX->setEditText(QStringLiteral("普通"));
         QStringList atSave;
         {
-            auto failing = c.fail();
+            failing.start();
             AnswersEveryBox boxes;
             for (int i = 0; i < 20 && boxes.texts.isEmpty(); ++i)
                 w->cmdNew->click();
             atSave = boxes.texts;
+            failing.stop();
         }
         ASSERT_EQ(atSave.size(), 1);
-        EXPECT_TRUE(atSave[0].contains(c.says)) << atSave[0];
+        EXPECT_TRUE(failing.isShown(atSave[0])) << atSave[0];
         EXPECT_TRUE(atSave[0].endsWith(kCallDeveloper)) << atSave[0];
         EXPECT_EQ(w->mode(), 1); // the entry stays
         EXPECT_EQ(count(kUsersTable), before);

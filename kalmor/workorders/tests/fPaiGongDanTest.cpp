@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -581,42 +580,30 @@ TEST_P(WorkOrderWindowTest, AnOrderLookedUpShowsAndChargesItsOwnSubscriber)
 TEST_P(WorkOrderWindowTest, AnOrderWhoseSubscriberCannotBeReadIsShownWithoutHimAndToldWhy)
 {
     storeOpeningAndExtraSetOrders();
-    enum class Failure { Held, Gone };
-    QList<Failure> failures = {Failure::Held};
-    if (!isLocal())
-        failures << Failure::Gone;
-    for (Failure kind : failures) {
-        SCOPED_TRACE(kind == Failure::Held ? "held" : "gone");
+    for (tvtest::Failure kind : tvtest::failuresOf(db())) {
+        SCOPED_TRACE(tvtest::failureName(kind));
         w->txtGongdanBanHao->setText(QStringLiteral("0000003"));
         w->txtGongdanBanHao_KeyUp();
         ASSERT_EQ(w->txtHuHao->text(), QStringLiteral("000002"));
-        std::optional<tvtest::TableHeld> held;
-        std::optional<tvtest::ServerGone> gone;
+        tvtest::Failing failing(kind, temp(), db(), QStringLiteral("用户资料"));
+        bool started = false;
         // Once the order is read and shown, the failure begins.
         const QMetaObject::Connection shown = QObject::connect(w->txtName, &QLineEdit::textChanged, [&](const QString& t) {
-            if (t != QStringLiteral("张三") || held || gone)
+            if (t != QStringLiteral("张三") || started)
                 return;
-            if (kind == Failure::Held)
-                held.emplace(temp().openAnother(), QStringLiteral("用户资料"), db());
-            else
-                gone.emplace(temp().name());
+            started = true;
+            failing.start();
         });
         tvtest::dialogs().clearShown();
         tvtest::dialogs().answer(Answer::OK);
         w->txtGongdanBanHao->setText(QStringLiteral("0000002"));
         w->txtGongdanBanHao_KeyUp();
         QObject::disconnect(shown);
-        ASSERT_TRUE(held || gone);
-        held.reset();
-        gone.reset();
+        ASSERT_TRUE(started);
+        failing.stop();
         ASSERT_EQ(tvtest::dialogs().messages().size(), 1);
         const QString told = tvtest::dialogs().messages().value(0);
-        if (kind == Failure::Held)
-            EXPECT_EQ(told, (isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                       : QStringLiteral("数据正被其他工作站修改，请稍后再试。")) +
-                                kCallDeveloper);
-        else
-            EXPECT_TRUE(told.startsWith(QStringLiteral("与数据库服务器"))) << told.toStdString();
+        EXPECT_TRUE(failing.isShown(told)) << told.toStdString();
         EXPECT_EQ(w->txtName->text(), QStringLiteral("张三"));
         EXPECT_TRUE(w->txtShenFenZhengHao->text().isEmpty());
         EXPECT_TRUE(w->txtZhuJi->text().isEmpty());
@@ -671,46 +658,28 @@ TEST_P(WorkOrderWindowTest, AnOrderForASubscriberDeletedSinceTheLoadStoresNothin
 // for a type found, and the subscriber stays loaded.
 TEST_P(WorkOrderWindowTest, ASubscriberTypeThatCannotBeLookedAtIsToldAndHeStaysLoaded)
 {
-    enum class Failure { Held, Gone };
-    QList<Failure> failures = {Failure::Held};
-    if (!isLocal())
-        failures << Failure::Gone;
-    for (Failure kind : failures) {
-        SCOPED_TRACE(kind == Failure::Held ? "held" : "gone");
-        std::optional<tvtest::TableHeld> held;
-        std::optional<tvtest::ServerGone> gone;
+    for (tvtest::Failure kind : tvtest::failuresOf(db())) {
+        SCOPED_TRACE(tvtest::failureName(kind));
+        tvtest::Failing failing(kind, temp(), db(), QStringLiteral("用户类型"));
+        bool started = false;
         w->CmdNew_Click();
         w->txtLiuShuiHao->setText(QStringLiteral("000002"));
         // Once he is read and shown, the failure begins.
         const QMetaObject::Connection shown = QObject::connect(w->txtHuHao, &QLineEdit::textChanged, [&](const QString& t) {
-            if (t != QStringLiteral("000002") || held || gone)
+            if (t != QStringLiteral("000002") || started)
                 return;
-            if (kind == Failure::Held)
-                held.emplace(temp().openAnother(), QStringLiteral("用户类型"), db());
-            else
-                gone.emplace(temp().name());
+            started = true;
+            failing.start();
         });
         tvtest::dialogs().clearShown();
         tvtest::dialogs().answer(Answer::OK);
         w->CmdNew_Click();
         QObject::disconnect(shown);
-        ASSERT_TRUE(held || gone);
-        held.reset();
-        gone.reset();
+        ASSERT_TRUE(started);
+        failing.stop();
         EXPECT_EQ(tvtest::dialogs().messages().size(), 1);
         const QString told = tvtest::dialogs().messages().value(0);
-        if (kind == Failure::Held)
-            EXPECT_EQ(told, (isLocal() ? QStringLiteral("数据文件正被其他工作站使用，请稍后再试。")
-                                       : QStringLiteral("数据正被其他工作站修改，请稍后再试。")) +
-                                kCallDeveloper);
-        else
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("^与数据库服务器“%1”的连接已断开，请稍后再试(（.*）)?。%2$")
-                                               .arg(QRegularExpression::escape(db().location()),
-                                                    QRegularExpression::escape(kCallDeveloper)),
-                                           QRegularExpression::DotMatchesEverythingOption)
-                            .match(told)
-                            .hasMatch())
-                << told;
+        EXPECT_TRUE(failing.isShown(told)) << told;
         EXPECT_TRUE(w->bFoundYongHu);
         EXPECT_EQ(w->txtName->text(), QStringLiteral("李四"));
         EXPECT_EQ(w->iOldZhuJi, 3);
