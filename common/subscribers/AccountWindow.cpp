@@ -604,14 +604,8 @@ void AccountWindow::refuseLeaving()
 
 void AccountWindow::bringToFront()
 {
-    if (frame_ && frame_->mdiArea()) {
-        if (frame_->isMinimized())
-            frame_->showNormal();
-        frame_->mdiArea()->setActiveSubWindow(frame_);
-        frame_->raise();
+    if (bringFrameToFront(frame_, this))
         activeInArea_ = true;
-    }
-    raise();
     QWidget* f = focusWidget();
     if (f && isAncestorOf(f) && f->isEnabled())
         f->setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 namespace tv {
@@ -24,6 +26,19 @@ void refuseSwitchOnce(QObject* window, bool& pending, bool& refusing, const std:
         bringToFront();
         refusing = false;
     });
+}
+
+bool bringFrameToFront(QMdiSubWindow* frame, QWidget* window)
+{
+    const bool inArea = frame && frame->mdiArea();
+    if (inArea) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->mdiArea()->setActiveSubWindow(frame);
+        frame->raise();
+    }
+    window->raise();
+    return inArea;
 }
 
 } // namespace tv

@@ -8,7 +8,9 @@
 #include <QString>
 #include <functional>
 
+class QMdiSubWindow;
 class QObject;
+class QWidget;
 
 namespace tv {
 
@@ -22,5 +24,10 @@ namespace tv {
 TVWIDGETS_EXPORT void refuseSwitchOnce(QObject* window, bool& pending, bool& refusing,
                                        const std::function<bool()>& stillOpen,
                                        const std::function<void()>& bringToFront, const QString& text);
+
+// Brings a window back in front: its frame in the main window (when it has one) restored if
+// minimised, made the active sub-window and raised, then the window itself raised. True when it
+// had a frame in the main window. The caller gives the keyboard to the control it chooses.
+TVWIDGETS_EXPORT bool bringFrameToFront(QMdiSubWindow* frame, QWidget* window);
 
 } // namespace tv

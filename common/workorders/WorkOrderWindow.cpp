@@ -405,14 +405,8 @@ void WorkOrderWindow::bringToFront()
     // Taken before the frame is activated, which gives the keyboard to the control the frame
     // remembers.
     const QPointer<QWidget> typing = keyboard_ ? keyboard_.data() : focusWidget();
-    if (frame_ && frame_->mdiArea()) {
-        if (frame_->isMinimized())
-            frame_->showNormal();
-        frame_->mdiArea()->setActiveSubWindow(frame_);
-        frame_->raise();
+    if (bringFrameToFront(frame_, this))
         activeInArea_ = true;
-    }
-    raise();
     if (typing && isAncestorOf(typing) && typing->isEnabled())
         typing->setFocus(Qt::OtherFocusReason);
     else
