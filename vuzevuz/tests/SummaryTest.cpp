@@ -304,6 +304,15 @@ protected:
         fWizHZ::runModal = saved;
         vztest::VzTest::TearDown();
     }
+    // Both tables ticked, then 编号 and 金额, on to the last step.
+    void toLastStep() {
+        tick(w->LstRecord, QStringLiteral("工资甲"));
+        tick(w->LstRecord, QStringLiteral("工资乙"));
+        w->cmdNav_Click(1);
+        tick(w->LstField, QStringLiteral("编号"));
+        tick(w->LstField, QStringLiteral("金额"));
+        w->cmdNav_Click(1);
+    }
     QListWidgetItem* table(const QString& t) {
         const auto items = w->LstRecord->findItems(t, Qt::MatchExactly);
         return items.isEmpty() ? nullptr : items.first();
@@ -449,15 +458,7 @@ TEST_P(WizardTest, UntickedTablesAreNotSummarized) {
 }
 
 TEST_P(WizardTest, FinishLocksTheWizardWhileItWorks) {
-    auto toStep3 = [&] {
-        tick(w->LstRecord, QStringLiteral("工资甲"));
-        tick(w->LstRecord, QStringLiteral("工资乙"));
-        w->cmdNav_Click(1);
-        tick(w->LstField, QStringLiteral("编号"));
-        tick(w->LstField, QStringLiteral("金额"));
-        w->cmdNav_Click(1);
-    };
-    toStep3();
+    toLastStep();
     w->cmdNav_Click(2);
     QPointer<fPView> earlier = fPView::existing();
     ASSERT_TRUE(earlier && earlier->isVisible());
@@ -467,7 +468,7 @@ TEST_P(WizardTest, FinishLocksTheWizardWhileItWorks) {
     // The same summary again; while it yields the clerk presses Finish again and Esc, and closes
     // the earlier result window once the first table's rows are in it.
     hz.showWiz(db(), QString(), QStringLiteral("城东营业厅"));
-    toStep3();
+    toLastStep();
     int yields = 0;
     bool locked = true;
     bool printable = false;
@@ -511,12 +512,7 @@ TEST_P(WizardTest, FinishLocksTheWizardWhileItWorks) {
 // last step for another try, which summarizes every table once they can be read.
 TEST_P(WizardTest, ATableThatCannotBeReadIsToldAndNoSummaryIsShownWithoutIt) {
     ModHZ::sWizErrMsg = QStringLiteral("如有问题，请与程序开发商联系!");
-    tick(w->LstRecord, QStringLiteral("工资甲"));
-    tick(w->LstRecord, QStringLiteral("工资乙"));
-    w->cmdNav_Click(1);
-    tick(w->LstField, QStringLiteral("编号"));
-    tick(w->LstField, QStringLiteral("金额"));
-    w->cmdNav_Click(1);
+    toLastStep();
     auto finishUnder = [&](const QString& says) {
         dialogs().clearShown();
         dialogs().answer(Answer::OK);
