@@ -81,13 +81,14 @@ SubscriberListWindow::SubscriberListWindow(Edition edition, QWidget* parent)
     cmdAll = button(Frame1, "cmdAll", QStringLiteral("全部 &A"), QStringLiteral("列出所有已登记的有线用户"));
     cmdToLst = button(Frame1, "cmdToLst", QStringLiteral("列表项 &L"), QStringLiteral("选择查看的每列资料"));
     cmdFind = button(Frame1, "cmdFind", QStringLiteral("查询 &F"), QStringLiteral("自定义有线用户查询"));
-    cmdPrint = button(Frame1, "cmdPrint", edition_.printCaption, QStringLiteral("打印有线用户资料"));
+    // 打印 and 上一页 keep clear of the letters of the main menus' titles, in both editions.
+    cmdPrint = button(Frame1, "cmdPrint", QStringLiteral("打印 &I"), QStringLiteral("打印有线用户资料"));
     cmdPrintView = button(Frame1, "cmdPrintView", edition_.previewCaption, QStringLiteral("打印预览有线用户资料"));
     cmdRelsh = button(Frame1, "cmdRelsh", QStringLiteral("刷新 &R"), QString());
     cmdToOut = button(Frame1, "cmdToOut", QStringLiteral("输出 &O"),
                       QStringLiteral("将列表内容输出到其它文件格式供其它程序编辑."));
     cmdNext = button(Frame1, "cmdNext", QStringLiteral("下一页 N&"), QString());
-    cmdPrvou = button(Frame1, "cmdPrvou", edition_.previousCaption, QString());
+    cmdPrvou = button(Frame1, "cmdPrvou", QStringLiteral("上一页 &B"), QString());
     cmdListCount = button(Frame1, "cmdListCount", QStringLiteral("列表数 &C"), QString());
     for (QPushButton* b : {cmdNew, cmdAll, cmdToLst, cmdFind, cmdPrint, cmdPrintView, cmdRelsh, cmdToOut,
                            cmdNext, cmdPrvou, cmdListCount})

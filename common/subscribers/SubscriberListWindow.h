@@ -119,10 +119,8 @@ protected:
         std::function<void()> openFind, openNew;
         // The status text while the window loads; empty: the load sets no status texts.
         QString loadingText;
-        // The captions whose access keys differ: each edition keeps its main menu's letters free.
-        QString printCaption = QStringLiteral("打印 &P");
+        // The caption whose access key differs: each edition keeps its main menu's letters free.
         QString previewCaption = QStringLiteral("预览 &V");
-        QString previousCaption = QStringLiteral("上一页 &U");
     };
     SubscriberListWindow(Edition edition, QWidget* parent);
 

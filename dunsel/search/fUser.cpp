@@ -84,9 +84,7 @@ fUser::fUser(QWidget* parent)
               .openNew = [] { runCommand("mnuNewUser"); },
               // The desktop sets no status texts while the window loads.
               .loadingText = {},
-              .printCaption = QStringLiteral("打印 &I"),
               .previewCaption = QStringLiteral("预览 &E"),
-              .previousCaption = QStringLiteral("上一页 &B"),
           },
           parent)
 {

@@ -58,8 +58,6 @@ fUser::fUser(QWidget* parent)
               .openFind = [] { if (g_openFind) g_openFind(); },
               .openNew = [] { if (g_openNew) g_openNew(); },
               .loadingText = QStringLiteral("正在加载数据,请稍候...."),
-              .printCaption = QStringLiteral("打印 &I"),
-              .previousCaption = QStringLiteral("上一页 &B"),
           },
           parent)
 {
